@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quaymark {
+
+// The command-line dispatcher: a status when the arguments are a command, none when the app is
+// to start.
+std::optional<int32_t> runCommandLine(const std::vector<std::string>& argv);
+
+int32_t listPorts(bool all);
+int32_t killPort(int64_t port);
+int32_t openPort(int64_t port);
+int32_t writeError(const std::string& message);
+
+// The shell command that links the running executable as /usr/local/bin/berthctl.
+std::string installCommandText();
+
+// Hands over to the app module; returns the process's exit status.
+int startApp(int argc, char** argv);
+
+} // namespace quaymark

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quaymark {
+
+// Wall-clock time point used for process start times and stored dates.
+using Date = std::chrono::system_clock::time_point;
+
+// One listening TCP socket and what owns it. A plain value.
+struct ListeningPort {
+    int32_t pid = 0;
+    std::string command;
+    int64_t port = 0;
+    bool isExposed = false;
+    std::optional<std::string> cwd;
+    std::optional<Date> startedAt;
+    std::optional<std::string> args;
+    std::optional<std::string> service;
+    std::optional<std::string> container;
+    std::optional<double> cpu;
+    std::optional<int64_t> memoryKB;
+    std::optional<int32_t> workerPID;
+    std::optional<std::string> hostApp;
+    std::optional<std::string> agent;
+
+    // "<pid>:<port>"; keys the rows and the store's per-port tables.
+    std::string id() const;
+
+    std::optional<std::string> brewServiceName() const;
+    std::optional<std::string> containerName() const;
+    bool isContainerRuntime() const;
+    std::optional<std::string> projectName() const;
+    std::string displayName() const;
+    bool hasProjectFolder() const;
+    bool isKnownService() const;
+    bool isToolingNoise() const;
+    bool isDevServer() const;
+    bool isRelevant() const;
+
+    bool operator==(const ListeningPort&) const = default;
+};
+
+std::string formatUptime(double seconds);
+bool isGenericFolderName(std::string_view name);
+
+} // namespace quaymark
+
+template <>
+struct std::hash<quaymark::ListeningPort> {
+    size_t operator()(const quaymark::ListeningPort& p) const noexcept;
+};

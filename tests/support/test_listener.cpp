@@ -1,0 +1,93 @@
+// Listens on the TCP addresses given as arguments ("127.0.0.1:0", "0.0.0.0:8123", "[::1]:0"),
+// prints the bound ports on one line and waits until a signal ends it. "--ignore-term" keeps it
+// alive through SIGTERM; "--http" answers every connection with a small HTTP 200 reply.
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int listenOn(const std::string& spec) {
+    std::string host = spec.substr(0, spec.rfind(':'));
+    int port = std::atoi(spec.substr(spec.rfind(':') + 1).c_str());
+    bool v6 = !host.empty() && host.front() == '[';
+    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    int rc;
+    if (v6) {
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &a.sin6_addr);
+        rc = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    } else {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+        rc = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    if (rc != 0 || listen(fd, 64) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int boundPort(int fd) {
+    sockaddr_storage s{};
+    socklen_t len = sizeof s;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&s), &len);
+    if (s.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&s)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in*>(&s)->sin_port);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool http = false;
+    std::vector<pollfd> fds;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--ignore-term") {
+            std::signal(SIGTERM, SIG_IGN);
+        } else if (a == "--http") {
+            http = true;
+        } else {
+            int fd = listenOn(a);
+            if (fd < 0) {
+                std::fprintf(stderr, "cannot listen on %s: %s\n", a.c_str(), std::strerror(errno));
+                return 2;
+            }
+            fds.push_back({fd, POLLIN, 0});
+        }
+    }
+    for (size_t i = 0; i < fds.size(); ++i) std::printf(i ? " %d" : "%d", boundPort(fds[i].fd));
+    std::printf("\n");
+    std::fflush(stdout);
+    for (;;) {
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        for (auto& p : fds) {
+            if (!(p.revents & POLLIN)) continue;
+            int c = accept(p.fd, nullptr, nullptr);
+            if (c < 0) continue;
+            if (http) {
+                const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 12\r\n\r\n<p>hello</p>";
+                ssize_t ignored = write(c, reply, sizeof reply - 1);
+                (void)ignored;
+            }
+            close(c);
+        }
+    }
+}
