@@ -1,0 +1,107 @@
+#pragma once
+
+// Observed values: views subscribe to the store's properties and re-read them when told.
+// Assigning an equal value tells nobody; changing a value in place always tells.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quaymark {
+
+namespace detail {
+struct ObserverList {
+    uint64_t lastId = 0;
+    std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> entries;
+    void remove(uint64_t id);
+    void notify();
+};
+} // namespace detail
+
+// Keeps a callback registered; dropping it unregisters.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::ObserverList> list, uint64_t id) : list_(std::move(list)), id_(id) {}
+    Subscription(Subscription&& other) noexcept : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { cancel(); }
+    void cancel();
+
+private:
+    std::weak_ptr<detail::ObserverList> list_;
+    uint64_t id_ = 0;
+};
+
+class ObservedBase {
+public:
+    ObservedBase() : observers_(std::make_shared<detail::ObserverList>()) {}
+    ObservedBase(const ObservedBase&) = delete;
+    ObservedBase& operator=(const ObservedBase&) = delete;
+
+    // onChange runs after every announced change, on the thread that made it (the main thread).
+    [[nodiscard]] Subscription observe(std::function<void()> onChange) const;
+
+protected:
+    void noteRead() const;
+    void announce() const { observers_->notify(); }
+
+private:
+    std::shared_ptr<detail::ObserverList> observers_;
+};
+
+// notifyEqual false: an assigned value equal to the current one tells nobody.
+// notifyEqual true: every assignment tells (for values without a meaningful equality).
+template <class T, bool notifyEqual = false>
+class Observed : public ObservedBase {
+public:
+    Observed() = default;
+    explicit Observed(T value) : value_(std::move(value)) {}
+
+    const T& get() const {
+        noteRead();
+        return value_;
+    }
+    operator const T&() const { return get(); }
+    const T* operator->() const { return &get(); }
+
+    void set(T value) {
+        if constexpr (!notifyEqual) {
+            if (value == value_) {
+                value_ = std::move(value);
+                return;
+            }
+        }
+        value_ = std::move(value);
+        announce();
+    }
+    Observed& operator=(T value) {
+        set(std::move(value));
+        return *this;
+    }
+
+    // Changes the value in place (insert, erase, append) and always tells.
+    template <class F>
+    void mutate(F&& change) {
+        std::forward<F>(change)(value_);
+        announce();
+    }
+
+private:
+    T value_{};
+};
+
+// Every assignment tells, equal or not.
+template <class T>
+using AlwaysObserved = Observed<T, true>;
+
+// Runs apply, noting every observed value it reads; the first later change of any of them calls
+// onChange once. Keep the returned subscription as long as the reads matter.
+[[nodiscard]] std::shared_ptr<void> withObservationTracking(const std::function<void()>& apply,
+                                                            std::function<void()> onChange);
+
+} // namespace quaymark

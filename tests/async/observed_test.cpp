@@ -1,0 +1,56 @@
+#include "async/observed.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace quaymark;
+
+TEST(Observed, EqualAssignmentTellsNobodyButChangesAndInPlaceEditsDo) {
+    Observed<std::vector<int>> list;
+    int calls = 0;
+    auto sub = list.observe([&] { ++calls; });
+
+    list = {1, 2};
+    EXPECT_EQ(calls, 1);
+    list = {1, 2};
+    EXPECT_EQ(calls, 1) << "equal value";
+    list = {2, 1};
+    EXPECT_EQ(calls, 2) << "order differs";
+    list.mutate([](auto& v) { v.push_back(3); });
+    list.mutate([](auto&) {});
+    EXPECT_EQ(calls, 4) << "in-place changes always tell";
+    EXPECT_EQ(list.get(), (std::vector<int>{2, 1, 3}));
+
+    sub.cancel();
+    list.set({});
+    EXPECT_EQ(calls, 4);
+}
+
+TEST(Observed, AlwaysObservedTellsOnEveryAssignment) {
+    AlwaysObserved<std::map<int, std::string>> tunnels;
+    int calls = 0;
+    auto sub = tunnels.observe([&] { ++calls; });
+    tunnels = tunnels.get();
+    tunnels.set({});
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Observed, TrackingFiresOnceForTheValuesThatWereRead) {
+    Observed<int> read(1), unread(1);
+    int fired = 0;
+    auto token = withObservationTracking([&] { (void)read.get(); }, [&] { ++fired; });
+    unread = 2;
+    EXPECT_EQ(fired, 0);
+    read = 2;
+    read = 3;
+    EXPECT_EQ(fired, 1);
+
+    // Dropping the token stops it.
+    auto dropped = withObservationTracking([&] { (void)read.get(); }, [&] { ++fired; });
+    dropped.reset();
+    read = 4;
+    EXPECT_EQ(fired, 1);
+}
