@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <cstdint>
+
+class QWebEngineProfile;
+
+namespace quaymark::snapshot {
+
+class GuardedPage;
+
+// One off-screen web view that loads one page at a time and hands back a PNG of it, 640 pixels
+// wide. Nothing is cached or stored: the profile is off the record and keeps no HTTP cache.
+class PageSnapshotter : public QObject {
+    Q_OBJECT
+public:
+    explicit PageSnapshotter(QObject* parent = nullptr);
+    ~PageSnapshotter() override;
+
+    // Starts a capture; `finished` follows exactly once. Only one capture runs at a time.
+    void capture(const QUrl& url);
+
+signals:
+    // The PNG bytes, or empty with a reason when the page gave no image.
+    void finished(const QByteArray& png, const QString& failure);
+
+private:
+    void decide(bool ok);
+    void snapshot();
+
+    QWebEngineProfile* profile_ = nullptr;
+    QWebEngineView view_;
+    GuardedPage* page_ = nullptr;
+    uint64_t attempt_ = 0;  // ties each timer to its load
+    bool waiting_ = false;  // a load is waiting to be decided
+    bool received_ = false; // the current load has received something
+};
+
+} // namespace quaymark::snapshot
