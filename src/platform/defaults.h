@@ -1,0 +1,55 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quaymark {
+
+// The app's stored settings and history: typed values under text keys. A value is a boolean,
+// an integer, a double, a text, an array, a dictionary (text keys) or data (bytes, held as a JSON
+// binary value). The typed readers answer nothing when the key is absent or holds another kind.
+class Defaults {
+public:
+    using Value = nlohmann::json;
+    using Data = std::vector<uint8_t>;
+
+    virtual ~Defaults() = default;
+
+    virtual std::optional<Value> object(const std::string& key) const = 0;
+    virtual void set(const std::string& key, Value value) = 0;
+    virtual void remove(const std::string& key) = 0;
+
+    std::optional<bool> boolean(const std::string& key) const;
+    std::optional<int64_t> integer(const std::string& key) const;
+    // An integer or a double.
+    std::optional<double> number(const std::string& key) const;
+    std::optional<std::string> text(const std::string& key) const;
+    std::optional<Value> array(const std::string& key) const;
+    std::optional<Value> dictionary(const std::string& key) const;
+    std::optional<Data> data(const std::string& key) const;
+
+    void setData(const std::string& key, Data bytes) { set(key, dataValue(std::move(bytes))); }
+    static Value dataValue(Data bytes) { return Value::binary(std::move(bytes)); }
+    // A JSON integer that fits 64 signed bits.
+    static std::optional<int64_t> asInteger(const Value& value);
+};
+
+// Values kept in memory only; for tests and for runs that must not touch the user's file.
+class InMemoryDefaults final : public Defaults {
+public:
+    std::optional<Value> object(const std::string& key) const override;
+    void set(const std::string& key, Value value) override;
+    void remove(const std::string& key) override;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, Value> values_;
+};
+
+} // namespace quaymark
