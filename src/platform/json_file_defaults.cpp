@@ -1,10 +1,11 @@
 #include "platform/json_file_defaults.h"
 
-#include "discovery/user_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 
 #include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -68,7 +69,14 @@ JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) { loa
 
 fs::path JsonFileDefaults::standardPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    fs::path base = (xdg && xdg[0] == '/') ? fs::path(xdg) : homeFolder() / ".config";
+    if (xdg && xdg[0] == '/') return fs::path(xdg) / "quaymark" / "defaults.json";
+    const char* home = std::getenv("HOME");
+    fs::path base;
+    if (home && home[0] == '/')
+        base = home;
+    else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        base = pw->pw_dir;
+    base /= ".config";
     return base / "quaymark" / "defaults.json";
 }
 
