@@ -1,0 +1,89 @@
+#include "discovery/process_arguments.h"
+
+#include "discovery/unicode_text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quaymark::ProcessArguments {
+
+std::optional<Info> parseProcArgs(std::string_view record) {
+    if (record.size() < 5) return std::nullopt;
+    int32_t argc = 0;
+    std::memcpy(&argc, record.data(), sizeof argc);
+
+    std::vector<std::string> strings;
+    size_t at = 4;
+    // The executable's path, then its NUL padding.
+    while (at < record.size() && record[at] != '\0') ++at;
+    while (at < record.size() && record[at] == '\0') ++at;
+    while (at < record.size()) {
+        size_t end = record.find('\0', at);
+        if (end == at) break;  // the empty string that ends the environment
+        if (end == std::string_view::npos) end = record.size();
+        strings.push_back(decodeUtf8Lossy(record.substr(at, end - at)));
+        at = end + 1;
+    }
+
+    if (argc < 1 || strings.size() < static_cast<size_t>(argc)) return std::nullopt;
+    Info info;
+    info.arguments.assign(strings.begin(), strings.begin() + argc);
+    for (size_t i = static_cast<size_t>(argc); i < strings.size(); ++i) {
+        const std::string& entry = strings[i];
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        info.environment.insert_or_assign(entry.substr(0, eq), entry.substr(eq + 1));
+    }
+    return info;
+}
+
+namespace {
+
+std::optional<std::string> readProcFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+} // namespace
+
+std::optional<Info> info(int32_t pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string folder = "/proc/" + std::to_string(pid) + "/";
+    std::optional<std::string> cmdline = readProcFile(folder + "cmdline");
+    std::optional<std::string> environ = readProcFile(folder + "environ");
+    if (!cmdline || !environ || cmdline->empty()) return std::nullopt;
+    // A process that rewrote its title may leave the last argument unterminated.
+    if (cmdline->back() != '\0') cmdline->push_back('\0');
+    if (!environ->empty() && environ->back() != '\0') environ->push_back('\0');
+
+    // Build the same record the decoder reads elsewhere, so both give one result (an empty
+    // argument cuts the list short in both). The executable's path is skipped by the decoder.
+    int32_t argc = 0;
+    for (char c : *cmdline) argc += c == '\0';
+    std::string record(sizeof argc, '\0');
+    std::memcpy(record.data(), &argc, sizeof argc);
+    record += "-";
+    record.push_back('\0');
+    record += *cmdline;
+    record += *environ;
+    record.push_back('\0');
+    return parseProcArgs(record);
+}
+
+} // namespace quaymark::ProcessArguments

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quaymark::test {
+
+// Starts `path` with exactly this argument vector and environment ("KEY=VALUE" strings) and
+// returns its PID; throws when it cannot be started.
+pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// Waits for a child of ours and returns its raw wait status.
+int waitChild(pid_t pid);
+
+// This process's environment as "KEY=VALUE" strings, plus `extra`.
+std::vector<std::string> currentEnvironment(const std::vector<std::string>& extra = {});
+
+} // namespace quaymark::test
