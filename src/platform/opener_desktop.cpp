@@ -1,0 +1,93 @@
+#include "platform/opener_desktop.h"
+
+#include "discovery/process_runner.h"
+#include "discovery/tool_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace quaymark {
+
+namespace {
+
+// The opener returns at once for a running browser, but must never hold a job for long.
+constexpr double kOpenerTimeout = 5.0;
+
+std::string absolutePath(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+} // namespace
+
+OpenerDesktop::OpenerDesktop(Background background) : background_(std::move(background)) {
+    if (!background_)
+        background_ = [](std::function<void()> job) { std::thread(std::move(job)).detach(); };
+}
+
+bool OpenerDesktop::hasScheme(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
+    return std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+void OpenerDesktop::openURL(const std::string& url) {
+    if (hasScheme(url)) runOpener(url);
+}
+
+void OpenerDesktop::openFile(const std::string& path) {
+    if (!path.empty()) runOpener(absolutePath(path));
+}
+
+void OpenerDesktop::revealFile(const std::string& path) {
+    if (path.empty()) return;
+    // No standard way to select a file in every file manager: open the folder that holds it.
+    runOpener(fs::path(absolutePath(path)).parent_path().string());
+}
+
+void OpenerDesktop::runOpener(std::string argument) {
+    auto opener = toolPath(&ToolPaths::opener);
+    if (!opener) return;
+    background_([opener = *opener, argument = std::move(argument)] {
+        runCommand(opener, {argument}, false, kOpenerTimeout);
+    });
+}
+
+std::optional<std::string> OpenerDesktop::bundleOf(const std::string& executablePath) {
+    auto at = executablePath.find(".app/");
+    if (at == std::string::npos || at == 0) return std::nullopt;
+    return executablePath.substr(0, at + 4);
+}
+
+std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {
+    std::vector<RunningApplication> apps;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        RunningApplication app;
+        try {
+            app.pid = std::stoi(name);
+        } catch (...) {
+            continue;
+        }
+        std::error_code linkError;
+        fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+        if (!linkError) app.bundlePath = bundleOf(exe.string());
+        apps.push_back(std::move(app));
+    }
+    std::sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    return apps;
+}
+
+void OpenerDesktop::activate(const RunningApplication&) {}
+
+} // namespace quaymark

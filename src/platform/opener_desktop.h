@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/desktop.h"
+
+#include <functional>
+
+namespace quaymark {
+
+// Desktop over the opener program of the tool table (xdg-open), run through the process runner on
+// a background job so the caller never waits for it. Running applications come from /proc.
+class OpenerDesktop : public Desktop {
+public:
+    using Background = std::function<void(std::function<void()>)>;
+
+    // `background` runs a blocking job off the calling thread; by default a detached thread.
+    explicit OpenerDesktop(Background background = {});
+
+    void openURL(const std::string& url) override;
+    void openFile(const std::string& path) override;
+    void revealFile(const std::string& path) override;
+    std::vector<RunningApplication> runningApplications() override;
+    // Core has no window system to raise windows in; the desktop session's adapter overrides this.
+    void activate(const RunningApplication& app) override;
+
+    // The bundle an executable path lies in: the path up to its first ".app/", plus ".app".
+    static std::optional<std::string> bundleOf(const std::string& executablePath);
+    // True for text that starts with a URL scheme ("http:", "https:", "mailto:" ...), so the
+    // opener never reads it as one of its own options.
+    static bool hasScheme(const std::string& url);
+
+private:
+    void runOpener(std::string argument);
+    Background background_;
+};
+
+} // namespace quaymark
