@@ -1,0 +1,106 @@
+#include "store/port_store.h"
+
+#include "platform/login_items.h"
+#include "store/record_json.h"
+
+#include <cassert>
+
+namespace quaymark {
+
+namespace {
+constexpr const char* kWatchedPortsKey = "watchedPorts";
+constexpr const char* kHealthPathsKey = "healthPaths";
+constexpr const char* kStacksKey = "stacks";
+constexpr const char* kEventsKey = "events";
+
+// A stored array with one element that is not an integer is ignored whole.
+std::set<int64_t> loadWatchedPorts(const Defaults& defaults) {
+    auto stored = defaults.array(kWatchedPortsKey);
+    if (!stored) return {};
+    std::set<int64_t> ports;
+    for (const auto& v : *stored) {
+        auto port = Defaults::asInteger(v);
+        if (!port) return {};
+        ports.insert(*port);
+    }
+    return ports;
+}
+
+// A stored dictionary with one value that is not text is ignored whole.
+std::map<std::string, std::string> loadHealthPaths(const Defaults& defaults) {
+    auto stored = defaults.dictionary(kHealthPathsKey);
+    if (!stored) return {};
+    std::map<std::string, std::string> paths;
+    for (auto it = stored->begin(); it != stored->end(); ++it) {
+        if (!it->is_string()) return {};
+        paths[it.key()] = it->get<std::string>();
+    }
+    return paths;
+}
+
+template <class T, class Decode>
+std::vector<T> loadList(const Defaults& defaults, const char* key, Decode decode) {
+    auto data = defaults.data(key);
+    if (!data) return {};
+    auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    return decoded ? std::move(*decoded) : std::vector<T>{};
+}
+
+void storeList(Defaults& defaults, const char* key, const std::string& json) {
+    defaults.setData(key, Defaults::Data(json.begin(), json.end()));
+}
+} // namespace
+
+std::shared_ptr<PortStore> PortStore::create(Services services) {
+    std::shared_ptr<PortStore> store(new PortStore(std::move(services)));
+    // The loop holds the store for as long as it runs, which in the app is the life of the process.
+    if (store->services_.startScanLoop) store->scanLoopTask_ = spawn(store->executor(), scanLoop(store));
+    return store;
+}
+
+PortStore::PortStore(Services services) : services_(std::move(services)) {
+    assertMainThread();
+    if (!services_.scanner) services_.scanner = [] { return std::vector<ListeningPort>{}; };
+    launchAtLogin = services_.loginItems && services_.loginItems->status() == LoginItems::Status::enabled;
+    watchedPorts = loadWatchedPorts(defaults());
+    stacks = loadStacks(defaults());
+    events = loadEvents(defaults());
+    healthPaths = loadHealthPaths(defaults());
+}
+
+PortStore::~PortStore() = default;
+
+std::vector<Stack> PortStore::loadStacks(const Defaults& defaults) {
+    return loadList<Stack>(defaults, kStacksKey, decodeStacks);
+}
+
+std::vector<PortEvent> PortStore::loadEvents(const Defaults& defaults) {
+    return loadList<PortEvent>(defaults, kEventsKey, decodeEvents);
+}
+
+void PortStore::saveStacks() { storeList(defaults(), kStacksKey, encodeStacks(stacks.get())); }
+
+void PortStore::saveEvents() { storeList(defaults(), kEventsKey, encodeEvents(events.get())); }
+
+void PortStore::clearEvents() {
+    assertMainThread();
+    events.set({});
+    defaults().remove(kEventsKey);
+}
+
+void PortStore::applicationWillTerminate() {
+    assertMainThread();
+    stopAllTunnels();
+}
+
+void PortStore::stopAllTunnels() {
+    auto snapshot = tunnels.get();
+    for (auto& [port, tunnel] : snapshot) {
+        tunnels.mutate([port = port](auto& t) { t.erase(port); });
+        if (tunnel.process) tunnel.process->terminate();
+    }
+}
+
+void PortStore::assertMainThread() const { assert(executor().isMainThread() && "PortStore is used on the main thread only"); }
+
+} // namespace quaymark

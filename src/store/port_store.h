@@ -1,0 +1,125 @@
+#pragma once
+
+#include "async/clock.h"
+#include "async/executor.h"
+#include "async/observed.h"
+#include "async/task.h"
+#include "discovery/health.h"
+#include "discovery/listening_port.h"
+#include "discovery/process_arguments.h"
+#include "platform/defaults.h"
+#include "store/active_tunnel.h"
+#include "store/port_event.h"
+#include "store/stack.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quaymark {
+
+class Clipboard;
+class Desktop;
+class LoginItems;
+class Notifier;
+class WebPreviews;
+
+// The app's single source of truth: the live port list and everything derived from it, the
+// user's watched ports, stacks, activity history and health paths. Bound to the main thread:
+// every property and operation is used there only; work from other threads is posted to it.
+// Operations that wait are coroutines; start one from plain code with spawn(executor, ...).
+class PortStore : public std::enable_shared_from_this<PortStore> {
+public:
+    // What the store works with; tests pass fakes.
+    struct Services {
+        Executor& executor;
+        Clock& clock;
+        Defaults& defaults;
+        // Blocking; runs on the executor's pool. Returns the ports by port, then pid.
+        std::function<std::vector<ListeningPort>()> scanner;
+        LoginItems* loginItems = nullptr;
+        Notifier* notifier = nullptr;
+        Clipboard* clipboard = nullptr;
+        Desktop* desktop = nullptr;
+        // Tests that drive refresh() themselves turn the loop off.
+        bool startScanLoop = true;
+    };
+
+    class NotificationPresenter;
+
+    // Loads the stored state and starts the scan loop on a later turn of the main thread.
+    static std::shared_ptr<PortStore> create(Services services);
+    ~PortStore();
+    PortStore(const PortStore&) = delete;
+    PortStore& operator=(const PortStore&) = delete;
+
+    // Stored properties, in order. Observed ones tell their observers when they change.
+    Observed<std::vector<ListeningPort>> ports;
+    Observed<bool> showAll;
+    Observed<std::optional<std::string>> error;
+    Observed<bool> isMenuOpen;
+    Observed<bool> isWindowVisible;
+    std::function<void()> openWindow = [] {};
+    Observed<bool> launchAtLogin;
+    Observed<std::set<int64_t>> watchedPorts;
+    Observed<std::vector<Stack>> stacks;
+    Observed<std::vector<PortEvent>> events; // newest first
+    Observed<std::map<std::string, Health>> health;         // by port id "<pid>:<port>"
+    Observed<std::map<std::string, int64_t>> responseTimes; // milliseconds, by port id
+    Observed<std::map<std::string, std::string>> healthPaths; // by decimal port number
+    Observed<std::map<int32_t, std::vector<double>>> cpuHistory; // by pid, oldest first, at most 40
+    Observed<std::set<int64_t>> downWatchedPorts;
+    AlwaysObserved<std::map<int64_t, ActiveTunnel>> tunnels;
+    std::shared_ptr<WebPreviews> previews;
+    std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
+    std::map<std::string, Date> healthCheckedAt;
+    bool hasScanned = false;
+    int64_t scanCount = 0;
+    std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
+    std::shared_ptr<NotificationPresenter> notificationPresenter;
+
+    // Stored lists; empty when absent or undecodable (the stored value is left as it is).
+    static std::vector<Stack> loadStacks(const Defaults& defaults);
+    static std::vector<PortEvent> loadEvents(const Defaults& defaults);
+    void saveStacks();
+    void saveEvents();
+    // Empties the activity history and removes it from storage.
+    void clearEvents();
+
+    // Scan loop and refresh.
+    Task<void> refresh();
+    std::vector<ListeningPort> visiblePorts() const;
+    void sampleCPU();
+    // Ends the scan loop at its next step; the app never does, tests do.
+    void stopScanLoop() { scanLoopTask_.cancel(); }
+
+    // Activity events.
+    void recordEvents(const std::vector<ListeningPort>& old);
+    PortEvent makeEvent(const std::vector<ListeningPort>& group, Date date, bool started) const;
+
+    // Called once when the app is about to quit: stops every tunnel tool; started commands keep
+    // running and nothing needs saving.
+    void applicationWillTerminate();
+    void stopAllTunnels();
+
+    Executor& executor() const { return services_.executor; }
+    Clock& clock() const { return services_.clock; }
+    Defaults& defaults() const { return services_.defaults; }
+    const Services& services() const { return services_; }
+
+private:
+    explicit PortStore(Services services);
+    static Task<void> scanLoop(std::shared_ptr<PortStore> store);
+    void applyScan(std::vector<ListeningPort> fresh);
+    void assertMainThread() const;
+
+    Services services_;
+    TaskHandle scanLoopTask_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,59 @@
+#include "store/record_support.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quaymark {
+
+namespace {
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string nfc(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(text);
+    icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    icu::UnicodeString normal = normalizer->normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string out;
+    normal.toUTF8String(out);
+    return out;
+}
+
+// 2001-01-01 00:00:00 UTC in seconds since 1970.
+constexpr int64_t kReferenceEpoch = 978'307'200;
+} // namespace
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return nfc(a) == nfc(b);
+}
+
+size_t canonicalHash(std::string_view text) {
+    if (isAscii(text)) return std::hash<std::string_view>{}(text);
+    return std::hash<std::string>{}(nfc(text));
+}
+
+double secondsSinceReferenceDate(Date date) {
+    auto since1970 = std::chrono::duration<double>(date.time_since_epoch()).count();
+    return since1970 - double(kReferenceEpoch);
+}
+
+Date dateFromReferenceSeconds(double seconds) {
+    // Far beyond any real date; keeps the arithmetic below in range.
+    constexpr double kLimit = 1e11;
+    if (!std::isfinite(seconds)) seconds = 0;
+    seconds = std::clamp(seconds, -kLimit, kLimit);
+    auto whole = std::floor(seconds);
+    auto fraction = std::chrono::duration<double>(seconds - whole);
+    return Date(std::chrono::seconds(kReferenceEpoch + int64_t(whole))) +
+           std::chrono::duration_cast<Date::duration>(fraction);
+}
+
+} // namespace quaymark

@@ -1,0 +1,82 @@
+#include "store/port_store.h"
+
+#include "async/background.h"
+#include "async/sleep.h"
+
+#include <chrono>
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace quaymark {
+
+namespace {
+constexpr size_t kCPUHistoryLength = 40;
+}
+
+Task<void> PortStore::scanLoop(std::shared_ptr<PortStore> store) {
+    while (true) {
+        bool cancelled = co_await isCancelled();
+        if (cancelled) co_return;
+        co_await store->refresh();
+        // Faster while something on screen shows ports.
+        auto pause = (store->isMenuOpen.get() || store->isWindowVisible.get()) ? 2s : 5s;
+        co_await sleepFor(pause); // a cancelled sleep ends the loop at the check above
+    }
+}
+
+Task<void> PortStore::refresh() {
+    auto self = shared_from_this();
+    auto scanner = services_.scanner;
+    std::vector<ListeningPort> fresh = co_await background([scanner] { return scanner(); });
+    // Refreshes are not serialised: this one diffs against whatever is in place now.
+    self->applyScan(std::move(fresh));
+}
+
+void PortStore::applyScan(std::vector<ListeningPort> fresh) {
+    assertMainThread();
+    std::vector<ListeningPort> old = ports.get();
+    ports = std::move(fresh);
+    sampleCPU();
+    std::set<int64_t> listening;
+    for (const auto& p : ports.get()) listening.insert(p.port);
+    downWatchedPorts.mutate([&](auto& down) { std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; }); });
+    if (hasScanned) recordEvents(old);
+    hasScanned = true;
+}
+
+void PortStore::sampleCPU() {
+    std::set<int32_t> pids;
+    for (const auto& p : ports.get()) pids.insert(p.pid);
+
+    auto history = cpuHistory.get();
+    std::erase_if(history, [&](const auto& entry) { return pids.count(entry.first) == 0; });
+    cpuHistory = std::move(history);
+
+    for (const auto& p : ports.get()) {
+        if (!p.cpu) continue;
+        auto sampled = lastSampled.find(p.pid);
+        if (sampled != lastSampled.end() && sampled->second == scanCount) continue;
+        lastSampled[p.pid] = scanCount;
+        cpuHistory.mutate([&](auto& all) {
+            auto& samples = all[p.pid];
+            samples.push_back(*p.cpu);
+            if (samples.size() > kCPUHistoryLength) samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
+        });
+    }
+
+    std::erase_if(lastSampled, [&](const auto& entry) { return pids.count(entry.first) == 0; });
+    ++scanCount;
+}
+
+std::vector<ListeningPort> PortStore::visiblePorts() const {
+    bool all = showAll.get();
+    const auto& current = ports.get();
+    if (all) return current;
+    std::vector<ListeningPort> out;
+    for (const auto& p : current)
+        if (p.isRelevant()) out.push_back(p);
+    return out;
+}
+
+} // namespace quaymark

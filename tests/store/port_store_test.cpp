@@ -1,0 +1,107 @@
+#include "platform/login_items.h"
+#include "store/record_json.h"
+#include "store_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+struct FakeLoginItems : LoginItems {
+    Status value = Status::notRegistered;
+    Status status() override { return value; }
+    std::optional<std::string> registerApp() override { return std::nullopt; }
+    std::optional<std::string> unregisterApp() override { return std::nullopt; }
+    void openApprovalSettings() override {}
+};
+
+struct FakeTunnelProcess : TunnelProcess {
+    int* terminated;
+    explicit FakeTunnelProcess(int* t) : terminated(t) {}
+    int32_t pid() const override { return 99; }
+    void terminate() override { ++*terminated; }
+};
+
+} // namespace
+
+TEST(PortStore, FirstLaunchStartsEmpty) {
+    StoreFixture f;
+    FakeLoginItems login;
+    login.value = LoginItems::Status::enabled;
+    auto store = PortStore::create({.executor = f.executor, .clock = f.executor.clock(), .defaults = f.defaults,
+                                    .scanner = {}, .loginItems = &login, .startScanLoop = false});
+    EXPECT_TRUE(store->ports.get().empty());
+    EXPECT_TRUE(store->watchedPorts.get().empty());
+    EXPECT_TRUE(store->stacks.get().empty());
+    EXPECT_TRUE(store->events.get().empty());
+    EXPECT_TRUE(store->healthPaths.get().empty());
+    EXPECT_FALSE(store->error.get());
+    EXPECT_FALSE(store->hasScanned);
+    EXPECT_TRUE(store->launchAtLogin.get());
+    login.value = LoginItems::Status::requiresApproval;
+    EXPECT_FALSE(PortStore::create({.executor = f.executor, .clock = f.executor.clock(), .defaults = f.defaults,
+                                    .scanner = {}, .loginItems = &login, .startScanLoop = false})
+                     ->launchAtLogin.get());
+}
+
+TEST(PortStore, StoredValuesLoadOnlyWhenWhollyValid) {
+    struct Case {
+        const char* what;
+        json watched;
+        json paths;
+        std::set<int64_t> expectWatched;
+        std::map<std::string, std::string> expectPaths;
+    };
+    const std::vector<Case> cases = {
+        {"valid", json::array({3000, 5173, 3000}), json{{"3000", "/health"}}, {3000, 5173}, {{"3000", "/health"}}},
+        {"one bad element", json::array({3000, "5173"}), json{{"3000", "/health"}, {"8000", 1}}, {}, {}},
+        {"wrong kinds", json{{"3000", true}}, json::array({"/health"}), {}, {}},
+        {"doubles are not integers", json::array({3000.0}), json::object(), {}, {}},
+    };
+    for (const auto& c : cases) {
+        StoreFixture f;
+        f.defaults.set("watchedPorts", c.watched);
+        f.defaults.set("healthPaths", c.paths);
+        auto store = f.makeStore();
+        EXPECT_EQ(store->watchedPorts.get(), c.expectWatched) << c.what;
+        EXPECT_EQ(store->healthPaths.get(), c.expectPaths) << c.what;
+        EXPECT_EQ(f.defaults.object("watchedPorts"), c.watched) << "a bad value stays stored";
+    }
+}
+
+TEST(PortStore, StoredListsLoadAndUndecodableOnesReadAsEmpty) {
+    StoreFixture f;
+    Stack s{.id = UUID::random(), .name = "Shop", .commands = {{"npm run dev", "/srv"}}};
+    std::string stacks = encodeStacks({s});
+    f.defaults.setData("stacks", Defaults::Data(stacks.begin(), stacks.end()));
+    f.defaults.setData("events", Defaults::Data{'[', '{', ']'});
+    auto store = f.makeStore();
+    EXPECT_EQ(store->stacks.get(), std::vector<Stack>{s});
+    EXPECT_TRUE(store->events.get().empty());
+    EXPECT_EQ(f.defaults.data("events"), (Defaults::Data{'[', '{', ']'})) << "left untouched until the next write";
+
+    // A text where data belongs counts as absent.
+    StoreFixture g;
+    g.defaults.set("stacks", stacks);
+    EXPECT_TRUE(g.makeStore()->stacks.get().empty());
+}
+
+TEST(PortStore, TerminationStopsEveryTunnel) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    int terminated = 0;
+    std::map<int64_t, ActiveTunnel> running;
+    running.emplace(3000, ActiveTunnel{.tool = TunnelTool::ngrok, .process = std::make_shared<FakeTunnelProcess>(&terminated), .url = std::nullopt, .output = ""});
+    running.emplace(5173, ActiveTunnel{.tool = TunnelTool::ngrok, .process = std::make_shared<FakeTunnelProcess>(&terminated), .url = std::nullopt, .output = ""});
+    store->tunnels = running;
+    int told = 0;
+    auto sub = store->tunnels.observe([&] { ++told; });
+    store->applicationWillTerminate();
+    EXPECT_EQ(terminated, 2);
+    EXPECT_TRUE(store->tunnels.get().empty());
+    EXPECT_EQ(told, 2);
+}
