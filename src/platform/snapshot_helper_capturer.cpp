@@ -1,0 +1,252 @@
+#include "platform/snapshot_helper_capturer.h"
+
+#include "snapshot/protocol.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <utility>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quaymark {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// After its input closes, how long the helper may take to end before it is signalled.
+constexpr auto kExitGrace = 3s;
+// Between SIGTERM and SIGKILL.
+constexpr auto kTerminateGrace = 1s;
+constexpr size_t kMaxReplyLine = 64;
+constexpr size_t kMaxAddress = 8192;
+
+// A page address goes on one line of the protocol: no control characters.
+bool isSendable(const std::string& url) {
+    if (url.empty() || url.size() > kMaxAddress) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+int millisecondsUntil(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left.count(), 60'000));
+}
+
+// Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure or time-out.
+ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, millisecondsUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return -1;
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+bool sendAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Waits for our child to end, up to the deadline, leaving it unreaped: while it is a zombie its
+// process id, and so its process group id, cannot be taken by another process.
+bool endedBefore(pid_t pid, SteadyClock::time_point deadline) {
+    for (;;) {
+        siginfo_t info{};
+        const int r = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((r == 0 && info.si_pid == pid) || (r < 0 && errno == ECHILD)) return true;
+        if (SteadyClock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+} // namespace
+
+SnapshotHelperCapturer::SnapshotHelperCapturer(Options options) : options_(std::move(options)) {
+    idleThread_ = std::thread([this] { watchIdle(); });
+}
+
+SnapshotHelperCapturer::~SnapshotHelperCapturer() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    idleThread_.join();
+    std::unique_lock lock(mutex_);
+    stopHelper(lock, true);
+}
+
+std::string SnapshotHelperCapturer::defaultHelperPath() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "quaymark-snapshot";
+    return (self.parent_path() / "quaymark-snapshot").string();
+}
+
+pid_t SnapshotHelperCapturer::helperPid() const {
+    std::lock_guard lock(mutex_);
+    return pid_;
+}
+
+std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) {
+    if (!isSendable(url)) return std::nullopt;
+    std::lock_guard one(captureMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (closing_) return std::nullopt;
+        busy_ = true;
+        if (pid_ == 0 && !startHelper()) {
+            busy_ = false;
+            return std::nullopt;
+        }
+    }
+    std::optional<PngImage> image = exchange(url);
+    {
+        std::unique_lock lock(mutex_);
+        busy_ = false;
+        lastUse_ = SteadyClock::now();
+        // A helper that broke the protocol or missed its deadline is not trusted again.
+        if (!image.has_value() && socket_ < 0) stopHelper(lock, false);
+    }
+    wake_.notify_all();
+    return image;
+}
+
+// Called with mutex_ held.
+bool SnapshotHelperCapturer::startHelper() {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    // Its own process group, so the web engine's processes end with it.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::string& path = options_.helperPath;
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    pid_ = pid;
+    socket_ = fds[0];
+    lastUse_ = SteadyClock::now();
+    wake_.notify_all();
+    return true;
+}
+
+// Called with mutex_ held; releases it while waiting for the helper to end. A graceful stop gives
+// the helper time to end by itself once its input closes.
+void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool graceful) {
+    const pid_t pid = std::exchange(pid_, 0);
+    const int socket = std::exchange(socket_, -1);
+    if (socket >= 0) ::close(socket); // the helper ends at the end of its input
+    if (pid <= 0) return;
+    lock.unlock();
+    if (!graceful || !endedBefore(pid, SteadyClock::now() + kExitGrace)) {
+        ::kill(-pid, SIGTERM);
+        if (!endedBefore(pid, SteadyClock::now() + kTerminateGrace)) ::kill(-pid, SIGKILL);
+    }
+    // Whatever of the engine outlived the helper goes with its group, then the helper is reaped.
+    ::kill(-pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    lock.lock();
+}
+
+// One request and its reply. On a broken exchange the socket is dropped (socket_ = -1), which
+// tells capture() to end the helper.
+std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url) {
+    int fd;
+    {
+        std::lock_guard lock(mutex_);
+        fd = socket_;
+    }
+    auto broken = [this]() -> std::optional<PngImage> {
+        std::lock_guard lock(mutex_);
+        if (socket_ >= 0) ::close(socket_);
+        socket_ = -1;
+        return std::nullopt;
+    };
+    if (fd < 0 || !sendAll(fd, url + "\n")) return broken();
+
+    const auto deadline = SteadyClock::now() + options_.replyTimeout;
+    std::string line;
+    char c;
+    while (line.size() <= kMaxReplyLine) {
+        if (readBefore(fd, &c, 1, deadline) != 1) return broken();
+        if (c == '\n') break;
+        line.push_back(c);
+    }
+    if (line.size() > kMaxReplyLine) return broken();
+    const std::string imageTag = std::string(snapshot::kImageReply) + " ";
+    const std::string failTag = std::string(snapshot::kFailReply) + " ";
+    if (line.rfind(failTag, 0) == 0) return std::nullopt;
+    if (line.rfind(imageTag, 0) != 0) return broken();
+    char* end = nullptr;
+    const std::string digits = line.substr(imageTag.size());
+    const long length = std::strtol(digits.c_str(), &end, 10);
+    if (digits.empty() || *end != '\0' || length <= 0 || length > snapshot::kMaxImageBytes) return broken();
+
+    PngImage image(static_cast<size_t>(length));
+    size_t done = 0;
+    while (done < image.size()) {
+        const ssize_t n = readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done, deadline);
+        if (n <= 0) return broken();
+        done += static_cast<size_t>(n);
+    }
+    return image;
+}
+
+void SnapshotHelperCapturer::watchIdle() {
+    std::unique_lock lock(mutex_);
+    while (!closing_) {
+        if (pid_ == 0 || busy_) {
+            wake_.wait(lock);
+            continue;
+        }
+        const auto due = lastUse_ + options_.idle;
+        if (SteadyClock::now() >= due) {
+            stopHelper(lock, true);
+            continue;
+        }
+        wake_.wait_until(lock, due);
+    }
+}
+
+} // namespace quaymark

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/page_capturer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+namespace quaymark {
+
+// Captures pages through the quaymark-snapshot helper, so this process never loads a web engine.
+// The helper is started on the first capture, reused while captures keep coming, and ended once
+// none has come for `idle`. Every reply has a deadline; a helper that misses it is killed.
+class SnapshotHelperCapturer final : public PageCapturer {
+public:
+    struct Options {
+        std::string helperPath = defaultHelperPath();
+        std::chrono::milliseconds idle{std::chrono::seconds(30)};
+        // Covers the helper's start, its own watchdog, the settle delay and the encoding.
+        std::chrono::milliseconds replyTimeout{std::chrono::seconds(30)};
+    };
+
+    SnapshotHelperCapturer() : SnapshotHelperCapturer(Options{}) {}
+    explicit SnapshotHelperCapturer(Options options);
+    ~SnapshotHelperCapturer() override;
+    SnapshotHelperCapturer(const SnapshotHelperCapturer&) = delete;
+    SnapshotHelperCapturer& operator=(const SnapshotHelperCapturer&) = delete;
+
+    std::optional<PngImage> capture(const std::string& url) override;
+
+    // The helper's process id while one runs, else 0.
+    pid_t helperPid() const;
+
+    // quaymark-snapshot beside the running executable.
+    static std::string defaultHelperPath();
+
+private:
+    bool startHelper();
+    void stopHelper(std::unique_lock<std::mutex>& lock, bool graceful);
+    void watchIdle();
+    std::optional<PngImage> exchange(const std::string& url);
+
+    const Options options_;
+    mutable std::mutex mutex_;
+    std::mutex captureMutex_; // one capture at a time
+    std::condition_variable wake_;
+    pid_t pid_ = 0;
+    int socket_ = -1;
+    std::chrono::steady_clock::time_point lastUse_;
+    bool busy_ = false;
+    bool closing_ = false;
+    std::thread idleThread_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,117 @@
+#include "platform/snapshot_helper_capturer.h"
+
+#include "support/fake_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+namespace quaymark {
+
+using namespace std::chrono_literals;
+using test::FakeTools;
+
+namespace {
+
+bool processExists(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+// Waits for a condition that a thread of the capturer brings about; gives up after a while.
+template <class F>
+bool eventually(F condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) std::this_thread::sleep_for(10ms);
+    return condition();
+}
+
+SnapshotHelperCapturer::Options fakeHelper(const std::string& path, std::chrono::milliseconds reply = 5s) {
+    SnapshotHelperCapturer::Options o;
+    o.helperPath = path;
+    o.idle = 1h;
+    o.replyTimeout = reply;
+    return o;
+}
+
+} // namespace
+
+// A helper that answers every request with a four-byte "image".
+constexpr const char* kEchoHelper =
+    "while read -r url; do p=${url#http://localhost:}; printf 'PNG 4\\n%s' \"${p%/}\"; done";
+
+TEST(SnapshotHelperCapturer, ReusesOneHelperForManyCaptures) {
+    FakeTools tools;
+    SnapshotHelperCapturer capturer(fakeHelper(tools.add("helper", kEchoHelper)));
+    const auto a = capturer.capture("http://localhost:3000/");
+    const auto b = capturer.capture("http://localhost:4000/");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(std::string(a->begin(), a->end()), "3000");
+    EXPECT_EQ(std::string(b->begin(), b->end()), "4000");
+    EXPECT_EQ(tools.calls("helper").size(), 1u);
+}
+
+TEST(SnapshotHelperCapturer, BadRepliesGiveNothingAndAFreshHelper) {
+    struct Case {
+        const char* name;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"fail", "while read -r url; do echo 'FAIL load failed'; done"},
+        {"garbage", "while read -r url; do echo 'hello'; done"},
+        {"short", "read -r url; printf 'PNG 10\\nab'"},
+        {"huge", "read -r url; printf 'PNG 999999999999\\n'"},
+        {"silent", "while read -r url; do :; done"},
+        {"crash", "exit 3"},
+    };
+    for (const auto& c : cases) {
+        FakeTools tools;
+        SnapshotHelperCapturer capturer(fakeHelper(tools.add("helper", c.body), 300ms));
+        EXPECT_FALSE(capturer.capture("http://localhost:3000/")) << c.name;
+        // A helper that only said FAIL is kept; one that broke the protocol is gone.
+        if (std::string(c.name) == "fail")
+            EXPECT_NE(capturer.helperPid(), 0) << c.name;
+        else
+            EXPECT_EQ(capturer.helperPid(), 0) << c.name;
+    }
+}
+
+TEST(SnapshotHelperCapturer, RefusesAddressesThatAreNotOneLine) {
+    FakeTools tools;
+    SnapshotHelperCapturer capturer(fakeHelper(tools.add("helper", kEchoHelper)));
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/\nhttp://example.com/"));
+    EXPECT_FALSE(capturer.capture(""));
+    EXPECT_TRUE(tools.calls("helper").empty()); // no helper started for them
+}
+
+TEST(SnapshotHelperCapturer, MissingHelperGivesNothing) {
+    FakeTools tools;
+    SnapshotHelperCapturer capturer(fakeHelper(tools.missing("helper")));
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/"));
+}
+
+TEST(SnapshotHelperCapturer, EndsTheHelperWhenIdleAndStartsAnotherOnDemand) {
+    FakeTools tools;
+    auto options = fakeHelper(tools.add("helper", kEchoHelper));
+    options.idle = 50ms;
+    SnapshotHelperCapturer capturer(options);
+    ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
+    const pid_t first = capturer.helperPid();
+    ASSERT_NE(first, 0);
+    EXPECT_TRUE(eventually([&] { return capturer.helperPid() == 0; }));
+    EXPECT_TRUE(eventually([&] { return !processExists(first); }));
+    ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
+    EXPECT_EQ(tools.calls("helper").size(), 2u);
+}
+
+TEST(SnapshotHelperCapturer, HelperThatIgnoresItsEndIsKilled) {
+    FakeTools tools;
+    // Ignores SIGTERM and the end of its input; a reply-less request then a long wait.
+    SnapshotHelperCapturer capturer(
+        fakeHelper(tools.add("helper", "trap '' TERM; read -r url; printf 'PNG 1\\nx'; exec sleep 600"), 2s));
+    ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
+    const pid_t pid = capturer.helperPid();
+    ASSERT_NE(pid, 0);
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/")); // the sleep never answers
+    EXPECT_EQ(capturer.helperPid(), 0);
+    EXPECT_FALSE(processExists(pid));
+}
+
+} // namespace quaymark
