@@ -1,0 +1,29 @@
+#include "cli/terminal_output.h"
+#include "cli/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace quaymark {
+
+void printLine(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int32_t writeError(const std::string& message) {
+    // One write, so the message is not interleaved with other writers.
+    const std::string line = message + "\n";
+    std::fflush(stdout);
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return 1;
+}
+
+} // namespace quaymark

@@ -1,0 +1,138 @@
+// One scan: the listeners first, then the tools that need only their PIDs side by side, then the
+// merge into records.
+#include "discovery/port_scanner.h"
+#include "discovery/process_runner.h"
+#include "discovery/process_runner_env.h"
+#include "discovery/process_tree.h"
+#include "discovery/scan_tools.h"
+#include "discovery/tool_paths.h"
+
+#include <algorithm>
+#include <future>
+#include <set>
+
+namespace quaymark::PortScanner {
+
+namespace {
+
+constexpr std::string_view kDeletedMark = " (deleted)";
+
+std::string joinPids(const std::vector<int32_t>& pids) {
+    std::string list;
+    for (auto pid : pids) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(pid);
+    }
+    return list;
+}
+
+std::map<int32_t, std::string> workingDirectories(const std::string& lsof, const std::string& pids) {
+    auto folders = parseWorkingDirectories(runCommandWithEnvironment(
+        lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"}, false, kScanTimeout, utf8Locale()));
+    // Linux marks a working folder that was removed; the folder is still the path.
+    for (auto& [pid, path] : folders)
+        if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
+    return folders;
+}
+
+std::map<int32_t, std::string> launchdLabels() {
+    const auto launchctl = toolPath(&ToolPaths::launchctl);
+    if (!launchctl) return {};
+    return parseLaunchdLabels(runCommand(*launchctl, {"list"}, false, kScanTimeout));
+}
+
+std::map<int64_t, std::string> containerPorts() {
+    const auto docker = dockerExecutable();
+    if (!docker) return {};
+    return parseDockerPorts(
+        runCommand(*docker, {"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}, false, kDockerTimeout));
+}
+
+template <typename Map>
+auto lookup(const Map& map, const typename Map::key_type& key) -> std::optional<typename Map::mapped_type> {
+    const auto found = map.find(key);
+    if (found == map.end()) return std::nullopt;
+    return found->second;
+}
+
+Date startedAt(Date now, double uptime) {
+    return now - std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(uptime));
+}
+
+} // namespace
+
+std::vector<ListeningPort> scan() {
+    const auto lsof = toolPath(&ToolPaths::lsof);
+    if (!lsof) return {};
+    std::vector<ListeningPort> ports = parseListeners(runCommandWithEnvironment(
+        *lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"}, false, kScanTimeout, utf8Locale()));
+
+    std::vector<int32_t> listenerPids;
+    std::set<int32_t> seen;
+    for (const auto& p : ports)
+        if (seen.insert(p.pid).second) listenerPids.push_back(p.pid);
+    if (listenerPids.empty()) return {};
+    const std::string pidList = joinPids(listenerPids);
+
+    // These need only the listeners, so they run side by side.
+    auto foldersRun = std::async(std::launch::async, workingDirectories, *lsof, pidList);
+    std::future<std::map<int32_t, std::string>> labelsRun;
+    if (toolPath(&ToolPaths::launchctl)) labelsRun = std::async(std::launch::async, launchdLabels);
+    std::future<std::map<int64_t, std::string>> containersRun;
+    const bool anyRuntime =
+        std::any_of(ports.begin(), ports.end(), [](auto& p) { return p.isContainerRuntime(); });
+    if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
+
+    const DetailsMap details = fetchProcessDetails(pidList);
+    std::vector<int32_t> parentPids;
+    std::set<int32_t> seenParents;
+    for (const auto& [pid, d] : details)
+        if (d.ppid > 1 && seenParents.insert(d.ppid).second) parentPids.push_back(d.ppid);
+    const DetailsMap parents = parentPids.empty() ? DetailsMap{} : fetchProcessDetails(joinPids(parentPids));
+    const WorkersMap workers = artisanWorkers(details, parents);
+
+    auto folders = foldersRun.get();
+    // A worker's parent needs its folder too; ask only for those the first run did not cover.
+    std::vector<int32_t> missingParents;
+    for (const auto& [worker, parent] : workers)
+        if (!seen.count(parent.first) &&
+            std::find(missingParents.begin(), missingParents.end(), parent.first) == missingParents.end())
+            missingParents.push_back(parent.first);
+    if (!missingParents.empty())
+        for (auto& [pid, path] : workingDirectories(*lsof, joinPids(missingParents)))
+            folders[pid] = path;
+
+    const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};
+    const auto containers = containersRun.valid() ? containersRun.get() : std::map<int64_t, std::string>{};
+
+    const Date now = std::chrono::system_clock::now();
+    for (auto& record : ports) {
+        const auto d = lookup(details, record.pid);
+        record.cwd = lookup(folders, record.pid);
+        if (d) {
+            record.startedAt = startedAt(now, d->uptime);
+            record.args = d->args;
+            record.cpu = d->cpu;
+            record.memoryKB = d->memoryKB;
+        }
+        record.service = lookup(labels, record.pid);
+        if (!record.service && d) record.service = lookup(labels, d->ppid);
+        if (record.isContainerRuntime()) record.container = lookup(containers, record.port);
+
+        if (const auto worker = lookup(workers, record.pid)) {
+            const auto& [parentPid, parent] = *worker;
+            record.workerPID = record.pid;
+            record.pid = parentPid;
+            if (auto parentFolder = lookup(folders, parentPid)) record.cwd = std::move(parentFolder);
+            record.startedAt = startedAt(now, parent.uptime);
+            record.args = parent.args;
+            record.hostApp.reset();
+            record.agent.reset();
+        }
+    }
+
+    annotateHostAppsAndAgents(ports);
+    return ports;
+}
+
+} // namespace quaymark::PortScanner

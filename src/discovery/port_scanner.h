@@ -1,0 +1,50 @@
+#pragma once
+
+#include "discovery/listening_port.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quaymark::PortScanner {
+
+// What one line of the per-process `ps` run yields.
+struct ProcessDetails {
+    int32_t ppid = 0;
+    double uptime = 0; // seconds since the process started
+    std::string args;
+    double cpu = 0; // percent
+    int64_t memoryKB = 0;
+
+    bool operator==(const ProcessDetails&) const = default;
+};
+
+using DetailsMap = std::map<int32_t, ProcessDetails>;
+// Listener PID to its artisan-serve parent's PID and details.
+using WorkersMap = std::map<int32_t, std::pair<int32_t, ProcessDetails>>;
+
+// `lsof -Fpcn` output to one record per command and port, sorted by port then PID.
+std::vector<ListeningPort> parseListeners(std::string_view output);
+// `ps -o pid=,ppid=,etime=,%cpu=,rss=,args=` output by PID.
+DetailsMap parseProcessDetails(std::string_view output);
+// `lsof -d cwd -Fpn` output: PID to working folder.
+std::map<int32_t, std::string> parseWorkingDirectories(std::string_view output);
+// `launchctl list` output: PID to job label.
+std::map<int32_t, std::string> parseLaunchdLabels(std::string_view output);
+// `docker ps` name/image/ports lines: published host port to "name · image".
+std::map<int64_t, std::string> parseDockerPorts(std::string_view output);
+
+// Whether a command line runs "<...>artisan serve".
+bool isArtisanServe(std::string_view commandLine);
+WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents);
+
+// Runs `ps` for the PIDs (decimal, joined by ",") and parses it.
+DetailsMap fetchProcessDetails(const std::string& pids);
+
+// Every listening TCP socket of the machine with what owns it, by port then PID.
+std::vector<ListeningPort> scan();
+
+} // namespace quaymark::PortScanner

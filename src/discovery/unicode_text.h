@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quaymark {
+
+// Unicode lower-case mapping of the whole text (root locale).
+std::string lowercased(std::string_view text);
+
+// Decodes bytes as UTF-8; each ill-formed sequence (maximal subpart) becomes U+FFFD.
+std::string decodeUtf8Lossy(std::string_view bytes);
+
+// The text cut into user-perceived characters (extended grapheme clusters).
+std::vector<std::string_view> graphemeClusters(std::string_view text);
+
+} // namespace quaymark

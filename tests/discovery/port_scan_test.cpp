@@ -1,0 +1,153 @@
+#include "discovery/port_scanner.h"
+#include "discovery/tool_paths.h"
+#include "support/fake_scan_tools.h"
+#include "support/listener_process.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <tuple>
+
+namespace quaymark::PortScanner {
+
+namespace {
+
+using Calls = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string> kListenerArgs = {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"};
+
+} // namespace
+
+TEST(PortScan, NothingListeningRunsNothingElse) {
+    test::FakeScanTools fake({"", "", "", "PID\tStatus\tLabel\n", "x\ty\t:1->1/tcp\n"});
+    auto& tools = fake.tools;
+    EXPECT_TRUE(scan().empty());
+    EXPECT_EQ(tools.calls("lsof"), Calls{kListenerArgs});
+    EXPECT_TRUE(tools.calls("ps").empty());
+    EXPECT_TRUE(tools.calls("launchctl").empty());
+    EXPECT_TRUE(tools.calls("docker").empty());
+}
+
+TEST(PortScan, ArtisanWorkerIsShownAsItsParent) {
+    test::FakeScanTools fake({"p600\ncnode\nn*:3000\np501\ncphp\nn127.0.0.1:8000\n",
+                              "p600\nn/srv/api (deleted)\np501\nn/srv/shop/public\np500\nn/srv/shop\n",
+                              "  501   500    00:10  3.5  900 php -S 127.0.0.1:8000 server.php\n"
+                              "  600     1    01:00  0.5  700 node api.js\n"
+                              "  500   499    02:00  0.0  300 php artisan serve\n"});
+    auto& tools = fake.tools;
+    const auto before = std::chrono::system_clock::now();
+    const auto ports = scan();
+    const auto after = std::chrono::system_clock::now();
+
+    ASSERT_EQ(ports.size(), 2u);
+    const ListeningPort& worker = ports[1]; // keeps PID 501's place after port 3000
+    EXPECT_EQ(worker.pid, 500);
+    EXPECT_EQ(worker.workerPID, 501);
+    EXPECT_EQ(worker.port, 8000);
+    EXPECT_EQ(worker.command, "php");
+    EXPECT_FALSE(worker.isExposed);
+    EXPECT_EQ(worker.args, "php artisan serve");
+    EXPECT_EQ(worker.cwd, "/srv/shop");
+    EXPECT_EQ(worker.cpu, 3.5);
+    EXPECT_EQ(worker.memoryKB, 900);
+    ASSERT_TRUE(worker.startedAt);
+    EXPECT_GE(*worker.startedAt, before - std::chrono::seconds(120));
+    EXPECT_LE(*worker.startedAt, after - std::chrono::seconds(120));
+    EXPECT_FALSE(worker.service);
+
+    const ListeningPort& node = ports[0];
+    EXPECT_EQ(node.pid, 600);
+    EXPECT_EQ(node.cwd, "/srv/api"); // Linux's mark for a removed folder is dropped
+    EXPECT_EQ(node.args, "node api.js");
+    EXPECT_FALSE(node.workerPID);
+
+    // The parent's folder comes from a second, small run; ps asks for the listeners, then the parent.
+    const Calls lsofCalls = tools.calls("lsof");
+    ASSERT_EQ(lsofCalls.size(), 3u);
+    EXPECT_EQ(lsofCalls[0], kListenerArgs);
+    EXPECT_EQ(lsofCalls[1], (std::vector<std::string>{"-a", "-d", "cwd", "-p", "600,501", "-Fpn"}));
+    EXPECT_EQ(lsofCalls[2], (std::vector<std::string>{"-a", "-d", "cwd", "-p", "500", "-Fpn"}));
+    const std::string ps = "pid=,ppid=,etime=,%cpu=,rss=,args=";
+    EXPECT_EQ(tools.calls("ps"), (Calls{{"-ww", "-o", ps, "-p", "600,501"}, {"-ww", "-o", ps, "-p", "500"}}));
+    EXPECT_EQ(test::readFile(tools.dir() / "lsof.locale"), "C.UTF-8\nC.UTF-8\nC.UTF-8\n");
+    EXPECT_TRUE(tools.calls("docker").empty());
+}
+
+TEST(PortScan, LaunchdLabelsByPidThenByParent) {
+    test::FakeScanTools fake(
+        {"p700\ncredis-server\nn127.0.0.1:6379\np800\ncunknownd\nn*:9000\np900\ncplain\nn*:9100\n", "",
+         "  700   412  00:05 0 1 redis-server *:6379\n"
+         "  800   412  00:05 0 1 unknownd\n"
+         "  900     1  00:05 0 1 plain\n",
+         "PID\tStatus\tLabel\n412\t0\thomebrew.mxcl.redis\n800\t0\tcom.example.unknownd\n"});
+    auto& tools = fake.tools;
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0].service, "homebrew.mxcl.redis");
+    EXPECT_EQ(ports[1].service, "com.example.unknownd");
+    EXPECT_EQ(ports[2].service, std::nullopt);
+    EXPECT_EQ(tools.calls("launchctl"), Calls{{"list"}});
+}
+
+TEST(PortScan, ContainerNamesOnlyOnTheEngineRecords) {
+    test::FakeScanTools fake(
+        {"p801\ncpostgres\nn127.0.0.1:5432\np800\ncdocker-proxy\nn*:5432\nn*:8080\n", "",
+         "  800 1 00:01 0 1 docker-proxy\n  801 1 00:01 0 1 postgres\n", "",
+         "db\tpostgres:16\t0.0.0.0:5432->5432/tcp, :::5432->5432/tcp\nweb\tnginx\t80/tcp\n"});
+    auto& tools = fake.tools;
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0].command, "docker-proxy");
+    EXPECT_EQ(ports[0].container, "db \u00B7 postgres:16");
+    EXPECT_EQ(ports[1].command, "postgres");
+    EXPECT_EQ(ports[1].container, std::nullopt);
+    EXPECT_EQ(ports[2].port, 8080);
+    EXPECT_EQ(ports[2].container, std::nullopt);
+    EXPECT_EQ(tools.calls("docker"), (Calls{{"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}}));
+}
+
+TEST(PortScan, FailingDetailsLeaveTheirFieldsAbsent) {
+    test::FakeScanTools fake({"p42\ncnode\nn*:3000\n", "p42\nn/srv/app\n", ""});
+    auto& tools = fake.tools;
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].cwd, "/srv/app");
+    EXPECT_FALSE(ports[0].startedAt || ports[0].args || ports[0].cpu || ports[0].memoryKB ||
+                 ports[0].service);
+    EXPECT_EQ(tools.calls("ps").size(), 1u); // no parents known, so no second run
+}
+
+TEST(PortScan, RealListenersWithTheirFolders) {
+    test::TempDir dir;
+    const auto unicodeFolder = dir / "caf\u00e9 \u00fcber";
+    const auto goneFolder = dir / "gone";
+    std::filesystem::create_directories(unicodeFolder);
+    std::filesystem::create_directories(goneFolder);
+    test::ListenerProcess here({"127.0.0.1:0", "0.0.0.0:0", "[::1]:0"}, unicodeFolder);
+    test::ListenerProcess gone({"127.0.0.1:0"}, goneFolder);
+    std::filesystem::remove(goneFolder);
+
+    const auto ports = scan();
+    auto find = [&](int port) {
+        auto it = std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.port == port; });
+        return it == ports.end() ? nullptr : &*it;
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const ListeningPort* p = find(here.ports()[i]);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->pid, here.pid());
+        EXPECT_EQ(p->command, "test_listener");
+        EXPECT_EQ(p->isExposed, i == 1);
+        EXPECT_EQ(p->cwd, unicodeFolder.string());
+        EXPECT_TRUE(p->args && p->args->starts_with(QUAYMARK_OUT_DIR "/test_listener 127.0.0.1:0"))
+            << *p->args;
+        EXPECT_TRUE(p->startedAt && p->memoryKB);
+    }
+    const ListeningPort* p = find(gone.ports()[0]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->cwd, goneFolder.string());
+    for (size_t i = 1; i < ports.size(); ++i)
+        EXPECT_LE(std::tie(ports[i - 1].port, ports[i - 1].pid), std::tie(ports[i].port, ports[i].pid));
+}
+
+} // namespace quaymark::PortScanner

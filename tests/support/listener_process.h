@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quaymark::test {
+
+// A running test_listener: listens on the given addresses ("127.0.0.1:0", "[::1]:0", ...) from the
+// given working folder. Killed and reaped when destroyed, unless it already exited.
+class ListenerProcess {
+  public:
+    ListenerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& cwd = {});
+    ~ListenerProcess();
+    ListenerProcess(const ListenerProcess&) = delete;
+    ListenerProcess& operator=(const ListenerProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The bound ports, in the order of the addresses.
+    const std::vector<int>& ports() const { return ports_; }
+    // Waits for the process to end and returns its raw wait status.
+    int waitForExit();
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    std::vector<int> ports_;
+};
+
+// A TCP port on the loopback that nothing listens on right now.
+int freeLoopbackPort();
+
+} // namespace quaymark::test
