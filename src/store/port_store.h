@@ -36,7 +36,11 @@ class WebPreviews;
 class PortStore : public std::enable_shared_from_this<PortStore> {
 public:
     // What the store works with; tests pass fakes.
+    // Built from the three it cannot do without; the rest are set by name and keep their
+    // defaults otherwise, so adding one never touches existing callers.
     struct Services {
+        Services(Executor& executor, Clock& clock, Defaults& defaults)
+            : executor(executor), clock(clock), defaults(defaults) {}
         Executor& executor;
         Clock& clock;
         Defaults& defaults;

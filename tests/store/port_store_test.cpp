@@ -32,8 +32,10 @@ TEST(PortStore, FirstLaunchStartsEmpty) {
     StoreFixture f;
     FakeLoginItems login;
     login.value = LoginItems::Status::enabled;
-    auto store = PortStore::create({.executor = f.executor, .clock = f.executor.clock(), .defaults = f.defaults,
-                                    .scanner = {}, .loginItems = &login, .startScanLoop = false});
+    PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
+    services.loginItems = &login;
+    services.startScanLoop = false;
+    auto store = PortStore::create(services);
     EXPECT_TRUE(store->ports.get().empty());
     EXPECT_TRUE(store->watchedPorts.get().empty());
     EXPECT_TRUE(store->stacks.get().empty());
@@ -43,9 +45,7 @@ TEST(PortStore, FirstLaunchStartsEmpty) {
     EXPECT_FALSE(store->hasScanned);
     EXPECT_TRUE(store->launchAtLogin.get());
     login.value = LoginItems::Status::requiresApproval;
-    EXPECT_FALSE(PortStore::create({.executor = f.executor, .clock = f.executor.clock(), .defaults = f.defaults,
-                                    .scanner = {}, .loginItems = &login, .startScanLoop = false})
-                     ->launchAtLogin.get());
+    EXPECT_FALSE(PortStore::create(services)->launchAtLogin.get());
 }
 
 TEST(PortStore, StoredValuesLoadOnlyWhenWhollyValid) {

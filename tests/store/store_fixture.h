@@ -18,11 +18,10 @@ struct StoreFixture {
     std::shared_ptr<PortStore> store;
 
     std::shared_ptr<PortStore> makeStore(bool loop = false) {
-        store = PortStore::create({.executor = executor,
-                                   .clock = executor.clock(),
-                                   .defaults = defaults,
-                                   .scanner = [this] { return nextAnswer(); },
-                                   .startScanLoop = loop});
+        PortStore::Services services(executor, executor.clock(), defaults);
+        services.scanner = [this] { return nextAnswer(); };
+        services.startScanLoop = loop;
+        store = PortStore::create(std::move(services));
         return store;
     }
 

@@ -1,0 +1,132 @@
+#include "store_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+using namespace std::chrono_literals;
+
+TEST(ScanLoop, RescansEveryFiveSecondsOrTwoWhileSomethingShowsPorts) {
+    StoreFixture f;
+    auto store = f.makeStore(/*loop=*/true);
+    EXPECT_EQ(f.scans, 0) << "the first scan waits for the constructor to return";
+    f.executor.settle();
+    EXPECT_EQ(f.scans, 1);
+    EXPECT_TRUE(store->hasScanned);
+    EXPECT_EQ(f.executor.nextTimerDelay(), Executor::Duration(5s));
+
+    store->isMenuOpen = true;
+    EXPECT_EQ(f.executor.nextTimerDelay(), Executor::Duration(5s)) << "a running pause is not shortened";
+    f.executor.advance(5s);
+    f.executor.settle();
+    EXPECT_EQ(f.scans, 2);
+    EXPECT_EQ(f.executor.nextTimerDelay(), Executor::Duration(2s));
+
+    store->isMenuOpen = false;
+    store->isWindowVisible = true;
+    f.executor.advance(2s);
+    f.executor.settle();
+    EXPECT_EQ(f.scans, 3);
+    EXPECT_EQ(f.executor.nextTimerDelay(), Executor::Duration(2s));
+
+    store->stopScanLoop();
+    f.executor.runReady();
+    EXPECT_EQ(f.executor.liveTaskCount(), 0u);
+    EXPECT_TRUE(f.executor.isIdle());
+    EXPECT_EQ(f.scans, 3);
+}
+
+TEST(ScanLoop, EqualResultsTellNobodyWhileCPUAndDownWatchedAlwaysTell) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    int portsTold = 0, cpuTold = 0, downTold = 0;
+    auto a = store->ports.observe([&] { ++portsTold; });
+    auto b = store->cpuHistory.observe([&] { ++cpuTold; });
+    auto c = store->downWatchedPorts.observe([&] { ++downTold; });
+
+    auto web = devPort(10, 3000);
+    web.cpu = 1.5;
+    f.scan({web});
+    f.scan({web});
+    EXPECT_EQ(portsTold, 1);
+    EXPECT_EQ(cpuTold, 2);
+    EXPECT_EQ(downTold, 2);
+
+    auto db = devPort(11, 5432, "postgres");
+    f.scan({db, web});
+    f.scan({web, db});
+    EXPECT_EQ(portsTold, 3) << "a list that differs only in order is a change";
+}
+
+TEST(ScanLoop, CPUHistoryKeepsFortySamplesPerProcessAndOnlyForListeningOnes) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    auto a = devPort(10, 3000), b = devPort(10, 3001), other = devPort(20, 8000);
+    for (int i = 1; i <= 41; ++i) {
+        a.cpu = b.cpu = double(i);
+        other.cpu = std::nullopt;
+        f.scan({a, b, other});
+    }
+    const auto& samples = store->cpuHistory.get().at(10);
+    ASSERT_EQ(samples.size(), 40u) << "one sample per scan, not one per port";
+    EXPECT_EQ(samples.front(), 2.0);
+    EXPECT_EQ(samples.back(), 41.0);
+    EXPECT_FALSE(store->cpuHistory.get().count(20)) << "no reading, no history";
+    EXPECT_EQ(store->scanCount, 41);
+
+    f.scan({other});
+    EXPECT_FALSE(store->cpuHistory.get().count(10));
+    EXPECT_FALSE(store->lastSampled.count(10));
+    a.cpu = 7;
+    f.scan({a});
+    EXPECT_EQ(store->cpuHistory.get().at(10), std::vector<double>{7});
+}
+
+TEST(ScanLoop, ADownWatchedPortThatListensAgainIsCleared) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    store->downWatchedPorts = {3000, 4000};
+    f.scan({devPort(10, 3000)});
+    EXPECT_EQ(store->downWatchedPorts.get(), std::set<int64_t>{4000});
+}
+
+TEST(ScanLoop, VisiblePortsFollowTheRelevanceRuleUnlessShowAll) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    auto noise = devPort(30, 4100, "gopls");
+    auto root = devPort(31, 4200, "daemon", "/");
+    auto web = devPort(32, 5000);
+    f.scan({noise, root, web});
+    EXPECT_EQ(store->visiblePorts(), std::vector<ListeningPort>{web});
+    store->showAll = true;
+    EXPECT_EQ(store->visiblePorts(), (std::vector<ListeningPort>{noise, root, web}));
+}
+
+TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    auto shop = devPort(10, 3000), api = devPort(20, 8000, "php", "/home/dev/api");
+    f.scan({shop});
+
+    // Two refreshes in flight; the scan started second finishes first.
+    f.answers = {{shop, api}, {}};
+    spawn(f.executor, store->refresh());
+    spawn(f.executor, store->refresh());
+    f.executor.runReady();
+    ASSERT_EQ(f.executor.heldJobCount(), 2u);
+    f.executor.releaseJob(1); // finds shop and api
+    f.executor.runReady();
+    EXPECT_EQ(store->ports.get(), (std::vector<ListeningPort>{shop, api}));
+    f.executor.releaseJob(0); // finds nothing
+    f.executor.runReady();
+    EXPECT_TRUE(store->ports.get().empty());
+
+    // Each diffed against the list in place when it applied: api started, then both stopped.
+    const auto& events = store->events.get();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].started, true);
+    EXPECT_EQ(events[2].port, 8000);
+    EXPECT_FALSE(events[0].started);
+    EXPECT_FALSE(events[1].started);
+    EXPECT_EQ(store->scanCount, 3);
+}
