@@ -1,7 +1,9 @@
 #include "store/port_store.h"
 
 #include "platform/login_items.h"
+#include "platform/snapshot_helper_capturer.h"
 #include "store/record_json.h"
+#include "store/web_previews.h"
 
 #include <cassert>
 
@@ -66,6 +68,9 @@ PortStore::PortStore(Services services) : services_(std::move(services)) {
     stacks = loadStacks(defaults());
     events = loadEvents(defaults());
     healthPaths = loadHealthPaths(defaults());
+    auto makeCapturer = services_.pageCapturer;
+    if (!makeCapturer) makeCapturer = [] { return std::make_shared<SnapshotHelperCapturer>(); };
+    previews = std::make_shared<WebPreviews>(executor(), clock(), defaults(), std::move(makeCapturer));
 }
 
 PortStore::~PortStore() = default;

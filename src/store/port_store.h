@@ -8,7 +8,9 @@
 #include "discovery/listening_port.h"
 #include "discovery/process_arguments.h"
 #include "platform/defaults.h"
+#include "platform/page_capturer.h"
 #include "store/active_tunnel.h"
+#include "store/log_source.h"
 #include "store/port_event.h"
 #include "store/stack.h"
 
@@ -50,6 +52,8 @@ public:
         Notifier* notifier = nullptr;
         Clipboard* clipboard = nullptr;
         Desktop* desktop = nullptr;
+        // Makes the previews' page capturer at their first capture; empty: the snapshot helper.
+        std::function<std::shared_ptr<PageCapturer>()> pageCapturer;
         // Tests that drive refresh() themselves turn the loop off.
         bool startScanLoop = true;
     };
@@ -105,6 +109,23 @@ public:
     // Activity events.
     void recordEvents(const std::vector<ListeningPort>& old);
     PortEvent makeEvent(const std::vector<ListeningPort>& group, Date date, bool started) const;
+
+    // Public tunnels.
+    void startTunnel(const ListeningPort& port);
+    void stopTunnel(int64_t port);
+    void copyPublicURL(int64_t port);
+    // Main-thread steps of a tool's output and exit.
+    void appendTunnelOutput(const std::string& text, int64_t port);
+    void tunnelExited(const std::weak_ptr<TunnelProcess>& process, int64_t port);
+
+    // Log sources.
+    static std::optional<LogSource> logSource(const ListeningPort& port);
+    static std::optional<std::string> laravelLog(const ListeningPort& port);
+    static bool isRegularFile(const std::string& path);
+    void openInConsole(const std::string& path);
+
+    // Hands the previews the visible ports whose last probe answered with a status below 400.
+    void refreshPreviews();
 
     // Called once when the app is about to quit: stops every tunnel tool; started commands keep
     // running and nothing needs saving.
