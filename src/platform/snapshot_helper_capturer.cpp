@@ -1,5 +1,6 @@
 #include "platform/snapshot_helper_capturer.h"
 
+#include "platform/child_spawn.h"
 #include "snapshot/protocol.h"
 
 #include <cerrno>
@@ -8,13 +9,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <utility>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace quaymark {
 
@@ -136,28 +134,14 @@ std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) 
 bool SnapshotHelperCapturer::startHelper() {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
+    ChildSpawn spawn;
+    posix_spawn_file_actions_adddup2(spawn.actions(), fds[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(spawn.actions(), fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(spawn.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Its own process group, so the web engine's processes end with it.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const std::string& path = options_.helperPath;
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    spawn.ownProcessGroup();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const int rc = spawn.spawn(&pid, options_.helperPath, {});
     ::close(fds[1]);
     if (rc != 0) {
         ::close(fds[0]);

@@ -1,6 +1,7 @@
 #include "store/tunnel_process.h"
 
 #include "discovery/unicode_text.h"
+#include "platform/child_spawn.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,13 +9,10 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace quaymark {
 
@@ -123,30 +121,12 @@ TunnelLaunch launchTunnelProcess(const std::string& path, const std::vector<std:
                                  std::function<void(std::string)> onOutput, std::function<void()> onExit) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {nullptr, std::strerror(errno)};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // The app's blocked or handled signals are not the tool's: it must end on SIGTERM.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    ChildSpawn spawn;
+    posix_spawn_file_actions_addopen(spawn.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(spawn.actions(), pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(spawn.actions(), pipeFds[1], STDERR_FILENO);
     auto state = std::make_shared<State>();
-    const int rc = ::posix_spawn(&state->pid, path.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const int rc = spawn.spawn(&state->pid, path, arguments);
     ::close(pipeFds[1]);
     if (rc != 0) {
         ::close(pipeFds[0]);
