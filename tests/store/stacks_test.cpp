@@ -4,7 +4,6 @@
 
 namespace quaymark {
 
-
 namespace {
 
 ListeningPort port(int32_t pid, int64_t number, std::optional<std::string> cwd, std::optional<std::string> args) {
