@@ -1,0 +1,40 @@
+// The app module's entry, called by the `quaymark` executable through dlopen when no command
+// word was given.
+
+#include "app/app_delegate.h"
+#include "async/clock.h"
+#include "platform/json_file_defaults.h"
+#include "platform/linux/qt_executor.h"
+#include "platform/xdg_autostart.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc, char** argv) {
+    using namespace quaymark;
+    // Without a display the app still runs its store; it just shows nothing.
+    auto empty = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (empty("DISPLAY") && empty("WAYLAND_DISPLAY") && empty("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Quaymark");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    int status = 0;
+    {
+        QtExecutor executor;
+        JsonFileDefaults defaults;
+        XdgAutostart loginItems;
+        auto delegate = std::make_shared<AppDelegate>(
+            AppDelegate::Environment{executor, SystemClock::shared(), defaults, &loginItems});
+        QTimer::singleShot(0, [&delegate] { delegate->finishLaunching(); });
+        status = QApplication::exec();
+        delegate.reset();
+    }
+    return status;
+}

@@ -1,0 +1,58 @@
+#include "platform/linux/quit_signals.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quaymark {
+
+namespace {
+int writeEnd = -1;
+
+void forwardSignal(int signal) {
+    int saved = errno;
+    unsigned char byte = static_cast<unsigned char>(signal);
+    if (writeEnd >= 0) {
+        ssize_t n = ::write(writeEnd, &byte, 1); // a full pipe already holds a pending quit
+        (void)n;
+    }
+    errno = saved;
+}
+} // namespace
+
+static_assert(SIGTERM == 15 && SIGINT == 2 && SIGHUP == 1);
+
+QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    writeEnd = pipe_[1];
+    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { drain(); });
+    for (int sig : kSignals) {
+        struct sigaction action {};
+        action.sa_handler = forwardSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+QuitSignals::~QuitSignals() {
+    for (int sig : kSignals) std::signal(sig, SIG_DFL);
+    writeEnd = -1;
+    notifier_.reset();
+    for (int fd : pipe_)
+        if (fd >= 0) ::close(fd);
+}
+
+void QuitSignals::drain() {
+    unsigned char bytes[64];
+    ssize_t n;
+    while ((n = ::read(pipe_[0], bytes, sizeof bytes)) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            if (onSignal_) onSignal_(bytes[i]);
+}
+
+} // namespace quaymark

@@ -1,0 +1,102 @@
+#include "platform/json_file_defaults.h"
+#include "support/child_process.h"
+#include "support/listener_process.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace quaymark;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// This environment without a display, with HOME and the XDG folders in `home`.
+std::vector<std::string> appEnvironment(const fs::path& home) {
+    std::vector<std::string> env;
+    for (const auto& entry : test::currentEnvironment()) {
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "HOME" ||
+            name.rfind("XDG_", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    env.push_back("XDG_STATE_HOME=" + (home / ".local/state").string());
+    env.push_back("XDG_RUNTIME_DIR=" + home.string());
+    return env;
+}
+
+// The child's exit status once it has ended, nothing while it runs.
+std::optional<int> exited(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+    return status;
+}
+
+} // namespace
+
+// The app with no display: it runs its scan loop (seen through the activity history it stores
+// when a server comes and goes) until SIGTERM ends it cleanly.
+TEST(AppProcess, ScansUntilATerminationSignalEndsItCleanly) {
+    test::TempDir home;
+    test::TempDir project;
+    const fs::path defaultsFile = home / ".config/quaymark/defaults.json";
+    const int port = test::freeLoopbackPort();
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+
+    pid_t app = test::spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", {"quaymark"}, appEnvironment(home.path()));
+
+    // A server that comes and goes more often than the loop scans makes the loop record activity.
+    std::optional<test::ListenerProcess> server;
+    bool recorded = false;
+    std::optional<int> early;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    auto nextToggle = std::chrono::steady_clock::now();
+    while (!recorded && std::chrono::steady_clock::now() < deadline) {
+        if ((early = exited(app))) break;
+        if (std::chrono::steady_clock::now() >= nextToggle) {
+            if (server)
+                server.reset();
+            else
+                server.emplace(std::vector<std::string>{address}, project.path());
+            nextToggle += 3s;
+        }
+        recorded = fs::exists(defaultsFile) && JsonFileDefaults(defaultsFile).data("events").has_value();
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(early) << "the app ended on its own with status " << *early;
+    EXPECT_TRUE(recorded) << "no activity was stored: the scan loop did not run";
+
+    ASSERT_EQ(kill(app, SIGTERM), 0);
+    std::optional<int> status;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !status && std::chrono::steady_clock::now() < end;)
+        if (!(status = exited(app))) std::this_thread::sleep_for(20ms);
+    if (!status) {
+        kill(app, SIGKILL);
+        test::waitChild(app);
+        FAIL() << "the app did not quit after SIGTERM";
+    }
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by a signal instead of quitting";
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {
+    test::TempDir dir;
+    const fs::path out(QUAYMARK_OUT_DIR);
+    fs::copy_file(out / "quaymark", dir / "quaymark");
+    fs::copy_file(out / "libquaymark_core.so", dir / "libquaymark_core.so");
+    auto result = test::runProgram((dir / "quaymark").string(), {(dir / "quaymark").string()});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.err.find("quaymark: cannot load the app module " + (dir / "libquaymark_ui.so").string()),
+              std::string::npos)
+        << result.err;
+}
