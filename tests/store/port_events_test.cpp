@@ -82,6 +82,7 @@ TEST(PortEvents, StopsMergeIntoARecentStopAndAMergeWithoutNewPortsKeepsThePort) 
     old.name = "shop";
     old.started = false; // as stored by an older version: no otherPorts
     store->events = {old};
+    f.scan({});
     f.scan({devPort(10, 3000), devPort(10, 3005)});
     f.scan({});
     ASSERT_EQ(store->events.get().size(), 2u) << "the start is new; the stops fold into the recent stop";
