@@ -1,6 +1,7 @@
 // One scan: the listeners first, then the tools that need only their PIDs side by side, then the
 // merge into records.
 #include "discovery/port_scanner.h"
+#include "discovery/proc_parent.h"
 #include "discovery/process_runner.h"
 #include "discovery/process_runner_env.h"
 #include "discovery/process_tree.h"
@@ -83,12 +84,27 @@ std::vector<ListeningPort> scan() {
         std::any_of(ports.begin(), ports.end(), [](auto& p) { return p.isContainerRuntime(); });
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
 
+    // The parents' ps needs the parents' PIDs, which the details' ps gives. Reading them from /proc
+    // lets both runs start together; a parent the details name that was not foreseen (the process
+    // was re-parented in between) gets a run of its own, so the result is the same.
+    std::set<int32_t> foreseen;
+    for (auto pid : listenerPids)
+        if (const auto ppid = parentPidFromProc(pid); ppid && *ppid > 1) foreseen.insert(*ppid);
+    std::future<DetailsMap> parentsRun;
+    if (!foreseen.empty())
+        parentsRun = std::async(std::launch::async, fetchProcessDetails,
+                                joinPids(std::vector<int32_t>(foreseen.begin(), foreseen.end())));
+
     const DetailsMap details = fetchProcessDetails(pidList);
-    std::vector<int32_t> parentPids;
-    std::set<int32_t> seenParents;
+    std::set<int32_t> parentPids;
     for (const auto& [pid, d] : details)
-        if (d.ppid > 1 && seenParents.insert(d.ppid).second) parentPids.push_back(d.ppid);
-    const DetailsMap parents = parentPids.empty() ? DetailsMap{} : fetchProcessDetails(joinPids(parentPids));
+        if (d.ppid > 1) parentPids.insert(d.ppid);
+    DetailsMap parents = parentsRun.valid() ? parentsRun.get() : DetailsMap{};
+    std::erase_if(parents, [&](const auto& entry) { return !parentPids.count(entry.first); });
+    std::vector<int32_t> unforeseen;
+    for (auto pid : parentPids)
+        if (!foreseen.count(pid)) unforeseen.push_back(pid);
+    if (!unforeseen.empty()) parents.merge(fetchProcessDetails(joinPids(unforeseen)));
     const WorkersMap workers = artisanWorkers(details, parents);
 
     auto folders = foldersRun.get();

@@ -1,4 +1,5 @@
 #include "discovery/port_scanner.h"
+#include "discovery/proc_parent.h"
 #include "discovery/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace quaymark::PortScanner {
 
@@ -61,14 +63,22 @@ TEST(PortScan, ArtisanWorkerIsShownAsItsParent) {
     EXPECT_EQ(node.args, "node api.js");
     EXPECT_FALSE(node.workerPID);
 
-    // The parent's folder comes from a second, small run; ps asks for the listeners, then the parent.
-    const Calls lsofCalls = tools.calls("lsof");
-    ASSERT_EQ(lsofCalls.size(), 3u);
-    EXPECT_EQ(lsofCalls[0], kListenerArgs);
-    EXPECT_EQ(lsofCalls[1], (std::vector<std::string>{"-a", "-d", "cwd", "-p", "600,501", "-Fpn"}));
-    EXPECT_EQ(lsofCalls[2], (std::vector<std::string>{"-a", "-d", "cwd", "-p", "500", "-Fpn"}));
+    // The parent's folder comes from a second, small lsof run. Which ps runs ask for the parent
+    // depends on the real process table (parents are foreseen from /proc), so only its presence counts.
+    Calls lsofCalls = tools.calls("lsof");
+    std::sort(lsofCalls.begin(), lsofCalls.end());
+    EXPECT_EQ(lsofCalls, (Calls{{"-a", "-d", "cwd", "-p", "500", "-Fpn"},
+                                {"-a", "-d", "cwd", "-p", "600,501", "-Fpn"},
+                                kListenerArgs}));
     const std::string ps = "pid=,ppid=,etime=,%cpu=,rss=,args=";
-    EXPECT_EQ(tools.calls("ps"), (Calls{{"-ww", "-o", ps, "-p", "600,501"}, {"-ww", "-o", ps, "-p", "500"}}));
+    const Calls psCalls = tools.calls("ps");
+    EXPECT_NE(
+        std::find(psCalls.begin(), psCalls.end(), std::vector<std::string>{"-ww", "-o", ps, "-p", "600,501"}),
+        psCalls.end());
+    EXPECT_TRUE(std::any_of(psCalls.begin(), psCalls.end(), [](auto& call) {
+        const std::string list = "," + call.back() + ",";
+        return list.find(",500,") != std::string::npos;
+    }));
     EXPECT_EQ(test::readFile(tools.dir() / "lsof.locale"), "C.UTF-8\nC.UTF-8\nC.UTF-8\n");
     EXPECT_TRUE(tools.calls("docker").empty());
 }
@@ -107,14 +117,26 @@ TEST(PortScan, ContainerNamesOnlyOnTheEngineRecords) {
 }
 
 TEST(PortScan, FailingDetailsLeaveTheirFieldsAbsent) {
-    test::FakeScanTools fake({"p42\ncnode\nn*:3000\n", "p42\nn/srv/app\n", ""});
+    // A PID no process can have, so no parent is foreseen either.
+    test::FakeScanTools fake({"p2147480042\ncnode\nn*:3000\n", "p2147480042\nn/srv/app\n", ""});
     auto& tools = fake.tools;
     const auto ports = scan();
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(ports[0].cwd, "/srv/app");
     EXPECT_FALSE(ports[0].startedAt || ports[0].args || ports[0].cpu || ports[0].memoryKB ||
                  ports[0].service);
-    EXPECT_EQ(tools.calls("ps").size(), 1u); // no parents known, so no second run
+    // No parent known, so no second details run (the process-tree pass has a ps run of its own).
+    const Calls ps = tools.calls("ps");
+    EXPECT_EQ(std::count_if(ps.begin(), ps.end(), [](auto& call) { return call.at(0) == "-ww"; }), 1);
+}
+
+TEST(ParentPid, FromProcStatText) {
+    EXPECT_EQ(parseParentPid("123 (node) S 456 123 123 0 -1"), 456);
+    EXPECT_EQ(parseParentPid("123 (a) b (c)) R 7 1 1"), 7);
+    EXPECT_EQ(parseParentPid("123 (x"), std::nullopt);
+    EXPECT_EQ(parseParentPid("123 (x) S"), std::nullopt);
+    EXPECT_EQ(parentPidFromProc(getpid()), getppid());
+    EXPECT_EQ(parentPidFromProc(2147480042), std::nullopt);
 }
 
 TEST(PortScan, RealListenersWithTheirFolders) {

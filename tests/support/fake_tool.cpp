@@ -9,13 +9,16 @@ namespace quaymark::test {
 
 std::string FakeTools::add(const std::string& name, const std::string& body) {
     const fs::path calls = dir_ / (name + ".calls");
+    // The call is appended in one write, so fakes that run at the same time do not mix their lines.
     std::string script = "#!/bin/sh\n"
+                         "line=''\n"
+                         "sep=$(printf '\\037')\n"
                          "first=1\n"
                          "for a in \"$@\"; do\n"
-                         "  if [ $first = 1 ]; then first=0; else printf '\\037' >> '" + calls.string() + "'; fi\n"
-                         "  printf '%s' \"$a\" >> '" + calls.string() + "'\n"
+                         "  if [ $first = 1 ]; then first=0; else line=\"$line$sep\"; fi\n"
+                         "  line=\"$line$a\"\n"
                          "done\n"
-                         "printf '\\n' >> '" + calls.string() + "'\n" +
+                         "printf '%s\\n' \"$line\" >> '" + calls.string() + "'\n" +
                          body + "\n";
     fs::path p = dir_.write(name, script);
     fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
