@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Times `berthctl ports` against a bare lsof listing of the same sockets, at 10 and at 1000
+# listening sockets of one process, alternating the two in one run, and prints the ratio of the
+# medians (berthctl / lsof). Usage: bench/ports_vs_lsof.sh [output folder, default build/out]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath "${1:-build/out}")
+runs=${RUNS:-21}
+lsof=$(command -v lsof || echo /usr/sbin/lsof)
+# 1000 sockets need as many descriptors in the listener.
+ulimit -n 4096 2>/dev/null || ulimit -n "$(ulimit -Hn)"
+
+# Microseconds one command takes, its output discarded.
+elapsed() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || true
+  local end=$EPOCHREALTIME
+  echo $(( (${end/./} - ${start/./}) ))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/project"
+
+for n in 10 1000; do
+  addresses=()
+  for ((i = 0; i < n; i++)); do addresses+=(127.0.0.1:0); done
+  # From a project folder, so every socket counts as a dev port and gets a table line.
+  (cd "$work/project" && exec "$out/test_listener" "${addresses[@]}") >"$work/ports" &
+  listener=$!
+  while [ ! -s "$work/ports" ]; do sleep 0.05; done
+
+  : >"$work/berthctl.times"
+  : >"$work/lsof.times"
+  elapsed "$out/berthctl" ports >/dev/null  # warm both up
+  elapsed "$lsof" -nP +c 0 -iTCP -sTCP:LISTEN -Fpcn >/dev/null
+  for ((r = 0; r < runs; r++)); do
+    elapsed "$out/berthctl" ports >>"$work/berthctl.times"
+    elapsed "$lsof" -nP +c 0 -iTCP -sTCP:LISTEN -Fpcn >>"$work/lsof.times"
+  done
+  kill "$listener"
+  wait "$listener" 2>/dev/null || true
+
+  b=$(median <"$work/berthctl.times")
+  l=$(median <"$work/lsof.times")
+  awk -v n="$n" -v b="$b" -v l="$l" -v runs="$runs" 'BEGIN {
+    printf "N=%-5d berthctl ports %8.1f ms   lsof %8.1f ms   ratio %.2f   (medians of %d runs)\n", n, b / 1000, l / 1000, b / l, runs
+  }'
+done
