@@ -1,7 +1,171 @@
 #include "discovery/process_tree.h"
 
+#include "discovery/port_scanner.h"
+#include "discovery/scan_tools.h"
+#include "discovery/text_parsing.h"
+#include "discovery/tool_paths.h"
+#include "discovery/unicode_text.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <unordered_set>
+
 namespace quaymark::PortScanner {
 
-void annotateHostAppsAndAgents(std::vector<ListeningPort>&) {}
+namespace {
+
+constexpr size_t maxAncestry = 64;
+constexpr std::array<std::string_view, 3> scriptInterpreters{"node", "bun", "deno"};
+
+// The run of non-space characters at `pos` after skipping spaces; `pos` ends on the space after it.
+std::string_view nextWord(std::string_view line, size_t& pos) {
+    while (pos < line.size() && isSpace(line[pos])) ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && !isSpace(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+std::string_view lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (path == "/") return path;
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// `name` is a lowercased last path component.
+bool isInterpreterName(std::string_view name) {
+    return std::find(scriptInterpreters.begin(), scriptInterpreters.end(), name) != scriptInterpreters.end();
+}
+
+bool isScriptInterpreter(std::string_view path) { return isInterpreterName(lowercased(lastPathComponent(path))); }
+
+// The bundle that holds an executable: the path up to its first ".app/", ending in ".app".
+std::optional<std::string> bundleOf(std::string_view path) {
+    const size_t marker = path.find(".app/");
+    if (marker == std::string_view::npos) return std::nullopt;
+    return std::string(path.substr(0, marker + 4));
+}
+
+// This app's counterpart of a bundle: the folder of the running executable.
+std::string ownBundlePath() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string joinPIDs(const std::vector<int32_t>& pids) {
+    std::string list;
+    for (const int32_t pid : pids) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(pid);
+    }
+    return list;
+}
+
+} // namespace
+
+ProcessTree parseProcessTree(std::string_view text) {
+    ProcessTree tree;
+    for (const std::string_view line : splitDroppingEmpty(text, '\n')) {
+        size_t pos = 0;
+        const std::string_view pidText = nextWord(line, pos);
+        const std::string_view ppidText = nextWord(line, pos);
+        if (pidText.empty() || ppidText.empty() || pos + 1 >= line.size()) continue;
+        // The command column is the rest after the one space that ends the parent PID; it may hold spaces.
+        const std::string_view path = line.substr(pos + 1);
+        const auto pid = parseInt32(pidText);
+        const auto ppid = parseInt32(ppidText);
+        if (!pid || !ppid) continue;
+        tree[*pid] = ProcessNode{*ppid, std::string(path)};
+    }
+    return tree;
+}
+
+std::vector<int32_t> ancestry(int32_t pid, const ProcessTree& tree) {
+    std::vector<int32_t> chain;
+    if (pid <= 1) return chain;
+    int32_t current = pid;
+    // The cap also ends a walk whose parent links form a loop.
+    while (chain.size() < maxAncestry) {
+        const auto node = tree.find(current);
+        if (node == tree.end()) break;
+        chain.push_back(current);
+        if (node->second.ppid <= 1) break;
+        current = node->second.ppid;
+    }
+    return chain;
+}
+
+std::optional<std::string> agentName(std::string_view path, const std::optional<std::string>& args) {
+    std::vector<std::string> names{lowercased(lastPathComponent(path))};
+    if (isInterpreterName(names.front()) && args) {
+        // The first word is the interpreter itself; the script's path is the second or third.
+        const auto words = splitWords(*args);
+        for (size_t i = 0; i < words.size() && i < 3; ++i) {
+            const std::string lower = lowercased(words[i]);
+            names.emplace_back(lastPathComponent(lower));
+            if (lower.find("/claude-code/") != std::string::npos) names.emplace_back("claude");
+            if (lower.find("/@openai/codex/") != std::string::npos) names.emplace_back("codex");
+        }
+    }
+    const auto has = [&](std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    if (has("claude")) return "Claude Code";
+    if (has("codex")) return "Codex";
+    return std::nullopt;
+}
+
+std::vector<int32_t> scriptInterpreterPIDs(const std::vector<ListeningPort>& ports, const ProcessTree& tree) {
+    std::vector<int32_t> pids;
+    std::unordered_set<int32_t> seen;
+    for (const auto& port : ports)
+        for (const int32_t pid : ancestry(port.pid, tree))
+            if (isScriptInterpreter(tree.at(pid).path) && seen.insert(pid).second) pids.push_back(pid);
+    return pids;
+}
+
+void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree,
+                      const std::unordered_map<int32_t, std::string>& commandLines,
+                      std::string_view ownBundlePath) {
+    for (auto& port : ports) {
+        std::optional<std::string> agent;
+        std::optional<std::string> host;
+        for (const int32_t pid : ancestry(port.pid, tree)) {
+            const ProcessNode& node = tree.at(pid);
+            const auto line = commandLines.find(pid);
+            const auto name = agentName(node.path, line == commandLines.end()
+                                                       ? std::nullopt
+                                                       : std::optional<std::string>(line->second));
+            if (name) {
+                // The nearest agent wins; an agent is never taken as the host.
+                if (!agent) agent = name;
+            } else if (pid != port.pid && !host) {
+                host = bundleOf(node.path);
+            }
+        }
+        port.agent = agent;
+        port.hostApp.reset();
+        if (host && !port.isContainerRuntime() && !port.service && *host != ownBundlePath) port.hostApp = host;
+    }
+}
+
+ProcessTree readProcessTree() {
+    const auto ps = toolPath(&ToolPaths::ps);
+    if (!ps) return {};
+    return parseProcessTree(
+        runCommandWithEnvironment(*ps, {"-axww", "-o", "pid=,ppid=,comm="}, false, kScanTimeout, utf8Locale()));
+}
+
+void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree) {
+    std::unordered_map<int32_t, std::string> commandLines;
+    if (const auto pids = scriptInterpreterPIDs(ports, tree); !pids.empty())
+        for (auto& [pid, details] : fetchProcessDetails(joinPIDs(pids)))
+            commandLines.emplace(pid, std::move(details.args));
+    applyProcessTree(ports, tree, commandLines, ownBundlePath());
+}
+
+void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports) {
+    annotateHostAppsAndAgents(ports, readProcessTree());
+}
 
 } // namespace quaymark::PortScanner
