@@ -1,0 +1,57 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quaymark::test {
+
+// A TCP server on 127.0.0.1 run by a thread of the test, for probes that need a real peer.
+class LoopbackServer {
+public:
+    enum class Mode {
+        reply,   // read the request, write the reply bytes, close
+        silent,  // accept and never write; connections stay open until the server ends
+        close,   // accept and close at once
+    };
+
+    explicit LoopbackServer(Mode mode, std::string reply = {});
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return port_; }
+    // Everything received on each connection, in the order they were served.
+    std::vector<std::string> requests() const;
+
+private:
+    void serve();
+    void handle(int fd);
+
+    Mode mode_;
+    std::string reply_;
+    int listener_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    int port_ = 0;
+    std::vector<int> held_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// A loopback port that refuses connections: bound, never listening, held for the test's lifetime.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+} // namespace quaymark::test
