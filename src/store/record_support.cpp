@@ -46,8 +46,9 @@ double secondsSinceReferenceDate(Date date) {
 }
 
 Date dateFromReferenceSeconds(double seconds) {
-    // Far beyond any real date; keeps the arithmetic below in range.
-    constexpr double kLimit = 1e11;
+    // Far beyond any real date, and inside what a Date holds (nanoseconds: about 292 years
+    // either side of 1970), so the arithmetic below cannot overflow.
+    constexpr double kLimit = 8e9;
     if (!std::isfinite(seconds)) seconds = 0;
     seconds = std::clamp(seconds, -kLimit, kLimit);
     auto whole = std::floor(seconds);

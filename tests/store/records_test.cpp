@@ -89,6 +89,19 @@ TEST(RecordJson, OneBadElementFailsTheWholeArray) {
     EXPECT_EQ(extra->front().pid, std::nullopt);
 }
 
+TEST(RecordJson, DatesFarOutOfRangeLoadInOrderAndRoundTrip) {
+    // Stored by hand or by another program: a date beyond what a time point holds must not
+    // overflow, and keeps its side of the reference date.
+    for (const char* date : {"1e300", "-1e300", "1e11", "9223372036854775807"}) {
+        SCOPED_TRACE(date);
+        auto events = decodeEvents(std::string(R"([{"id":")") + kId + R"(","date":)" + date +
+                                   R"(,"port":1,"name":"a","started":true}])");
+        ASSERT_TRUE(events);
+        EXPECT_EQ(events->front().date > referenceDate(), date[0] != '-');
+        EXPECT_EQ(decodeEvents(encodeEvents(*events)), events);
+    }
+}
+
 TEST(Records, EqualityAndHashingFollowEveryFieldAndCanonicalText) {
     Stack a{.id = UUID::random(), .name = "Shop", .commands = {{"npm run dev", "/srv"}}};
     Stack b = a;
