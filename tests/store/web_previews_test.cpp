@@ -1,6 +1,7 @@
 #include "store/web_previews.h"
 
 #include "async/manual_executor.h"
+#include "discovery/health_check.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "store_fixture.h"
@@ -178,19 +179,26 @@ TEST(PreviewsInTheStore, VisibleWebServersThatAnsweredBelow400) {
     auto capturer = std::make_shared<FakeCapturer>();
     PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
     services.scanner = [&f] { return f.nextAnswer(); };
+    services.healthProbe = [](int64_t port, std::string_view, double) {
+        if (port == 3000) return HealthCheck::Result{Health::responding(200), 5};
+        if (port == 4000) return HealthCheck::Result{Health::responding(404), 5};
+        return HealthCheck::Result{Health::noResponse(), std::nullopt};
+    };
     services.pageCapturer = [capturer] { return capturer; };
     services.startScanLoop = false;
     f.store = PortStore::create(std::move(services));
     auto& store = *f.store;
     ASSERT_TRUE(store.previews);
+    const std::vector<ListeningPort> found = {devPort(10, 3000), devPort(11, 4000), devPort(12, 5000)};
 
-    f.scan({devPort(10, 3000), devPort(11, 4000), devPort(12, 5000)});
-    store.health = {{"10:3000", Health::responding(200)}, {"11:4000", Health::responding(404)}};
-    f.scan({devPort(10, 3000), devPort(11, 4000), devPort(12, 5000)});
-    EXPECT_TRUE(capturer->urls.empty()); // window hidden: previews left alone
+    f.scan(found);
+    store.isMenuOpen = true; // probed, but the window is hidden: previews left alone
+    f.scan(found);
+    EXPECT_EQ(store.health.get().at("10:3000"), Health::responding(200));
+    EXPECT_TRUE(capturer->urls.empty());
 
     store.isWindowVisible = true;
-    f.scan({devPort(10, 3000), devPort(11, 4000), devPort(12, 5000)});
+    f.scan(found);
     EXPECT_EQ(capturer->urls, std::vector<std::string>{"http://localhost:3000/"});
     EXPECT_EQ(store.previews->previews.get().count(3000), 1u);
 }
