@@ -1,0 +1,79 @@
+// The real helper with its web engine, against pages served by the test on loopback.
+#include "platform/snapshot_helper_capturer.h"
+
+#include "support/loopback_server.h"
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+using test::LoopbackServer;
+
+namespace {
+
+std::string page(const std::string& colour) {
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body style='margin:0;background:" + colour +
+           "'><h1>Preview</h1></body></html>";
+}
+
+std::string local(int port) { return "http://localhost:" + std::to_string(port) + "/"; }
+
+class RealCapture : public ::testing::Test {
+protected:
+    // One helper for the suite: the engine starts once.
+    static void SetUpTestSuite() {
+        SnapshotHelperCapturer::Options options;
+        options.helperPath = QUAYMARK_OUT_DIR "/quaymark-snapshot";
+        capturer = new SnapshotHelperCapturer(options);
+    }
+    static void TearDownTestSuite() {
+        delete capturer;
+        capturer = nullptr;
+    }
+    static SnapshotHelperCapturer* capturer;
+};
+
+SnapshotHelperCapturer* RealCapture::capturer = nullptr;
+
+} // namespace
+
+TEST_F(RealCapture, LocalPageGivesAHalfWidthImageOfThePage) {
+    LoopbackServer server(LoopbackServer::Mode::reply, page("#1e90ff"));
+    const auto png = capturer->capture(local(server.port()));
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 640);
+    EXPECT_EQ(image.height(), 400);
+    // Not blank: the page's colour fills nearly all of it, the heading marks the rest.
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (image.pixelColor(x, y) == QColor(0x1e, 0x90, 0xff)) ++coloured;
+    EXPECT_GT(coloured, (640 / 4) * (400 / 4) * 9 / 10);
+}
+
+TEST_F(RealCapture, NavigationAwayFromLocalHostsIsRefused) {
+    LoopbackServer elsewhere(LoopbackServer::Mode::reply, page("red"));
+    // 0.0.0.0 reaches this machine's loopback servers, but is not a local name the rule allows.
+    const std::string away = "http://0.0.0.0:" + std::to_string(elsewhere.port()) + "/";
+    LoopbackServer redirect(LoopbackServer::Mode::reply,
+                            "HTTP/1.0 302 Found\r\nLocation: " + away + "\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_FALSE(capturer->capture(local(redirect.port())));
+    EXPECT_FALSE(redirect.requests().empty());
+    EXPECT_FALSE(capturer->capture(away));
+    EXPECT_TRUE(elsewhere.requests().empty());
+    // The helper is still good for the next page.
+    EXPECT_TRUE(capturer->capture(local(elsewhere.port())));
+}
+
+TEST_F(RealCapture, PageThatNeverAnswersIsAbandoned) {
+    LoopbackServer silent(LoopbackServer::Mode::silent);
+    EXPECT_FALSE(capturer->capture(local(silent.port())));
+    LoopbackServer server(LoopbackServer::Mode::reply, page("#1e90ff"));
+    EXPECT_TRUE(capturer->capture(local(server.port())));
+}
+
+} // namespace quaymark
