@@ -55,6 +55,7 @@ void storeList(Defaults& defaults, const char* key, const std::string& json) {
 
 std::shared_ptr<PortStore> PortStore::create(Services services) {
     std::shared_ptr<PortStore> store(new PortStore(std::move(services)));
+    store->connectNotifications();
     // The loop holds the store for as long as it runs, which in the app is the life of the process.
     if (store->services_.startScanLoop) store->scanLoopTask_ = spawn(store->executor(), scanLoop(store));
     return store;

@@ -6,11 +6,15 @@
 #include "async/task.h"
 #include "discovery/health.h"
 #include "discovery/listening_port.h"
+#include "discovery/port_scanner.h"
 #include "discovery/process_arguments.h"
 #include "platform/defaults.h"
+#include "platform/notifier.h"
 #include "platform/page_capturer.h"
+#include "platform/process_signals.h"
 #include "store/active_tunnel.h"
 #include "store/log_source.h"
+#include "store/notification_payload.h"
 #include "store/port_event.h"
 #include "store/stack.h"
 
@@ -52,6 +56,10 @@ public:
         Notifier* notifier = nullptr;
         Clipboard* clipboard = nullptr;
         Desktop* desktop = nullptr;
+        // Re-reads processes for the stop checks (`ps`); blocking, runs on the pool. Empty: the scanner's.
+        std::function<PortScanner::DetailsMap(const std::string& pids)> processDetails;
+        // Empty: signals through pidfds.
+        ProcessSignals* signals = nullptr;
         // Makes the previews' page capturer at their first capture; empty: the snapshot helper.
         std::function<std::shared_ptr<PageCapturer>()> pageCapturer;
         // Tests that drive refresh() themselves turn the loop off.
@@ -110,6 +118,40 @@ public:
     void recordEvents(const std::vector<ListeningPort>& old);
     PortEvent makeEvent(const std::vector<ListeningPort>& group, Date date, bool started) const;
 
+    // Watched ports and notifications.
+    void toggleWatch(const ListeningPort& port);
+    void notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old);
+    static std::vector<Notifier::Category> notificationCategories();
+    // The one form every notification of the store is posted in: shown at once, with the default
+    // sound, a fresh identifier, and the category and payload when given.
+    void postNotification(std::string title, std::string body, std::optional<std::string> category = std::nullopt,
+                          std::optional<NotificationPayload> payload = std::nullopt);
+    void requestNotificationPermission();
+    void handleNotificationAction(const std::string& identifier, const NotificationPayload& payload);
+
+    // Stopping. A verified process is held from before its check, so the signals reach it and
+    // never a process that took over its PID; the worker is held only while it is its child.
+    struct VerifiedProcess {
+        std::shared_ptr<ProcessSignals::Process> process;
+        std::shared_ptr<ProcessSignals::Process> worker;
+    };
+    Task<void> stop(ListeningPort port);
+    Task<void> stopAll(std::vector<ListeningPort> ports);
+    // Nothing (with `error` set) unless the PID still runs the recorded process.
+    Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
+    bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
+    Task<void> runDocker(std::vector<std::string> arguments, double timeout);
+    Task<void> stopService(std::string label, std::optional<std::string> name);
+    Task<void> runTool(std::string path, std::vector<std::string> arguments, double timeout);
+    Task<void> waitForWorkerExit(VerifiedProcess process);
+
+    // Opening, copying and launch at login.
+    bool isWeb(const ListeningPort& port) const;
+    void openInBrowser(const ListeningPort& port);
+    void activateHostApp(const ListeningPort& port);
+    void copyURL(const ListeningPort& port);
+    void setLaunchAtLogin(bool enabled);
+
     // Public tunnels.
     void startTunnel(const ListeningPort& port);
     void stopTunnel(int64_t port);
@@ -142,6 +184,9 @@ private:
     static Task<void> scanLoop(std::shared_ptr<PortStore> store);
     void applyScan(std::vector<ListeningPort> fresh);
     void assertMainThread() const;
+    // Creates the notification presenter, registers the categories and routes the responses.
+    void connectNotifications();
+    ProcessSignals& processSignals() const;
 
     Services services_;
     TaskHandle scanLoopTask_;

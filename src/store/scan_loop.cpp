@@ -42,7 +42,10 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     std::set<int64_t> listening;
     for (const auto& p : ports.get()) listening.insert(p.port);
     downWatchedPorts.mutate([&](auto& down) { std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; }); });
-    if (hasScanned) recordEvents(old);
+    if (hasScanned) {
+        recordEvents(old);
+        notifyStoppedWatchedPorts(old);
+    }
     hasScanned = true;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // When this test program is started as the "app" of LaunchedCommandOutlivesTheApp, it launches
 // a command, writes its PID to the file named here and quits before any test runs.
-const bool kStartedAsApp = [] {
+[[maybe_unused]] const bool kStartedAsApp = [] {
     const char* pidFile = std::getenv("QM_TEST_STARTER_PID_FILE");
     if (!pidFile) return false;
     try {

@@ -35,6 +35,7 @@ TEST(LogFiles, AreNamedAfterFolderAndCommand) {
         {"/Users/dev/shop", "php artisan serve --port=8000", "shop-php-artisan-serve-port-8000.log"},
         {"/Users/dev/shop/", "", "shop-.log"},
         {"/srv/app", "  make build && ./run  ", "app-make-build-run.log"},
+        {"/elsewhere/app", "make: build / run", "app-make-build-run.log"},  // shares the file above
         {"/srv/app", long80, "app-" + std::string(60, 'b') + ".log"},
         {"/srv/app", "a" + std::string(30, ' ') + "&&" + std::string(70, 'z'), "app-" + std::string(60, 'z') + ".log"},
         // Letters and numbers of any script stay, accents with their letter.
