@@ -1,0 +1,76 @@
+#include "platform/process_signals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace quaymark {
+
+namespace {
+
+// The parent PID from /proc/<pid>/stat; the command field may hold spaces and parentheses.
+std::optional<int32_t> readParent(int32_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long ppid = 0;
+    if (!(rest >> state >> ppid)) return std::nullopt;
+    return static_cast<int32_t>(ppid);
+}
+
+class PidfdProcess final : public ProcessSignals::Process {
+public:
+    PidfdProcess(int32_t pid, int fd) : pid_(pid), fd_(fd) {}
+    ~PidfdProcess() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int32_t pid() const override { return pid_; }
+
+    int send(int signal) override {
+        if (pid_ <= 1) return EPERM;
+        int rc = fd_ >= 0 ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_, signal, nullptr, 0))
+                          : ::kill(pid_, signal);
+        return rc == 0 ? 0 : errno;
+    }
+
+    std::optional<int32_t> parentPID() override {
+        if (pid_ <= 1) return std::nullopt;
+        auto parent = readParent(pid_);
+        // Read first, then make sure the held process still runs: only then was it the one read.
+        int alive = send(0);
+        if (alive != 0 && alive != EPERM) return std::nullopt;
+        return parent;
+    }
+
+private:
+    int32_t pid_;
+    int fd_;
+};
+
+} // namespace
+
+std::unique_ptr<ProcessSignals::Process> PidfdSignals::hold(int32_t pid) {
+    if (pid <= 1) return std::make_unique<PidfdProcess>(pid, -1);
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd >= 0) {
+        return std::make_unique<PidfdProcess>(pid, fd);
+    }
+    if (errno == ESRCH) return nullptr;
+    // No pidfds on this kernel: the best left is the PID itself.
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return nullptr;
+    return std::make_unique<PidfdProcess>(pid, -1);
+}
+
+PidfdSignals& PidfdSignals::shared() {
+    static PidfdSignals signals;
+    return signals;
+}
+
+} // namespace quaymark

@@ -1,0 +1,200 @@
+#include "async/background.h"
+#include "async/sleep.h"
+#include "discovery/process_runner.h"
+#include "discovery/tool_paths.h"
+#include "store/port_store.h"
+#include "store/report_name.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace quaymark {
+
+namespace {
+
+constexpr double kSameProcessWindow = 3.0; // seconds between recorded and re-read start times
+constexpr double kDockerStopTimeout = 30;
+constexpr double kBrewStopTimeout = 30;
+constexpr double kBootoutTimeout = 10;
+constexpr int kWorkerPolls = 40;
+constexpr int kWorkerTermPoll = 20;
+constexpr auto kWorkerPollInterval = 100ms;
+constexpr auto kRescanPause = 500ms;
+
+std::string trimmed(const std::string& text) {
+    constexpr const char* space = " \t\n\r\f\v";
+    auto b = text.find_first_not_of(space);
+    if (b == std::string::npos) return "";
+    return text.substr(b, text.find_last_not_of(space) - b + 1);
+}
+
+std::vector<std::string> nonEmptyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+ProcessSignals& PortStore::processSignals() const {
+    return services_.signals ? *services_.signals : PidfdSignals::shared();
+}
+
+Task<void> PortStore::stop(ListeningPort port) {
+    auto self = shared_from_this();
+    auto verified = co_await verifyPID(port);
+    if (!verified) co_return;
+    if (auto name = port.containerName()) {
+        std::vector<std::string> arguments{"stop", *name};
+        co_await runDocker(std::move(arguments), kDockerStopTimeout);
+    } else if (port.service) {
+        co_await stopService(*port.service, port.brewServiceName());
+    } else {
+        if (!sendTerminate(port, *verified->process)) co_return;
+        co_await waitForWorkerExit(*verified);
+    }
+    co_await sleepFor(kRescanPause); // a cancelled pause still rescans
+    co_await refresh();
+}
+
+Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
+    auto self = shared_from_this();
+    std::vector<ListeningPort> candidates;
+    std::set<int32_t> pids;
+    const int32_t ownPID = static_cast<int32_t>(getpid());
+    for (const auto& p : ports) {
+        const bool devServer = p.brewServiceName() || p.isKnownService() || (p.cwd && *p.cwd != "/");
+        if (p.container || !devServer || p.service || p.isContainerRuntime() || p.pid == ownPID) continue;
+        if (pids.insert(p.pid).second) candidates.push_back(p);
+    }
+    std::vector<std::string> failures;
+    for (const auto& candidate : candidates) {
+        auto verified = co_await verifyPID(candidate);
+        if (verified && sendTerminate(candidate, *verified->process)) {
+            co_await waitForWorkerExit(*verified);
+        } else {
+            failures.push_back(reportName(candidate));
+        }
+    }
+    co_await sleepFor(kRescanPause);
+    co_await refresh();
+    if (!failures.empty()) {
+        std::string names;
+        for (const auto& name : failures) names += (names.empty() ? "" : ", ") + name;
+        error = "Couldn't stop " + names + ".";
+    }
+}
+
+Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPort port) {
+    auto self = shared_from_this();
+    const std::string pid = std::to_string(port.pid);
+    if (!port.startedAt || !port.args) {
+        error = "Couldn't verify PID " + pid + " is still " + reportName(port) + " — nothing was stopped.";
+        co_return std::nullopt;
+    }
+    // Held before the check, so what is checked is what gets signalled.
+    std::shared_ptr<ProcessSignals::Process> process = processSignals().hold(port.pid);
+    auto fetch = services_.processDetails ? services_.processDetails : PortScanner::fetchProcessDetails;
+    // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+    auto reading = background([fetch, pid] { return fetch(pid); });
+    PortScanner::DetailsMap details = co_await reading;
+    auto entry = details.find(port.pid);
+    // Gone before the hold, or since the check: either way it is not the process checked.
+    const bool gone = !process || entry == details.end() || process->send(0) == ESRCH;
+    if (gone) {
+        error = reportName(port) + " already exited.";
+        co_await refresh();
+        co_return std::nullopt;
+    }
+    const auto started = clock().now() - std::chrono::duration_cast<Date::duration>(
+                                             std::chrono::duration<double>(entry->second.uptime));
+    const double apart = std::chrono::duration<double>(started - *port.startedAt).count();
+    if (entry->second.args != *port.args || !(std::fabs(apart) < kSameProcessWindow)) {
+        error = "PID " + pid + " now belongs to a different process — nothing was stopped.";
+        co_await refresh();
+        co_return std::nullopt;
+    }
+    VerifiedProcess verified{process, nullptr};
+    if (port.workerPID) {
+        // The worker counts only while it is still the child of the process just checked.
+        std::shared_ptr<ProcessSignals::Process> worker = processSignals().hold(*port.workerPID);
+        if (worker && worker->parentPID() == port.pid) verified.worker = worker;
+    }
+    co_return verified;
+}
+
+bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process& process) {
+    const int failure = process.send(SIGTERM);
+    if (failure == 0) {
+        error = std::nullopt;
+        return true;
+    }
+    if (failure == EPERM)
+        error = "No permission to stop " + port.command + " (PID " + std::to_string(port.pid) + ").";
+    else
+        error = "Couldn't stop " + port.command + ": " + std::strerror(failure) + ".";
+    return false;
+}
+
+Task<void> PortStore::runDocker(std::vector<std::string> arguments, double timeout) {
+    auto self = shared_from_this();
+    auto docker = dockerExecutable();
+    if (!docker) {
+        error = std::string("Couldn't find the docker command.");
+        co_return;
+    }
+    auto running = background([path = *docker, arguments, timeout] { return runCommand(path, arguments, true, timeout); });
+    std::string output = co_await running;
+    // docker stop and docker restart echo the container's name, and nothing else, on success.
+    auto lines = nonEmptyLines(output);
+    if (lines.size() == 1 && !arguments.empty() && lines[0] == arguments.back()) {
+        error = std::nullopt;
+        co_return;
+    }
+    if (output.empty()) co_return;
+    error = "docker " + (arguments.empty() ? std::string() : arguments.front()) + ": " + trimmed(output);
+}
+
+Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {
+    auto self = shared_from_this();
+    std::optional<std::string> brew = name ? toolPath(&ToolPaths::brew) : std::nullopt;
+    if (brew) {
+        std::vector<std::string> arguments{"services", "stop", *name};
+        co_await runTool(*brew, std::move(arguments), kBrewStopTimeout);
+    } else if (auto launchctl = toolPath(&ToolPaths::launchctl)) {
+        std::vector<std::string> arguments{"bootout", "gui/" + std::to_string(getuid()) + "/" + label};
+        co_await runTool(*launchctl, std::move(arguments), kBootoutTimeout);
+    }
+    // What the tool printed or returned is not examined.
+    error = std::nullopt;
+}
+
+Task<void> PortStore::runTool(std::string path, std::vector<std::string> arguments, double timeout) {
+    auto self = shared_from_this();
+    auto running = background([path, arguments, timeout] { runCommand(path, arguments, false, timeout); });
+    co_await running;
+}
+
+Task<void> PortStore::waitForWorkerExit(VerifiedProcess process) {
+    auto self = shared_from_this();
+    if (!process.worker) co_return;
+    for (int poll = 0; poll < kWorkerPolls; ++poll) {
+        if (process.worker->send(0) != 0) co_return;
+        if (poll == kWorkerTermPoll) process.worker->send(SIGTERM);
+        co_await sleepFor(kWorkerPollInterval); // a cancelled sleep does not end the polls
+    }
+}
+
+} // namespace quaymark

@@ -1,0 +1,53 @@
+#include "store_fixture.h"
+
+#include "discovery/port_scanner.h"
+#include "support/listener_process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+namespace quaymark {
+namespace {
+
+TEST(StopRealProcess, StopsTheDevServerAndRefusesARecordThatIsNotIt) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shop");
+    test::ListenerProcess listener({"127.0.0.1:0"}, dir / "shop");
+
+    // The record as a scan would make it, from the real process table and the real clock.
+    auto details = PortScanner::fetchProcessDetails(std::to_string(listener.pid()));
+    ASSERT_EQ(details.count(listener.pid()), 1u);
+    ListeningPort port = test::devPort(listener.pid(), listener.ports()[0], "test_listener", (dir / "shop").string());
+    port.args = details[listener.pid()].args;
+    port.startedAt = SystemClock::shared().now() -
+                     std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(details[listener.pid()].uptime));
+
+    test::StoreFixture f;
+    PortStore::Services services(f.executor, SystemClock::shared(), f.defaults);
+    services.scanner = [&f] { return f.nextAnswer(); };
+    services.startScanLoop = false;
+    f.store = PortStore::create(std::move(services));
+    auto run = [&f](Task<void> task) {
+        auto handle = spawn(f.executor, std::move(task));
+        f.executor.settle();
+        while (!handle.isDone() && f.executor.advanceToNextTimer()) f.executor.settle();
+    };
+
+    ListeningPort impostor = port;
+    impostor.args = *port.args + " --other";
+    run(f.store->stop(impostor));
+    EXPECT_EQ(f.store->error.get(),
+              "PID " + std::to_string(listener.pid()) + " now belongs to a different process \u2014 nothing was stopped.");
+    ASSERT_EQ(::kill(listener.pid(), 0), 0) << "the listener must still run";
+
+    run(f.store->stop(port));
+    EXPECT_EQ(f.store->error.get(), std::nullopt);
+    const int status = listener.waitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+} // namespace
+} // namespace quaymark
