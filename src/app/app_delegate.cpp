@@ -23,6 +23,9 @@ std::shared_ptr<PortStore> AppDelegate::store() {
     PortStore::Services services(environment_.executor, environment_.clock, environment_.defaults);
     services.scanner = PortScanner::scan;
     services.loginItems = environment_.loginItems;
+    services.notifier = environment_.notifier;
+    services.clipboard = environment_.clipboard;
+    services.desktop = environment_.desktop;
     store_ = PortStore::create(std::move(services));
 
     // Every quit, by signal or otherwise, passes here before the event loop ends.

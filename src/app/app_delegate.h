@@ -19,6 +19,9 @@ public:
         Clock& clock;
         Defaults& defaults;
         LoginItems* loginItems = nullptr;
+        Notifier* notifier = nullptr;
+        Clipboard* clipboard = nullptr;
+        Desktop* desktop = nullptr;
     };
 
     explicit AppDelegate(Environment environment);

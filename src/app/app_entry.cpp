@@ -4,7 +4,10 @@
 #include "app/app_delegate.h"
 #include "async/clock.h"
 #include "platform/json_file_defaults.h"
+#include "platform/linux/dbus_notifier.h"
+#include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
+#include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
 
 #include <QApplication>
@@ -30,8 +33,11 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QtExecutor executor;
         JsonFileDefaults defaults;
         XdgAutostart loginItems;
-        auto delegate = std::make_shared<AppDelegate>(
-            AppDelegate::Environment{executor, SystemClock::shared(), defaults, &loginItems});
+        DBusNotifier notifier;
+        QtClipboard clipboard;
+        OpenerDesktop desktop([&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
+        auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
+            executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
         QTimer::singleShot(0, [&delegate] { delegate->finishLaunching(); });
         status = QApplication::exec();
         delegate.reset();

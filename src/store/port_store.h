@@ -59,7 +59,7 @@ public:
         // Re-reads processes for the stop checks (`ps`); blocking, runs on the pool. Empty: the scanner's.
         std::function<PortScanner::DetailsMap(const std::string& pids)> processDetails;
         // Empty: signals through pidfds.
-        ProcessSignals* signals = nullptr;
+        ProcessSignals* processSignals = nullptr;
         // Makes the previews' page capturer at their first capture; empty: the snapshot helper.
         std::function<std::shared_ptr<PageCapturer>()> pageCapturer;
         // Tests that drive refresh() themselves turn the loop off.

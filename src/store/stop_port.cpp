@@ -49,7 +49,7 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
 } // namespace
 
 ProcessSignals& PortStore::processSignals() const {
-    return services_.signals ? *services_.signals : PidfdSignals::shared();
+    return services_.processSignals ? *services_.processSignals : PidfdSignals::shared();
 }
 
 Task<void> PortStore::stop(ListeningPort port) {

@@ -1,94 +1,18 @@
 #include "platform/linux/dbus_notifier.h"
 
+#include "fake_notification_server.h"
 #include "linux_test_env.h"
 
-#include <QCoreApplication>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace quaymark {
 namespace {
 
 using nlohmann::json;
-
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
-// Pumps the event loop until `done` holds; false when it never does (a broken bus, a dead server).
-template <class F>
-bool waitFor(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
-// The fake server of tests/support, run as a child process for the test's lifetime.
-class FakeServer {
-public:
-    explicit FakeServer(bool markup) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script =
-            (std::filesystem::path(QUAYMARK_TEST_DATA_DIR).parent_path() / "support/fake_notification_server.py").string();
-        std::vector<char*> argv{const_cast<char*>("/usr/bin/python3"), script.data()};
-        if (markup) argv.push_back(const_cast<char*>("--markup"));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        // The server prints one line once it owns its name (or exits, closing the pipe).
-        char line[16] = {};
-        FILE* f = fdopen(out[0], "r");
-        ready_ = pid_ > 0 && f && std::fgets(line, sizeof line, f) && std::string(line) == "ready\n";
-        if (f) std::fclose(f);
-    }
-    ~FakeServer() { stop(); }
-
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        // Let the notifier see the name go before anything else happens.
-        waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); });
-    }
-
-    bool ready() const { return ready_; }
-
-    json calls() const {
-        QDBusReply<QString> reply = control("Calls");
-        return reply.isValid() ? json::parse(reply.value().toStdString()) : json::array();
-    }
-    void invoke(uint id, const QString& key) const { control("Invoke", {id, key}); }
-    void close_(uint id, uint reason) const { control("Close", {id, reason}); }
-
-private:
-    QDBusMessage control(const char* method, const QVariantList& args = {}) const {
-        auto m = QDBusMessage::createMethodCall(kService, kPath, "org.quaymark.test.FakeNotificationServer", method);
-        m.setArguments(args);
-        return QDBusConnection::sessionBus().call(m);
-    }
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
+using test::FakeServer;
+using test::kNotificationsPath;
+using test::kNotificationsService;
+using test::waitFor;
 
 struct Response {
     std::string action;
@@ -156,10 +80,10 @@ TEST_F(DBusNotifierTest, ResponsesCountOnlyFromTheServerForOurIdsAndOfferedActio
     {
         // The same signal from another connection on the bus.
         QDBusConnection forger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "forger");
-        auto signal = QDBusMessage::createSignal(kPath, kService, "ActionInvoked");
+        auto signal = QDBusMessage::createSignal(kNotificationsPath, kNotificationsService, "ActionInvoked");
         signal << watched << QStringLiteral("relaunch");
         ASSERT_TRUE(forger.send(signal));
-        forger.interface()->isServiceRegistered(kService); // a round trip: the signal has left
+        forger.interface()->isServiceRegistered(kNotificationsService); // a round trip: the signal has left
         QDBusConnection::disconnectFromBus("forger");
     }
     server.close_(watched, 2);
@@ -193,7 +117,7 @@ TEST_F(DBusNotifierTest, BodyIsEscapedOnlyForServersThatReadMarkup) {
 TEST_F(DBusNotifierTest, KeepsWorkingWithoutAServer) {
     notifier_.post("id", {"lost", "b", true, std::nullopt, json()});
     // Nothing owns the name: the post is dropped once the bus says so.
-    QDBusConnection::sessionBus().interface()->isServiceRegistered(kService);
+    QDBusConnection::sessionBus().interface()->isServiceRegistered(kNotificationsService);
     QCoreApplication::processEvents();
 
     FakeServer server(false);

@@ -40,7 +40,7 @@ struct ActionsFixture : StoreFixture {
         services.clipboard = &clipboard;
         services.desktop = &desktop;
         services.loginItems = &loginItems;
-        services.signals = &signals;
+        services.processSignals = &signals;
         services.processDetails = [this](const std::string& pids) {
             psRuns.push_back(pids);
             if (whilePsRuns) whilePsRuns();
