@@ -55,6 +55,33 @@ json fromStored(const json& v) {
     return v;
 }
 
+// Far deeper than any settings file; the walks over stored values (and the writer) recurse, so a
+// file nested deeper, by hand or by damage, counts as unreadable instead of exhausting the stack.
+constexpr int kMaxDepth = 256;
+
+bool nestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::string timestamp() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -85,6 +112,7 @@ std::string JsonFileDefaults::encode(const json& values) {
 }
 
 std::optional<json> JsonFileDefaults::decode(const std::string& text) {
+    if (nestsTooDeep(text)) return std::nullopt;
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return fromStored(parsed);

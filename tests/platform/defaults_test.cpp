@@ -76,6 +76,21 @@ TEST(JsonFileDefaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
     EXPECT_EQ(array.object("0"), std::nullopt);
 }
 
+TEST(JsonFileDefaults, NestingBeyondAnySettingsFileCountsAsUnreadable) {
+    test::TempDir dir;
+    const std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    fs::path file = dir.write("defaults.json", deep);
+    JsonFileDefaults d(file);
+    EXPECT_EQ(d.object("a"), std::nullopt);
+    d.set("hasSeenWelcome", true);
+    EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "moved aside, not lost";
+
+    // Brackets inside texts do not count, and ordinary nesting reads as before.
+    const std::string nested = std::string(100, '[') + "\"[[[{{{\"" + std::string(100, ']');
+    JsonFileDefaults ok(dir.write("ok.json", "{\"a\":" + nested + "}"));
+    EXPECT_TRUE(ok.array("a"));
+}
+
 TEST(AtomicFile, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
     test::TempDir dir;
     fs::path file = dir / "defaults.json";
