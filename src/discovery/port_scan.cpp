@@ -83,6 +83,8 @@ std::vector<ListeningPort> scan() {
     const bool anyRuntime =
         std::any_of(ports.begin(), ports.end(), [](auto& p) { return p.isContainerRuntime(); });
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
+    // The process tree of the last pass depends on nothing here either.
+    auto treeRun = std::async(std::launch::async, readProcessTree);
 
     // The parents' ps needs the parents' PIDs, which the details' ps gives. Reading them from /proc
     // lets both runs start together; a parent the details name that was not foreseen (the process
@@ -147,7 +149,7 @@ std::vector<ListeningPort> scan() {
         }
     }
 
-    annotateHostAppsAndAgents(ports);
+    annotateHostAppsAndAgents(ports, treeRun.get());
     return ports;
 }
 
