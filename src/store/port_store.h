@@ -5,6 +5,7 @@
 #include "async/observed.h"
 #include "async/task.h"
 #include "discovery/health.h"
+#include "discovery/health_check.h"
 #include "discovery/listening_port.h"
 #include "discovery/port_scanner.h"
 #include "discovery/process_arguments.h"
@@ -13,6 +14,7 @@
 #include "platform/page_capturer.h"
 #include "platform/process_signals.h"
 #include "store/active_tunnel.h"
+#include "store/main_thread_gate.h"
 #include "store/log_source.h"
 #include "store/notification_payload.h"
 #include "store/port_event.h"
@@ -56,6 +58,12 @@ public:
         Notifier* notifier = nullptr;
         Clipboard* clipboard = nullptr;
         Desktop* desktop = nullptr;
+        // The shell that runs started commands; empty: ProcessArguments::loginShell().
+        std::optional<std::string> launchShell;
+        // A live process's arguments and environment for a restart; empty: ProcessArguments::info.
+        std::function<std::optional<ProcessArguments::Info>(int32_t pid)> processInfo;
+        // One HTTP probe, blocking, run on the pool; empty: HealthCheck::check.
+        std::function<HealthCheck::Result(int64_t port, std::string_view path, double timeout)> healthProbe;
         // Re-reads processes for the stop checks (`ps`); blocking, runs on the pool. Empty: the scanner's.
         std::function<PortScanner::DetailsMap(const std::string& pids)> processDetails;
         // Empty: signals through pidfds.
@@ -152,6 +160,29 @@ public:
     void copyURL(const ListeningPort& port);
     void setLaunchAtLogin(bool enabled);
 
+    // Stacks and started commands.
+    Task<void> startStack(Stack stack);
+    // True when the command was started; otherwise `error` says why.
+    bool startCommand(const std::string& args, const std::string& cwd,
+                      const std::optional<std::string>& execLine = std::nullopt,
+                      const std::optional<std::map<std::string, std::string>>& environment = std::nullopt);
+    void watchLaunch(const std::string& args, const std::string& cwd);
+    static std::string holderDescription(const ListeningPort& holder);
+    void addStack(const std::string& name, std::vector<Stack::Command> commands);
+    void deleteStack(const UUID& id);
+    void stackFromFolder(const ListeningPort& port);
+
+    // Restarting and relaunching.
+    Task<void> restart(ListeningPort port);
+    Task<void> killAndRetry(int64_t port, std::string args, std::string cwd);
+    Task<void> relaunch(std::string args, std::string cwd);
+
+    // Health schedule.
+    Task<void> runHealthChecks();
+    std::string healthPath(int64_t port) const;
+    void setHealthPath(const std::string& path, const ListeningPort& port);
+    void applyHealthResults(const std::map<std::string, HealthCheck::Result>& results);
+
     // Public tunnels.
     void startTunnel(const ListeningPort& port);
     void stopTunnel(int64_t port);
@@ -190,6 +221,8 @@ private:
 
     Services services_;
     TaskHandle scanLoopTask_;
+    // Started commands report their exit through it; closed when the store goes.
+    MainThreadGate launchGate_;
 };
 
 } // namespace quaymark

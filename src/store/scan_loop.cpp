@@ -31,6 +31,7 @@ Task<void> PortStore::refresh() {
     std::vector<ListeningPort> fresh = co_await background([scanner] { return scanner(); });
     // Refreshes are not serialised: this one diffs against whatever is in place now.
     self->applyScan(std::move(fresh));
+    if (self->isMenuOpen.get() || self->isWindowVisible.get()) co_await self->runHealthChecks();
     if (self->isWindowVisible.get()) self->refreshPreviews();
 }
 

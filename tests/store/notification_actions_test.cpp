@@ -1,3 +1,4 @@
+#include "action_fixture.h"
 #include "store/notification_action.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,60 @@ TEST(NotificationAction, OnlyWellFormedHttpsAddressesOpen) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isOpenableHttpsURL(c.text), c.opens) << c.text;
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct NotificationActions : ::testing::Test, test::ActionFixture {
+    int windowsShown = 0;
+    NotificationActions() {
+        makeActionStore();
+        store->openWindow = [this] { ++windowsShown; };
+    }
+    ~NotificationActions() override { waitForLaunched(); }
+
+    // The user answers a notification; what it starts runs to its end.
+    void respond(const std::string& action, const nlohmann::json& userInfo) {
+        notifier.respond(action, userInfo);
+        executor.settle();
+        executor.advance(1500ms);
+        executor.settle();
+        waitForLaunched();
+    }
+};
+
+} // namespace
+
+TEST_F(NotificationActions, ResponsesReachTheStore) {
+    const std::string shop = folder("shop");
+    respond("killAndRetry", {{"port", "3000"}, {"args", "npm run dev"}, {"cwd", shop}});
+    EXPECT_TRUE(shellRuns().empty()) << "a port held as text is no port";
+
+    respond("killAndRetry", {{"port", 3000}, {"args", "npm run dev"}, {"cwd", shop}});
+    EXPECT_EQ(shellRuns(), (std::vector<std::vector<std::string>>{{"-ilc", "exec npm run dev"}}));
+
+    respond("relaunch", {{"port", 5173}, {"args", "vite"}, {"cwd", shop}});
+    EXPECT_EQ(shellRuns().size(), 2u);
+    EXPECT_EQ(shellRuns().back(), (std::vector<std::string>{"-ilc", "exec vite"}));
+
+    respond("openPublicURL", {{"url", "http://calm-river.trycloudflare.com"}});
+    respond("openPublicURL", {{"url", "https://calm-river.trycloudflare.com"}});
+    EXPECT_EQ(desktop.openedURLs, (std::vector<std::string>{"https://calm-river.trycloudflare.com"}));
+
+    respond("show", nullptr);
+    respond(Notifier::defaultActionIdentifier, {{"url", "https://calm-river.trycloudflare.com"}});
+    respond("dismiss", {{"port", 3000}, {"args", "npm run dev"}, {"cwd", shop}});
+    EXPECT_EQ(windowsShown, 2);
+    EXPECT_EQ(shellRuns().size(), 2u);
+    EXPECT_EQ(desktop.openedURLs.size(), 1u);
+}
+
+TEST_F(NotificationActions, ResponseAfterTheStoreIsGoneDoesNothing) {
+    store.reset();
+    respond("relaunch", {{"args", "vite"}, {"cwd", folder("shop")}});
+    EXPECT_TRUE(shellRuns().empty());
 }
 
 } // namespace quaymark

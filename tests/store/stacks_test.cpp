@@ -1,8 +1,14 @@
+#include "action_fixture.h"
+#include "store/launch_notice.h"
 #include "store/stack_rules.h"
 
 #include <gtest/gtest.h>
 
 namespace quaymark {
+
+using namespace std::chrono_literals;
+using test::ActionFixture;
+using test::devPort;
 
 namespace {
 
@@ -94,6 +100,196 @@ TEST(StackRules, FolderCommands) {
         {ports[6], {}},
     };
     for (const auto& c : cases) EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id();
+}
+
+TEST(LaunchNotice, FollowsTheDiagnosis) {
+    using Failure = ProcessArguments::LaunchFailure;
+    const std::string args = "npm run dev", cwd = "/Users/dev/shop";
+    ListeningPort api = devPort(4242, 3000, "node", "/Users/dev/api");
+    ListeningPort bare = devPort(4242, 3000);
+    bare.cwd.reset();
+    NotificationPayload payload;
+    payload.port = 3000;
+    payload.args = args;
+    payload.cwd = cwd;
+    const std::string title = "Port conflict in shop";
+    const struct {
+        Failure failure;
+        std::vector<ListeningPort> ports;
+        LaunchNotice expected;
+    } cases[] = {
+        {Failure::failed("Error: boom"), {}, {"shop: command failed", "Error: boom", std::nullopt, std::nullopt}},
+        {Failure::failed(""), {}, {"shop: command failed", args, std::nullopt, std::nullopt}},
+        {Failure::portConflict(3000), {devPort(1, 80), api, bare},
+         {title, "Port 3000 is already in use by node (api).", "portConflict", payload}},
+        {Failure::portConflict(3000), {bare}, {title, "Port 3000 is already in use by node (PID 4242).", "portConflict", payload}},
+        {Failure::portConflict(3000), {devPort(1, 3001)}, {title, "Port 3000 is already in use.", std::nullopt, payload}},
+        {Failure::portConflict(std::nullopt), {api},
+         {title, "npm run dev couldn't start: address already in use.", std::nullopt, std::nullopt}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(launchFailureNotice(c.failure, args, cwd, c.ports), c.expected) << c.expected.body;
+}
+
+namespace {
+
+struct Stacks : ::testing::Test, ActionFixture {
+    Stacks() { makeActionStore(); }
+    ~Stacks() override { waitForLaunched(); }
+
+    // Starts the stack and lets its pause run out; the scans it caused.
+    int startAndSettle(Stack stack) {
+        const int before = scans;
+        spawn(executor, store->startStack(std::move(stack)));
+        executor.settle();
+        EXPECT_EQ(scans, before) << "no rescan before the pause";
+        executor.advance(1500ms);
+        executor.settle();
+        return scans - before;
+    }
+};
+
+} // namespace
+
+TEST_F(Stacks, StartSkipsWhatRunsAndRescansAfterThePause) {
+    const std::string shop = folder("shop");
+    ListeningPort running = devPort(10, 3000, "node", shop);
+    running.args = "npm run dev";
+    scan({running});
+
+    Stack stack;
+    stack.commands = {{"npm run dev", shop}, {"npm run  dev", shop}, {"vite", shop}, {"vite", shop}};
+    EXPECT_EQ(startAndSettle(stack), 1);
+    waitForLaunched();
+    const std::vector<std::vector<std::string>> expected = {
+        {"-ilc", "exec npm run  dev"}, {"-ilc", "exec vite"}, {"-ilc", "exec vite"}};
+    EXPECT_EQ(shellRuns(), expected);
+    EXPECT_EQ(notifier.authorizationRequests, 3);
+
+    // Everything runs already: nothing starts, and the pause and the rescan still happen.
+    stack.commands = {{"npm run dev", shop}};
+    EXPECT_EQ(startAndSettle(stack), 1);
+    EXPECT_EQ(shellRuns().size(), 3u);
+}
+
+TEST_F(Stacks, StartFailureIsReportedAndASuccessClearsIt) {
+    const std::string shop = folder("shop");
+    const std::string gone = (home.path() / "gone").string();
+    store->startCommand("npm run dev", gone);
+    ASSERT_TRUE(store->error.get());
+    EXPECT_TRUE(store->error.get()->starts_with("Couldn't start npm run dev: ")) << *store->error.get();
+    EXPECT_TRUE(store->launched.empty());
+
+    EXPECT_TRUE(store->startCommand("npm run dev", shop));
+    EXPECT_FALSE(store->error.get());
+    EXPECT_EQ(store->launched.size(), 1u);
+    waitForLaunched();
+    // Ended commands leave the list at the next start.
+    EXPECT_TRUE(store->startCommand("vite", shop));
+    EXPECT_EQ(store->launched.size(), 1u);
+}
+
+TEST_F(Stacks, FailedCommandIsNotifiedOnceWithItsDiagnosis) {
+    shell.reset(); // the real login shell
+    makeActionStore();
+    const std::string shop = folder("shop");
+    ListeningPort holder = devPort(4242, 3000, "node", "/Users/dev/api");
+    scan({holder});
+
+    const struct {
+        std::string command;
+        std::string title;
+        std::string body;
+        std::optional<std::string> category;
+    } cases[] = {
+        {"echo starting; echo 'Error: boom' >&2; exit 1", "shop: command failed", "Error: boom", std::nullopt},
+        {"echo 'Error: listen EADDRINUSE: address already in use :::3000'; exit 1", "Port conflict in shop",
+         "Port 3000 is already in use by node (api).", "portConflict"},
+        {"exit 0", "", "", std::nullopt},
+        {"kill -TERM $$", "", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        notifier.posts.clear();
+        ASSERT_TRUE(store->startCommand("sh -c \"" + c.command + "\"", shop)) << *store->error.get();
+        waitForLaunched();
+        executor.runReady();
+        if (c.title.empty()) {
+            EXPECT_TRUE(notifier.posts.empty()) << c.command;
+            continue;
+        }
+        ASSERT_EQ(notifier.posts.size(), 1u) << c.command;
+        const auto& content = notifier.posts[0].content;
+        EXPECT_EQ(content.title, c.title);
+        EXPECT_EQ(content.body, c.body);
+        EXPECT_EQ(content.categoryIdentifier, c.category);
+        if (c.category) {
+            NotificationPayload payload(content.userInfo);
+            EXPECT_EQ(payload.port, 3000);
+            EXPECT_EQ(payload.cwd, shop);
+            EXPECT_EQ(payload.args, "sh -c \"" + c.command + "\"");
+        }
+    }
+}
+
+TEST_F(Stacks, ExitAfterTheStoreIsGoneDoesNothing) {
+    ASSERT_TRUE(store->startCommand("false", folder("shop")));
+    auto started = store->launched;
+    store.reset();
+    for (const auto& p : started) p.waitUntilExit();
+    executor.runReady();
+    EXPECT_TRUE(notifier.posts.empty());
+}
+
+TEST_F(Stacks, AddReplaceDeleteAndPersist) {
+    store->addStack("  ", {{"npm run dev", "/Users/dev/shop/public"}});
+    store->addStack("api", {{"go run .", "/Users/dev/api"}});
+    ASSERT_EQ(store->stacks.get().size(), 2u);
+    EXPECT_EQ(store->stacks.get()[0].name, "public");
+    const UUID publicId = store->stacks.get()[0].id;
+
+    // Same name: the commands change, the id and the place stay.
+    store->addStack("public", {{"bin/dev", "/Users/dev/shop"}});
+    ASSERT_EQ(store->stacks.get().size(), 2u);
+    EXPECT_EQ(store->stacks.get()[0].id, publicId);
+    EXPECT_EQ(store->stacks.get()[0].commands, (std::vector<Stack::Command>{{"bin/dev", "/Users/dev/shop"}}));
+
+    // An empty command list changes and saves nothing.
+    defaults.remove("stacks");
+    store->addStack("empty", {});
+    EXPECT_EQ(store->stacks.get().size(), 2u);
+    EXPECT_FALSE(defaults.object("stacks"));
+
+    store->deleteStack(UUID::random());
+    EXPECT_EQ(PortStore::loadStacks(defaults), store->stacks.get()) << "saved even when nothing was removed";
+    store->deleteStack(publicId);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    EXPECT_EQ(store->stacks.get()[0].name, "api");
+
+    auto reloaded = makeActionStore();
+    EXPECT_EQ(reloaded->stacks.get().size(), 1u);
+    EXPECT_EQ(reloaded->stacks.get()[0].name, "api");
+}
+
+TEST_F(Stacks, StackFromFolderNamesItAfterTheProject) {
+    const std::string web = "/Users/dev/shop/public";
+    ListeningPort server = devPort(1, 8000, "php", web);
+    server.args = "php artisan serve";
+    ListeningPort vite = devPort(2, 5173, "node", web);
+    vite.args = "npm run dev";
+    ListeningPort bare = devPort(3, 9000, "php", "/Users/dev/bare");
+    scan({server, vite, bare});
+
+    store->stackFromFolder(server);
+    store->stackFromFolder(bare); // no recorded arguments there
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    EXPECT_EQ(store->stacks.get()[0].name, "shop");
+    EXPECT_EQ(store->stacks.get()[0].commands,
+              (std::vector<Stack::Command>{{"php artisan serve", web}, {"npm run dev", web}}));
+
+    scan({server});
+    store->stackFromFolder(server);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    EXPECT_EQ(store->stacks.get()[0].commands.size(), 1u);
+    EXPECT_EQ(PortStore::loadStacks(defaults), store->stacks.get());
 }
 
 } // namespace quaymark

@@ -1,0 +1,92 @@
+#include "async/sleep.h"
+#include "store/launch_notice.h"
+#include "store/port_store.h"
+#include "store/stack_rules.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+using namespace std::chrono_literals;
+
+namespace quaymark {
+
+namespace {
+constexpr auto kStartedPause = 1500ms; // time for started commands to begin listening
+constexpr int64_t kLogTailBytes = 8192;
+} // namespace
+
+Task<void> PortStore::startStack(Stack stack) {
+    auto self = shared_from_this();
+    // Taken once: a command listed twice starts twice.
+    const auto running = StackRules::runningCommands(ports.get());
+    for (const auto& command : stack.commands) {
+        if (running.count(command)) continue;
+        startCommand(command.args, command.cwd);
+    }
+    co_await sleepFor(kStartedPause); // a cancelled pause still rescans
+    co_await refresh();
+}
+
+bool PortStore::startCommand(const std::string& args, const std::string& cwd, const std::optional<std::string>& execLine,
+                             const std::optional<std::map<std::string, std::string>>& environment) {
+    assertMainThread();
+    requestNotificationPermission();
+    std::erase_if(launched, [](const ProcessArguments::LaunchedProcess& p) { return !p.isRunning(); });
+
+    // The child's exit is reported on its waiter thread: hand it to the main thread, where it
+    // reaches the store only while the store exists.
+    std::weak_ptr<PortStore> weak = weak_from_this();
+    auto toMain = launchGate_.poster(executor());
+    auto onFailure = [weak, toMain, args, cwd](int32_t) {
+        toMain([weak, args, cwd] {
+            if (auto store = weak.lock()) store->watchLaunch(args, cwd);
+        });
+    };
+    try {
+        launched.push_back(
+            ProcessArguments::launchCapturingLogs(args, cwd, execLine, environment, std::move(onFailure), services_.launchShell));
+    } catch (const std::exception& e) {
+        error = "Couldn't start " + args + ": " + e.what();
+        return false;
+    }
+    error = std::nullopt;
+    return true;
+}
+
+void PortStore::watchLaunch(const std::string& args, const std::string& cwd) {
+    assertMainThread();
+    const std::string tail = ProcessArguments::readLogTail(cwd, args, kLogTailBytes);
+    LaunchNotice notice = launchFailureNotice(ProcessArguments::launchFailure(tail), args, cwd, ports.get());
+    postNotification(std::move(notice.title), std::move(notice.body), std::move(notice.category), std::move(notice.payload));
+}
+
+std::string PortStore::holderDescription(const ListeningPort& holder) {
+    const std::string owner = holder.projectName().value_or("PID " + std::to_string(holder.pid));
+    return " by " + holder.command + " (" + owner + ")";
+}
+
+void PortStore::addStack(const std::string& name, std::vector<Stack::Command> commands) {
+    assertMainThread();
+    if (commands.empty()) return;
+    const std::string stackName = StackRules::stackName(name, commands);
+    stacks.mutate([&](auto& all) { StackRules::addOrReplace(all, stackName, std::move(commands)); });
+    saveStacks();
+}
+
+void PortStore::deleteStack(const UUID& id) {
+    assertMainThread();
+    stacks.mutate([&](auto& all) { std::erase_if(all, [&](const Stack& s) { return s.id == id; }); });
+    saveStacks();
+}
+
+void PortStore::stackFromFolder(const ListeningPort& port) {
+    assertMainThread();
+    auto commands = StackRules::folderCommands(port, ports.get());
+    if (commands.empty()) return;
+    const std::string name = port.projectName().value_or(port.command);
+    stacks.mutate([&](auto& all) { StackRules::addOrReplace(all, name, std::move(commands)); });
+    saveStacks();
+}
+
+} // namespace quaymark

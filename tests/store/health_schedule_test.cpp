@@ -1,0 +1,230 @@
+#include "store/health_rules.h"
+#include "store_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+namespace quaymark {
+
+using namespace std::chrono_literals;
+
+TEST(HealthRules, DueOnlyAfterMoreThanThirtySeconds) {
+    const Date now = Date(1'700'000'000s);
+    EXPECT_TRUE(HealthRules::isDue(std::nullopt, now));
+    EXPECT_FALSE(HealthRules::isDue(now - 30s, now));
+    EXPECT_TRUE(HealthRules::isDue(now - 30001ms, now));
+    EXPECT_FALSE(HealthRules::isDue(now - 1s, now));
+    EXPECT_FALSE(HealthRules::isDue(now, now));
+}
+
+TEST(HealthRules, ValidatedPathKeepsOnlySafePaths) {
+    const std::string longest = "/" + std::string(199, 'a');
+    const struct {
+        std::string text;
+        std::string path;
+    } cases[] = {
+        {"/health", "/health"},
+        {" \t/health\t ", "/health"},
+        {"\xc2\xa0/health", "/health"},  // a no-break space is trimmed too
+        {longest, longest},
+        {longest + "a", "/"},
+        {"health", "/"},
+        {"/with space", "/"},
+        {"/caf\xc3\xa9", "/"},
+        {"/health\n", "/"},
+        {"", "/"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HealthRules::validatedPath(c.text), c.path) << c.text;
+}
+
+namespace {
+
+using test::devPort;
+
+// A store whose probes answer what the test says, and record what they were asked.
+struct HealthSchedule : ::testing::Test, test::StoreFixture {
+    struct Probe {
+        int64_t port;
+        std::string path;
+        double timeout;
+        bool operator==(const Probe&) const = default;
+    };
+    std::mutex mutex; // probes run on the executor's jobs
+    std::vector<Probe> probes;
+    std::map<int64_t, HealthCheck::Result> replies;
+
+    HealthSchedule() {
+        PortStore::Services services(executor, executor.clock(), defaults);
+        services.scanner = [this] { return nextAnswer(); };
+        services.startScanLoop = false;
+        services.healthProbe = [this](int64_t port, std::string_view path, double timeout) {
+            std::lock_guard lock(mutex);
+            probes.push_back({port, std::string(path), timeout});
+            auto it = replies.find(port);
+            return it == replies.end() ? HealthCheck::Result{Health::unknown(), std::nullopt} : it->second;
+        };
+        store = PortStore::create(std::move(services));
+    }
+
+    // One whole pass; the ports it probed.
+    std::vector<int64_t> pass() {
+        probes.clear();
+        spawn(executor, store->runHealthChecks());
+        executor.settle();
+        std::vector<int64_t> probed;
+        for (const auto& p : probes) probed.push_back(p.port);
+        return probed;
+    }
+};
+
+HealthCheck::Result answered(int64_t code, std::optional<int64_t> ms) { return {Health::responding(code), ms}; }
+
+} // namespace
+
+TEST_F(HealthSchedule, ProbesVisibleDevServersAtMostEveryThirtySeconds) {
+    ListeningPort database = devPort(2, 5432, "postgres");
+    ListeningPort hidden = devPort(3, 4000, "node", "/");
+    scan({devPort(1, 3000), database, hidden});
+    EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
+    EXPECT_EQ(probes[0], (Probe{3000, "/", 1.5}));
+    EXPECT_EQ(store->health.get().count("2:5432"), 0u);
+    EXPECT_EQ(store->health.get().count("3:4000"), 0u);
+
+    executor.advance(30s);
+    EXPECT_TRUE(pass().empty()) << "exactly 30 seconds is not due";
+    executor.advance(1ms);
+    EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
+
+    // Shown with every port, the hidden dev server is probed too; the database never.
+    store->showAll = true;
+    EXPECT_EQ(pass(), (std::vector<int64_t>{4000}));
+
+    // A restarted server (new PID) is a new key, probed at once.
+    scan({devPort(9, 3000)});
+    EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
+}
+
+TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
+    scan({devPort(1, 3000), devPort(2, 3001)});
+    replies[3000] = answered(200, 12);
+    replies[3001] = {Health::serverError(503), 40};
+    pass();
+    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"1:3000", Health::responding(200)},
+                                                                   {"2:3001", Health::serverError(503)}}));
+    EXPECT_EQ(store->responseTimes.get(), (std::map<std::string, int64_t>{{"1:3000", 12}, {"2:3001", 40}}));
+
+    // A port that stops answering over HTTP loses its time; one that vanished while its probe ran
+    // is still stored.
+    replies[3000] = {Health::noResponse(), std::nullopt};
+    replies[3001] = answered(200, 7);
+    executor.advance(31s);
+    spawn(executor, store->runHealthChecks());
+    executor.runReady();
+    ASSERT_EQ(executor.heldJobCount(), 2u);
+    answers = {{devPort(2, 3001)}};
+    spawn(executor, store->refresh());
+    executor.runReady();
+    executor.releaseJob(2); // the scan finishes first
+    executor.runReady();
+    ASSERT_EQ(store->ports.get().size(), 1u);
+    executor.settle();
+    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"1:3000", Health::noResponse()},
+                                                                   {"2:3001", Health::responding(200)}}));
+    EXPECT_EQ(store->responseTimes.get(), (std::map<std::string, int64_t>{{"2:3001", 7}}));
+
+    // Nothing due: nothing is written, stale entries stay.
+    scan({});
+    int changes = 0;
+    auto watch = store->health.observe([&] { ++changes; });
+    EXPECT_TRUE(pass().empty());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(store->health.get().size(), 2u);
+
+    // The next pass that probes something prunes them.
+    scan({devPort(5, 5173)});
+    EXPECT_EQ(pass(), (std::vector<int64_t>{5173}));
+    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"5:5173", Health::unknown()}}));
+    EXPECT_TRUE(store->responseTimes.get().empty());
+}
+
+TEST_F(HealthSchedule, AllDueProbesRunAtOnce) {
+    std::vector<ListeningPort> servers;
+    for (int i = 0; i < 10; ++i) servers.push_back(devPort(100 + i, 3000 + i));
+    scan(servers);
+    spawn(executor, store->runHealthChecks());
+    executor.runReady();
+    // Every probe is under way before any has finished: the pass takes as long as the slowest.
+    EXPECT_EQ(executor.heldJobCount(), 10u);
+    executor.releaseJob(9);
+    executor.runReady();
+    EXPECT_TRUE(store->health.get().empty()) << "results are applied together when all are in";
+    executor.settle();
+    EXPECT_EQ(store->health.get().size(), 10u);
+}
+
+TEST_F(HealthSchedule, SettingAPath) {
+    const std::string longest = "/" + std::string(199, 'a');
+    const struct {
+        std::string text;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {" \t/health\t", "/health"},
+        {longest, longest},
+        {"health", std::nullopt},
+        {"/a b", std::nullopt},
+        {"/caf\xc3\xa9", std::nullopt},
+        {longest + "a", std::nullopt},
+        {"/health\n", std::nullopt},
+        {"/", std::nullopt},
+    };
+    ListeningPort server = devPort(1, 3000);
+    ListeningPort other = devPort(2, 3001);
+    scan({server, other});
+    for (const auto& c : cases) {
+        store->setHealthPath("/old", server);
+        executor.settle();
+        probes.clear();
+        int changes = 0;
+        auto watch = store->healthPaths.observe([&] { ++changes; });
+        store->setHealthPath(c.text, server);
+        EXPECT_EQ(changes, 1) << c.text;
+        const auto stored = defaults.dictionary("healthPaths");
+        ASSERT_TRUE(stored) << c.text;
+        if (c.stored) {
+            EXPECT_EQ(store->healthPaths.get(), (std::map<std::string, std::string>{{"3000", *c.stored}})) << c.text;
+            EXPECT_EQ(*stored, (Defaults::Value{{"3000", *c.stored}})) << c.text;
+        } else {
+            EXPECT_TRUE(store->healthPaths.get().empty()) << c.text;
+            EXPECT_EQ(*stored, Defaults::Value::object()) << c.text;
+        }
+        EXPECT_EQ(store->healthPath(3000), c.stored.value_or("/"));
+        // Probed at once with the new path; the other port only when due.
+        executor.settle();
+        ASSERT_EQ(probes.size(), 1u) << c.text;
+        EXPECT_EQ(probes[0], (Probe{3000, c.stored.value_or("/"), 1.5})) << c.text;
+    }
+    EXPECT_EQ(store->healthPath(4000), "/");
+    // The path belongs to the number: a new server there uses it.
+    store->setHealthPath("/up", server);
+    executor.settle();
+    scan({devPort(7, 3000)});
+    EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
+    EXPECT_EQ(probes[0].path, "/up");
+}
+
+TEST_F(HealthSchedule, RefreshProbesOnlyWhileSomethingShowsPorts) {
+    scan({devPort(1, 3000)});
+    EXPECT_TRUE(probes.empty());
+    store->isMenuOpen = true;
+    scan({devPort(1, 3000)});
+    EXPECT_EQ(probes.size(), 1u);
+    store->isMenuOpen = false;
+    store->isWindowVisible = true;
+    scan({devPort(2, 3000)});
+    EXPECT_EQ(probes.size(), 2u);
+}
+
+} // namespace quaymark
