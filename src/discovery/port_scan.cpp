@@ -1,7 +1,7 @@
 // One scan: the listeners first, then the tools that need only their PIDs side by side, then the
 // merge into records.
 #include "discovery/port_scanner.h"
-#include "discovery/proc_parent.h"
+#include "discovery/proc_lookahead.h"
 #include "discovery/process_runner.h"
 #include "discovery/process_runner_env.h"
 #include "discovery/process_tree.h"
@@ -86,16 +86,20 @@ std::vector<ListeningPort> scan() {
     // The process tree of the last pass depends on nothing here either.
     auto treeRun = std::async(std::launch::async, readProcessTree);
 
-    // The parents' ps needs the parents' PIDs, which the details' ps gives. Reading them from /proc
-    // lets both runs start together; a parent the details name that was not foreseen (the process
-    // was re-parented in between) gets a run of its own, so the result is the same.
+    // The parents' details serve only to find artisan-serve workers. The parents are foreseen from
+    // /proc, so their ps starts together with the details' ps, and one whose command line surely
+    // holds no "artisan" is left out. A parent the details name that was not foreseen (re-parented
+    // in between) is looked at afterwards. The workers come out as from one run for all parents.
     std::set<int32_t> foreseen;
-    for (auto pid : listenerPids)
-        if (const auto ppid = parentPidFromProc(pid); ppid && *ppid > 1) foreseen.insert(*ppid);
+    std::vector<int32_t> candidates;
+    for (auto pid : listenerPids) {
+        const auto ppid = parentPidFromProc(pid);
+        if (ppid && *ppid > 1 && foreseen.insert(*ppid).second && mayRunArtisanServe(*ppid))
+            candidates.push_back(*ppid);
+    }
     std::future<DetailsMap> parentsRun;
-    if (!foreseen.empty())
-        parentsRun = std::async(std::launch::async, fetchProcessDetails,
-                                joinPids(std::vector<int32_t>(foreseen.begin(), foreseen.end())));
+    if (!candidates.empty())
+        parentsRun = std::async(std::launch::async, fetchProcessDetails, joinPids(candidates));
 
     const DetailsMap details = fetchProcessDetails(pidList);
     std::set<int32_t> parentPids;
@@ -105,7 +109,7 @@ std::vector<ListeningPort> scan() {
     std::erase_if(parents, [&](const auto& entry) { return !parentPids.count(entry.first); });
     std::vector<int32_t> unforeseen;
     for (auto pid : parentPids)
-        if (!foreseen.count(pid)) unforeseen.push_back(pid);
+        if (!foreseen.count(pid) && mayRunArtisanServe(pid)) unforeseen.push_back(pid);
     if (!unforeseen.empty()) parents.merge(fetchProcessDetails(joinPids(unforeseen)));
     const WorkersMap workers = artisanWorkers(details, parents);
 

@@ -74,7 +74,7 @@ TEST(KillPort, EveryMatchIsHandledAndAnyFailureCounts) {
 }
 
 TEST(KillPort, ArtisanParentThenItsWorker) {
-    test::ListenerProcess parent({"127.0.0.1:0"});
+    test::ListenerProcess parent({"--label=php artisan serve", "127.0.0.1:0"});
     test::ListenerProcess worker({"127.0.0.1:0"});
     const std::string p = std::to_string(parent.pid()), w = std::to_string(worker.pid());
     test::FakeScanTools fake(

@@ -1,5 +1,5 @@
 #include "discovery/port_scanner.h"
-#include "discovery/proc_parent.h"
+#include "discovery/proc_lookahead.h"
 #include "discovery/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
@@ -31,20 +31,23 @@ TEST(PortScan, NothingListeningRunsNothingElse) {
 }
 
 TEST(PortScan, ArtisanWorkerIsShownAsItsParent) {
-    test::FakeScanTools fake({"p600\ncnode\nn*:3000\np501\ncphp\nn127.0.0.1:8000\n",
-                              "p600\nn/srv/api (deleted)\np501\nn/srv/shop/public\np500\nn/srv/shop\n",
-                              "  501   500    00:10  3.5  900 php -S 127.0.0.1:8000 server.php\n"
-                              "  600     1    01:00  0.5  700 node api.js\n"
-                              "  500   499    02:00  0.0  300 php artisan serve\n"});
+    // PIDs no process can have, so nothing is known of them ahead of ps.
+    test::FakeScanTools fake(
+        {"p2147480600\ncnode\nn*:3000\np2147480501\ncphp\nn127.0.0.1:8000\n",
+         "p2147480600\nn/srv/api (deleted)\np2147480501\nn/srv/shop/public\n"
+         "p2147480500\nn/srv/shop\n",
+         "  2147480501   2147480500    00:10  3.5  900 php -S 127.0.0.1:8000 server.php\n"
+         "  2147480600     1    01:00  0.5  700 node api.js\n"
+         "  2147480500   499    02:00  0.0  300 php artisan serve\n"});
     auto& tools = fake.tools;
     const auto before = std::chrono::system_clock::now();
     const auto ports = scan();
     const auto after = std::chrono::system_clock::now();
 
     ASSERT_EQ(ports.size(), 2u);
-    const ListeningPort& worker = ports[1]; // keeps PID 501's place after port 3000
-    EXPECT_EQ(worker.pid, 500);
-    EXPECT_EQ(worker.workerPID, 501);
+    const ListeningPort& worker = ports[1]; // keeps the worker's place after port 3000
+    EXPECT_EQ(worker.pid, 2147480500);
+    EXPECT_EQ(worker.workerPID, 2147480501);
     EXPECT_EQ(worker.port, 8000);
     EXPECT_EQ(worker.command, "php");
     EXPECT_FALSE(worker.isExposed);
@@ -58,27 +61,23 @@ TEST(PortScan, ArtisanWorkerIsShownAsItsParent) {
     EXPECT_FALSE(worker.service);
 
     const ListeningPort& node = ports[0];
-    EXPECT_EQ(node.pid, 600);
+    EXPECT_EQ(node.pid, 2147480600);
     EXPECT_EQ(node.cwd, "/srv/api"); // Linux's mark for a removed folder is dropped
     EXPECT_EQ(node.args, "node api.js");
     EXPECT_FALSE(node.workerPID);
 
-    // The parent's folder comes from a second, small lsof run. Which ps runs ask for the parent
-    // depends on the real process table (parents are foreseen from /proc), so only its presence counts.
+    // The parent's folder comes from a second, small lsof run; its details from a ps run after
+    // the details named it.
     Calls lsofCalls = tools.calls("lsof");
     std::sort(lsofCalls.begin(), lsofCalls.end());
-    EXPECT_EQ(lsofCalls, (Calls{{"-a", "-d", "cwd", "-p", "500", "-Fpn"},
-                                {"-a", "-d", "cwd", "-p", "600,501", "-Fpn"},
+    EXPECT_EQ(lsofCalls, (Calls{{"-a", "-d", "cwd", "-p", "2147480500", "-Fpn"},
+                                {"-a", "-d", "cwd", "-p", "2147480600,2147480501", "-Fpn"},
                                 kListenerArgs}));
     const std::string ps = "pid=,ppid=,etime=,%cpu=,rss=,args=";
-    const Calls psCalls = tools.calls("ps");
-    EXPECT_NE(
-        std::find(psCalls.begin(), psCalls.end(), std::vector<std::string>{"-ww", "-o", ps, "-p", "600,501"}),
-        psCalls.end());
-    EXPECT_TRUE(std::any_of(psCalls.begin(), psCalls.end(), [](auto& call) {
-        const std::string list = "," + call.back() + ",";
-        return list.find(",500,") != std::string::npos;
-    }));
+    Calls psCalls = tools.calls("ps");
+    std::erase_if(psCalls, [](auto& call) { return call.at(0) != "-ww"; }); // the process tree's own run
+    EXPECT_EQ(psCalls, (Calls{{"-ww", "-o", ps, "-p", "2147480600,2147480501"},
+                              {"-ww", "-o", ps, "-p", "2147480500"}}));
     EXPECT_EQ(test::readFile(tools.dir() / "lsof.locale"), "C.UTF-8\nC.UTF-8\nC.UTF-8\n");
     EXPECT_TRUE(tools.calls("docker").empty());
 }
@@ -130,13 +129,18 @@ TEST(PortScan, FailingDetailsLeaveTheirFieldsAbsent) {
     EXPECT_EQ(std::count_if(ps.begin(), ps.end(), [](auto& call) { return call.at(0) == "-ww"; }), 1);
 }
 
-TEST(ParentPid, FromProcStatText) {
+TEST(ProcLookahead, ParentPidAndArtisanCandidates) {
     EXPECT_EQ(parseParentPid("123 (node) S 456 123 123 0 -1"), 456);
     EXPECT_EQ(parseParentPid("123 (a) b (c)) R 7 1 1"), 7);
     EXPECT_EQ(parseParentPid("123 (x"), std::nullopt);
     EXPECT_EQ(parseParentPid("123 (x) S"), std::nullopt);
     EXPECT_EQ(parentPidFromProc(getpid()), getppid());
     EXPECT_EQ(parentPidFromProc(2147480042), std::nullopt);
+
+    EXPECT_FALSE(mayRunArtisanServe(getpid()));
+    EXPECT_TRUE(mayRunArtisanServe(2147480042)); // unknown: ps decides
+    test::ListenerProcess serve({"--label=php artisan serve", "127.0.0.1:0"});
+    EXPECT_TRUE(mayRunArtisanServe(serve.pid()));
 }
 
 TEST(PortScan, RealListenersWithTheirFolders) {

@@ -1,6 +1,7 @@
 // Listens on the TCP addresses given as arguments ("127.0.0.1:0", "0.0.0.0:8123", "[::1]:0"),
 // prints the bound ports on one line and waits until a signal ends it. "--ignore-term" keeps it
 // alive through SIGTERM; "--http" answers every connection with a small HTTP 200 reply.
+// "--label=<text>" is ignored: it only shows in the command line, to stand in for another program.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
             std::signal(SIGTERM, SIG_IGN);
         } else if (a == "--http") {
             http = true;
+        } else if (a.rfind("--label=", 0) == 0) {
+            continue;
         } else {
             int fd = listenOn(a);
             if (fd < 0) {
