@@ -65,6 +65,19 @@ TEST(RunCommand, ChildSeesCallersEnvironmentNullInputAndNoStrayDescriptors) {
     EXPECT_EQ(fds.find("77"), std::string::npos) << fds;
 }
 
+TEST(RunCommandDeathTest, WorksInAProcessWithoutStandardStreams) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // As a desktop app may be started: descriptors 0 to 2 closed, so the pipe would take them.
+    EXPECT_EXIT(
+        {
+            ::close(0);
+            ::close(1);
+            ::close(2);
+            std::exit(runCommand("/bin/echo", {"hi"}, false, 60) == "hi\n" ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(RunCommand, ManyThreadsAtOnceEachGetTheirOwnOutput) {
     std::vector<std::future<std::string>> runs;
     for (int i = 0; i < 16; ++i)
