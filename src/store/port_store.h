@@ -221,7 +221,7 @@ private:
 
     Services services_;
     TaskHandle scanLoopTask_;
-    // Started commands report their exit through it; closed when the store goes.
+    // Started commands and tunnel tools report through it; closed when the store goes.
     MainThreadGate launchGate_;
 };
 
