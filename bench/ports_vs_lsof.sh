@@ -25,10 +25,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/project"
 
 for n in 10 1000; do
-  addresses=()
-  for ((i = 0; i < n; i++)); do addresses+=(127.0.0.1:0); done
-  # From a project folder, so every socket counts as a dev port and gets a table line.
-  (cd "$work/project" && exec "$out/test_listener" "${addresses[@]}") >"$work/ports" &
+  # From a project folder, so every socket counts as a dev port and gets a table line. One
+  # address repeated, so the command line stays as short as a real server's.
+  (cd "$work/project" && exec "$out/test_listener" "--repeat=$n" 127.0.0.1:0) >"$work/ports" &
   listener=$!
   while [ ! -s "$work/ports" ]; do sleep 0.05; done
 

@@ -49,11 +49,17 @@ std::map<int64_t, std::string> containerPorts() {
         runCommand(*docker, {"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}, false, kDockerTimeout));
 }
 
+// The entry for the key, or null; no copy (a command line may be long, and many records share it).
+template <typename Map>
+const typename Map::mapped_type* find(const Map& map, const typename Map::key_type& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : &found->second;
+}
+
 template <typename Map>
 auto lookup(const Map& map, const typename Map::key_type& key) -> std::optional<typename Map::mapped_type> {
-    const auto found = map.find(key);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
+    const auto* value = find(map, key);
+    return value ? std::optional(*value) : std::nullopt;
 }
 
 Date startedAt(Date now, double uptime) {
@@ -129,7 +135,7 @@ std::vector<ListeningPort> scan() {
 
     const Date now = std::chrono::system_clock::now();
     for (auto& record : ports) {
-        const auto d = lookup(details, record.pid);
+        const ProcessDetails* d = find(details, record.pid);
         record.cwd = lookup(folders, record.pid);
         if (d) {
             record.startedAt = startedAt(now, d->uptime);
@@ -141,7 +147,7 @@ std::vector<ListeningPort> scan() {
         if (!record.service && d) record.service = lookup(labels, d->ppid);
         if (record.isContainerRuntime()) record.container = lookup(containers, record.port);
 
-        if (const auto worker = lookup(workers, record.pid)) {
+        if (const auto* worker = find(workers, record.pid)) {
             const auto& [parentPid, parent] = *worker;
             record.workerPID = record.pid;
             record.pid = parentPid;

@@ -2,6 +2,7 @@
 // prints the bound ports on one line and waits until a signal ends it. "--ignore-term" keeps it
 // alive through SIGTERM; "--http" answers every connection with a small HTTP 200 reply.
 // "--label=<text>" is ignored: it only shows in the command line, to stand in for another program.
+// "--repeat=<n>" listens n times on each address that follows (many sockets, a short command line).
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -58,6 +59,7 @@ int boundPort(int fd) {
 
 int main(int argc, char** argv) {
     bool http = false;
+    int repeat = 1;
     std::vector<pollfd> fds;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -67,13 +69,17 @@ int main(int argc, char** argv) {
             http = true;
         } else if (a.rfind("--label=", 0) == 0) {
             continue;
+        } else if (a.rfind("--repeat=", 0) == 0) {
+            repeat = std::atoi(a.c_str() + 9);
         } else {
-            int fd = listenOn(a);
-            if (fd < 0) {
-                std::fprintf(stderr, "cannot listen on %s: %s\n", a.c_str(), std::strerror(errno));
-                return 2;
+            for (int n = 0; n < repeat; ++n) {
+                int fd = listenOn(a);
+                if (fd < 0) {
+                    std::fprintf(stderr, "cannot listen on %s: %s\n", a.c_str(), std::strerror(errno));
+                    return 2;
+                }
+                fds.push_back({fd, POLLIN, 0});
             }
-            fds.push_back({fd, POLLIN, 0});
         }
     }
     for (size_t i = 0; i < fds.size(); ++i) std::printf(i ? " %d" : "%d", boundPort(fds[i].fd));
