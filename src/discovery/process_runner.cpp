@@ -2,6 +2,7 @@
 
 #include "discovery/process_runner_env.h"
 #include "discovery/unicode_text.h"
+#include "platform/child_spawn.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -62,65 +62,25 @@ std::vector<std::string> mergedEnvironment(const std::vector<EnvironmentOverride
     return env;
 }
 
-struct SpawnAttributes {
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_t actions;
-    SpawnAttributes() {
-        posix_spawnattr_init(&attr);
-        posix_spawn_file_actions_init(&actions);
-    }
-    ~SpawnAttributes() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-    }
-};
-
 // Starts the program in a process group of its own with its output on `outFd`. Returns the pid or -1.
 pid_t spawnChild(const std::string& executable, const std::vector<std::string>& arguments, bool mergeStderr,
                  int outFd, const std::vector<EnvironmentOverride>& overrides) {
-    SpawnAttributes s;
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTTIN,
-                    SIGTTOU, SIGTSTP})
-        sigaddset(&defaults, sig);
-    posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&s.attr, 0);
-    posix_spawnattr_setsigmask(&s.attr, &none);
-    posix_spawnattr_setsigdefault(&s.attr, &defaults);
-
+    ChildSpawn spawn;
+    spawn.ownProcessGroup();
     // Standard input is the null device: in a process group of its own the child would be stopped
     // by the terminal if it tried to read it, and it must never take the user's typing.
-    posix_spawn_file_actions_addopen(&s.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&s.actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(spawn.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(spawn.actions(), outFd, STDOUT_FILENO);
     if (mergeStderr)
-        posix_spawn_file_actions_adddup2(&s.actions, outFd, STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(spawn.actions(), outFd, STDERR_FILENO);
     else
-        posix_spawn_file_actions_addopen(&s.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // None of the app's other descriptors reach the child, even ones opened without close-on-exec.
-    posix_spawn_file_actions_addclosefrom_np(&s.actions, 3);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(executable.c_str()));
-    for (const auto& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStorage;
-    std::vector<char*> envp;
-    char** env = environ;
-    if (!overrides.empty()) {
-        envStorage = mergedEnvironment(overrides);
-        for (auto& e : envStorage)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        env = envp.data();
-    }
+        posix_spawn_file_actions_addopen(spawn.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     pid_t pid = -1;
-    if (posix_spawn(&pid, executable.c_str(), &s.actions, &s.attr, argv.data(), env) != 0) return -1;
-    return pid;
+    const int error = overrides.empty()
+                          ? spawn.spawn(&pid, executable, arguments)
+                          : spawn.spawn(&pid, executable, arguments, mergedEnvironment(overrides));
+    return error == 0 ? pid : -1;
 }
 
 int openPidfd(pid_t pid) {

@@ -27,14 +27,32 @@ void ChildSpawn::ownProcessGroup() {
     flags_ |= POSIX_SPAWN_SETPGROUP;
 }
 
+namespace {
+
+std::vector<char*> pointers(const std::string* first, const std::vector<std::string>& rest) {
+    std::vector<char*> list;
+    if (first) list.push_back(const_cast<char*>(first->c_str()));
+    for (const auto& s : rest) list.push_back(const_cast<char*>(s.c_str()));
+    list.push_back(nullptr);
+    return list;
+}
+
+} // namespace
+
 int ChildSpawn::spawn(pid_t* pid, const std::string& path, const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     posix_spawnattr_setflags(&attributes_, flags_);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    const auto argv = pointers(&path, arguments);
     return ::posix_spawn(pid, path.c_str(), &actions_, &attributes_, argv.data(), environ);
+}
+
+int ChildSpawn::spawn(pid_t* pid, const std::string& path, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment) {
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    posix_spawnattr_setflags(&attributes_, flags_);
+    const auto argv = pointers(&path, arguments);
+    const auto envp = pointers(nullptr, environment);
+    return ::posix_spawn(pid, path.c_str(), &actions_, &attributes_, argv.data(), envp.data());
 }
 
 } // namespace quaymark

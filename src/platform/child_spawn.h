@@ -24,6 +24,9 @@ public:
 
     // Starts `path` with these arguments (argv[0] is the path); 0 or the error number.
     int spawn(pid_t* pid, const std::string& path, const std::vector<std::string>& arguments);
+    // The same with this environment ("NAME=value" entries) in place of the app's.
+    int spawn(pid_t* pid, const std::string& path, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment);
 
 private:
     posix_spawn_file_actions_t actions_;
