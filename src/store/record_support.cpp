@@ -41,8 +41,12 @@ size_t canonicalHash(std::string_view text) {
 }
 
 double secondsSinceReferenceDate(Date date) {
-    auto since1970 = std::chrono::duration<double>(date.time_since_epoch()).count();
-    return since1970 - double(kReferenceEpoch);
+    // Whole seconds and nanoseconds apart, so the sum is the one rounding: a date read from its
+    // stored seconds writes back as the same number.
+    const auto since = date.time_since_epoch() - std::chrono::seconds(kReferenceEpoch);
+    const auto whole = std::chrono::floor<std::chrono::seconds>(since);
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - whole).count();
+    return double(whole.count()) + double(nanos) / 1e9;
 }
 
 Date dateFromReferenceSeconds(double seconds) {
@@ -52,9 +56,10 @@ Date dateFromReferenceSeconds(double seconds) {
     if (!std::isfinite(seconds)) seconds = 0;
     seconds = std::clamp(seconds, -kLimit, kLimit);
     auto whole = std::floor(seconds);
-    auto fraction = std::chrono::duration<double>(seconds - whole);
+    // The nearest nanosecond, not the one below, so writing the date back gives the same seconds.
+    const auto nanos = std::chrono::nanoseconds(std::llround((seconds - whole) * 1e9));
     return Date(std::chrono::seconds(kReferenceEpoch + int64_t(whole))) +
-           std::chrono::duration_cast<Date::duration>(fraction);
+           std::chrono::duration_cast<Date::duration>(nanos);
 }
 
 } // namespace quaymark

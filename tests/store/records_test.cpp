@@ -89,10 +89,11 @@ TEST(RecordJson, OneBadElementFailsTheWholeArray) {
     EXPECT_EQ(extra->front().pid, std::nullopt);
 }
 
-TEST(RecordJson, DatesFarOutOfRangeLoadInOrderAndRoundTrip) {
-    // Stored by hand or by another program: a date beyond what a time point holds must not
-    // overflow, and keeps its side of the reference date.
-    for (const char* date : {"1e300", "-1e300", "1e11", "9223372036854775807"}) {
+TEST(RecordJson, StoredDatesLoadInOrderAndWriteBackUnchanged) {
+    // Dates beyond what a time point holds (stored by hand or another program) must not
+    // overflow and keep their side of the reference date; any date read writes back the same.
+    for (const char* date : {"1e300", "-1e300", "1e11", "9223372036854775807", "7500000.005", "750000000.123456789",
+                             "0.1", "-0.000000001"}) {
         SCOPED_TRACE(date);
         auto events = decodeEvents(std::string(R"([{"id":")") + kId + R"(","date":)" + date +
                                    R"(,"port":1,"name":"a","started":true}])");
