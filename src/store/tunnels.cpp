@@ -33,7 +33,9 @@ void PortStore::startTunnel(const ListeningPort& port) {
         error = std::string("Install cloudflared (brew install cloudflared) or ngrok to share a port.");
         return;
     }
-    const auto& [tool, path] = *located;
+    // Named copies, not a structured binding: the lambda below captures the tool by reference.
+    const TunnelTool tool = located->first;
+    const std::string& path = located->second;
     requestNotificationPermission();
 
     // Output and exit arrive on the tool's reader thread and are handed to the main thread; the
