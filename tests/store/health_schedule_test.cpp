@@ -1,5 +1,6 @@
 #include "store/health_rules.h"
 #include "store_fixture.h"
+#include "support/listener_process.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,22 @@ TEST_F(HealthSchedule, RefreshProbesOnlyWhileSomethingShowsPorts) {
     store->isWindowVisible = true;
     scan({devPort(2, 3000)});
     EXPECT_EQ(probes.size(), 2u);
+}
+
+// The store's own probe against real servers: one answers HTTP, one closes without a word.
+TEST(HealthScheduleLive, ProbesLiveServersWhileThePanelIsOpen) {
+    test::ListenerProcess web({"--http", "127.0.0.1:0"});
+    test::ListenerProcess silent({"127.0.0.1:0"});
+    test::StoreFixture f;
+    auto store = f.makeStore();
+    const ListeningPort webPort = devPort(web.pid(), web.ports().at(0));
+    const ListeningPort silentPort = devPort(silent.pid(), silent.ports().at(0));
+    store->isMenuOpen = true;
+    f.scan({webPort, silentPort});
+    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{webPort.id(), Health::responding(200)},
+                                                                   {silentPort.id(), Health::unknown()}}));
+    EXPECT_EQ(store->responseTimes.get().count(webPort.id()), 1u);
+    EXPECT_EQ(store->responseTimes.get().count(silentPort.id()), 0u);
 }
 
 } // namespace quaymark
