@@ -1,7 +1,8 @@
 #pragma once
 
-// Blocking work off the main thread: `auto ports = co_await background(scan);` runs the function
-// on the executor's pool and resumes the caller on the main thread with its result.
+// Blocking work off the main thread: `auto scanning = background(scan); auto ports = co_await scanning;`
+// runs the function on the executor's pool and resumes the caller on the main thread with its result.
+// Keep the awaiter in a named variable: g++ 12 destroys temporaries inside a co_await twice.
 
 #include "async/task.h"
 
