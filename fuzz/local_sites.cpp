@@ -69,15 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& site : LocalSites::scan(Config{{parked.string()}, tld}, nginx)) {
         FUZZ_CHECK(site.domain.ends_with("." + tld));
         const std::string lowerName = site.domain.substr(0, site.domain.size() - tld.size() - 1);
-        const auto from = std::find_if(folders.begin(), folders.end(), [&](const auto& entry) {
-            return entry.second && lowercased(entry.first) == lowerName && !entry.first.starts_with(".");
+        // Folders that differ only in letter case give the same domain: one of them is the source.
+        const bool fromAFolder = std::any_of(folders.begin(), folders.end(), [&](const auto& entry) {
+            if (!entry.second || entry.first.starts_with(".") || lowercased(entry.first) != lowerName) return false;
+            const bool tls = fs::exists(nginx / site.domain) || fs::exists(nginx / entry.first);
+            return site.url == (tls ? "https://" : "http://") + site.domain;
         });
-        FUZZ_CHECK(from != folders.end());
+        FUZZ_CHECK(fromAFolder);
         FUZZ_CHECK(std::all_of(lowerName.begin(), lowerName.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
         }));
-        const bool tls = fs::exists(nginx / site.domain) || fs::exists(nginx / from->first);
-        FUZZ_CHECK(site.url == (tls ? "https://" : "http://") + site.domain);
         FUZZ_CHECK(site.domain.find_first_of(":/?#@\\ ") == std::string::npos);
     }
 
