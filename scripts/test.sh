@@ -4,10 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 dir=build
-flags=()
+# Explicit, so a build folder that run.sh configured without tests gets them back.
+flags=(-DQUAYMARK_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
-  flags=(-DQUAYMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUAYMARK_BENCH=OFF)
+  flags+=(-DQUAYMARK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUAYMARK_BENCH=OFF)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
