@@ -2,6 +2,7 @@
 #include "store/launch_notice.h"
 #include "store/stack_rules.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -162,7 +163,10 @@ TEST_F(Stacks, StartSkipsWhatRunsAndRescansAfterThePause) {
     waitForLaunched();
     const std::vector<std::vector<std::string>> expected = {
         {"-ilc", "exec npm run  dev"}, {"-ilc", "exec vite"}, {"-ilc", "exec vite"}};
-    EXPECT_EQ(shellRuns(), expected);
+    // The shells run at the same time, so the order they record in is theirs, not ours.
+    auto runs = shellRuns();
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(runs, expected);
     EXPECT_EQ(notifier.authorizationRequests, 3);
 
     // Everything runs already: nothing starts, and the pause and the rescan still happen.
