@@ -26,9 +26,13 @@ long figureKB(const std::string& path, const std::string& key) {
     return 0;
 }
 
-long rssKB(pid_t pid) { return figureKB("/proc/" + std::to_string(pid) + "/status", "VmRSS:"); }
+long rssKB(pid_t pid) {
+    return figureKB("/proc/" + std::to_string(pid) + "/status", "VmRSS:");
+}
 // Proportional: pages shared between the group's processes counted once in the sum.
-long pssKB(pid_t pid) { return figureKB("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:"); }
+long pssKB(pid_t pid) {
+    return figureKB("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss:");
+}
 
 // The sums over every process of a process group.
 struct GroupMemory {

@@ -17,7 +17,8 @@ namespace {
 // A dictionary that is exactly {"$data": "<text>"} reads back as data: the stored form cannot
 // tell the two apart, so such values are left out of the round-trip comparison.
 bool holdsDataLookalike(const json& value) {
-    if (value.is_object() && value.size() == 1 && value.contains("$data") && value["$data"].is_string()) return true;
+    if (value.is_object() && value.size() == 1 && value.contains("$data") && value["$data"].is_string())
+        return true;
     if (value.is_array() || value.is_object())
         for (const auto& element : value)
             if (holdsDataLookalike(element)) return true;
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         JsonFileDefaults defaults(file);
         if (values)
-            for (const auto& [key, value] : values->items()) checkTypedReads(defaults, key);
+            for (const auto& [key, value] : values->items())
+                checkTypedReads(defaults, key);
         defaults.set("fuzz-written", true);
         FUZZ_CHECK(!defaults.lastWriteError());
     }

@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The name or the image may hold " · " themselves: one of the joins must be the real one.
         constexpr std::string_view dot = " \u00B7 ";
         bool found = false;
-        for (size_t at = container.find(dot); at != std::string::npos && !found; at = container.find(dot, at + 1)) {
-            const std::string line = container.substr(0, at) + "\t" + container.substr(at + dot.size()) + "\t";
+        for (size_t at = container.find(dot); at != std::string::npos && !found;
+             at = container.find(dot, at + 1)) {
+            const std::string line =
+                container.substr(0, at) + "\t" + container.substr(at + dot.size()) + "\t";
             found = fuzz::contains(text, line);
         }
         FUZZ_CHECK(found);

@@ -33,18 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const std::string& line = std::get<LaunchFailure::Failed>(failure.value).text;
         FUZZ_CHECK(fuzz::contains(text, line));
-        for (const auto lineBreak : lineBreaks) FUZZ_CHECK(!fuzz::contains(line, lineBreak));
+        for (const auto lineBreak : lineBreaks)
+            FUZZ_CHECK(!fuzz::contains(line, lineBreak));
         if (!line.empty()) {
-            FUZZ_CHECK(line.front() != ' ' && line.front() != '\t' && line.back() != ' ' && line.back() != '\t');
+            FUZZ_CHECK(line.front() != ' ' && line.front() != '\t' && line.back() != ' ' &&
+                       line.back() != '\t');
         }
     }
 
     // Plain ASCII text without any of the phrases is never a conflict.
     const bool ascii = fuzz::isAscii(text);
     const std::string lower = asciiLower(text);
-    const bool phrase = fuzz::contains(lower, "address already in use") || fuzz::contains(lower, "eaddrinuse") ||
-                        fuzz::contains(lower, "port is already in use") ||
-                        fuzz::contains(lower, "port is already allocated");
+    const bool phrase =
+        fuzz::contains(lower, "address already in use") || fuzz::contains(lower, "eaddrinuse") ||
+        fuzz::contains(lower, "port is already in use") || fuzz::contains(lower, "port is already allocated");
     if (ascii && !phrase) FUZZ_CHECK(std::holds_alternative<LaunchFailure::Failed>(failure.value));
     return 0;
 }

@@ -22,13 +22,15 @@ namespace {
 
 // Seeds write "@PARKED@" where the scratch folder's path belongs.
 std::string withParkedFolder(std::string text, const std::string& parked) {
-    for (size_t at = text.find("@PARKED@"); at != std::string::npos; at = text.find("@PARKED@", at + parked.size()))
+    for (size_t at = text.find("@PARKED@"); at != std::string::npos;
+         at = text.find("@PARKED@", at + parked.size()))
         text.replace(at, 8, parked);
     return text;
 }
 
 bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
 } // namespace
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The parked folder's entries: sub-folders or files, some with a TLS item in Nginx.
-    std::map<std::string, bool> folders;  // name -> is a folder
+    std::map<std::string, bool> folders; // name -> is a folder
     while (input.remaining_bytes() > 0 && folders.size() < 8) {
         const std::string name = input.ConsumeRandomLengthString(64);
         const bool isFolder = input.ConsumeBool();
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string lowerName = site.domain.substr(0, site.domain.size() - tld.size() - 1);
         // Folders that differ only in letter case give the same domain: one of them is the source.
         const bool fromAFolder = std::any_of(folders.begin(), folders.end(), [&](const auto& entry) {
-            if (!entry.second || entry.first.starts_with(".") || lowercased(entry.first) != lowerName) return false;
+            if (!entry.second || entry.first.starts_with(".") || lowercased(entry.first) != lowerName)
+                return false;
             const bool tls = fs::exists(nginx / site.domain) || fs::exists(nginx / entry.first);
             return site.url == (tls ? "https://" : "http://") + site.domain;
         });
@@ -83,14 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The same configuration read from the home folder, when it names only the scratch folder.
-    const bool onlyScratch = config && std::all_of(config->paths.begin(), config->paths.end(), [&](const auto& p) {
-        return p == parked.string();
-    });
+    const bool onlyScratch = config && std::all_of(config->paths.begin(), config->paths.end(),
+                                                   [&](const auto& p) { return p == parked.string(); });
     if (onlyScratch) {
         std::ofstream(configFolder / "config.json", std::ios::binary) << configText;
         ::setenv("HOME", home.c_str(), 1);
         const auto all = LocalSites::allSites();
-        for (size_t i = 1; i < all.size(); ++i) FUZZ_CHECK(all[i - 1].domain <= all[i].domain);
+        for (size_t i = 1; i < all.size(); ++i)
+            FUZZ_CHECK(all[i - 1].domain <= all[i].domain);
         for (size_t i = 0; i < all.size(); ++i)
             FUZZ_CHECK(std::count(all.begin(), all.end(), all[i]) == 1);
     }

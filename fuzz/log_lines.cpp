@@ -14,8 +14,12 @@ using namespace quaymark;
 
 namespace {
 
-bool isParameter(char c) { return (c >= '0' && c <= '9') || c == ';' || c == '?'; }
-bool isFinal(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isParameter(char c) {
+    return (c >= '0' && c <= '9') || c == ';' || c == '?';
+}
+bool isFinal(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // ESC "[" parameters and one letter, removed left to right in one pass.
 std::string withoutControlSequences(std::string_view text) {
@@ -23,7 +27,8 @@ std::string withoutControlSequences(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
             size_t end = i + 2;
-            while (end < text.size() && isParameter(text[end])) ++end;
+            while (end < text.size() && isParameter(text[end]))
+                ++end;
             if (end < text.size() && isFinal(text[end])) {
                 i = end + 1;
                 continue;
@@ -45,7 +50,8 @@ std::vector<std::string> expectedLines(std::string_view text) {
         start = lf + 1;
     }
     lines.push_back(clean.substr(start));
-    if (lines.size() > LogTail::displayedLines) lines.erase(lines.begin(), lines.end() - LogTail::displayedLines);
+    if (lines.size() > LogTail::displayedLines)
+        lines.erase(lines.begin(), lines.end() - LogTail::displayedLines);
     return lines;
 }
 

@@ -18,8 +18,10 @@ std::string encode(const Info& info) {
     std::memcpy(record.data(), &argc, sizeof argc);
     record += "/bin/x";
     record.append(3, '\0');
-    for (const auto& argument : info.arguments) record += argument + '\0';
-    for (const auto& [key, value] : info.environment) record += key + "=" + value + '\0';
+    for (const auto& argument : info.arguments)
+        record += argument + '\0';
+    for (const auto& [key, value] : info.environment)
+        record += key + "=" + value + '\0';
     record += '\0';
     return record;
 }
@@ -39,7 +41,7 @@ std::optional<std::vector<std::string>> splitWords(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == ' ') {
-            if (wordStart) return std::nullopt;  // two spaces in a row, or a leading space
+            if (wordStart) return std::nullopt; // two spaces in a row, or a leading space
             words.push_back(std::move(word));
             word.clear();
             wordStart = true;
@@ -61,7 +63,7 @@ std::optional<std::vector<std::string>> splitWords(std::string_view line) {
         }
         wordStart = false;
     }
-    if (wordStart) return std::nullopt;  // a trailing space
+    if (wordStart) return std::nullopt; // a trailing space
     words.push_back(std::move(word));
     return words;
 }
@@ -87,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(!argument.empty() && argument.find('\0') == std::string::npos);
             FUZZ_CHECK(decodeUtf8Lossy(argument) == argument);
         }
-        for (const auto& [key, value] : info->environment) FUZZ_CHECK(key.find('=') == std::string::npos);
+        for (const auto& [key, value] : info->environment)
+            FUZZ_CHECK(key.find('=') == std::string::npos);
         FUZZ_CHECK(ProcessArguments::parseProcArgs(encode(*info)) == info);
         checkQuoting(info->arguments);
     }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     static const std::vector<Regex> compiled = [] {
         std::vector<Regex> all;
-        for (const auto& p : patterns) all.emplace_back(p.text, p.caseless);
+        for (const auto& p : patterns)
+            all.emplace_back(p.text, p.caseless);
         return all;
     }();
     // The first byte picks the pattern; the rest is the text.

@@ -8,6 +8,7 @@ using namespace quaymark;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto stacks = fuzz::checkRoundTrip<Stack>(fuzz::asText(data, size), decodeStacks, encodeStacks);
     if (!stacks) return 0;
-    for (const auto& stack : *stacks) FUZZ_CHECK(UUID::parse(stack.id.uuidString()) == stack.id);
+    for (const auto& stack : *stacks)
+        FUZZ_CHECK(UUID::parse(stack.id.uuidString()) == stack.id);
     return 0;
 }

@@ -12,7 +12,8 @@ namespace {
 
 size_t countOf(std::string_view text, std::string_view needle) {
     size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++count;
+    for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1))
+        ++count;
     return count;
 }
 

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Callers may hand over undecoded bytes too: the clusters still cover them exactly.
     joined.clear();
-    for (const auto cluster : graphemeClusters(bytes)) joined += cluster;
+    for (const auto cluster : graphemeClusters(bytes))
+        joined += cluster;
     FUZZ_CHECK(joined == bytes);
     return 0;
 }

@@ -8,12 +8,12 @@
 
 // A property that must hold for every input. A failure prints the condition and aborts, so
 // libFuzzer keeps the input as a crash artifact like any sanitizer report.
-#define FUZZ_CHECK(cond)                                                                           \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);     \
-            std::abort();                                                                          \
-        }                                                                                          \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)
 
 namespace quaymark::fuzz {

@@ -16,7 +16,9 @@ std::weak_ptr<AppDelegate>& AppDelegate::sharedReference() {
     return reference;
 }
 
-std::shared_ptr<AppDelegate> AppDelegate::shared() { return sharedReference().lock(); }
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+    return sharedReference().lock();
+}
 
 std::shared_ptr<PortStore> AppDelegate::store() {
     if (store_) return store_;

@@ -12,7 +12,7 @@ class QuitSignals;
 
 // The running app's shell: owns the one store and the start-up sequence. Main thread only.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
-public:
+  public:
     // Where the store's platform services come from; all outlive the delegate.
     struct Environment {
         Executor& executor;
@@ -40,7 +40,7 @@ public:
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, like any other quit.
     void installSignalHandlers();
 
-private:
+  private:
     static std::weak_ptr<AppDelegate>& sharedReference();
 
     Environment environment_;

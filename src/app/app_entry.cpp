@@ -22,7 +22,8 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         const char* v = std::getenv(name);
         return !v || !*v;
     };
-    if (empty("DISPLAY") && empty("WAYLAND_DISPLAY") && empty("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (empty("DISPLAY") && empty("WAYLAND_DISPLAY") && empty("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quaymark");
@@ -35,7 +36,8 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         XdgAutostart loginItems;
         DBusNotifier notifier;
         QtClipboard clipboard;
-        OpenerDesktop desktop([&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
+        OpenerDesktop desktop(
+            [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
         auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
         QTimer::singleShot(0, [&delegate] { delegate->finishLaunching(); });

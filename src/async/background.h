@@ -17,8 +17,7 @@ namespace quaymark {
 
 namespace detail {
 
-template <class T>
-using StoredResult = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+template <class T> using StoredResult = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
 // Runs fn and keeps its result or its exception.
 template <class T, class F>
@@ -35,9 +34,8 @@ void runCapturing(F& fn, std::optional<StoredResult<T>>& value, std::exception_p
     }
 }
 
-template <class F>
-class BackgroundAwaiter {
-public:
+template <class F> class BackgroundAwaiter {
+  public:
     using T = std::invoke_result_t<F&>;
 
     explicit BackgroundAwaiter(F fn) : fn_(std::move(fn)) {}
@@ -48,8 +46,7 @@ public:
     }
 
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
+    template <class P> void await_suspend(std::coroutine_handle<P> h) {
         Executor* ex = h.promise().context.executor;
         state_ = std::make_shared<State>();
         auto state = state_;
@@ -66,7 +63,7 @@ public:
         if constexpr (!std::is_void_v<T>) return std::move(*state_->value);
     }
 
-private:
+  private:
     struct State {
         std::optional<StoredResult<T>> value;
         std::exception_ptr error;
@@ -78,8 +75,7 @@ private:
 
 } // namespace detail
 
-template <class F>
-detail::BackgroundAwaiter<F> background(F fn) {
+template <class F> detail::BackgroundAwaiter<F> background(F fn) {
     return detail::BackgroundAwaiter<F>(std::move(fn));
 }
 
@@ -88,18 +84,16 @@ detail::BackgroundAwaiter<F> background(F fn) {
 //   group.add([=] { return probe(a); });
 //   while (true) { auto r = co_await group.next(); if (!r) break; ... }
 // Results of jobs that finish after the group is gone are dropped.
-template <class T>
-class BackgroundGroup {
+template <class T> class BackgroundGroup {
     static_assert(!std::is_void_v<T>, "a group's jobs return a value");
 
-public:
+  public:
     explicit BackgroundGroup(Executor& executor) : executor_(&executor), state_(std::make_shared<State>()) {}
     BackgroundGroup(const BackgroundGroup&) = delete;
     BackgroundGroup& operator=(const BackgroundGroup&) = delete;
     ~BackgroundGroup() { state_->abandoned = true; }
 
-    template <class F>
-    void add(F fn) {
+    template <class F> void add(F fn) {
         auto state = state_;
         Executor* ex = executor_;
         ++state->pending;
@@ -135,7 +129,7 @@ public:
         return Awaiter{state_};
     }
 
-private:
+  private:
     struct Outcome {
         std::optional<T> value;
         std::exception_ptr error;

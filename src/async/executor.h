@@ -23,7 +23,7 @@ struct RootState {
 // Where the app's work runs: the main thread (posted work and timers) and a pool of its own for
 // blocking work. Coroutines resume only through post, so only on the main thread.
 class Executor {
-public:
+  public:
     using Duration = std::chrono::nanoseconds;
     using TimerId = uint64_t;
 
@@ -42,12 +42,12 @@ public:
     // Tasks started with spawn() that have not ended.
     size_t liveTaskCount() const { return roots_.size(); }
 
-protected:
+  protected:
     // Destroys every started task that has not ended, with everything it awaits, so no frame
     // outlives the executor. Derived destructors call this before tearing down their queues.
     void destroyTasks();
 
-private:
+  private:
     friend struct TaskRoots;
     std::unordered_set<std::shared_ptr<detail::RootState>> roots_;
 };

@@ -39,7 +39,9 @@ void ManualExecutor::runInBackground(std::function<void()> fn) {
     jobs_.push_back(std::move(fn));
 }
 
-bool ManualExecutor::isMainThread() const { return std::this_thread::get_id() == mainThread_ && !inJob_; }
+bool ManualExecutor::isMainThread() const {
+    return std::this_thread::get_id() == mainThread_ && !inJob_;
+}
 
 std::function<void()> ManualExecutor::takeReady() {
     std::lock_guard lock(mutex_);
@@ -122,7 +124,8 @@ void ManualExecutor::releaseJob(size_t index) {
 }
 
 void ManualExecutor::releaseAllJobs() {
-    while (heldJobCount() > 0) releaseJob(0);
+    while (heldJobCount() > 0)
+        releaseJob(0);
 }
 
 bool ManualExecutor::isIdle() const {

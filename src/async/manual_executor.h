@@ -15,7 +15,7 @@ namespace quaymark {
 // jobs are held until the test releases them, in any order it likes. The wall clock it hands out
 // moves together with its virtual time.
 class ManualExecutor final : public Executor {
-public:
+  public:
     ManualExecutor();
     ~ManualExecutor() override;
 
@@ -48,7 +48,7 @@ public:
     bool isIdle() const;
     ManualClock& clock() { return clock_; }
 
-private:
+  private:
     std::function<void()> takeReady();
     void fireTimersUpTo(Duration until);
 

@@ -14,7 +14,8 @@ void ObserverList::notify() {
     // An observer may subscribe or unsubscribe others while we go through the list.
     auto snapshot = entries;
     for (auto& [id, fn] : snapshot) {
-        bool stillThere = std::any_of(entries.begin(), entries.end(), [id = id](const auto& e) { return e.first == id; });
+        bool stillThere =
+            std::any_of(entries.begin(), entries.end(), [id = id](const auto& e) { return e.first == id; });
         if (stillThere) (*fn)();
     }
 }
@@ -31,7 +32,6 @@ struct TrackingState {
     bool fired = false;
 };
 } // namespace
-
 
 } // namespace detail
 
@@ -61,7 +61,8 @@ void ObservedBase::noteRead() const {
     if (detail::currentTracker) detail::currentTracker->reads.push_back(observers_);
 }
 
-std::shared_ptr<void> withObservationTracking(const std::function<void()>& apply, std::function<void()> onChange) {
+std::shared_ptr<void> withObservationTracking(const std::function<void()>& apply,
+                                              std::function<void()> onChange) {
     detail::Tracker tracker;
     detail::Tracker* outer = std::exchange(detail::currentTracker, &tracker);
     try {
@@ -82,13 +83,13 @@ std::shared_ptr<void> withObservationTracking(const std::function<void()>& apply
         seen.push_back(list.get());
         uint64_t id = ++list->lastId;
         list->entries.emplace_back(id, std::make_shared<std::function<void()>>([weak] {
-            auto s = weak.lock();
-            if (!s || s->fired) return;
-            s->fired = true;
-            auto fn = std::move(s->onChange);
-            s->subscriptions.clear();
-            if (fn) fn();
-        }));
+                                       auto s = weak.lock();
+                                       if (!s || s->fired) return;
+                                       s->fired = true;
+                                       auto fn = std::move(s->onChange);
+                                       s->subscriptions.clear();
+                                       if (fn) fn();
+                                   }));
         state->subscriptions.emplace_back(list, id);
     }
     return state;

@@ -22,23 +22,24 @@ struct ObserverList {
 
 // Keeps a callback registered; dropping it unregisters.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     Subscription(std::weak_ptr<detail::ObserverList> list, uint64_t id) : list_(std::move(list)), id_(id) {}
-    Subscription(Subscription&& other) noexcept : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+    Subscription(Subscription&& other) noexcept
+        : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
     Subscription& operator=(Subscription&& other) noexcept;
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { cancel(); }
     void cancel();
 
-private:
+  private:
     std::weak_ptr<detail::ObserverList> list_;
     uint64_t id_ = 0;
 };
 
 class ObservedBase {
-public:
+  public:
     ObservedBase() : observers_(std::make_shared<detail::ObserverList>()) {}
     ObservedBase(const ObservedBase&) = delete;
     ObservedBase& operator=(const ObservedBase&) = delete;
@@ -46,19 +47,18 @@ public:
     // onChange runs after every announced change, on the thread that made it (the main thread).
     [[nodiscard]] Subscription observe(std::function<void()> onChange) const;
 
-protected:
+  protected:
     void noteRead() const;
     void announce() const { observers_->notify(); }
 
-private:
+  private:
     std::shared_ptr<detail::ObserverList> observers_;
 };
 
 // notifyEqual false: an assigned value equal to the current one tells nobody.
 // notifyEqual true: every assignment tells (for values without a meaningful equality).
-template <class T, bool notifyEqual = false>
-class Observed : public ObservedBase {
-public:
+template <class T, bool notifyEqual = false> class Observed : public ObservedBase {
+  public:
     Observed() = default;
     explicit Observed(T value) : value_(std::move(value)) {}
 
@@ -85,19 +85,17 @@ public:
     }
 
     // Changes the value in place (insert, erase, append) and always tells.
-    template <class F>
-    void mutate(F&& change) {
+    template <class F> void mutate(F&& change) {
         std::forward<F>(change)(value_);
         announce();
     }
 
-private:
+  private:
     T value_{};
 };
 
 // Every assignment tells, equal or not.
-template <class T>
-using AlwaysObserved = Observed<T, true>;
+template <class T> using AlwaysObserved = Observed<T, true>;
 
 // Runs apply, noting every observed value it reads; the first later change of any of them calls
 // onChange once. Keep the returned subscription as long as the reads matter.

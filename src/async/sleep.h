@@ -9,20 +9,19 @@ namespace quaymark {
 namespace detail {
 
 class SleepAwaiter {
-public:
+  public:
     explicit SleepAwaiter(Executor::Duration delay) : delay_(delay) {}
     SleepAwaiter(const SleepAwaiter&) = delete;
     SleepAwaiter& operator=(const SleepAwaiter&) = delete;
     ~SleepAwaiter();
 
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) {
+    template <class P> bool await_suspend(std::coroutine_handle<P> h) {
         return suspend(h, h.promise().context);
     }
     bool await_resume() const noexcept { return !state_ || !state_->cancelled; }
 
-private:
+  private:
     struct State {
         bool finished = false;  // woken by the timer or by cancellation
         bool abandoned = false; // the waiting frame is gone
@@ -42,6 +41,8 @@ private:
 
 // `bool slept = co_await sleepFor(2s);`: suspends on the executor's monotonic clock. Cancelling
 // the task wakes it at once; the result is then false (true when the whole delay passed).
-inline detail::SleepAwaiter sleepFor(Executor::Duration delay) { return detail::SleepAwaiter(delay); }
+inline detail::SleepAwaiter sleepFor(Executor::Duration delay) {
+    return detail::SleepAwaiter(delay);
+}
 
 } // namespace quaymark

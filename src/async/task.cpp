@@ -5,8 +5,12 @@
 namespace quaymark {
 
 struct TaskRoots {
-    static void add(Executor& ex, std::shared_ptr<detail::RootState> root) { ex.roots_.insert(std::move(root)); }
-    static void remove(Executor& ex, const std::shared_ptr<detail::RootState>& root) { ex.roots_.erase(root); }
+    static void add(Executor& ex, std::shared_ptr<detail::RootState> root) {
+        ex.roots_.insert(std::move(root));
+    }
+    static void remove(Executor& ex, const std::shared_ptr<detail::RootState>& root) {
+        ex.roots_.erase(root);
+    }
 };
 
 namespace detail {

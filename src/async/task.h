@@ -41,7 +41,7 @@ struct CancelState {
         if (wake) wake();
     }
 
-private:
+  private:
     uint64_t lastId_ = 0;
     uint64_t waitId_ = 0;
     std::function<void()> wake_;
@@ -66,8 +66,7 @@ struct PromiseBase {
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+        template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
             PromiseBase& p = h.promise();
             if (p.root) {
                 finishRoot(h, p);
@@ -82,21 +81,16 @@ struct PromiseBase {
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 };
 
-template <class T>
-struct TaskPromise : PromiseBase {
+template <class T> struct TaskPromise : PromiseBase {
     std::optional<T> value;
-    template <class U>
-    void return_value(U&& v) {
-        value.emplace(std::forward<U>(v));
-    }
+    template <class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     T take() {
         if (exception) std::rethrow_exception(exception);
         return std::move(*value);
     }
 };
 
-template <>
-struct TaskPromise<void> : PromiseBase {
+template <> struct TaskPromise<void> : PromiseBase {
     void return_void() {}
     void take() {
         if (exception) std::rethrow_exception(exception);
@@ -105,9 +99,8 @@ struct TaskPromise<void> : PromiseBase {
 
 } // namespace detail
 
-template <class T = void>
-class [[nodiscard]] Task {
-public:
+template <class T = void> class [[nodiscard]] Task {
+  public:
     struct promise_type : detail::TaskPromise<T> {
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     };
@@ -128,8 +121,7 @@ public:
     struct Awaiter {
         Handle h;
         bool await_ready() const noexcept { return false; }
-        template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
             h.promise().continuation = parent;
             h.promise().context = parent.promise().context;
             return h;
@@ -146,7 +138,7 @@ public:
     // Hands the frame over to its new owner (spawn).
     Handle release() noexcept { return std::exchange(h_, nullptr); }
 
-private:
+  private:
     explicit Task(Handle h) : h_(h) {}
     void reset() {
         if (h_) h_.destroy();
@@ -158,7 +150,7 @@ private:
 // A started task seen from outside: it can be cancelled and asked whether it ended. Holding it
 // does not keep the task alive; dropping it does not stop the task.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::shared_ptr<detail::RootState> root) : root_(std::move(root)) {}
 
@@ -169,7 +161,7 @@ public:
     bool isDone() const { return !root_ || !root_->handle; }
     bool isCancelled() const { return root_ && root_->cancel && root_->cancel->cancelled; }
 
-private:
+  private:
     std::shared_ptr<detail::RootState> root_;
 };
 
@@ -178,8 +170,7 @@ private:
 TaskHandle spawn(Executor& executor, Task<void> task);
 
 namespace detail {
-template <class T, class F>
-Task<void> deliverResult(Task<T> task, F receive) {
+template <class T, class F> Task<void> deliverResult(Task<T> task, F receive) {
     if constexpr (std::is_void_v<T>) {
         co_await std::move(task);
         receive();
@@ -191,8 +182,7 @@ Task<void> deliverResult(Task<T> task, F receive) {
 } // namespace detail
 
 // Starts the task and hands its result to receive, on the main thread.
-template <class T, class F>
-TaskHandle spawn(Executor& executor, Task<T> task, F receive) {
+template <class T, class F> TaskHandle spawn(Executor& executor, Task<T> task, F receive) {
     return spawn(executor, detail::deliverResult<T, F>(std::move(task), std::move(receive)));
 }
 
@@ -200,8 +190,7 @@ namespace detail {
 struct CancelledQuery {
     bool cancelled = false;
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+    template <class P> bool await_suspend(std::coroutine_handle<P> h) noexcept {
         auto& cancel = h.promise().context.cancel;
         cancelled = cancel && cancel->cancelled;
         return false;
@@ -212,8 +201,7 @@ struct CancelledQuery {
 struct ExecutorQuery {
     Executor* executor = nullptr;
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+    template <class P> bool await_suspend(std::coroutine_handle<P> h) noexcept {
         executor = h.promise().context.executor;
         return false;
     }
@@ -222,9 +210,13 @@ struct ExecutorQuery {
 } // namespace detail
 
 // `bool c = co_await isCancelled();`: whether the spawned task this step belongs to was cancelled.
-inline detail::CancelledQuery isCancelled() { return {}; }
+inline detail::CancelledQuery isCancelled() {
+    return {};
+}
 
 // `Executor& ex = co_await currentExecutor();`: the executor the task runs on.
-inline detail::ExecutorQuery currentExecutor() { return {}; }
+inline detail::ExecutorQuery currentExecutor() {
+    return {};
+}
 
 } // namespace quaymark

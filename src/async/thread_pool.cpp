@@ -11,7 +11,8 @@ ThreadPool::~ThreadPool() {
         jobs_.clear();
     }
     wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads_)
+        t.join();
 }
 
 void ThreadPool::run(std::function<void()> job) {

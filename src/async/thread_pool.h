@@ -12,7 +12,7 @@ namespace quaymark {
 // Threads for blocking work (external tools, probes, file reads). A job never waits behind a
 // busy thread while fewer than maxThreads exist: a long `docker stop` does not hold up a scan.
 class ThreadPool {
-public:
+  public:
     explicit ThreadPool(size_t maxThreads = 64);
     // Drops jobs that have not started and waits for running ones.
     ~ThreadPool();
@@ -21,7 +21,7 @@ public:
 
     void run(std::function<void()> job);
 
-private:
+  private:
     void work();
 
     const size_t maxThreads_;

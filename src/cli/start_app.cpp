@@ -20,7 +20,8 @@ int startApp(int argc, char** argv) {
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        std::fprintf(stderr, "quaymark: cannot load the app module %s: %s\n", module.c_str(), why ? why : "unknown error");
+        std::fprintf(stderr, "quaymark: cannot load the app module %s: %s\n", module.c_str(),
+                     why ? why : "unknown error");
         return 1;
     }
     using Entry = int (*)(int, char**);

@@ -25,7 +25,9 @@ struct LaunchedProcess::State {
     bool running = true;
 };
 
-int32_t LaunchedProcess::pid() const { return state_->pid; }
+int32_t LaunchedProcess::pid() const {
+    return state_->pid;
+}
 
 bool LaunchedProcess::isRunning() const {
     std::lock_guard lock(state_->mutex);
@@ -40,8 +42,9 @@ void LaunchedProcess::waitUntilExit() const {
 namespace {
 
 bool isRunnable(const std::string& path) {
-    struct stat info{};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string baseName(const std::string& path) {
@@ -53,7 +56,8 @@ std::string userLoginShell() {
     passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_shell) return "";
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found || !found->pw_shell)
+        return "";
     return found->pw_shell;
 }
 
@@ -77,12 +81,15 @@ struct SpawnSetup {
 // that a FIFO in its place fails instead of hanging the caller.
 int openLogFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "can't open the log file " + path.string());
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "can't open the log file " + path.string());
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd < 3) {
         const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
         ::close(fd);
-        if (high < 0) throw std::system_error(errno, std::generic_category(), "can't open the log file " + path.string());
+        if (high < 0)
+            throw std::system_error(errno, std::generic_category(),
+                                    "can't open the log file " + path.string());
         fd = high;
     }
     return fd;
@@ -126,7 +133,8 @@ std::string loginShell() {
 LaunchedProcess launchCapturingLogs(const std::string& command, const std::string& cwd,
                                     const std::optional<std::string>& execLine,
                                     const std::optional<std::map<std::string, std::string>>& environment,
-                                    std::function<void(int32_t)> onFailure, const std::optional<std::string>& shell) {
+                                    std::function<void(int32_t)> onFailure,
+                                    const std::optional<std::string>& shell) {
     const std::filesystem::path folder = logsDirectory();
     std::error_code folderError;
     std::filesystem::create_directories(folder, folderError);
@@ -151,7 +159,8 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
             if (std::find(std::begin(kDropped), std::end(kDropped), key) != std::end(kDropped)) continue;
             envStrings.push_back(key + "=" + value);
         }
-        for (std::string& entry : envStrings) envp.push_back(entry.data());
+        for (std::string& entry : envStrings)
+            envp.push_back(entry.data());
         envp.push_back(nullptr);
     }
 
@@ -161,7 +170,8 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     posix_spawnattr_setsigmask(&setup.attributes, &signals);
     sigfillset(&signals);
     posix_spawnattr_setsigdefault(&setup.attributes, &signals);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&setup.attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions, logFd, 1);
     if (quietStart)

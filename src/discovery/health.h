@@ -8,10 +8,10 @@ namespace quaymark {
 // The outcome of an HTTP probe. Only the two HTTP cases carry a status code; the factories keep
 // the code 0 for the others so equality compares case and payload.
 class Health {
-public:
+  public:
     enum class Kind { responding, serverError, noResponse, unknown };
 
-    Health() = default;  // unknown
+    Health() = default; // unknown
     static Health responding(int64_t code) { return Health(Kind::responding, code); }
     static Health serverError(int64_t code) { return Health(Kind::serverError, code); }
     static Health noResponse() { return Health(Kind::noResponse, 0); }
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const Health&) const = default;
 
-private:
+  private:
     Health(Kind kind, int64_t code) : kind_(kind), code_(code) {}
     Kind kind_ = Kind::unknown;
     int64_t code_ = 0;

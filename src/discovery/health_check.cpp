@@ -24,7 +24,7 @@ Clock::time_point deadlineAfter(double seconds) {
 Health probeHealth(int64_t port, std::string_view path, double timeout) {
     const auto deadline = deadlineAfter(timeout);
     const auto clamped = static_cast<uint16_t>(std::clamp<int64_t>(port, 0, 65535));
-    if (clamped == 0) return Health::unknown();  // no connection can be made to port 0
+    if (clamped == 0) return Health::unknown(); // no connection can be made to port 0
     const TcpReply reply =
         exchangeOnce(resolveTcpAddresses("localhost", clamped), healthRequest(path), deadline, replyBytes);
     switch (reply.outcome) {

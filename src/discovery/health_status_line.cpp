@@ -44,7 +44,8 @@ Health classifyStatusLine(std::string_view text) {
     constexpr size_t skipped = 9;
     if (characters.size() <= skipped) return Health::unknown();
     std::string codeText;
-    for (size_t i = skipped; i < characters.size() && i < skipped + 3; ++i) codeText += characters[i];
+    for (size_t i = skipped; i < characters.size() && i < skipped + 3; ++i)
+        codeText += characters[i];
     const auto code = parseInt64(codeText);
     if (!code) return Health::unknown();
     return *code > 499 ? Health::serverError(*code) : Health::responding(*code);
@@ -53,7 +54,8 @@ Health classifyStatusLine(std::string_view text) {
 namespace HealthCheck {
 
 std::string sanitizedPath(std::string_view path) {
-    if (!path.starts_with('/') || containsUnsafePathCharacters(path) || path.size() > maxPathLength) return "/";
+    if (!path.starts_with('/') || containsUnsafePathCharacters(path) || path.size() > maxPathLength)
+        return "/";
     return std::string(path);
 }
 

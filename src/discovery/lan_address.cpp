@@ -16,7 +16,7 @@ std::optional<std::string> chooseLanIPv4Address(const std::vector<InterfaceAddre
     for (const auto& entry : entries) {
         if (!entry.address || entry.family != AF_INET) continue;
         if ((entry.flags & (IFF_UP | IFF_LOOPBACK)) != IFF_UP) continue;
-        if (entry.address->starts_with("169.254.")) continue;  // link-local: no phone reaches it
+        if (entry.address->starts_with("169.254.")) continue; // link-local: no phone reaches it
         if (entry.name == "en0") return entry.address;
         if (!first) first = &entry;
         if (!firstEn && entry.name.starts_with("en")) firstEn = &entry;
@@ -39,7 +39,8 @@ std::optional<std::string> lanIPv4Address() {
             // Only IPv4 entries are ever chosen; Linux socket addresses carry no length byte.
             if (entry.family == AF_INET) {
                 char host[NI_MAXHOST] = {};
-                if (getnameinfo(a->ifa_addr, sizeof(sockaddr_in), host, sizeof host, nullptr, 0, NI_NUMERICHOST) == 0)
+                if (getnameinfo(a->ifa_addr, sizeof(sockaddr_in), host, sizeof host, nullptr, 0,
+                                NI_NUMERICHOST) == 0)
                     entry.address = decodeUtf8Lossy(host);
             }
         }

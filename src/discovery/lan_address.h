@@ -9,8 +9,8 @@ namespace quaymark {
 // One entry of the machine's interface-address list.
 struct InterfaceAddress {
     std::string name;
-    int family = 0;      // AF_INET, AF_INET6, ...; 0 when the entry has no address
-    unsigned flags = 0;  // IFF_UP, IFF_LOOPBACK, ...
+    int family = 0;     // AF_INET, AF_INET6, ...; 0 when the entry has no address
+    unsigned flags = 0; // IFF_UP, IFF_LOOPBACK, ...
     // The address as numeric host text; absent when there is none or it cannot be converted.
     std::optional<std::string> address;
 };

@@ -51,7 +51,6 @@ bool isGenericFolderName(std::string_view name);
 
 } // namespace quaymark
 
-template <>
-struct std::hash<quaymark::ListeningPort> {
+template <> struct std::hash<quaymark::ListeningPort> {
     size_t operator()(const quaymark::ListeningPort& p) const noexcept;
 };

@@ -31,7 +31,8 @@ bool isUsableHost(std::string_view host) {
     if (host.empty()) return false;
     return std::none_of(host.begin(), host.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7F || std::string_view(":/?#[]@%\\\"<>^`{|}").find(c) != std::string_view::npos;
+        return byte <= 0x20 || byte == 0x7F ||
+               std::string_view(":/?#[]@%\\\"<>^`{|}").find(c) != std::string_view::npos;
     });
 }
 
@@ -52,7 +53,8 @@ std::optional<Config> Config::decode(const std::string& json) {
     if (!root.is_object()) return std::nullopt;
     const auto paths = root.find("paths");
     const auto tld = root.find("tld");
-    if (paths == root.end() || !paths->is_array() || tld == root.end() || !tld->is_string()) return std::nullopt;
+    if (paths == root.end() || !paths->is_array() || tld == root.end() || !tld->is_string())
+        return std::nullopt;
     Config config;
     for (const auto& path : *paths) {
         if (!path.is_string()) return std::nullopt;
@@ -66,7 +68,8 @@ std::vector<Site> scan(const Config& config, const fs::path& nginxDirectory) {
     std::vector<Site> sites;
     for (const std::string& parked : config.paths) {
         std::error_code ec;
-        for (auto it = fs::directory_iterator(parked, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        for (auto it = fs::directory_iterator(parked, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
             const std::string name = it->path().filename().string();
             if (name.starts_with(".")) continue;
             const std::string lower = lowercased(name);
@@ -75,7 +78,8 @@ std::vector<Site> scan(const Config& config, const fs::path& nginxDirectory) {
             if (!fs::is_directory(fs::path(parked) / name, statError)) continue;
             const std::string domain = lower + "." + config.tld;
             if (!isUsableHost(domain)) continue;
-            const bool tls = fs::exists(nginxDirectory / domain, statError) || fs::exists(nginxDirectory / name, statError);
+            const bool tls = fs::exists(nginxDirectory / domain, statError) ||
+                             fs::exists(nginxDirectory / name, statError);
             sites.push_back({domain, (tls ? "https://" : "http://") + domain});
         }
     }
@@ -93,12 +97,14 @@ std::vector<Site> allSites() {
             const auto config = Config::decode(*text);
             if (!config) continue;
             for (Site& site : scan(*config, configFolder / "Nginx"))
-                if (std::find(found.begin(), found.end(), site) == found.end()) found.push_back(std::move(site));
+                if (std::find(found.begin(), found.end(), site) == found.end())
+                    found.push_back(std::move(site));
         }
     } catch (const std::exception&) {
         // A file-system failure just contributes no sites.
     }
-    std::stable_sort(found.begin(), found.end(), [](const Site& a, const Site& b) { return a.domain < b.domain; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Site& a, const Site& b) { return a.domain < b.domain; });
     return found;
 }
 

@@ -12,8 +12,8 @@ namespace quaymark::LocalSites {
 
 // A site served by Herd or Valet from a parked folder.
 struct Site {
-    std::string domain;  // lower-case folder name + "." + the configured top-level domain
-    std::string url;     // "https://<domain>" or "http://<domain>"
+    std::string domain; // lower-case folder name + "." + the configured top-level domain
+    std::string url;    // "https://<domain>" or "http://<domain>"
 
     const std::string& id() const { return domain; }
     bool operator==(const Site&) const = default;
@@ -21,8 +21,8 @@ struct Site {
 
 // The members of an environment's config.json that are read.
 struct Config {
-    std::vector<std::string> paths;  // parked folders
-    std::string tld;                 // without the leading dot, as written
+    std::vector<std::string> paths; // parked folders
+    std::string tld;                // without the leading dot, as written
 
     // Absent unless the text is a JSON object with "paths" (strings) and "tld" (a string).
     static std::optional<Config> decode(const std::string& json);
@@ -41,8 +41,7 @@ std::vector<Site> sites(const ListeningPort& port);
 
 } // namespace quaymark::LocalSites
 
-template <>
-struct std::hash<quaymark::LocalSites::Site> {
+template <> struct std::hash<quaymark::LocalSites::Site> {
     size_t operator()(const quaymark::LocalSites::Site& s) const noexcept {
         return std::hash<std::string>{}(s.domain) * 31 + std::hash<std::string>{}(s.url);
     }

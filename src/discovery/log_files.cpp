@@ -14,7 +14,7 @@ namespace quaymark::ProcessArguments {
 namespace {
 
 constexpr size_t kTailCharacters = 60;
-constexpr size_t kMaxNameBytes = 255;  // NAME_MAX of the usual file systems
+constexpr size_t kMaxNameBytes = 255; // NAME_MAX of the usual file systems
 
 // The last path component; "/" for the root folder.
 std::string lastPathComponent(std::string_view path) {
@@ -30,7 +30,8 @@ bool startsWithLetterOrNumber(std::string_view character) {
     UChar32 c = 0;
     U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), i, static_cast<int32_t>(character.size()), c);
     if (c < 0) return false;
-    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
+           u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 // Letters and numbers of the command, every run of anything else one "-", no "-" at either
@@ -43,26 +44,32 @@ std::vector<std::string> sanitisedCharacters(const std::string& text) {
         else if (kept.empty() || kept.back() != "-")
             kept.emplace_back("-");
     }
-    while (!kept.empty() && kept.front() == "-") kept.erase(kept.begin());
-    while (!kept.empty() && kept.back() == "-") kept.pop_back();
+    while (!kept.empty() && kept.front() == "-")
+        kept.erase(kept.begin());
+    while (!kept.empty() && kept.back() == "-")
+        kept.pop_back();
     return kept;
 }
 
 size_t byteCount(const std::vector<std::string>& characters) {
     size_t n = 0;
-    for (const auto& c : characters) n += c.size();
+    for (const auto& c : characters)
+        n += c.size();
     return n;
 }
 
 std::string joined(const std::vector<std::string>& characters) {
     std::string s;
-    for (const auto& c : characters) s += c;
+    for (const auto& c : characters)
+        s += c;
     return s;
 }
 
 } // namespace
 
-std::filesystem::path logsDirectory() { return stateHome() / "quaymark" / "logs"; }
+std::filesystem::path logsDirectory() {
+    return stateHome() / "quaymark" / "logs";
+}
 
 std::filesystem::path logFileURL(const std::string& cwd, const std::string& command) {
     // The root folder's "/" cannot be part of a file name; it names nothing there.
@@ -70,16 +77,19 @@ std::filesystem::path logFileURL(const std::string& cwd, const std::string& comm
     if (folderName == "/") folderName.clear();
     const std::string safeFolder = decodeUtf8Lossy(folderName);
     std::vector<std::string> folder;
-    for (std::string_view c : graphemeClusters(safeFolder)) folder.emplace_back(c);
+    for (std::string_view c : graphemeClusters(safeFolder))
+        folder.emplace_back(c);
 
     std::vector<std::string> tail = sanitisedCharacters(decodeUtf8Lossy(command));
     if (tail.size() > kTailCharacters) tail.erase(tail.begin(), tail.end() - kTailCharacters);
 
     // A name the file system refuses would make every launch fail: shorten the folder's part
     // first, then the front of the command's, whole characters at a time.
-    const size_t fixed = 1 + 4;  // "-" and ".log"
-    while (!folder.empty() && fixed + byteCount(folder) + byteCount(tail) > kMaxNameBytes) folder.pop_back();
-    while (!tail.empty() && fixed + byteCount(tail) > kMaxNameBytes) tail.erase(tail.begin());
+    const size_t fixed = 1 + 4; // "-" and ".log"
+    while (!folder.empty() && fixed + byteCount(folder) + byteCount(tail) > kMaxNameBytes)
+        folder.pop_back();
+    while (!tail.empty() && fixed + byteCount(tail) > kMaxNameBytes)
+        tail.erase(tail.begin());
 
     return logsDirectory() / (joined(folder) + "-" + joined(tail) + ".log");
 }

@@ -17,11 +17,13 @@ std::optional<Info> parseProcArgs(std::string_view record) {
     std::vector<std::string> strings;
     size_t at = 4;
     // The executable's path, then its NUL padding.
-    while (at < record.size() && record[at] != '\0') ++at;
-    while (at < record.size() && record[at] == '\0') ++at;
+    while (at < record.size() && record[at] != '\0')
+        ++at;
+    while (at < record.size() && record[at] == '\0')
+        ++at;
     while (at < record.size()) {
         size_t end = record.find('\0', at);
-        if (end == at) break;  // the empty string that ends the environment
+        if (end == at) break; // the empty string that ends the environment
         if (end == std::string_view::npos) end = record.size();
         strings.push_back(decodeUtf8Lossy(record.substr(at, end - at)));
         at = end + 1;
@@ -75,7 +77,8 @@ std::optional<Info> info(int32_t pid) {
     // Build the same record the decoder reads elsewhere, so both give one result (an empty
     // argument cuts the list short in both). The executable's path is skipped by the decoder.
     int32_t argc = 0;
-    for (char c : *cmdline) argc += c == '\0';
+    for (char c : *cmdline)
+        argc += c == '\0';
     std::string record(sizeof argc, '\0');
     std::memcpy(record.data(), &argc, sizeof argc);
     record += "-";

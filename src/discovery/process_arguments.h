@@ -53,7 +53,7 @@ struct LaunchFailure {
         bool operator==(const PortConflict&) const = default;
     };
     struct Failed {
-        std::string text;  // the last non-empty output line, trimmed
+        std::string text; // the last non-empty output line, trimmed
         bool operator==(const Failed&) const = default;
     };
 
@@ -70,7 +70,7 @@ LaunchFailure launchFailure(std::string_view text);
 // A command started by launchCapturingLogs. Copies share one process; the child is never
 // stopped by this object, and it keeps running when the app quits.
 class LaunchedProcess {
-public:
+  public:
     int32_t pid() const;
     // False once the child has ended (and the failure callback, if any, has returned).
     bool isRunning() const;
@@ -80,7 +80,7 @@ public:
     struct State;
     explicit LaunchedProcess(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -20,14 +20,17 @@ constexpr std::array<std::string_view, 3> scriptInterpreters{"node", "bun", "den
 
 // The run of non-space characters at `pos` after skipping spaces; `pos` ends on the space after it.
 std::string_view nextWord(std::string_view line, size_t& pos) {
-    while (pos < line.size() && isSpace(line[pos])) ++pos;
+    while (pos < line.size() && isSpace(line[pos]))
+        ++pos;
     const size_t start = pos;
-    while (pos < line.size() && !isSpace(line[pos])) ++pos;
+    while (pos < line.size() && !isSpace(line[pos]))
+        ++pos;
     return line.substr(start, pos - start);
 }
 
 std::string_view lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
     if (path == "/") return path;
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -38,7 +41,9 @@ bool isInterpreterName(std::string_view name) {
     return std::find(scriptInterpreters.begin(), scriptInterpreters.end(), name) != scriptInterpreters.end();
 }
 
-bool isScriptInterpreter(std::string_view path) { return isInterpreterName(lowercased(lastPathComponent(path))); }
+bool isScriptInterpreter(std::string_view path) {
+    return isInterpreterName(lowercased(lastPathComponent(path)));
+}
 
 // The bundle that holds an executable: the path up to its first ".app/", ending in ".app".
 std::optional<std::string> bundleOf(std::string_view path) {
@@ -109,7 +114,9 @@ std::optional<std::string> agentName(std::string_view path, const std::optional<
             if (lower.find("/@openai/codex/") != std::string::npos) names.emplace_back("codex");
         }
     }
-    const auto has = [&](std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    const auto has = [&](std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     if (has("claude")) return "Claude Code";
     if (has("codex")) return "Codex";
     return std::nullopt;
@@ -133,9 +140,9 @@ void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree
         for (const int32_t pid : ancestry(port.pid, tree)) {
             const ProcessNode& node = tree.at(pid);
             const auto line = commandLines.find(pid);
-            const auto name = agentName(node.path, line == commandLines.end()
-                                                       ? std::nullopt
-                                                       : std::optional<std::string>(line->second));
+            const auto name =
+                agentName(node.path, line == commandLines.end() ? std::nullopt
+                                                                : std::optional<std::string>(line->second));
             if (name) {
                 // The nearest agent wins; an agent is never taken as the host.
                 if (!agent) agent = name;
@@ -145,15 +152,16 @@ void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree
         }
         port.agent = agent;
         port.hostApp.reset();
-        if (host && !port.isContainerRuntime() && !port.service && *host != ownBundlePath) port.hostApp = host;
+        if (host && !port.isContainerRuntime() && !port.service && *host != ownBundlePath)
+            port.hostApp = host;
     }
 }
 
 ProcessTree readProcessTree() {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps) return {};
-    return parseProcessTree(
-        runCommandWithEnvironment(*ps, {"-axww", "-o", "pid=,ppid=,comm="}, false, kScanTimeout, utf8Locale()));
+    return parseProcessTree(runCommandWithEnvironment(*ps, {"-axww", "-o", "pid=,ppid=,comm="}, false,
+                                                      kScanTimeout, utf8Locale()));
 }
 
 void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree) {

@@ -41,8 +41,9 @@ std::string packageManagerPrefix(const Files& files) {
 } // namespace
 
 const std::vector<std::string> probedFiles = {
-    "package.json", "composer.json", "Procfile", "Procfile.dev", "artisan",  "manage.py",      "bin/rails", "bin/dev",
-    "go.mod",       "docker-compose.yml", "compose.yaml", "bun.lockb", "bun.lock", "pnpm-lock.yaml", "yarn.lock",
+    "package.json", "composer.json", "Procfile", "Procfile.dev",   "artisan",
+    "manage.py",    "bin/rails",     "bin/dev",  "go.mod",         "docker-compose.yml",
+    "compose.yaml", "bun.lockb",     "bun.lock", "pnpm-lock.yaml", "yarn.lock",
 };
 
 std::set<std::string> scriptNames(const std::optional<std::string>& json) {
@@ -52,12 +53,14 @@ std::set<std::string> scriptNames(const std::optional<std::string>& json) {
     if (!root.is_object()) return names;
     const auto scripts = root.find("scripts");
     if (scripts == root.end() || !scripts->is_object()) return names;
-    for (const auto& [name, value] : scripts->items()) names.insert(name);
+    for (const auto& [name, value] : scripts->items())
+        names.insert(name);
     return names;
 }
 
 void addUnique(Suggestion suggestion, std::vector<Suggestion>& list) {
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const Suggestion& s) { return s.args == suggestion.args; });
+    const bool listed =
+        std::any_of(list.begin(), list.end(), [&](const Suggestion& s) { return s.args == suggestion.args; });
     if (!listed) list.push_back(std::move(suggestion));
 }
 
@@ -88,7 +91,8 @@ std::vector<Suggestion> detect(const Files& files) {
         addUnique({"bin/dev", "Rails", !anyRecommended(list)}, list);
     else if (files.contains("bin/rails"))
         addUnique({"bin/rails server", "Rails", !anyRecommended(list)}, list);
-    if (files.contains("manage.py")) addUnique({"python3 manage.py runserver", "Django", !anyRecommended(list)}, list);
+    if (files.contains("manage.py"))
+        addUnique({"python3 manage.py runserver", "Django", !anyRecommended(list)}, list);
     if (files.contains("go.mod")) addUnique({"go run .", "Go", !anyRecommended(list)}, list);
     if (files.contains("docker-compose.yml") || files.contains("compose.yaml"))
         addUnique({"docker compose up", "Docker Compose", false}, list);

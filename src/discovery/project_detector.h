@@ -12,8 +12,8 @@ namespace quaymark::ProjectDetector {
 
 // A start command found in a project folder.
 struct Suggestion {
-    std::string args;    // the command line, as the user sees and edits it
-    std::string source;  // a file name ("Procfile.dev", "package.json", ...) or a framework name
+    std::string args;   // the command line, as the user sees and edits it
+    std::string source; // a file name ("Procfile.dev", "package.json", ...) or a framework name
     bool recommended = false;
 
     const std::string& id() const { return args; }
@@ -41,8 +41,7 @@ void addUnique(Suggestion suggestion, std::vector<Suggestion>& list);
 
 } // namespace quaymark::ProjectDetector
 
-template <>
-struct std::hash<quaymark::ProjectDetector::Suggestion> {
+template <> struct std::hash<quaymark::ProjectDetector::Suggestion> {
     size_t operator()(const quaymark::ProjectDetector::Suggestion& s) const noexcept {
         const size_t h = std::hash<std::string>{}(s.args) * 31 + std::hash<std::string>{}(s.source);
         return h * 2 + (s.recommended ? 1 : 0);

@@ -17,7 +17,7 @@ constexpr off_t kMaxFileBytes = 512000;
 // nothing but a folder is there. A FIFO, socket or device counts as present but is never read,
 // so it cannot block the caller.
 std::optional<std::string> readProjectFile(const std::filesystem::path& path) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
     if (!S_ISREG(info.st_mode) || info.st_size >= kMaxFileBytes) return std::string();
 
@@ -37,7 +37,7 @@ std::optional<std::string> readProjectFile(const std::filesystem::path& path) {
         if (n < 0) failed = true;
         if (n <= 0) break;
         data.append(buffer, static_cast<size_t>(n));
-        if (static_cast<off_t>(data.size()) >= kMaxFileBytes) break;  // grew while we read
+        if (static_cast<off_t>(data.size()) >= kMaxFileBytes) break; // grew while we read
     }
     ::close(fd);
     if (failed || static_cast<off_t>(data.size()) >= kMaxFileBytes) return std::string();

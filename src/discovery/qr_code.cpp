@@ -11,8 +11,8 @@ std::optional<QrCode> qrCode(std::string_view text) {
     if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
     // Byte mode for the whole text: the data is exactly its UTF-8 bytes.
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> encoded(
-        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
-                          QR_ECLEVEL_M),
+        QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()),
+                          0, QR_ECLEVEL_M),
         &QRcode_free);
     if (!encoded || encoded->width <= 0) return std::nullopt;
     QrCode code;
@@ -34,7 +34,8 @@ GrayImage rasterizeQrCode(const QrCode& code, int pixelsPerModule) {
             if (!code.isDark(x, y)) continue;
             for (int dy = 0; dy < scale; ++dy) {
                 const size_t row = static_cast<size_t>((y + qrQuietZone) * scale + dy) * side;
-                std::fill_n(image.pixels.begin() + static_cast<ptrdiff_t>(row + (x + qrQuietZone) * scale), scale, 0);
+                std::fill_n(image.pixels.begin() + static_cast<ptrdiff_t>(row + (x + qrQuietZone) * scale),
+                            scale, 0);
             }
         }
     return image;

@@ -9,8 +9,8 @@ namespace quaymark {
 
 // A QR code's modules, without the quiet zone.
 struct QrCode {
-    int size = 0;                  // modules per side
-    std::vector<uint8_t> modules;  // row by row, 1 for a dark module
+    int size = 0;                 // modules per side
+    std::vector<uint8_t> modules; // row by row, 1 for a dark module
 
     bool isDark(int x, int y) const { return modules[static_cast<size_t>(y) * size + x] != 0; }
 };

@@ -38,8 +38,8 @@ struct MatchData {
 std::optional<Regex::Match> Regex::search(std::string_view text, size_t from) const {
     if (from > text.size()) return std::nullopt;
     MatchData md(impl_->code);
-    int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0, md.data,
-                         nullptr);
+    int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from, 0,
+                         md.data, nullptr);
     if (rc < 0) return std::nullopt;
     PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md.data);
     uint32_t count = pcre2_get_ovector_count(md.data);

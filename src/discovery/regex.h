@@ -10,7 +10,7 @@ namespace quaymark {
 
 // A compiled PCRE2 pattern (UTF mode). The one regular-expression facility of the system.
 class Regex {
-public:
+  public:
     // Throws std::invalid_argument when the pattern does not compile (patterns are our own).
     explicit Regex(std::string_view pattern, bool caseless = false);
     ~Regex();
@@ -18,9 +18,9 @@ public:
     Regex& operator=(Regex&&) noexcept;
 
     struct Match {
-        size_t begin = 0;  // byte offsets of the whole match
+        size_t begin = 0; // byte offsets of the whole match
         size_t end = 0;
-        std::vector<std::optional<std::string>> groups;  // capture groups 1..n
+        std::vector<std::optional<std::string>> groups; // capture groups 1..n
     };
 
     // True when the pattern matches the whole text.
@@ -30,7 +30,7 @@ public:
     // Every non-overlapping match, left to right.
     std::vector<Match> findAll(std::string_view text) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

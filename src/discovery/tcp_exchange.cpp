@@ -15,7 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class Socket {
-public:
+  public:
     Socket() = default;
     explicit Socket(int fd) : fd_(fd) {}
     ~Socket() {
@@ -29,7 +29,7 @@ public:
     int fd() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -42,7 +42,7 @@ Wait waitFor(int fd, short events, Clock::time_point deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         pollfd p{fd, events, 0};
         const int rc = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
-        if (rc > 0) return Wait::ready;  // errors and hang-ups show in the next call on the socket
+        if (rc > 0) return Wait::ready; // errors and hang-ups show in the next call on the socket
         if (rc < 0 && errno != EINTR) return Wait::failed;
     }
 }
@@ -58,12 +58,13 @@ Connection connectFirst(const std::vector<SocketAddress>& addresses, Clock::time
         Socket s(socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (!s) continue;
         if (connect(s.fd(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
-            if (errno != EINPROGRESS && errno != EINTR) continue;  // refused at once: try the next
+            if (errno != EINPROGRESS && errno != EINTR) continue; // refused at once: try the next
             const Wait wait = waitFor(s.fd(), POLLOUT, deadline);
             if (wait == Wait::timedOut) return {Socket(), true};
             int error = 0;
             socklen_t length = sizeof error;
-            if (wait == Wait::failed || getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            if (wait == Wait::failed || getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+                error != 0)
                 continue;
         }
         return {std::move(s), false};
@@ -85,7 +86,8 @@ std::vector<SocketAddress> resolveTcpAddresses(const std::string& host, uint16_t
     for (const addrinfo* a = list; a; a = a->ai_next) {
         if (!a->ai_addr || a->ai_addrlen > sizeof(sockaddr_storage)) continue;
         SocketAddress address;
-        std::copy_n(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen, reinterpret_cast<char*>(&address.storage));
+        std::copy_n(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen,
+                    reinterpret_cast<char*>(&address.storage));
         address.length = a->ai_addrlen;
         addresses.push_back(address);
     }

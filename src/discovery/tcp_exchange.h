@@ -20,9 +20,9 @@ std::vector<SocketAddress> resolveTcpAddresses(const std::string& host, uint16_t
 
 struct TcpReply {
     enum class Outcome {
-        received,  // `bytes` holds the first piece of the reply (1 to maxBytes bytes)
-        failed,    // no address accepted, the send failed, or the peer closed before a byte
-        timedOut,  // nothing decided before the deadline
+        received, // `bytes` holds the first piece of the reply (1 to maxBytes bytes)
+        failed,   // no address accepted, the send failed, or the peer closed before a byte
+        timedOut, // nothing decided before the deadline
     };
     Outcome outcome = Outcome::failed;
     std::string bytes;

@@ -8,7 +8,10 @@ namespace {
 size_t breakLength(std::string_view text, size_t at) {
     const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     switch (byte(at)) {
-    case '\n': case '\r': case '\v': case '\f':
+    case '\n':
+    case '\r':
+    case '\v':
+    case '\f':
         return 1;
     case 0xC2:
         return byte(at + 1) == 0x85 ? 2 : 0;
@@ -21,8 +24,8 @@ size_t breakLength(std::string_view text, size_t at) {
 
 // The space separators (Zs) and tab, as UTF-8.
 constexpr std::string_view kSpaces[] = {
-    " ", "\t", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
+    " ",      "\t",     "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
 };
 
 size_t leadingSpace(std::string_view text) {
@@ -58,8 +61,10 @@ std::vector<std::string_view> nonEmptyLines(std::string_view text) {
 }
 
 std::string_view trimmedSpaces(std::string_view text) {
-    while (size_t n = leadingSpace(text)) text.remove_prefix(n);
-    while (size_t n = trailingSpace(text)) text.remove_suffix(n);
+    while (size_t n = leadingSpace(text))
+        text.remove_prefix(n);
+    while (size_t n = trailingSpace(text))
+        text.remove_suffix(n);
     return text;
 }
 

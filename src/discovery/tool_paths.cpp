@@ -14,7 +14,8 @@ namespace {
 std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) {
         std::string h = home;
-        while (h.size() > 1 && h.back() == '/') h.pop_back();
+        while (h.size() > 1 && h.back() == '/')
+            h.pop_back();
         return h;
     }
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -42,9 +43,13 @@ ToolPaths ToolPaths::defaults() {
     return t;
 }
 
-const ToolPaths& toolPaths() { return table(); }
+const ToolPaths& toolPaths() {
+    return table();
+}
 
-void setToolPaths(ToolPaths paths) { table() = std::move(paths); }
+void setToolPaths(ToolPaths paths) {
+    table() = std::move(paths);
+}
 
 std::optional<std::string> toolPath(const std::vector<std::string> ToolPaths::*tool) {
     return firstExecutablePath(table().*tool);

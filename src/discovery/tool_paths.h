@@ -12,9 +12,9 @@ struct ToolPaths {
     std::vector<std::string> lsof;
     std::vector<std::string> ps;
     std::vector<std::string> launchctl;
-    std::vector<std::string> docker;  // home-relative candidates already expanded
+    std::vector<std::string> docker; // home-relative candidates already expanded
     std::vector<std::string> brew;
-    std::vector<std::string> opener;  // opens a URL or file in the desktop's default app
+    std::vector<std::string> opener; // opens a URL or file in the desktop's default app
     std::vector<std::string> cloudflared;
     std::vector<std::string> ngrok;
 

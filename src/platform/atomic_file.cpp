@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 namespace quaymark {
 
 namespace {
-std::string reason(int error, const fs::path& path) { return path.string() + ": " + std::strerror(error); }
+std::string reason(int error, const fs::path& path) {
+    return path.string() + ": " + std::strerror(error);
+}
 
 int writeAll(int fd, const std::string& contents) {
     const char* data = contents.data();
@@ -30,7 +32,8 @@ int writeAll(int fd, const std::string& contents) {
 }
 } // namespace
 
-std::optional<std::string> writeFileAtomically(const fs::path& path, const std::string& contents, fs::perms permissions,
+std::optional<std::string> writeFileAtomically(const fs::path& path, const std::string& contents,
+                                               fs::perms permissions,
                                                const std::function<bool(const fs::path&)>& beforeRename) {
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::error_code ec;

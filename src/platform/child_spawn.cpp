@@ -32,7 +32,8 @@ namespace {
 std::vector<char*> pointers(const std::string* first, const std::vector<std::string>& rest) {
     std::vector<char*> list;
     if (first) list.push_back(const_cast<char*>(first->c_str()));
-    for (const auto& s : rest) list.push_back(const_cast<char*>(s.c_str()));
+    for (const auto& s : rest)
+        list.push_back(const_cast<char*>(s.c_str()));
     list.push_back(nullptr);
     return list;
 }

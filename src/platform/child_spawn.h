@@ -11,7 +11,7 @@ namespace quaymark {
 // shell, the app's environment, only descriptors 0 to 2 inherited, and a clean signal state: the
 // signals the app blocks or handles are not the child's, so SIGTERM ends it.
 class ChildSpawn {
-public:
+  public:
     ChildSpawn();
     ~ChildSpawn();
     ChildSpawn(const ChildSpawn&) = delete;
@@ -28,7 +28,7 @@ public:
     int spawn(pid_t* pid, const std::string& path, const std::vector<std::string>& arguments,
               const std::vector<std::string>& environment);
 
-private:
+  private:
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
     short flags_;

@@ -15,7 +15,7 @@ namespace quaymark {
 // an integer, a double, a text, an array, a dictionary (text keys) or data (bytes, held as a JSON
 // binary value). The typed readers answer nothing when the key is absent or holds another kind.
 class Defaults {
-public:
+  public:
     using Value = nlohmann::json;
     using Data = std::vector<uint8_t>;
 
@@ -42,12 +42,12 @@ public:
 
 // Values kept in memory only; for tests and for runs that must not touch the user's file.
 class InMemoryDefaults final : public Defaults {
-public:
+  public:
     std::optional<Value> object(const std::string& key) const override;
     void set(const std::string& key, Value value) override;
     void remove(const std::string& key) override;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, Value> values_;
 };

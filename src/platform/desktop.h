@@ -10,7 +10,7 @@ namespace quaymark {
 // The rest of the desktop: the default apps for URLs and files, and the running applications.
 // Main thread only; opening never waits for the opened app.
 class Desktop {
-public:
+  public:
     struct RunningApplication {
         int32_t pid = 0;
         // The application bundle the process runs from, when it runs from one.

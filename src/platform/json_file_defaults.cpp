@@ -4,12 +4,12 @@
 #include "platform/base64.h"
 
 #include <cerrno>
-#include <pwd.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -92,7 +92,9 @@ std::string timestamp() {
 }
 } // namespace
 
-JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) { load(); }
+JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
+    load();
+}
 
 fs::path JsonFileDefaults::standardPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -150,7 +152,8 @@ void JsonFileDefaults::save() {
         }
         unreadable_ = false;
     }
-    lastWriteError_ = writeFileAtomically(file_, encode(values_), fs::perms::owner_read | fs::perms::owner_write);
+    lastWriteError_ =
+        writeFileAtomically(file_, encode(values_), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) const {

@@ -10,7 +10,7 @@ namespace quaymark {
 // whole, atomically, at every change. A file that cannot be parsed is moved aside to
 // "<name>.corrupt-<time>" before anything new is written; until then every key reads as absent.
 class JsonFileDefaults final : public Defaults {
-public:
+  public:
     explicit JsonFileDefaults(std::filesystem::path file = standardPath());
 
     // $XDG_CONFIG_HOME/quaymark/defaults.json (~/.config/... when unset or not absolute).
@@ -28,7 +28,7 @@ public:
     static std::string encode(const nlohmann::json& values);
     static std::optional<nlohmann::json> decode(const std::string& text);
 
-private:
+  private:
     void load();
     void save();
 

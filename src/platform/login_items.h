@@ -7,7 +7,7 @@ namespace quaymark {
 
 // The app's own login item: whether it starts when the user logs in.
 class LoginItems {
-public:
+  public:
     enum class Status { notRegistered, enabled, requiresApproval, notFound };
 
     virtual ~LoginItems() = default;

@@ -12,7 +12,7 @@ namespace quaymark {
 // The desktop's user-notification service: categories of actions, posting, and the user's
 // responses. Used on the main thread only; responses are delivered there too.
 class Notifier {
-public:
+  public:
     // The action of a click on the notification itself.
     static constexpr const char* defaultActionIdentifier = "default";
 
@@ -41,7 +41,8 @@ public:
     };
 
     // Action identifier and the user information of the notification that was answered.
-    using ResponseHandler = std::function<void(const std::string& actionIdentifier, const nlohmann::json& userInfo)>;
+    using ResponseHandler =
+        std::function<void(const std::string& actionIdentifier, const nlohmann::json& userInfo)>;
 
     virtual ~Notifier() = default;
 

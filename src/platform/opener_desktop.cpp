@@ -26,8 +26,7 @@ std::string absolutePath(const std::string& path) {
 } // namespace
 
 OpenerDesktop::OpenerDesktop(Background background) : background_(std::move(background)) {
-    if (!background_)
-        background_ = [](std::function<void()> job) { std::thread(std::move(job)).detach(); };
+    if (!background_) background_ = [](std::function<void()> job) { std::thread(std::move(job)).detach(); };
 }
 
 bool OpenerDesktop::hasScheme(const std::string& url) {

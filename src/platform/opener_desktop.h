@@ -9,7 +9,7 @@ namespace quaymark {
 // Desktop over the opener program of the tool table (xdg-open), run through the process runner on
 // a background job so the caller never waits for it. Running applications come from /proc.
 class OpenerDesktop : public Desktop {
-public:
+  public:
     using Background = std::function<void(std::function<void()>)>;
 
     // `background` runs a blocking job off the calling thread; by default a detached thread.
@@ -28,7 +28,7 @@ public:
     // opener never reads it as one of its own options.
     static bool hasScheme(const std::string& url);
 
-private:
+  private:
     void runOpener(std::string argument);
     Background background_;
 };

@@ -26,7 +26,7 @@ std::optional<int32_t> readParent(int32_t pid) {
 }
 
 class PidfdProcess final : public ProcessSignals::Process {
-public:
+  public:
     PidfdProcess(int32_t pid, int fd) : pid_(pid), fd_(fd) {}
     ~PidfdProcess() override {
         if (fd_ >= 0) ::close(fd_);
@@ -49,7 +49,7 @@ public:
         return parent;
     }
 
-private:
+  private:
     int32_t pid_;
     int fd_;
 };

@@ -10,9 +10,9 @@ namespace quaymark {
 // every signal goes through the hold, so one that exits and whose PID is reused meanwhile is
 // never the one signalled.
 class ProcessSignals {
-public:
+  public:
     class Process {
-    public:
+      public:
         virtual ~Process() = default;
         virtual int32_t pid() const = 0;
         // 0 when the signal was sent, else the errno. Signal 0 only asks whether it still runs.
@@ -29,7 +29,7 @@ public:
 
 // Holds processes with a pidfd; on a kernel without pidfds, signals go by PID.
 class PidfdSignals final : public ProcessSignals {
-public:
+  public:
     std::unique_ptr<Process> hold(int32_t pid) override;
     static PidfdSignals& shared();
 };

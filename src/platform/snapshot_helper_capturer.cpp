@@ -11,8 +11,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace quaymark {
 
@@ -210,7 +210,8 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     PngImage image(static_cast<size_t>(length));
     size_t done = 0;
     while (done < image.size()) {
-        const ssize_t n = readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done, deadline);
+        const ssize_t n =
+            readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done, deadline);
         if (n <= 0) return broken();
         done += static_cast<size_t>(n);
     }

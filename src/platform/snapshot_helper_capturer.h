@@ -15,7 +15,7 @@ namespace quaymark {
 // The helper is started on the first capture, reused while captures keep coming, and ended once
 // none has come for `idle`. Every reply has a deadline; a helper that misses it is killed.
 class SnapshotHelperCapturer final : public PageCapturer {
-public:
+  public:
     struct Options {
         std::string helperPath = defaultHelperPath();
         std::chrono::milliseconds idle{std::chrono::seconds(30)};
@@ -37,7 +37,7 @@ public:
     // quaymark-snapshot beside the running executable.
     static std::string defaultHelperPath();
 
-private:
+  private:
     bool startHelper();
     void stopHelper(std::unique_lock<std::mutex>& lock, bool graceful);
     void watchIdle();

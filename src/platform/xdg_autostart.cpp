@@ -15,7 +15,9 @@ namespace quaymark {
 
 namespace {
 
-std::string failure(int error, const fs::path& path) { return std::string(std::strerror(error)) + " (" + path.string() + ")"; }
+std::string failure(int error, const fs::path& path) {
+    return std::string(std::strerror(error)) + " (" + path.string() + ")";
+}
 
 std::string trim(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r");
@@ -91,11 +93,20 @@ std::string XdgAutostart::execArgument(const std::string& argument) {
     std::string value;
     for (char c : exec) {
         switch (c) {
-        case '\\': value += "\\\\"; break;
-        case '\n': value += "\\n"; break;
-        case '\t': value += "\\t"; break;
-        case '\r': value += "\\r"; break;
-        default: value += c;
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
         }
     }
     return value;

@@ -10,7 +10,7 @@ namespace quaymark {
 // off keeps the file with Hidden=true, which hides it from every desktop's autostart; the status
 // is always read back from the file, so an edit by the user or another tool counts.
 class XdgAutostart : public LoginItems {
-public:
+  public:
     // `executable` is what the entry starts; by default this process's own executable.
     explicit XdgAutostart(std::optional<std::string> executable = std::nullopt);
 
@@ -25,7 +25,7 @@ public:
     // One argument of an Exec key, quoted by the desktop-entry rules.
     static std::string execArgument(const std::string& argument);
 
-private:
+  private:
     std::optional<std::string> write(bool hidden);
     std::string executable_;
 };

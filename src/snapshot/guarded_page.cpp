@@ -12,6 +12,8 @@ bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
 }
 
 // A request for a new window (a link with a target, window.open) is refused.
-QWebEnginePage* GuardedPage::createWindow(WebWindowType) { return nullptr; }
+QWebEnginePage* GuardedPage::createWindow(WebWindowType) {
+    return nullptr;
+}
 
 } // namespace quaymark::snapshot

@@ -7,10 +7,10 @@ namespace quaymark::snapshot {
 // A page that goes only where the navigation rule allows and never opens another window.
 class GuardedPage : public QWebEnginePage {
     Q_OBJECT
-public:
+  public:
     using QWebEnginePage::QWebEnginePage;
 
-protected:
+  protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
 };

@@ -17,18 +17,18 @@ class GuardedPage;
 // wide. Nothing is cached or stored: the profile is off the record and keeps no HTTP cache.
 class PageSnapshotter : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit PageSnapshotter(QObject* parent = nullptr);
     ~PageSnapshotter() override;
 
     // Starts a capture; `finished` follows exactly once. Only one capture runs at a time.
     void capture(const QUrl& url);
 
-signals:
+  signals:
     // The PNG bytes, or empty with a reason when the page gave no image.
     void finished(const QByteArray& png, const QString& failure);
 
-private:
+  private:
     void decide(bool ok);
     void snapshot();
 

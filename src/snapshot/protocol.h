@@ -17,9 +17,9 @@ inline constexpr int kPageHeight = 800;
 inline constexpr int kImageWidth = 640;
 
 // Page-load timing, in milliseconds.
-inline constexpr int kRequestTimeoutMs = 8000;  // a load that receives nothing by then fails
-inline constexpr int kWatchdogMs = 10000;       // any load not decided by then fails
-inline constexpr int kSettleDelayMs = 1200;     // wait after the load before the snapshot
+inline constexpr int kRequestTimeoutMs = 8000; // a load that receives nothing by then fails
+inline constexpr int kWatchdogMs = 10000;      // any load not decided by then fails
+inline constexpr int kSettleDelayMs = 1200;    // wait after the load before the snapshot
 
 // Largest image the app accepts.
 inline constexpr long kMaxImageBytes = 32L * 1024 * 1024;

@@ -12,18 +12,18 @@ namespace quaymark::snapshot {
 // Requests are handed out one at a time: the next only after the reply to the previous.
 class RequestChannel : public QObject {
     Q_OBJECT
-public:
+  public:
     RequestChannel(int in, int out, QObject* parent = nullptr);
 
     void replyImage(const QByteArray& png);
     void replyFailure(const QString& reason);
 
-signals:
+  signals:
     void request(const QByteArray& line);
     // The input has ended and every request read has been answered.
     void closed();
 
-private:
+  private:
     void readAvailable();
     void next();
     void writeAll(const QByteArray& bytes);

@@ -11,7 +11,7 @@ namespace quaymark {
 
 // The running tool behind a tunnel.
 class TunnelProcess {
-public:
+  public:
     virtual ~TunnelProcess() = default;
     virtual int32_t pid() const = 0;
     // Asks the tool to end; does not wait for it.

@@ -10,6 +10,8 @@ bool isDue(std::optional<Date> lastCheckedAt, Date now) {
     return now - *lastCheckedAt > kRecheckInterval;
 }
 
-std::string validatedPath(std::string_view text) { return HealthCheck::sanitizedPath(trimmedSpaces(text)); }
+std::string validatedPath(std::string_view text) {
+    return HealthCheck::sanitizedPath(trimmedSpaces(text));
+}
 
 } // namespace quaymark::HealthRules

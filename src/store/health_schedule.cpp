@@ -27,14 +27,16 @@ Task<void> PortStore::runHealthChecks() {
         if (!p.isDevServer()) continue;
         const std::string id = p.id();
         const auto checked = healthCheckedAt.find(id);
-        if (!HealthRules::isDue(checked == healthCheckedAt.end() ? std::nullopt : std::optional(checked->second), now))
+        if (!HealthRules::isDue(
+                checked == healthCheckedAt.end() ? std::nullopt : std::optional(checked->second), now))
             continue;
         due.push_back({id, p.port, healthPath(p.port)});
     }
     if (due.empty()) co_return;
 
     // Marked before probing, so an overlapping pass leaves these ports alone.
-    for (const auto& r : due) healthCheckedAt[r.id] = now;
+    for (const auto& r : due)
+        healthCheckedAt[r.id] = now;
 
     // Every probe at once on threads of their own; the pass lasts as long as its slowest probe.
     using Outcome = std::pair<std::string, HealthCheck::Result>;
@@ -55,12 +57,14 @@ Task<void> PortStore::runHealthChecks() {
 
 void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Result>& results) {
     std::set<std::string> currentIds;
-    for (const auto& p : ports.get()) currentIds.insert(p.id());
+    for (const auto& p : ports.get())
+        currentIds.insert(p.id());
     const auto isGone = [&](const auto& entry) { return currentIds.count(entry.first) == 0; };
 
     auto outcomes = health.get();
     std::erase_if(outcomes, isGone);
-    for (const auto& [id, result] : results) outcomes.insert_or_assign(id, result.health);
+    for (const auto& [id, result] : results)
+        outcomes.insert_or_assign(id, result.health);
     health = std::move(outcomes);
 
     auto times = responseTimes.get();
@@ -95,7 +99,8 @@ void PortStore::setHealthPath(const std::string& text, const ListeningPort& port
     });
 
     Defaults::Value stored = Defaults::Value::object();
-    for (const auto& [number, p] : healthPaths.get()) stored[number] = p;
+    for (const auto& [number, p] : healthPaths.get())
+        stored[number] = p;
     defaults().set(kHealthPathsKey, std::move(stored));
 
     // Probed at once with the new path, however recently it was probed.

@@ -8,8 +8,7 @@
 namespace quaymark {
 
 namespace detail {
-template <class Owner, class Start>
-Task<void> runHolding(std::shared_ptr<Owner> owner, Start start) {
+template <class Owner, class Start> Task<void> runHolding(std::shared_ptr<Owner> owner, Start start) {
     Task<void> task = start(*owner);
     co_await std::move(task);
 }

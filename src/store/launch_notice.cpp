@@ -11,11 +11,13 @@ LaunchNotice launchFailureNotice(const ProcessArguments::LaunchFailure& failure,
                                  const std::string& cwd, const std::vector<ListeningPort>& ports) {
     const std::string project = StackRules::lastPathComponent(cwd);
     if (const auto* failed = std::get_if<ProcessArguments::LaunchFailure::Failed>(&failure.value))
-        return {project + ": command failed", failed->text.empty() ? args : failed->text, std::nullopt, std::nullopt};
+        return {project + ": command failed", failed->text.empty() ? args : failed->text, std::nullopt,
+                std::nullopt};
 
     const auto& conflict = std::get<ProcessArguments::LaunchFailure::PortConflict>(failure.value);
     const std::string title = "Port conflict in " + project;
-    if (!conflict.port) return {title, args + " couldn't start: address already in use.", std::nullopt, std::nullopt};
+    if (!conflict.port)
+        return {title, args + " couldn't start: address already in use.", std::nullopt, std::nullopt};
 
     const int64_t number = *conflict.port;
     NotificationPayload payload;
@@ -23,7 +25,8 @@ LaunchNotice launchFailureNotice(const ProcessArguments::LaunchFailure& failure,
     payload.args = args;
     payload.cwd = cwd;
     const std::string inUse = "Port " + std::to_string(number) + " is already in use";
-    const auto holder = std::find_if(ports.begin(), ports.end(), [&](const ListeningPort& p) { return p.port == number; });
+    const auto holder =
+        std::find_if(ports.begin(), ports.end(), [&](const ListeningPort& p) { return p.port == number; });
     if (holder == ports.end()) return {title, inUse + ".", std::nullopt, payload};
     return {title, inUse + PortStore::holderDescription(*holder) + ".", "portConflict", payload};
 }

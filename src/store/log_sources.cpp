@@ -19,7 +19,8 @@ bool itemExists(const std::string& path) {
 }
 
 std::filesystem::path folder(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     return path;
 }
 

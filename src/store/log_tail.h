@@ -18,7 +18,7 @@ namespace quaymark {
 // Follows one log source by polling it and publishes its latest text. Each logs view owns one
 // (through a shared pointer: the polling task holds it weakly). Main thread only.
 class LogTail : public std::enable_shared_from_this<LogTail> {
-public:
+  public:
     static constexpr int64_t fileWindowBytes = 48000;
     static constexpr const char* containerLogLines = "300";
     static constexpr double containerTimeoutSeconds = 4.0;
@@ -30,10 +30,10 @@ public:
     LogTail(const LogTail&) = delete;
     LogTail& operator=(const LogTail&) = delete;
 
-    Observed<std::string> text;              // the latest snapshot, escape sequences included
+    Observed<std::string> text;                // the latest snapshot, escape sequences included
     Observed<std::optional<LogSource>> source; // what is followed
-    Observed<bool> isPaused;                 // while set, polls take no snapshot
-    TaskHandle task;                         // the polling task; the owner may cancel and clear it
+    Observed<bool> isPaused;                   // while set, polls take no snapshot
+    TaskHandle task;                           // the polling task; the owner may cancel and clear it
 
     // Follows the source, or stops following with none. Following the source already followed
     // by a running task changes nothing.
@@ -47,7 +47,7 @@ public:
     // line when cut), or the last lines of a container's log. Blocking; never fails ("" instead).
     static std::string snapshot(const LogSource& source, int64_t maxBytes);
 
-private:
+  private:
     static Task<void> poll(std::weak_ptr<LogTail> tail, LogSource source);
 
     Executor& executor_;

@@ -12,7 +12,7 @@ namespace quaymark {
 // as the gate's owner lives; afterwards their posts are dropped instead of reaching an executor
 // that may be gone.
 class MainThreadGate {
-public:
+  public:
     using Poster = std::function<void(std::function<void()>)>;
 
     MainThreadGate() : state_(std::make_shared<State>()) {}
@@ -40,7 +40,7 @@ public:
         state_->closed = true;
     }
 
-private:
+  private:
     struct State {
         std::mutex mutex;
         Executor* executor = nullptr;

@@ -6,7 +6,8 @@
 
 namespace quaymark {
 
-NotificationAction NotificationAction::forResponse(std::string_view identifier, const NotificationPayload& payload) {
+NotificationAction NotificationAction::forResponse(std::string_view identifier,
+                                                   const NotificationPayload& payload) {
     NotificationAction action;
     if (identifier == "killAndRetry") {
         if (!payload.port || !payload.args || !payload.cwd) return action;

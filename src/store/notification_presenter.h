@@ -10,7 +10,7 @@ namespace quaymark {
 
 // Receives the user's responses to the store's notifications and hands them on, decoded.
 class PortStore::NotificationPresenter {
-public:
+  public:
     // Action identifier and payload; absent until the store installs it, so a response that
     // arrives before then is dropped.
     std::function<void(const std::string& actionIdentifier, const NotificationPayload& payload)> onAction;

@@ -9,7 +9,8 @@ std::vector<Notifier::Category> PortStore::notificationCategories() {
     using Action = Notifier::Action;
     return {
         {"portConflict",
-         {{"killAndRetry", "Kill Holder & Retry", Action::destructive}, {"show", "Show in Quaymark", Action::foreground}}},
+         {{"killAndRetry", "Kill Holder & Retry", Action::destructive},
+          {"show", "Show in Quaymark", Action::foreground}}},
         {"watchedPortStopped", {{"relaunch", "Start Again", Action::none}}},
         {"tunnelReady", {{"openPublicURL", "Open in Browser", Action::none}}},
     };
@@ -28,7 +29,8 @@ void PortStore::connectNotifications() {
     // while the store still exists.
     std::weak_ptr<PortStore> weak = weak_from_this();
     Executor* executor = &services_.executor;
-    notificationPresenter->onAction = [weak, executor](const std::string& action, const NotificationPayload& payload) {
+    notificationPresenter->onAction = [weak, executor](const std::string& action,
+                                                       const NotificationPayload& payload) {
         executor->post([weak, action, payload] {
             if (auto store = weak.lock()) store->handleNotificationAction(action, payload);
         });

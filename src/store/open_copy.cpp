@@ -9,12 +9,15 @@ namespace quaymark {
 
 namespace {
 
-std::string localURL(const ListeningPort& port) { return "http://localhost:" + std::to_string(port.port); }
+std::string localURL(const ListeningPort& port) {
+    return "http://localhost:" + std::to_string(port.port);
+}
 
 // The path as a standardised file URL would have it: no "." or ".." parts, no trailing slash.
 std::string standardised(const std::string& path) {
     std::string normal = std::filesystem::path(path).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
     return normal;
 }
 
@@ -26,9 +29,12 @@ bool PortStore::isWeb(const ListeningPort& port) const {
     if (it == all.end()) return port.isDevServer();
     switch (it->second.kind()) {
     case Health::Kind::responding:
-    case Health::Kind::serverError: return true;
-    case Health::Kind::unknown: return false;
-    case Health::Kind::noResponse: break;
+    case Health::Kind::serverError:
+        return true;
+    case Health::Kind::unknown:
+        return false;
+    case Health::Kind::noResponse:
+        break;
     }
     return port.isDevServer();
 }

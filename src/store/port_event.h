@@ -14,9 +14,9 @@ namespace quaymark {
 struct PortEvent {
     UUID id = UUID::random();
     Date date;
-    int64_t port = 0;                           // the lowest port of the process
+    int64_t port = 0;                               // the lowest port of the process
     std::optional<std::vector<int64_t>> otherPorts; // the rest, ascending; absent only in old stored entries
-    std::optional<int32_t> pid;                 // absent only in old stored entries
+    std::optional<int32_t> pid;                     // absent only in old stored entries
     std::string name;
     bool started = false;
 
@@ -28,7 +28,6 @@ struct PortEvent {
 
 } // namespace quaymark
 
-template <>
-struct std::hash<quaymark::PortEvent> {
+template <> struct std::hash<quaymark::PortEvent> {
     size_t operator()(const quaymark::PortEvent& e) const noexcept;
 };

@@ -11,7 +11,9 @@ constexpr auto kMergeWindow = std::chrono::seconds(60);
 constexpr size_t kEventCap = 100;
 
 // The same port across scans: command name and port, whatever the pid.
-std::string scanKey(const ListeningPort& p) { return p.command + ":" + std::to_string(p.port); }
+std::string scanKey(const ListeningPort& p) {
+    return p.command + ":" + std::to_string(p.port);
+}
 
 std::map<std::string, ListeningPort> relevantByKey(const std::vector<ListeningPort>& ports) {
     std::map<std::string, ListeningPort> out;
@@ -45,7 +47,8 @@ void mergePorts(PortEvent& entry, const PortEvent& candidate) {
 
 PortEvent PortStore::makeEvent(const std::vector<ListeningPort>& group, Date date, bool started) const {
     std::vector<int64_t> numbers;
-    for (const auto& p : group) numbers.push_back(p.port);
+    for (const auto& p : group)
+        numbers.push_back(p.port);
     std::sort(numbers.begin(), numbers.end());
     const ListeningPort& first = group.front();
 
@@ -76,8 +79,10 @@ void PortStore::recordEvents(const std::vector<ListeningPort>& old) {
         if (!after.count(key)) stoppedPorts.push_back(p);
 
     std::vector<PortEvent> candidates;
-    for (const auto& group : groupByPid(startedPorts)) candidates.push_back(makeEvent(group, now, true));
-    for (const auto& group : groupByPid(stoppedPorts)) candidates.push_back(makeEvent(group, now, false));
+    for (const auto& group : groupByPid(startedPorts))
+        candidates.push_back(makeEvent(group, now, true));
+    for (const auto& group : groupByPid(stoppedPorts))
+        candidates.push_back(makeEvent(group, now, false));
     if (candidates.empty()) return;
 
     std::vector<PortEvent> history = events.get();
@@ -92,7 +97,8 @@ void PortStore::recordEvents(const std::vector<ListeningPort>& old) {
             fresh.push_back(candidate);
     }
 
-    std::stable_sort(fresh.begin(), fresh.end(), [](const PortEvent& a, const PortEvent& b) { return a.port < b.port; });
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const PortEvent& a, const PortEvent& b) { return a.port < b.port; });
     fresh.insert(fresh.end(), history.begin(), history.end());
     if (fresh.size() > kEventCap) fresh.resize(kEventCap);
     events = std::move(fresh);

@@ -12,7 +12,7 @@ namespace quaymark {
 
 // One run of a named process on its ports, built from the activity history for display.
 struct PortSession {
-    UUID id;                 // the id of the event the run was built from first
+    UUID id; // the id of the event the run was built from first
     std::string name;
     std::vector<int64_t> ports;
     std::optional<Date> start;
@@ -24,7 +24,6 @@ struct PortSession {
 
 } // namespace quaymark
 
-template <>
-struct std::hash<quaymark::PortSession> {
+template <> struct std::hash<quaymark::PortSession> {
     size_t operator()(const quaymark::PortSession& s) const noexcept;
 };

@@ -84,9 +84,13 @@ std::vector<PortEvent> PortStore::loadEvents(const Defaults& defaults) {
     return loadList<PortEvent>(defaults, kEventsKey, decodeEvents);
 }
 
-void PortStore::saveStacks() { storeList(defaults(), kStacksKey, encodeStacks(stacks.get())); }
+void PortStore::saveStacks() {
+    storeList(defaults(), kStacksKey, encodeStacks(stacks.get()));
+}
 
-void PortStore::saveEvents() { storeList(defaults(), kEventsKey, encodeEvents(events.get())); }
+void PortStore::saveEvents() {
+    storeList(defaults(), kEventsKey, encodeEvents(events.get()));
+}
 
 void PortStore::clearEvents() {
     assertMainThread();
@@ -107,6 +111,8 @@ void PortStore::stopAllTunnels() {
     }
 }
 
-void PortStore::assertMainThread() const { assert(executor().isMainThread() && "PortStore is used on the main thread only"); }
+void PortStore::assertMainThread() const {
+    assert(executor().isMainThread() && "PortStore is used on the main thread only");
+}
 
 } // namespace quaymark

@@ -14,8 +14,8 @@
 #include "platform/page_capturer.h"
 #include "platform/process_signals.h"
 #include "store/active_tunnel.h"
-#include "store/main_thread_gate.h"
 #include "store/log_source.h"
+#include "store/main_thread_gate.h"
 #include "store/notification_payload.h"
 #include "store/port_event.h"
 #include "store/stack.h"
@@ -42,7 +42,7 @@ class WebPreviews;
 // every property and operation is used there only; work from other threads is posted to it.
 // Operations that wait are coroutines; start one from plain code with spawn(executor, ...).
 class PortStore : public std::enable_shared_from_this<PortStore> {
-public:
+  public:
     // What the store works with; tests pass fakes.
     // Built from the three it cannot do without; the rest are set by name and keep their
     // defaults otherwise, so adding one never touches existing callers.
@@ -92,10 +92,10 @@ public:
     Observed<bool> launchAtLogin;
     Observed<std::set<int64_t>> watchedPorts;
     Observed<std::vector<Stack>> stacks;
-    Observed<std::vector<PortEvent>> events; // newest first
-    Observed<std::map<std::string, Health>> health;         // by port id "<pid>:<port>"
-    Observed<std::map<std::string, int64_t>> responseTimes; // milliseconds, by port id
-    Observed<std::map<std::string, std::string>> healthPaths; // by decimal port number
+    Observed<std::vector<PortEvent>> events;                     // newest first
+    Observed<std::map<std::string, Health>> health;              // by port id "<pid>:<port>"
+    Observed<std::map<std::string, int64_t>> responseTimes;      // milliseconds, by port id
+    Observed<std::map<std::string, std::string>> healthPaths;    // by decimal port number
     Observed<std::map<int32_t, std::vector<double>>> cpuHistory; // by pid, oldest first, at most 40
     Observed<std::set<int64_t>> downWatchedPorts;
     AlwaysObserved<std::map<int64_t, ActiveTunnel>> tunnels;
@@ -132,7 +132,8 @@ public:
     static std::vector<Notifier::Category> notificationCategories();
     // The one form every notification of the store is posted in: shown at once, with the default
     // sound, a fresh identifier, and the category and payload when given.
-    void postNotification(std::string title, std::string body, std::optional<std::string> category = std::nullopt,
+    void postNotification(std::string title, std::string body,
+                          std::optional<std::string> category = std::nullopt,
                           std::optional<NotificationPayload> payload = std::nullopt);
     void requestNotificationPermission();
     void handleNotificationAction(const std::string& identifier, const NotificationPayload& payload);
@@ -210,7 +211,7 @@ public:
     Defaults& defaults() const { return services_.defaults; }
     const Services& services() const { return services_; }
 
-private:
+  private:
     explicit PortStore(Services services);
     static Task<void> scanLoop(std::shared_ptr<PortStore> store);
     void applyScan(std::vector<ListeningPort> fresh);

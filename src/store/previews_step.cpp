@@ -9,7 +9,8 @@ void PortStore::refreshPreviews() {
     const auto& probed = health.get();
     for (const auto& port : visiblePorts()) {
         const auto found = probed.find(port.id());
-        if (found != probed.end() && found->second.kind() == Health::Kind::responding && found->second.code() < 400)
+        if (found != probed.end() && found->second.kind() == Health::Kind::responding &&
+            found->second.code() < 400)
             shown.push_back(port.port);
     }
     previews->refresh(shown);

@@ -76,7 +76,8 @@ PortEvent decodeEvent(const json& raw) {
     e.port = integer(required(o, "port"));
     if (const json* others = optionalKey(o, "otherPorts")) {
         std::vector<int64_t> ports;
-        for (const auto& p : array(*others)) ports.push_back(integer(p));
+        for (const auto& p : array(*others))
+            ports.push_back(integer(p));
         e.otherPorts = std::move(ports);
     }
     if (const json* pid = optionalKey(o, "pid")) e.pid = integer32(*pid);
@@ -99,20 +100,22 @@ Stack decodeStack(const json& raw) {
     return s;
 }
 
-template <class T, class F>
-std::optional<std::vector<T>> decodeArray(std::string_view text, F decodeOne) {
+template <class T, class F> std::optional<std::vector<T>> decodeArray(std::string_view text, F decodeOne) {
     json parsed = json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
     std::vector<T> out;
     try {
-        for (const auto& element : parsed) out.push_back(decodeOne(element));
+        for (const auto& element : parsed)
+            out.push_back(decodeOne(element));
     } catch (const DecodeError&) {
         return std::nullopt;
     }
     return out;
 }
 
-std::string dump(const ordered_json& value) { return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
+std::string dump(const ordered_json& value) {
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -140,7 +143,8 @@ std::string encodeStacks(const std::vector<Stack>& stacks) {
     ordered_json out = ordered_json::array();
     for (const auto& s : stacks) {
         ordered_json commands = ordered_json::array();
-        for (const auto& c : s.commands) commands.push_back(ordered_json{{"args", c.args}, {"cwd", c.cwd}});
+        for (const auto& c : s.commands)
+            commands.push_back(ordered_json{{"args", c.args}, {"cwd", c.cwd}});
         ordered_json o;
         o["id"] = s.id.uuidString();
         o["name"] = s.name;

@@ -25,21 +25,17 @@ Date dateFromReferenceSeconds(double seconds);
 // Feeds values into one hash in order.
 struct Hasher {
     size_t value = 0x84222325cbf29ce4ull;
-    template <class T>
-    Hasher& add(const T& v) {
-        return mix(std::hash<T>{}(v));
-    }
+    template <class T> Hasher& add(const T& v) { return mix(std::hash<T>{}(v)); }
     Hasher& addText(std::string_view text) { return mix(canonicalHash(text)); }
-    template <class T>
-    Hasher& addOptional(const std::optional<T>& v) {
+    template <class T> Hasher& addOptional(const std::optional<T>& v) {
         add(v.has_value() ? 1 : 0);
         if (v) add(*v);
         return *this;
     }
-    template <class T>
-    Hasher& addList(const std::vector<T>& list) {
+    template <class T> Hasher& addList(const std::vector<T>& list) {
         add(list.size());
-        for (const auto& v : list) add(v);
+        for (const auto& v : list)
+            add(v);
         return *this;
     }
     Hasher& mix(size_t h) {

@@ -25,8 +25,8 @@ bool Stack::operator==(const Stack& o) const {
 }
 
 bool PortSession::operator==(const PortSession& o) const {
-    return id == o.id && canonicallyEqual(name, o.name) && ports == o.ports && start == o.start && end == o.end &&
-           isRunning == o.isRunning;
+    return id == o.id && canonicallyEqual(name, o.name) && ports == o.ports && start == o.start &&
+           end == o.end && isRunning == o.isRunning;
 }
 
 static Hasher& addDate(Hasher& h, const std::optional<Date>& d) {

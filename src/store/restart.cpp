@@ -41,7 +41,8 @@ Task<void> PortStore::restart(ListeningPort port) {
     if (port.service) {
         // Homebrew services too, by their full label; what launchctl answers is not examined.
         if (auto launchctl = toolPath(&ToolPaths::launchctl)) {
-            std::vector<std::string> arguments{"kickstart", "-k", "gui/" + std::to_string(getuid()) + "/" + *port.service};
+            std::vector<std::string> arguments{"kickstart", "-k",
+                                               "gui/" + std::to_string(getuid()) + "/" + *port.service};
             co_await runTool(*launchctl, std::move(arguments), kKickstartTimeout);
         }
         co_await sleepFor(kStartedPause);
@@ -82,7 +83,8 @@ Task<void> PortStore::restart(ListeningPort port) {
 Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string cwd) {
     auto self = shared_from_this();
     const auto& current = ports.get();
-    const auto holder = std::find_if(current.begin(), current.end(), [&](const ListeningPort& p) { return p.port == port; });
+    const auto holder =
+        std::find_if(current.begin(), current.end(), [&](const ListeningPort& p) { return p.port == port; });
     if (holder != current.end()) {
         ListeningPort record = *holder;
         co_await stop(record);

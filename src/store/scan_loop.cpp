@@ -43,8 +43,10 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     ports = std::move(fresh);
     sampleCPU();
     std::set<int64_t> listening;
-    for (const auto& p : ports.get()) listening.insert(p.port);
-    downWatchedPorts.mutate([&](auto& down) { std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; }); });
+    for (const auto& p : ports.get())
+        listening.insert(p.port);
+    downWatchedPorts.mutate(
+        [&](auto& down) { std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; }); });
     if (hasScanned) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);
@@ -54,7 +56,8 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
 
 void PortStore::sampleCPU() {
     std::set<int32_t> pids;
-    for (const auto& p : ports.get()) pids.insert(p.pid);
+    for (const auto& p : ports.get())
+        pids.insert(p.pid);
 
     auto history = cpuHistory.get();
     std::erase_if(history, [&](const auto& entry) { return pids.count(entry.first) == 0; });
@@ -68,7 +71,8 @@ void PortStore::sampleCPU() {
         cpuHistory.mutate([&](auto& all) {
             auto& samples = all[p.pid];
             samples.push_back(*p.cpu);
-            if (samples.size() > kCPUHistoryLength) samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
+            if (samples.size() > kCPUHistoryLength)
+                samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
         });
     }
 

@@ -25,12 +25,8 @@ struct Stack {
 
 } // namespace quaymark
 
-template <>
-struct std::hash<quaymark::Stack::Command> {
+template <> struct std::hash<quaymark::Stack::Command> {
     size_t operator()(const quaymark::Stack::Command& c) const noexcept;
 };
 
-template <>
-struct std::hash<quaymark::Stack> {
-    size_t operator()(const quaymark::Stack& s) const noexcept;
-};
+template <> struct std::hash<quaymark::Stack> { size_t operator()(const quaymark::Stack& s) const noexcept; };

@@ -28,7 +28,8 @@ std::string stackName(std::string_view name, const std::vector<Stack::Command>& 
     return lastPathComponent(commands.front().cwd);
 }
 
-std::vector<Stack::Command> folderCommands(const ListeningPort& port, const std::vector<ListeningPort>& ports) {
+std::vector<Stack::Command> folderCommands(const ListeningPort& port,
+                                           const std::vector<ListeningPort>& ports) {
     if (!port.cwd) return {};
     // The folder word skips a web root ("public", "web", "www") as the project name does.
     if (isGenericFolderName(port.projectName().value_or(""))) return {};
@@ -37,13 +38,15 @@ std::vector<Stack::Command> folderCommands(const ListeningPort& port, const std:
     for (const auto& p : ports) {
         if (p.cwd != port.cwd || !p.args) continue;
         Stack::Command command{*p.args, *port.cwd};
-        if (std::find(commands.begin(), commands.end(), command) == commands.end()) commands.push_back(std::move(command));
+        if (std::find(commands.begin(), commands.end(), command) == commands.end())
+            commands.push_back(std::move(command));
     }
     return commands;
 }
 
 void addOrReplace(std::vector<Stack>& stacks, const std::string& name, std::vector<Stack::Command> commands) {
-    auto existing = std::find_if(stacks.begin(), stacks.end(), [&](const Stack& s) { return canonicallyEqual(s.name, name); });
+    auto existing = std::find_if(stacks.begin(), stacks.end(),
+                                 [&](const Stack& s) { return canonicallyEqual(s.name, name); });
     if (existing != stacks.end()) {
         existing->commands = std::move(commands);
         return;

@@ -23,7 +23,8 @@ std::string stackName(std::string_view name, const std::vector<Stack::Command>& 
 // The commands that run in the folder of `port`, for saving them as a stack: one per distinct
 // (args, folder) of the ports in that exact folder, in list order. Empty when the port has no
 // folder, a generic one, is a launchd service, or nothing there has recorded arguments.
-std::vector<Stack::Command> folderCommands(const ListeningPort& port, const std::vector<ListeningPort>& ports);
+std::vector<Stack::Command> folderCommands(const ListeningPort& port,
+                                           const std::vector<ListeningPort>& ports);
 
 // The first stack with exactly this name gets the commands (its id, name and place stay);
 // without one a new stack is appended.

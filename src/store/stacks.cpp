@@ -28,7 +28,8 @@ Task<void> PortStore::startStack(Stack stack) {
     co_await refresh();
 }
 
-bool PortStore::startCommand(const std::string& args, const std::string& cwd, const std::optional<std::string>& execLine,
+bool PortStore::startCommand(const std::string& args, const std::string& cwd,
+                             const std::optional<std::string>& execLine,
                              const std::optional<std::map<std::string, std::string>>& environment) {
     assertMainThread();
     requestNotificationPermission();
@@ -44,8 +45,8 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd, co
         });
     };
     try {
-        launched.push_back(
-            ProcessArguments::launchCapturingLogs(args, cwd, execLine, environment, std::move(onFailure), services_.launchShell));
+        launched.push_back(ProcessArguments::launchCapturingLogs(
+            args, cwd, execLine, environment, std::move(onFailure), services_.launchShell));
     } catch (const std::exception& e) {
         error = "Couldn't start " + args + ": " + e.what();
         return false;
@@ -58,7 +59,8 @@ void PortStore::watchLaunch(const std::string& args, const std::string& cwd) {
     assertMainThread();
     const std::string tail = ProcessArguments::readLogTail(cwd, args, kLogTailBytes);
     LaunchNotice notice = launchFailureNotice(ProcessArguments::launchFailure(tail), args, cwd, ports.get());
-    postNotification(std::move(notice.title), std::move(notice.body), std::move(notice.category), std::move(notice.payload));
+    postNotification(std::move(notice.title), std::move(notice.body), std::move(notice.category),
+                     std::move(notice.payload));
 }
 
 std::string PortStore::holderDescription(const ListeningPort& holder) {

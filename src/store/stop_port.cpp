@@ -92,7 +92,8 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
     co_await refresh();
     if (!failures.empty()) {
         std::string names;
-        for (const auto& name : failures) names += (names.empty() ? "" : ", ") + name;
+        for (const auto& name : failures)
+            names += (names.empty() ? "" : ", ") + name;
         error = "Couldn't stop " + names + ".";
     }
 }
@@ -155,7 +156,8 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, double timeo
         error = std::string("Couldn't find the docker command.");
         co_return;
     }
-    auto running = background([path = *docker, arguments, timeout] { return runCommand(path, arguments, true, timeout); });
+    auto running = background(
+        [path = *docker, arguments, timeout] { return runCommand(path, arguments, true, timeout); });
     std::string output = co_await running;
     // docker stop and docker restart echo the container's name, and nothing else, on success.
     auto lines = nonEmptyLines(output);

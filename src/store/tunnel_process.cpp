@@ -31,8 +31,7 @@ struct State {
     std::function<void()> onExit;
 
     // Runs a callback unless the owner is gone; the owner waits for one in progress.
-    template <class F>
-    void deliver(F&& f) {
+    template <class F> void deliver(F&& f) {
         std::lock_guard lock(mutex);
         if (!released) f();
     }
@@ -43,7 +42,7 @@ struct State {
 };
 
 class SpawnedTunnelProcess final : public TunnelProcess {
-public:
+  public:
     explicit SpawnedTunnelProcess(std::shared_ptr<State> state) : state_(std::move(state)) {}
     ~SpawnedTunnelProcess() override {
         {
@@ -56,7 +55,7 @@ public:
     int32_t pid() const override { return state_->pid; }
     void terminate() override { state_->signal(SIGTERM); }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

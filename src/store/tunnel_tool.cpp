@@ -5,7 +5,9 @@
 
 namespace quaymark {
 
-std::string TunnelTool::rawValue() const { return case_ == cloudflared ? "cloudflared" : "ngrok"; }
+std::string TunnelTool::rawValue() const {
+    return case_ == cloudflared ? "cloudflared" : "ngrok";
+}
 
 std::vector<std::string> TunnelTool::arguments(int64_t port) const {
     const std::string p = std::to_string(port);

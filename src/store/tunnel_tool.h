@@ -12,7 +12,7 @@ namespace quaymark {
 
 // A command-line tool that shares a local port publicly. The cases are in order of preference.
 class TunnelTool {
-public:
+  public:
     enum Case { cloudflared, ngrok };
 
     constexpr TunnelTool(Case c) : case_(c) {}
@@ -31,13 +31,12 @@ public:
 
     constexpr bool operator==(const TunnelTool&) const = default;
 
-private:
+  private:
     Case case_;
 };
 
 } // namespace quaymark
 
-template <>
-struct std::hash<quaymark::TunnelTool> {
+template <> struct std::hash<quaymark::TunnelTool> {
     size_t operator()(const quaymark::TunnelTool& t) const noexcept { return std::hash<int>()(t.value()); }
 };

@@ -16,7 +16,8 @@ UUID UUID::random() {
     }
     if (filled < id.bytes.size()) {
         std::random_device rd;
-        for (auto& b : id.bytes) b = static_cast<uint8_t>(rd());
+        for (auto& b : id.bytes)
+            b = static_cast<uint8_t>(rd());
     }
     id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);
     id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);
@@ -30,7 +31,9 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-bool isDashAt(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+bool isDashAt(size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 } // namespace
 
 std::optional<UUID> UUID::parse(std::string_view text) {

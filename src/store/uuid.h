@@ -25,7 +25,4 @@ struct UUID {
 
 } // namespace quaymark
 
-template <>
-struct std::hash<quaymark::UUID> {
-    size_t operator()(const quaymark::UUID& id) const noexcept;
-};
+template <> struct std::hash<quaymark::UUID> { size_t operator()(const quaymark::UUID& id) const noexcept; };

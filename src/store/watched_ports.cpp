@@ -19,14 +19,16 @@ void PortStore::toggleWatch(const ListeningPort& port) {
     });
     if (!wasWatched) requestNotificationPermission();
     Defaults::Value stored = Defaults::Value::array();
-    for (int64_t p : watchedPorts.get()) stored.push_back(p);
+    for (int64_t p : watchedPorts.get())
+        stored.push_back(p);
     defaults().set(kWatchedPortsKey, std::move(stored));
 }
 
 void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old) {
     assertMainThread();
     std::set<int64_t> current;
-    for (const auto& p : ports.get()) current.insert(p.port);
+    for (const auto& p : ports.get())
+        current.insert(p.port);
     const auto watched = watchedPorts.get();
     std::set<int64_t> notified;
     for (const auto& p : old) {
@@ -39,7 +41,8 @@ void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old)
         payload.cwd = p.cwd;
         postNotification("Port " + std::to_string(p.port) + " stopped",
                          p.projectName().value_or(p.command) + " is no longer listening.",
-                         canStartAgain ? std::optional<std::string>("watchedPortStopped") : std::nullopt, payload);
+                         canStartAgain ? std::optional<std::string>("watchedPortStopped") : std::nullopt,
+                         payload);
     }
 }
 

@@ -16,7 +16,9 @@ bool WebPreviews::showWebPreviewsSetting(const Defaults& defaults) {
     return true;
 }
 
-std::string WebPreviews::pageAddress(int64_t port) { return "http://localhost:" + std::to_string(port) + "/"; }
+std::string WebPreviews::pageAddress(int64_t port) {
+    return "http://localhost:" + std::to_string(port) + "/";
+}
 
 void WebPreviews::refresh(const std::vector<int64_t>& ports) {
     const std::set<int64_t> live(ports.begin(), ports.end());

@@ -20,7 +20,7 @@ namespace quaymark {
 // Thumbnails of the home pages of local web servers, captured one at a time. The store owns one
 // for its lifetime. Main thread only.
 class WebPreviews : public std::enable_shared_from_this<WebPreviews> {
-public:
+  public:
     struct Preview {
         PngImage image; // 640 pixels wide
         Date capturedAt;
@@ -57,7 +57,7 @@ public:
     // The page a port's thumbnail shows.
     static std::string pageAddress(int64_t port);
 
-private:
+  private:
     static Task<void> capture(std::shared_ptr<WebPreviews> self, std::shared_ptr<PageCapturer> capturer,
                               int64_t port);
 

@@ -53,7 +53,8 @@ TEST(AppProcess, ScansUntilATerminationSignalEndsItCleanly) {
     const int port = test::freeLoopbackPort();
     const std::string address = "127.0.0.1:" + std::to_string(port);
 
-    pid_t app = test::spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", {"quaymark"}, appEnvironment(home.path()));
+    pid_t app = test::spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", {"quaymark"},
+                                 appEnvironment(home.path()));
 
     // A server that comes and goes more often than the loop scans makes the loop record activity.
     std::optional<test::ListenerProcess> server;
@@ -78,7 +79,8 @@ TEST(AppProcess, ScansUntilATerminationSignalEndsItCleanly) {
 
     ASSERT_EQ(kill(app, SIGTERM), 0);
     std::optional<int> status;
-    for (auto end = std::chrono::steady_clock::now() + 30s; !status && std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + 30s;
+         !status && std::chrono::steady_clock::now() < end;)
         if (!(status = exited(app))) std::this_thread::sleep_for(20ms);
     if (!status) {
         kill(app, SIGKILL);

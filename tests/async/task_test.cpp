@@ -14,7 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Task<int> answer(int x) { co_return x * 2; }
+Task<int> answer(int x) {
+    co_return x * 2;
+}
 
 Task<void> record(std::vector<std::string>* log, std::string name) {
     log->push_back(name + " start");
@@ -68,7 +70,8 @@ Task<void> awaitsChild(int* destroyed) {
 
 Task<std::vector<int>> inCompletionOrder(Executor* ex) {
     BackgroundGroup<int> group(*ex);
-    for (int i = 0; i < 3; ++i) group.add([i] { return i; });
+    for (int i = 0; i < 3; ++i)
+        group.add([i] { return i; });
     std::vector<int> order;
     while (true) {
         auto r = co_await group.next();

@@ -21,7 +21,8 @@ namespace {
     const char* pidFile = std::getenv("QM_TEST_STARTER_PID_FILE");
     if (!pidFile) return false;
     try {
-        const PA::LaunchedProcess process = PA::launchCapturingLogs("sleep 30", "/", std::nullopt, std::nullopt, {});
+        const PA::LaunchedProcess process =
+            PA::launchCapturingLogs("sleep 30", "/", std::nullopt, std::nullopt, {});
         std::ofstream(pidFile) << process.pid();
     } catch (...) {
     }
@@ -40,14 +41,17 @@ struct Calls {
 };
 
 class CapturedLaunch : public testing::TestWithParam<std::string> {
-protected:
-    PA::LaunchedProcess launch(const std::string& command, const std::optional<std::string>& execLine = std::nullopt,
-                               const std::optional<std::map<std::string, std::string>>& environment = std::nullopt,
-                               std::function<void(int32_t)> onFailure = {}) {
-        return PA::launchCapturingLogs(command, project.path().string(), execLine, environment, std::move(onFailure),
-                                       GetParam());
+  protected:
+    PA::LaunchedProcess
+    launch(const std::string& command, const std::optional<std::string>& execLine = std::nullopt,
+           const std::optional<std::map<std::string, std::string>>& environment = std::nullopt,
+           std::function<void(int32_t)> onFailure = {}) {
+        return PA::launchCapturingLogs(command, project.path().string(), execLine, environment,
+                                       std::move(onFailure), GetParam());
     }
-    std::string logOf(const std::string& command) { return readFile(PA::logFileURL(project.path().string(), command)); }
+    std::string logOf(const std::string& command) {
+        return readFile(PA::logFileURL(project.path().string(), command));
+    }
     void runToEnd(const std::string& command) { launch(command).waitUntilExit(); }
 
     quaymark::test::TempHome home;
@@ -71,9 +75,15 @@ TEST_P(CapturedLaunch, EachLaunchEmptiesTheLogNamedAfterTheCommand) {
 }
 
 TEST_P(CapturedLaunch, GivenEnvironmentLosesTheShellKeys) {
-    const std::map<std::string, std::string> env = {
-        {"HOME", home.path().string()}, {"PATH", "/usr/bin:/bin"}, {"QM_KEPT", "kept value"}, {"QM_EMPTY", ""},
-        {"PWD", "/qm-marker"}, {"OLDPWD", "/qm-marker"}, {"SHLVL", "41"}, {"PS1", "qm-marker"}, {"_", "qm-marker"}};
+    const std::map<std::string, std::string> env = {{"HOME", home.path().string()},
+                                                    {"PATH", "/usr/bin:/bin"},
+                                                    {"QM_KEPT", "kept value"},
+                                                    {"QM_EMPTY", ""},
+                                                    {"PWD", "/qm-marker"},
+                                                    {"OLDPWD", "/qm-marker"},
+                                                    {"SHLVL", "41"},
+                                                    {"PS1", "qm-marker"},
+                                                    {"_", "qm-marker"}};
     launch("env", std::nullopt, env).waitUntilExit();
     const std::string log = "\n" + logOf("env");
     EXPECT_NE(log.find("\nQM_KEPT=kept value\n"), std::string::npos) << log;
@@ -135,14 +145,15 @@ TEST(CapturedLaunchShell, ZshFirstThenTheUsersBashOrZsh) {
     EXPECT_EQ(PA::chooseLoginShell(false, "/usr/bin/bash"), "/usr/bin/bash");
     EXPECT_EQ(PA::chooseLoginShell(false, "/usr/bin/fish"), "/bin/bash");
     EXPECT_EQ(PA::chooseLoginShell(false, ""), "/bin/bash");
-    EXPECT_EQ(PA::loginShell(), "/bin/zsh");  // zsh is installed here
+    EXPECT_EQ(PA::loginShell(), "/bin/zsh"); // zsh is installed here
 }
 
 TEST(CapturedLaunchShell, LaunchedCommandOutlivesTheApp) {
     quaymark::test::TempHome home;
     const fs::path pidFile = home.path() / "pid";
     const pid_t app = quaymark::test::spawnChild(
-        "/proc/self/exe", {"app"}, quaymark::test::currentEnvironment({"QM_TEST_STARTER_PID_FILE=" + pidFile.string()}));
+        "/proc/self/exe", {"app"},
+        quaymark::test::currentEnvironment({"QM_TEST_STARTER_PID_FILE=" + pidFile.string()}));
     const int status = quaymark::test::waitChild(app);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
@@ -170,7 +181,10 @@ TEST(CapturedLaunchShell, FailuresThrowAndStartNothing) {
          },
          "", std::nullopt},
         {"FIFO in the log's place",
-         [](const auto&, const auto& log) { fs::create_directories(log.parent_path()); mkfifo(log.c_str(), 0600); },
+         [](const auto&, const auto& log) {
+             fs::create_directories(log.parent_path());
+             mkfifo(log.c_str(), 0600);
+         },
          "", std::nullopt},
         {"shell missing", [](const auto&, const auto&) {}, "", "/nonexistent/zsh"},
         {"folder missing", [](const auto&, const auto&) {}, "/nonexistent/folder", std::nullopt},
@@ -180,7 +194,8 @@ TEST(CapturedLaunchShell, FailuresThrowAndStartNothing) {
         const std::string cwd = c.cwd.empty() ? home.path().string() : c.cwd;
         c.arrange(home, PA::logFileURL(cwd, "echo started"));
         Calls calls;
-        EXPECT_THROW(PA::launchCapturingLogs("echo started", cwd, std::nullopt, std::nullopt, calls.callback(), c.shell),
+        EXPECT_THROW(PA::launchCapturingLogs("echo started", cwd, std::nullopt, std::nullopt,
+                                             calls.callback(), c.shell),
                      std::system_error)
             << c.name;
         EXPECT_EQ(calls.count, 0);

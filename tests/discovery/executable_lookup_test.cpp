@@ -10,7 +10,8 @@ TEST(FirstExecutablePath, PicksTheFirstExecutableCandidate) {
     const auto plain = tools.dir().write("plain", "not executable");
     const auto exe = tools.add("tool", "exit 0");
     EXPECT_EQ(firstExecutablePath({}), std::nullopt);
-    EXPECT_EQ(firstExecutablePath({tools.missing("x"), plain.string(), tools.dir().path().string(), exe}), exe);
+    EXPECT_EQ(firstExecutablePath({tools.missing("x"), plain.string(), tools.dir().path().string(), exe}),
+              exe);
 }
 
 } // namespace quaymark

@@ -41,12 +41,15 @@ TEST(ClassifyStatusLine, ReadsTheCodeOfHttp1StatusLines) {
         {"http/1.1 200 OK", Health::unknown()},
         {"SSH-2.0-OpenSSH_9.2\r\n", Health::unknown()},
         {"", Health::unknown()},
-        {"HTTP/1.1 2\xff" "0", Health::unknown()},
+        {"HTTP/1.1 2\xff"
+         "0",
+         Health::unknown()},
         // Characters, not bytes: a combining mark joins the character before it.
         {"HTTP/1.1\xcc\x81 200", Health::responding(200)},
         {"HTTP/1.\xc3\xa9 200", Health::responding(200)},
     };
-    for (const auto& c : cases) EXPECT_EQ(classifyStatusLine(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(classifyStatusLine(c.text), c.expected) << c.text;
 }
 
 TEST(HealthCheckPath, KeepsOnlySafePaths) {
@@ -67,7 +70,8 @@ TEST(HealthCheckPath, KeepsOnlySafePaths) {
         {"/caf\xc3\xa9", "/"},
         {"/del\x7f", "/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HealthCheck::sanitizedPath(c.path), c.sent) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(HealthCheck::sanitizedPath(c.path), c.sent) << c.path;
     EXPECT_FALSE(containsUnsafePathCharacters(""));
     EXPECT_FALSE(containsUnsafePathCharacters("!~"));
     EXPECT_TRUE(containsUnsafePathCharacters(" "));
@@ -80,8 +84,10 @@ TEST(HealthCheck, ClassifiesEachKindOfReply) {
         std::string reply;
         Health expected;
     } cases[] = {
-        {"ok", LoopbackServer::Mode::reply, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", Health::responding(200)},
-        {"unavailable", LoopbackServer::Mode::reply, "HTTP/1.0 503 Service Unavailable\r\n\r\n", Health::serverError(503)},
+        {"ok", LoopbackServer::Mode::reply, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+         Health::responding(200)},
+        {"unavailable", LoopbackServer::Mode::reply, "HTTP/1.0 503 Service Unavailable\r\n\r\n",
+         Health::serverError(503)},
         {"cut short", LoopbackServer::Mode::reply, "HTTP/1.1 2", Health::responding(2)},
         {"garbage", LoopbackServer::Mode::reply, "\x16\x03\x01\x02\x00garbage", Health::unknown()},
         {"closes", LoopbackServer::Mode::close, "", Health::unknown()},
@@ -103,7 +109,8 @@ TEST(HealthCheck, SilentServerGivesNoResponseWithoutTime) {
 
 TEST(HealthCheck, RefusedConnectionIsUnknownNotNoResponse) {
     test::RefusingPort refusing;
-    EXPECT_EQ(HealthCheck::check(refusing.port(), "/", 10.0), (HealthCheck::Result{Health::unknown(), std::nullopt}));
+    EXPECT_EQ(HealthCheck::check(refusing.port(), "/", 10.0),
+              (HealthCheck::Result{Health::unknown(), std::nullopt}));
     // Negative ports clamp to 0, which no connection can reach.
     EXPECT_EQ(probeHealth(-1, "/", 10.0), Health::unknown());
 }
@@ -126,7 +133,8 @@ TEST(HealthCheck, ManyProbesAtOnceEachGetTheirOwnOutcome) {
             LoopbackServer::Mode::reply, "HTTP/1.1 " + std::to_string(200 + i * 20) + " X\r\n\r\n"));
     std::vector<std::future<HealthCheck::Result>> results;
     for (const auto& server : servers)
-        results.push_back(std::async(std::launch::async, [port = server->port()] { return HealthCheck::check(port, "/", 10.0); }));
+        results.push_back(std::async(
+            std::launch::async, [port = server->port()] { return HealthCheck::check(port, "/", 10.0); }));
     for (int i = 0; i < 16; ++i) {
         const int64_t code = 200 + i * 20;
         EXPECT_EQ(results[static_cast<size_t>(i)].get().health,
@@ -151,8 +159,9 @@ TEST(TcpExchange, TriesEveryAddressWithinTheOneDeadline) {
 
 TEST(TcpExchange, ReadsOnlyTheFirstPieceUpToTheLimit) {
     LoopbackServer server(LoopbackServer::Mode::reply, "HTTP/1.1 200 OK\r\n" + std::string(200, 'x'));
-    const auto reply = exchangeOnce(resolveTcpAddresses("127.0.0.1", static_cast<uint16_t>(server.port())), "GET /\r\n\r\n",
-                                    std::chrono::steady_clock::now() + std::chrono::seconds(10), 64);
+    const auto reply =
+        exchangeOnce(resolveTcpAddresses("127.0.0.1", static_cast<uint16_t>(server.port())), "GET /\r\n\r\n",
+                     std::chrono::steady_clock::now() + std::chrono::seconds(10), 64);
     EXPECT_EQ(reply.outcome, TcpReply::Outcome::received);
     EXPECT_GE(reply.bytes.size(), 1u);
     EXPECT_LE(reply.bytes.size(), 64u);

@@ -41,7 +41,8 @@ TEST(LaunchFailure, DiagnosesLogTails) {
         {"boom\r\nlast line\u2028", LaunchFailure::failed("last line")},
         {"ok\u0085EADDRINUSE port 6000\fafter", LaunchFailure::portConflict(6000)},
     };
-    for (const auto& c : cases) EXPECT_EQ(launchFailure(c.tail), c.expected) << c.tail;
+    for (const auto& c : cases)
+        EXPECT_EQ(launchFailure(c.tail), c.expected) << c.tail;
 }
 
 } // namespace

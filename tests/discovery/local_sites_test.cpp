@@ -10,7 +10,9 @@ namespace LS = quaymark::LocalSites;
 using LS::Site;
 
 namespace quaymark::LocalSites {
-void PrintTo(const Site& s, std::ostream* out) { *out << "{" << s.domain << " " << s.url << "}"; }
+void PrintTo(const Site& s, std::ostream* out) {
+    *out << "{" << s.domain << " " << s.url << "}";
+}
 } // namespace quaymark::LocalSites
 
 namespace {
@@ -26,7 +28,8 @@ std::vector<Site> sorted(std::vector<Site> sites) {
 // A parked folder with the usual mix of entries.
 fs::path parkedFolder(const quaymark::test::TempHome& home) {
     const fs::path parked = home.path() / "Sites";
-    for (const char* name : {"Shop", "api.beta", "blog_v1", ".cache", "caf\u00e9"}) fs::create_directories(parked / name);
+    for (const char* name : {"Shop", "api.beta", "blog_v1", ".cache", "caf\u00e9"})
+        fs::create_directories(parked / name);
     std::ofstream(parked / "notes.txt") << "x";
     return parked;
 }
@@ -45,13 +48,13 @@ TEST(LocalSites, ScanKeepsFoldersWithSiteNames) {
 
     const LS::Config config{{parked.string(), (home.path() / "missing").string()}, "test"};
     EXPECT_EQ(sorted(LS::scan(config, nginx)), (std::vector<Site>{{"api.beta.test", "http://api.beta.test"},
-                                                                 {"shop.test", "http://shop.test"}}));
+                                                                  {"shop.test", "http://shop.test"}}));
 
     std::ofstream(nginx / "shop.test") << "";
     EXPECT_EQ(sorted(LS::scan(config, nginx)), (std::vector<Site>{{"api.beta.test", "http://api.beta.test"},
-                                                                 {"shop.test", "https://shop.test"}}));
+                                                                  {"shop.test", "https://shop.test"}}));
     fs::remove(nginx / "shop.test");
-    std::ofstream(nginx / "Shop") << "";  // the entry's own name, letter case kept
+    std::ofstream(nginx / "Shop") << ""; // the entry's own name, letter case kept
     EXPECT_EQ(sorted(LS::scan(config, nginx))[1], (Site{"shop.test", "https://shop.test"}));
 
     // A top-level domain that would change the URL's meaning gives no site.
@@ -61,8 +64,9 @@ TEST(LocalSites, ScanKeepsFoldersWithSiteNames) {
 TEST(LocalSites, ConfigNeedsPathsAndTld) {
     EXPECT_EQ(LS::Config::decode(R"({"paths": ["/a", "/b"], "tld": "Test", "loopback": "127.0.0.1"})"),
               (LS::Config{{"/a", "/b"}, "Test"}));
-    for (const char* bad : {R"({"paths": ["/a"]})", R"({"tld": "test"})", R"({"paths": "/a", "tld": "test"})",
-                            R"({"paths": ["/a", 1], "tld": "test"})", R"({"paths": [], "tld": 3})", "[]", "nope"})
+    for (const char* bad :
+         {R"({"paths": ["/a"]})", R"({"tld": "test"})", R"({"paths": "/a", "tld": "test"})",
+          R"({"paths": ["/a", 1], "tld": "test"})", R"({"paths": [], "tld": 3})", "[]", "nope"})
         EXPECT_EQ(LS::Config::decode(bad), std::nullopt) << bad;
 }
 
@@ -75,7 +79,8 @@ TEST(LocalSites, AllSitesMergesBothEnvironments) {
     writeConfig(home, kHerd, both);
     writeConfig(home, kValet, both);
     // Same folder, same TLS state: listed once.
-    EXPECT_EQ(LS::allSites(), (std::vector<Site>{{"api.beta.test", "http://api.beta.test"}, {"shop.test", "http://shop.test"}}));
+    EXPECT_EQ(LS::allSites(), (std::vector<Site>{{"api.beta.test", "http://api.beta.test"},
+                                                 {"shop.test", "http://shop.test"}}));
 
     // Different TLS states: once per URL, Herd's first.
     std::ofstream(home.path() / kValet / "Nginx" / "shop.test") << "";
@@ -85,7 +90,8 @@ TEST(LocalSites, AllSitesMergesBothEnvironments) {
 
     // A config without "tld" contributes nothing; the other one still counts.
     writeConfig(home, kHerd, R"({"paths": [")" + parked.string() + R"("]})");
-    EXPECT_EQ(LS::allSites(), (std::vector<Site>{{"api.beta.test", "http://api.beta.test"}, {"shop.test", "https://shop.test"}}));
+    EXPECT_EQ(LS::allSites(), (std::vector<Site>{{"api.beta.test", "http://api.beta.test"},
+                                                 {"shop.test", "https://shop.test"}}));
 }
 
 TEST(LocalSites, OnlyTheNginxOfPort80Or443GetsSites) {

@@ -15,7 +15,7 @@ TEST(LogFiles, LiveInTheStateFolder) {
     EXPECT_EQ(logsDirectory(), home.path() / ".local/state/quaymark/logs");
     unsetenv("XDG_STATE_HOME");
     EXPECT_EQ(logsDirectory(), home.path() / ".local/state/quaymark/logs");
-    setenv("XDG_STATE_HOME", "relative/state", 1);  // not absolute: ignored
+    setenv("XDG_STATE_HOME", "relative/state", 1); // not absolute: ignored
     EXPECT_EQ(logsDirectory(), home.path() / ".local/state/quaymark/logs");
     setenv("XDG_STATE_HOME", "/var/tmp/qm-state", 1);
     EXPECT_EQ(logsDirectory(), fs::path("/var/tmp/qm-state/quaymark/logs"));
@@ -35,9 +35,10 @@ TEST(LogFiles, AreNamedAfterFolderAndCommand) {
         {"/Users/dev/shop", "php artisan serve --port=8000", "shop-php-artisan-serve-port-8000.log"},
         {"/Users/dev/shop/", "", "shop-.log"},
         {"/srv/app", "  make build && ./run  ", "app-make-build-run.log"},
-        {"/elsewhere/app", "make: build / run", "app-make-build-run.log"},  // shares the file above
+        {"/elsewhere/app", "make: build / run", "app-make-build-run.log"}, // shares the file above
         {"/srv/app", long80, "app-" + std::string(60, 'b') + ".log"},
-        {"/srv/app", "a" + std::string(30, ' ') + "&&" + std::string(70, 'z'), "app-" + std::string(60, 'z') + ".log"},
+        {"/srv/app", "a" + std::string(30, ' ') + "&&" + std::string(70, 'z'),
+         "app-" + std::string(60, 'z') + ".log"},
         // Letters and numbers of any script stay, accents with their letter.
         {"/home/zoë/café", "grüße ½ Ⅻ ٣ 東京 e\u0301!", "café-grüße-½-Ⅻ-٣-東京-e\u0301.log"},
         {"relative", "go run .", "relative-go-run.log"},
@@ -59,7 +60,8 @@ TEST(LogFiles, NamesStayWithinTheFileSystemLimit) {
 
     // Sixty characters of three bytes each and a long folder still fit, whole characters only.
     std::string kanji;
-    for (int i = 0; i < 70; ++i) kanji += "東";
+    for (int i = 0; i < 70; ++i)
+        kanji += "東";
     const std::string cut = logFileURL("/x/" + longFolder, kanji).filename().string();
     EXPECT_LE(cut.size(), 255u);
     EXPECT_TRUE(cut.ends_with(std::string(kanji, 0, 180) + ".log"));
@@ -72,14 +74,15 @@ TEST(LogFiles, TailReadsTheEndOfTheLog) {
     fs::create_directories(path.parent_path());
     quaymark::test::TempDir scratch;
 
-    EXPECT_EQ(readLogTail(cwd, "npm run dev", 8192), "");  // missing
+    EXPECT_EQ(readLogTail(cwd, "npm run dev", 8192), ""); // missing
 
     std::string hundred(100, 'x');
     fs::copy_file(scratch.write("a", hundred), path);
     EXPECT_EQ(readLogTail(cwd, "npm run dev", 8192), hundred);
 
     std::string big;
-    for (int i = 0; i < 10000; ++i) big += static_cast<char>('a' + i % 26);
+    for (int i = 0; i < 10000; ++i)
+        big += static_cast<char>('a' + i % 26);
     fs::copy_file(scratch.write("b", big), path, fs::copy_options::overwrite_existing);
     EXPECT_EQ(readLogTail(cwd, "npm run dev", 8192), big.substr(10000 - 8192));
     EXPECT_EQ(readLogTail(cwd, "npm run dev", 0), "");

@@ -27,7 +27,8 @@ struct RecordCase {
 
 TEST(ParseProcArgs, DecodesRecords) {
     const RecordCase cases[] = {
-        {"arguments then environment", record(2, "/usr/bin/node\0\0\0node\0server.js\0PATH=/usr/bin\0PORT=3000\0\0junk\0"s),
+        {"arguments then environment",
+         record(2, "/usr/bin/node\0\0\0node\0server.js\0PATH=/usr/bin\0PORT=3000\0\0junk\0"s),
          Info{{"node", "server.js"}, {{"PATH", "/usr/bin"}, {"PORT", "3000"}}}},
         {"only argc", record(2, ""), std::nullopt},
         {"path without NUL", record(1, "/usr/bin/node"), std::nullopt},
@@ -41,11 +42,13 @@ TEST(ParseProcArgs, DecodesRecords) {
         {"last string runs to the end", record(1, "/p\0prog"s), Info{{"prog"}, {}}},
         {"bad UTF-8 is replaced", record(1, "/p\0a\xff\0"s), Info{{"a\uFFFD"}, {}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseProcArgs(c.record), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(parseProcArgs(c.record), c.expected) << c.name;
 }
 
 TEST(ProcessInfo, ReadsArgumentsAndEnvironmentOfALiveProcessOnly) {
-    const pid_t pid = quaymark::test::spawnChild("/bin/sleep", {"renamed-sleeper", "30"}, {"QM_A=1", "QM_B=x=y"});
+    const pid_t pid =
+        quaymark::test::spawnChild("/bin/sleep", {"renamed-sleeper", "30"}, {"QM_A=1", "QM_B=x=y"});
     // The kernel fills in the new image's arguments just after the spawn returns.
     std::optional<Info> live;
     for (int tries = 0; tries < 2000 && !live; ++tries) {

@@ -26,25 +26,23 @@ const std::string terminal = "/Applications/Utilities/Terminal.app/Contents/MacO
 } // namespace
 
 TEST(ParseProcessTree, ReadsPidParentAndTheWholeCommandColumn) {
-    const auto tree = parseProcessTree("    1     0 init\n"
-                                       "  501     1 /Applications/Web Browser.app/Contents/MacOS/Web Browser\n"
-                                       "\n"
-                                       "\t600\t501\t/bin/zsh\r\n"
-                                       "  700   600  two  spaces\n"
-                                       "  800   600\n"
-                                       "  801   600 \n"
-                                       "  x10   600 bad\n"
-                                       "  900   +1 plus\n"
-                                       "99999999999 1 overflow\n"
-                                       "  700   600 again\n"
-                                       "  902   1 tab\there");
+    const auto tree =
+        parseProcessTree("    1     0 init\n"
+                         "  501     1 /Applications/Web Browser.app/Contents/MacOS/Web Browser\n"
+                         "\n"
+                         "\t600\t501\t/bin/zsh\r\n"
+                         "  700   600  two  spaces\n"
+                         "  800   600\n"
+                         "  801   600 \n"
+                         "  x10   600 bad\n"
+                         "  900   +1 plus\n"
+                         "99999999999 1 overflow\n"
+                         "  700   600 again\n"
+                         "  902   1 tab\there");
     const ProcessTree expected{
-        {1, {0, "init"}},
-        {501, {1, "/Applications/Web Browser.app/Contents/MacOS/Web Browser"}},
-        {600, {501, "/bin/zsh\r"}},
-        {700, {600, "again"}},
-        {900, {1, "plus"}},
-        {902, {1, "tab\there"}},
+        {1, {0, "init"}},           {501, {1, "/Applications/Web Browser.app/Contents/MacOS/Web Browser"}},
+        {600, {501, "/bin/zsh\r"}}, {700, {600, "again"}},
+        {900, {1, "plus"}},         {902, {1, "tab\there"}},
     };
     EXPECT_EQ(tree, expected);
     EXPECT_EQ(parseProcessTree("  700   600  two  spaces").at(700).path, " two  spaces");
@@ -52,8 +50,9 @@ TEST(ParseProcessTree, ReadsPidParentAndTheWholeCommandColumn) {
 }
 
 TEST(Ancestry, WalksUpBelowPidOneAndStopsAtTheCap) {
-    const ProcessTree tree{{501, {1, terminal}}, {600, {501, "/bin/zsh"}}, {700, {600, "/usr/local/bin/node"}},
-                           {800, {999, "orphan"}}, {10, {11, "a"}}, {11, {10, "b"}}};
+    const ProcessTree tree{
+        {501, {1, terminal}},   {600, {501, "/bin/zsh"}}, {700, {600, "/usr/local/bin/node"}},
+        {800, {999, "orphan"}}, {10, {11, "a"}},          {11, {10, "b"}}};
     EXPECT_EQ(ancestry(700, tree), (std::vector<int32_t>{700, 600, 501}));
     EXPECT_EQ(ancestry(800, tree), (std::vector<int32_t>{800}));
     EXPECT_TRUE(ancestry(1, tree).empty());
@@ -63,7 +62,8 @@ TEST(Ancestry, WalksUpBelowPidOneAndStopsAtTheCap) {
     EXPECT_EQ(ancestry(10, tree).size(), 64u);
 
     ProcessTree chain;
-    for (int32_t pid = 2; pid < 200; ++pid) chain[pid] = {pid - 1, "p"};
+    for (int32_t pid = 2; pid < 200; ++pid)
+        chain[pid] = {pid - 1, "p"};
     const auto walked = ancestry(199, chain);
     ASSERT_EQ(walked.size(), 64u);
     EXPECT_EQ(walked.front(), 199);
@@ -93,7 +93,8 @@ TEST(AgentName, FollowsTheInterpreterAndNameRules) {
         {"node", "node /a/claude-code/x /b/@openai/codex/y", "Claude Code"},
         {"", std::nullopt, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(agentName(c.path, c.args), c.expected) << c.path << " | " << c.args.value_or("-");
+    for (const auto& c : cases)
+        EXPECT_EQ(agentName(c.path, c.args), c.expected) << c.path << " | " << c.args.value_or("-");
 }
 
 TEST(ApplyProcessTree, FindsTheNearestHostAndAgent) {
@@ -136,24 +137,29 @@ TEST(ApplyProcessTree, ServicesAndContainerEnginesGetAnAgentButNoHost) {
                            {600, {501, "/usr/local/bin/claude"}},
                            {700, {600, "/usr/local/bin/postgres"}},
                            {800, {600, "/usr/local/bin/com.docker.backend"}}};
-    std::vector<ListeningPort> ports{record(700, "postgres"), record(800, "com.docker.backend"), record(700, "postgres")};
+    std::vector<ListeningPort> ports{record(700, "postgres"), record(800, "com.docker.backend"),
+                                     record(700, "postgres")};
     ports[0].service = "homebrew.mxcl.postgresql";
     applyProcessTree(ports, tree, {}, "/x");
-    for (const auto& p : ports) EXPECT_EQ(p.agent, "Claude Code");
+    for (const auto& p : ports)
+        EXPECT_EQ(p.agent, "Claude Code");
     EXPECT_EQ(ports[0].hostApp, std::nullopt);
     EXPECT_EQ(ports[1].hostApp, std::nullopt);
     EXPECT_EQ(ports[2].hostApp, "/Applications/Utilities/Terminal.app");
 }
 
 TEST(ScriptInterpreterPIDs, CollectsInterpretersOfAllAncestriesOnce) {
-    const ProcessTree tree{{100, {1, "/usr/bin/node"}}, {200, {100, "/usr/bin/BUN"}}, {300, {200, "php"}},
-                           {400, {100, "deno"}}, {500, {1, "zsh"}}};
+    const ProcessTree tree{{100, {1, "/usr/bin/node"}},
+                           {200, {100, "/usr/bin/BUN"}},
+                           {300, {200, "php"}},
+                           {400, {100, "deno"}},
+                           {500, {1, "zsh"}}};
     EXPECT_EQ(scriptInterpreterPIDs({record(300), record(400), record(500), record(9)}, tree),
               (std::vector<int32_t>{200, 100, 400}));
 }
 
 class ProcessTreePass : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { saved_ = toolPaths(); }
     void TearDown() override { setToolPaths(saved_); }
     void usePs(const std::string& body) {
@@ -163,7 +169,7 @@ protected:
     }
     test::FakeTools tools;
 
-private:
+  private:
     ToolPaths saved_;
 };
 
@@ -205,7 +211,8 @@ TEST(ProcessTreeOnThisMachine, AScanNamesTheAgentOfARealListener) {
     test::FakeTools dir;
     const auto claude = dir.dir() / "claude";
     std::filesystem::create_symlink(std::string(QUAYMARK_OUT_DIR) + "/test_listener", claude);
-    const pid_t pid = test::spawnChild(claude.string(), {"claude", "127.0.0.1:0"}, test::currentEnvironment());
+    const pid_t pid =
+        test::spawnChild(claude.string(), {"claude", "127.0.0.1:0"}, test::currentEnvironment());
     std::optional<ListeningPort> found;
     for (int attempt = 0; attempt < 50 && !found; ++attempt)
         for (const auto& p : scan())

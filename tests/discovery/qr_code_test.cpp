@@ -13,7 +13,8 @@ namespace {
 void writePgm(const std::filesystem::path& path, const GrayImage& image) {
     std::ofstream out(path, std::ios::binary);
     out << "P5\n" << image.width << ' ' << image.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
+    out.write(reinterpret_cast<const char*>(image.pixels.data()),
+              static_cast<std::streamsize>(image.pixels.size()));
 }
 
 } // namespace
@@ -21,7 +22,7 @@ void writePgm(const std::filesystem::path& path, const GrayImage& image) {
 TEST(QrCode, RasterisesEachModuleAsAnEightPixelSquareInsideTheQuietZone) {
     const auto code = qrCode("http://192.168.1.20:3000");
     ASSERT_TRUE(code);
-    EXPECT_EQ(code->size, 25);  // version 2 at level M holds these 24 bytes
+    EXPECT_EQ(code->size, 25); // version 2 at level M holds these 24 bytes
     const auto image = rasterizeQrCode(*code);
     const int side = (25 + 2 * qrQuietZone) * 8;
     ASSERT_EQ(image.width, side);
@@ -42,16 +43,18 @@ TEST(QrCode, ADecoderReadsTheImageBack) {
     const auto zbarimg = firstExecutablePath({"/usr/bin/zbarimg"});
     if (!zbarimg) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
     test::TempDir dir;
-    for (const std::string& text : std::vector<std::string>{"http://192.168.1.20:3000", "http://10.0.0.5:5173/" + std::string(300, 'q')}) {
+    for (const std::string& text : std::vector<std::string>{
+             "http://192.168.1.20:3000", "http://10.0.0.5:5173/" + std::string(300, 'q')}) {
         const auto image = qrCodeImage(text);
         ASSERT_TRUE(image);
         writePgm(dir / "code.pgm", *image);
-        EXPECT_EQ(runCommand(*zbarimg, {"--quiet", "--raw", (dir / "code.pgm").string()}, false, 30.0), text + "\n");
+        EXPECT_EQ(runCommand(*zbarimg, {"--quiet", "--raw", (dir / "code.pgm").string()}, false, 30.0),
+                  text + "\n");
     }
 }
 
 TEST(QrCode, NoneWhenTheTextDoesNotFit) {
-    EXPECT_TRUE(qrCode(std::string(2331, 'a')));  // the most bytes level M holds
+    EXPECT_TRUE(qrCode(std::string(2331, 'a'))); // the most bytes level M holds
     EXPECT_FALSE(qrCode(std::string(2332, 'a')));
     EXPECT_FALSE(qrCodeImage(std::string(5000, 'x')));
     EXPECT_FALSE(qrCodeImage(""));

@@ -27,7 +27,8 @@ TEST(ShellQuoted, QuotesOnlyWhatTheShellWouldChange) {
         {{"=ls"}, "'=ls'"},
         {{"=", "a=b"}, "'=' a=b"},
     };
-    for (const auto& c : cases) EXPECT_EQ(shellQuoted(c.arguments), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(shellQuoted(c.arguments), c.expected);
 }
 
 TEST(ShellQuoted, ZshRunsTheQuotedWordsAsGiven) {
@@ -40,7 +41,8 @@ TEST(ShellQuoted, ZshRunsTheQuotedWordsAsGiven) {
     shell = popen(command.c_str(), "r");
     ASSERT_NE(shell, nullptr);
     char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, shell)) output.append(buffer, n);
+    while (size_t n = fread(buffer, 1, sizeof buffer, shell))
+        output.append(buffer, n);
     pclose(shell);
     EXPECT_EQ(output, "[=ls][it's][~][a b][][$x][*][--port=8000]");
 }

@@ -21,14 +21,16 @@ struct Response {
 };
 
 class DBusNotifierTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!test::hasPrivateBus) GTEST_SKIP() << "no private session bus (dbus-run-session missing)";
         notifier_.setCategories({
             {"portConflict", {{"killAndRetry", "Kill Holder & Retry", 2}, {"show", "Show in Quaymark", 4}}},
             {"watchedPortStopped", {{"relaunch", "Start Again", 0}}},
         });
-        notifier_.setResponseHandler([this](const std::string& a, const json& u) { responses_.push_back({a, u}); });
+        notifier_.setResponseHandler([this](const std::string& a, const json& u) {
+            responses_.push_back({a, u});
+        });
     }
 
     // Posts and waits until the server has it; answers the id the server gave.
@@ -47,7 +49,8 @@ TEST_F(DBusNotifierTest, CategoryBecomesTheActionsAndThePayloadStaysHere) {
     FakeServer server(false);
     ASSERT_TRUE(server.ready());
     const json payload = {{"port", 3000}, {"args", "npm run secret-dev"}, {"cwd", "/srv/shop"}};
-    postAndWait(server, {"Port 3000 stopped", "shop is no longer listening.", true, "watchedPortStopped", payload});
+    postAndWait(server,
+                {"Port 3000 stopped", "shop is no longer listening.", true, "watchedPortStopped", payload});
     postAndWait(server, {"Port 5173 is in use", "b", true, "portConflict", json()});
     postAndWait(server, {"No category", "c", false, std::nullopt, json()});
 
@@ -57,8 +60,8 @@ TEST_F(DBusNotifierTest, CategoryBecomesTheActionsAndThePayloadStaysHere) {
     EXPECT_EQ(calls[0]["summary"], "Port 3000 stopped");
     EXPECT_EQ(calls[0]["body"], "shop is no longer listening.");
     EXPECT_EQ(calls[0]["actions"], json({"relaunch", "Start Again", "default", "Open Quaymark"}));
-    EXPECT_EQ(calls[1]["actions"],
-              json({"killAndRetry", "Kill Holder & Retry", "show", "Show in Quaymark", "default", "Open Quaymark"}));
+    EXPECT_EQ(calls[1]["actions"], json({"killAndRetry", "Kill Holder & Retry", "show", "Show in Quaymark",
+                                         "default", "Open Quaymark"}));
     EXPECT_EQ(calls[2]["actions"], json({"default", "Open Quaymark"}));
     EXPECT_TRUE(calls[0]["hints"].contains("sound-name"));
     EXPECT_FALSE(calls[2]["hints"].contains("sound-name"));
@@ -70,13 +73,14 @@ TEST_F(DBusNotifierTest, ResponsesCountOnlyFromTheServerForOurIdsAndOfferedActio
     ASSERT_TRUE(server.ready());
     const json payload = {{"port", 3000}, {"args", "npm run dev"}, {"cwd", "/srv/shop"}};
     const uint watched = postAndWait(server, {"t", "b", true, "watchedPortStopped", payload});
-    const uint other = postAndWait(server, {"t2", "b2", true, std::nullopt, json{{"url", "https://x.example"}}});
+    const uint other =
+        postAndWait(server, {"t2", "b2", true, std::nullopt, json{{"url", "https://x.example"}}});
 
     server.invoke(watched, "relaunch");
     server.invoke(watched, "default");
-    server.invoke(watched + 100, "relaunch");     // an id we never posted
-    server.invoke(watched, "killAndRetry");       // an action this notification never offered
-    server.invoke(other, "relaunch");             // nor this one
+    server.invoke(watched + 100, "relaunch"); // an id we never posted
+    server.invoke(watched, "killAndRetry");   // an action this notification never offered
+    server.invoke(other, "relaunch");         // nor this one
     {
         // The same signal from another connection on the bus.
         QDBusConnection forger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "forger");

@@ -25,8 +25,7 @@ inline const QString kNotificationsService = QStringLiteral("org.freedesktop.Not
 inline const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // Pumps the event loop until `done` holds; false when it never does (a broken bus, a dead server).
-template <class F>
-inline bool waitFor(F done) {
+template <class F> inline bool waitFor(F done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -37,7 +36,7 @@ inline bool waitFor(F done) {
 
 // The fake server of tests/support, run as a child process for the test's lifetime.
 class FakeServer {
-public:
+  public:
     explicit FakeServer(bool markup) {
         int out[2];
         if (pipe(out) != 0) return;
@@ -45,8 +44,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script =
-            (std::filesystem::path(QUAYMARK_TEST_DATA_DIR).parent_path() / "support/fake_notification_server.py").string();
+        std::string script = (std::filesystem::path(QUAYMARK_TEST_DATA_DIR).parent_path() /
+                              "support/fake_notification_server.py")
+                                 .string();
         std::vector<char*> argv{const_cast<char*>("/usr/bin/python3"), script.data()};
         if (markup) argv.push_back(const_cast<char*>("--markup"));
         argv.push_back(nullptr);
@@ -67,7 +67,12 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
         // Let the notifier see the name go before anything else happens.
-        waitFor([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kNotificationsService).value(); });
+        waitFor([] {
+            return !QDBusConnection::sessionBus()
+                        .interface()
+                        ->isServiceRegistered(kNotificationsService)
+                        .value();
+        });
     }
 
     bool ready() const { return ready_; }
@@ -79,9 +84,10 @@ public:
     void invoke(uint id, const QString& key) const { control("Invoke", {id, key}); }
     void close_(uint id, uint reason) const { control("Close", {id, reason}); }
 
-private:
+  private:
     QDBusMessage control(const char* method, const QVariantList& args = {}) const {
-        auto m = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, "org.quaymark.test.FakeNotificationServer", method);
+        auto m = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath,
+                                                "org.quaymark.test.FakeNotificationServer", method);
         m.setArguments(args);
         return QDBusConnection::sessionBus().call(m);
     }

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         ++argv;
         --argc;
     } else {
-        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0], flag};
+        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0],
+                                flag};
         args.insert(args.end(), argv + 1, argv + argc);
         args.push_back(nullptr);
         execvp(args[0], args.data());

@@ -12,7 +12,8 @@ using nlohmann::json;
 namespace {
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> out;
-    for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+    for (auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -34,11 +35,13 @@ TEST(JsonFileDefaults, KeepsEveryTypeExactlyAcrossARestart) {
     };
     {
         JsonFileDefaults d(file);
-        for (auto& [k, v] : values) d.set(k, v);
+        for (auto& [k, v] : values)
+            d.set(k, v);
         EXPECT_FALSE(d.lastWriteError());
     }
     JsonFileDefaults d(file);
-    for (auto& [k, v] : values) EXPECT_EQ(d.object(k), v) << k;
+    for (auto& [k, v] : values)
+        EXPECT_EQ(d.object(k), v) << k;
 
     EXPECT_EQ(d.integer("count"), 3000);
     EXPECT_EQ(d.integer("ratio"), std::nullopt) << "a double is not an integer";
@@ -52,7 +55,8 @@ TEST(JsonFileDefaults, KeepsEveryTypeExactlyAcrossARestart) {
 
     d.remove("flag");
     EXPECT_EQ(JsonFileDefaults(file).object("flag"), std::nullopt);
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(JsonFileDefaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
@@ -114,14 +118,16 @@ TEST(AtomicFile, ACrashBeforeTheRenameLeavesTheOldFileWhole) {
 
 TEST(Base64, RoundTripsAndRejectsMalformedText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"},
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\xfe\x00", 3), "//4A"},
     };
     for (auto& [plain, encoded] : cases) {
         std::vector<uint8_t> bytes(plain.begin(), plain.end());
         EXPECT_EQ(base64Encode(bytes), encoded);
         EXPECT_EQ(base64Decode(encoded), bytes) << encoded;
     }
-    for (std::string bad : {"Zg=", "Z===", "Zg==Zg==", "Zm9*", "=Zm9"}) EXPECT_EQ(base64Decode(bad), std::nullopt) << bad;
+    for (std::string bad : {"Zg=", "Z===", "Zg==Zg==", "Zm9*", "=Zm9"})
+        EXPECT_EQ(base64Decode(bad), std::nullopt) << bad;
 }
 
 TEST(InMemoryDefaults, TypedReadersAnswerOnlyTheirKind) {

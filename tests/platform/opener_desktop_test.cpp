@@ -13,7 +13,7 @@ namespace {
 using Args = std::vector<std::vector<std::string>>;
 
 class OpenerDesktopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         saved_ = toolPaths();
         ToolPaths paths = saved_;
@@ -60,13 +60,16 @@ TEST(OpenerDesktop, BundleOfAnExecutablePath) {
         const char* path;
         std::optional<std::string> bundle;
     } cases[] = {
-        {"/Applications/Utilities/Terminal.app/Contents/MacOS/Terminal", "/Applications/Utilities/Terminal.app"},
-        {"/Applications/Outer.app/Contents/Helpers/Inner.app/Contents/MacOS/Inner", "/Applications/Outer.app"},
+        {"/Applications/Utilities/Terminal.app/Contents/MacOS/Terminal",
+         "/Applications/Utilities/Terminal.app"},
+        {"/Applications/Outer.app/Contents/Helpers/Inner.app/Contents/MacOS/Inner",
+         "/Applications/Outer.app"},
         {"/opt/Web Browser.app/bin/browser", "/opt/Web Browser.app"},
         {"/usr/bin/node", std::nullopt},
         {"/opt/x.application/bin", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(OpenerDesktop::bundleOf(c.path), c.bundle) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenerDesktop::bundleOf(c.path), c.bundle) << c.path;
 }
 
 TEST(OpenerDesktop, RunningApplicationsListThisProcessInPidOrder) {

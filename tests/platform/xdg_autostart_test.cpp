@@ -93,7 +93,8 @@ TEST(XdgAutostart, ExecArgumentQuoting) {
         {"/opt/a\nb", "\"/opt/a\\nb\""},
         {"/opt/it's/q", "\"/opt/it's/q\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(XdgAutostart::execArgument(c.argument), c.exec) << c.argument;
+    for (const auto& c : cases)
+        EXPECT_EQ(XdgAutostart::execArgument(c.argument), c.exec) << c.argument;
 }
 
 } // namespace

@@ -14,14 +14,16 @@ using test::LoopbackServer;
 namespace {
 
 std::string page(const std::string& colour) {
-    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body style='margin:0;background:" + colour +
-           "'><h1>Preview</h1></body></html>";
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body style='margin:0;background:" +
+           colour + "'><h1>Preview</h1></body></html>";
 }
 
-std::string local(int port) { return "http://localhost:" + std::to_string(port) + "/"; }
+std::string local(int port) {
+    return "http://localhost:" + std::to_string(port) + "/";
+}
 
 class RealCapture : public ::testing::Test {
-protected:
+  protected:
     // One helper for the suite: the engine starts once.
     static void SetUpTestSuite() {
         SnapshotHelperCapturer::Options options;

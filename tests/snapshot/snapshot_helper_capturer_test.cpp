@@ -14,12 +14,14 @@ using test::FakeTools;
 
 namespace {
 
-bool processExists(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+bool processExists(pid_t pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
 
 // Waits for a condition that a thread of the capturer brings about; gives up after a while.
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 500 && !condition(); ++i) std::this_thread::sleep_for(10ms);
+template <class F> bool eventually(F condition) {
+    for (int i = 0; i < 500 && !condition(); ++i)
+        std::this_thread::sleep_for(10ms);
     return condition();
 }
 

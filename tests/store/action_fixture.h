@@ -2,11 +2,11 @@
 
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
+#include "store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_process_signals.h"
 #include "support/fake_tool.h"
 #include "support/temp_dir.h"
-#include "store_fixture.h"
 
 #include <filesystem>
 #include <map>
@@ -77,7 +77,8 @@ struct ActionFixture : StoreFixture {
     // Waits for every started command to end.
     void waitForLaunched() {
         if (!store) return;
-        for (const auto& p : store->launched) p.waitUntilExit();
+        for (const auto& p : store->launched)
+            p.waitUntilExit();
     }
 };
 

@@ -64,7 +64,8 @@ struct ActionsFixture : StoreFixture {
     void run(Task<void> task) {
         auto handle = spawn(executor, std::move(task));
         executor.settle();
-        while (!handle.isDone() && executor.advanceToNextTimer()) executor.settle();
+        while (!handle.isDone() && executor.advanceToNextTimer())
+            executor.settle();
     }
 
     // A plain process started a minute ago, as the scan recorded it, and as `ps` sees it now.

@@ -28,7 +28,7 @@ TEST(HealthRules, ValidatedPathKeepsOnlySafePaths) {
     } cases[] = {
         {"/health", "/health"},
         {" \t/health\t ", "/health"},
-        {"\xc2\xa0/health", "/health"},  // a no-break space is trimmed too
+        {"\xc2\xa0/health", "/health"}, // a no-break space is trimmed too
         {longest, longest},
         {longest + "a", "/"},
         {"health", "/"},
@@ -38,7 +38,8 @@ TEST(HealthRules, ValidatedPathKeepsOnlySafePaths) {
         {"", "/"},
         {"/", "/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HealthRules::validatedPath(c.text), c.path) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(HealthRules::validatedPath(c.text), c.path) << c.text;
 }
 
 namespace {
@@ -76,12 +77,15 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
         spawn(executor, store->runHealthChecks());
         executor.settle();
         std::vector<int64_t> probed;
-        for (const auto& p : probes) probed.push_back(p.port);
+        for (const auto& p : probes)
+            probed.push_back(p.port);
         return probed;
     }
 };
 
-HealthCheck::Result answered(int64_t code, std::optional<int64_t> ms) { return {Health::responding(code), ms}; }
+HealthCheck::Result answered(int64_t code, std::optional<int64_t> ms) {
+    return {Health::responding(code), ms};
+}
 
 } // namespace
 
@@ -114,7 +118,7 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     replies[3001] = {Health::serverError(503), 40};
     pass();
     EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"1:3000", Health::responding(200)},
-                                                                   {"2:3001", Health::serverError(503)}}));
+                                                                  {"2:3001", Health::serverError(503)}}));
     EXPECT_EQ(store->responseTimes.get(), (std::map<std::string, int64_t>{{"1:3000", 12}, {"2:3001", 40}}));
 
     // A port that stops answering over HTTP loses its time; one that vanished while its probe ran
@@ -133,7 +137,7 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     ASSERT_EQ(store->ports.get().size(), 1u);
     executor.settle();
     EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"1:3000", Health::noResponse()},
-                                                                   {"2:3001", Health::responding(200)}}));
+                                                                  {"2:3001", Health::responding(200)}}));
     EXPECT_EQ(store->responseTimes.get(), (std::map<std::string, int64_t>{{"2:3001", 7}}));
 
     // Nothing due: nothing is written, stale entries stay.
@@ -153,7 +157,8 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
 
 TEST_F(HealthSchedule, AllDueProbesRunAtOnce) {
     std::vector<ListeningPort> servers;
-    for (int i = 0; i < 10; ++i) servers.push_back(devPort(100 + i, 3000 + i));
+    for (int i = 0; i < 10; ++i)
+        servers.push_back(devPort(100 + i, 3000 + i));
     scan(servers);
     spawn(executor, store->runHealthChecks());
     executor.runReady();
@@ -172,14 +177,10 @@ TEST_F(HealthSchedule, SettingAPath) {
         std::string text;
         std::optional<std::string> stored;
     } cases[] = {
-        {" \t/health\t", "/health"},
-        {longest, longest},
-        {"health", std::nullopt},
-        {"/a b", std::nullopt},
-        {"/caf\xc3\xa9", std::nullopt},
-        {longest + "a", std::nullopt},
-        {"/health\n", std::nullopt},
-        {"/", std::nullopt},
+        {" \t/health\t", "/health"},    {longest, longest},
+        {"health", std::nullopt},       {"/a b", std::nullopt},
+        {"/caf\xc3\xa9", std::nullopt}, {longest + "a", std::nullopt},
+        {"/health\n", std::nullopt},    {"/", std::nullopt},
     };
     ListeningPort server = devPort(1, 3000);
     ListeningPort other = devPort(2, 3001);
@@ -195,7 +196,8 @@ TEST_F(HealthSchedule, SettingAPath) {
         const auto stored = defaults.dictionary("healthPaths");
         ASSERT_TRUE(stored) << c.text;
         if (c.stored) {
-            EXPECT_EQ(store->healthPaths.get(), (std::map<std::string, std::string>{{"3000", *c.stored}})) << c.text;
+            EXPECT_EQ(store->healthPaths.get(), (std::map<std::string, std::string>{{"3000", *c.stored}}))
+                << c.text;
             EXPECT_EQ(*stored, (Defaults::Value{{"3000", *c.stored}})) << c.text;
         } else {
             EXPECT_TRUE(store->healthPaths.get().empty()) << c.text;
@@ -239,7 +241,7 @@ TEST(HealthScheduleLive, ProbesLiveServersWhileThePanelIsOpen) {
     store->isMenuOpen = true;
     f.scan({webPort, silentPort});
     EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{webPort.id(), Health::responding(200)},
-                                                                   {silentPort.id(), Health::unknown()}}));
+                                                                  {silentPort.id(), Health::unknown()}}));
     EXPECT_EQ(store->responseTimes.get().count(webPort.id()), 1u);
     EXPECT_EQ(store->responseTimes.get().count(silentPort.id()), 0u);
 }

@@ -81,7 +81,8 @@ TEST(LogSources, OpensOnlyRegularFiles) {
     const auto log = dir.write("app.log", "x");
     fs::create_symlink(log, dir / "link.log");
     fs::create_directory(dir / "folder.log");
-    for (const char* name : {"link.log", "folder.log", "missing.log"}) store->openInConsole((dir / name).string());
+    for (const char* name : {"link.log", "folder.log", "missing.log"})
+        store->openInConsole((dir / name).string());
     EXPECT_TRUE(desktop.openedFiles.empty());
     store->openInConsole(log.string());
     EXPECT_EQ(desktop.openedFiles, std::vector<std::string>{log.string()});

@@ -67,7 +67,8 @@ TEST(LogTailSnapshot, ContainerLogThroughTheEngineTool) {
     FakeTools tools;
     const auto docker = tools.add("docker", "echo out; echo err >&2");
     EXPECT_EQ(LogTail::snapshot(LogSource::docker(docker, "web"), LogTail::fileWindowBytes), "out\nerr\n");
-    EXPECT_EQ(tools.calls("docker"), (std::vector<std::vector<std::string>>{{"logs", "--tail", "300", "web"}}));
+    EXPECT_EQ(tools.calls("docker"),
+              (std::vector<std::vector<std::string>>{{"logs", "--tail", "300", "web"}}));
     EXPECT_EQ(LogTail::snapshot(LogSource::docker(tools.missing("docker"), "web"), 10), "");
 }
 
@@ -82,15 +83,18 @@ TEST(LogTailLines, EscapesRemovedSplitAndCapped) {
         {"", {""}},
         {"a\n\nb", {"a", "", "b"}},
         {"a\r\nb", {"a", "b"}},
-        {esc + "[0mplain " + esc + "[1;32mgreen " + esc + "[38;5;200mpink" + esc + "[?25l", {"plain green pink"}},
+        {esc + "[0mplain " + esc + "[1;32mgreen " + esc + "[38;5;200mpink" + esc + "[?25l",
+         {"plain green pink"}},
         {esc + "]0;title\a" + "x", {esc + "]0;title\a" + "x"}},
         {"lone " + esc + " escape", {"lone " + esc + " escape"}},
         {esc + "[12", {esc + "[12"}}, // unfinished: no letter
     };
-    for (const auto& c : cases) EXPECT_EQ(LogTail::displayLines(c.text), c.lines) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(LogTail::displayLines(c.text), c.lines) << c.text;
 
     std::string many;
-    for (int i = 1; i <= 500; ++i) many += std::to_string(i) + (i < 500 ? "\n" : "");
+    for (int i = 1; i <= 500; ++i)
+        many += std::to_string(i) + (i < 500 ? "\n" : "");
     const auto last = LogTail::displayLines(many);
     ASSERT_EQ(last.size(), 400u);
     EXPECT_EQ(last.front(), "101");
@@ -98,7 +102,7 @@ TEST(LogTailLines, EscapesRemovedSplitAndCapped) {
 }
 
 class LogTailFollow : public ::testing::Test {
-protected:
+  protected:
     // Runs what is ready and every held snapshot, with time standing still.
     void settle() { executor.settle(); }
 

@@ -6,8 +6,8 @@
 namespace quaymark {
 
 namespace {
-NotificationPayload payload(std::optional<int64_t> port, std::optional<std::string> args, std::optional<std::string> cwd,
-                            std::optional<std::string> url) {
+NotificationPayload payload(std::optional<int64_t> port, std::optional<std::string> args,
+                            std::optional<std::string> cwd, std::optional<std::string> url) {
     NotificationPayload p;
     p.port = port;
     p.args = std::move(args);
@@ -32,10 +32,14 @@ TEST(NotificationAction, ByIdentifierAndPayload) {
         {"killAndRetry", payload(3000, std::nullopt, "/s", std::nullopt), {}},
         {"killAndRetry", payload(3000, "npm run dev", std::nullopt, std::nullopt), {}},
         {"relaunch", full, {Kind::relaunch, 0, "npm run dev", "/Users/dev/shop", ""}},
-        {"relaunch", payload(std::nullopt, "npm run dev", "/s", std::nullopt), {Kind::relaunch, 0, "npm run dev", "/s", ""}},
+        {"relaunch",
+         payload(std::nullopt, "npm run dev", "/s", std::nullopt),
+         {Kind::relaunch, 0, "npm run dev", "/s", ""}},
         {"relaunch", payload(3000, "npm run dev", std::nullopt, std::nullopt), {}},
         {"openPublicURL", full, {Kind::openURL, 0, "", "", url}},
-        {"openPublicURL", payload(std::nullopt, std::nullopt, std::nullopt, "http://calm-river.trycloudflare.com"), {}},
+        {"openPublicURL",
+         payload(std::nullopt, std::nullopt, std::nullopt, "http://calm-river.trycloudflare.com"),
+         {}},
         {"openPublicURL", none, {}},
         {"show", none, {Kind::showWindow, 0, "", "", ""}},
         {"default", full, {Kind::showWindow, 0, "", "", ""}},
@@ -67,7 +71,8 @@ TEST(NotificationAction, OnlyWellFormedHttpsAddressesOpen) {
         {"file:///etc/passwd", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isOpenableHttpsURL(c.text), c.opens) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(isOpenableHttpsURL(c.text), c.opens) << c.text;
 }
 
 namespace {

@@ -40,10 +40,11 @@ TEST(OpenCopy, WebPortsFollowTheLastProbeOrElseTheDevServerRule) {
         store->openInBrowser(c.port);
         store->copyURL(c.port);
         const std::string n = std::to_string(c.port.port);
-        EXPECT_EQ(f.desktop.openedURLs, c.web ? std::vector<std::string>{"http://localhost:" + n}
-                                              : std::vector<std::string>{})
+        EXPECT_EQ(f.desktop.openedURLs,
+                  c.web ? std::vector<std::string>{"http://localhost:" + n} : std::vector<std::string>{})
             << c.name;
-        EXPECT_EQ(f.clipboard.texts, std::vector<std::string>{(c.web ? "http://localhost:" : "localhost:") + n})
+        EXPECT_EQ(f.clipboard.texts,
+                  std::vector<std::string>{(c.web ? "http://localhost:" : "localhost:") + n})
             << c.name;
         EXPECT_EQ(store->error.get(), std::nullopt) << c.name;
     }
@@ -88,7 +89,8 @@ TEST(LaunchAtLogin, FlagFollowsTheStatusWhateverTheCallDid) {
     } cases[] = {
         {"turn on", true, Status::notRegistered, Status::enabled, std::nullopt, std::nullopt, true, 0},
         {"turn off", false, Status::enabled, Status::enabled, std::nullopt, std::nullopt, false, 0},
-        {"needs approval", true, Status::notRegistered, Status::requiresApproval, std::nullopt, std::nullopt, false, 1},
+        {"needs approval", true, Status::notRegistered, Status::requiresApproval, std::nullopt, std::nullopt,
+         false, 1},
         {"fails while on", false, Status::enabled, Status::enabled, "Operation not permitted",
          "Couldn't change launch at login: Operation not permitted", true, 0},
     };

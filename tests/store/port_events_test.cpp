@@ -8,7 +8,9 @@ using namespace quaymark::test;
 using namespace std::chrono_literals;
 
 namespace {
-std::vector<int64_t> portsOf(const PortEvent& e) { return e.allPorts(); }
+std::vector<int64_t> portsOf(const PortEvent& e) {
+    return e.allPorts();
+}
 } // namespace
 
 TEST(PortEvents, FirstScanRecordsNothingAndLaterOnesRecordStartsAndStops) {
@@ -111,7 +113,8 @@ TEST(PortEvents, NamesAndTheRelevanceRule) {
     container.container = "web · nginx:latest";
     const std::vector<Case> cases = {
         {"container text", container, "web · nginx:latest"},
-        {"versioned folder", devPort(2, 3000, "node", "/opt/node/20.11.0"), devPort(2, 3000, "node", "/opt/node/20.11.0").displayName()},
+        {"versioned folder", devPort(2, 3000, "node", "/opt/node/20.11.0"),
+         devPort(2, 3000, "node", "/opt/node/20.11.0").displayName()},
         {"public folder", devPort(3, 3000, "php", "/Users/dev/shop/public"), "shop"},
         {"language server", devPort(4, 4100, "gopls"), std::nullopt},
         {"root folder", devPort(5, 4200, "daemon", "/"), std::nullopt},

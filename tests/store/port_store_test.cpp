@@ -57,7 +57,11 @@ TEST(PortStore, StoredValuesLoadOnlyWhenWhollyValid) {
         std::map<std::string, std::string> expectPaths;
     };
     const std::vector<Case> cases = {
-        {"valid", json::array({3000, 5173, 3000}), json{{"3000", "/health"}}, {3000, 5173}, {{"3000", "/health"}}},
+        {"valid",
+         json::array({3000, 5173, 3000}),
+         json{{"3000", "/health"}},
+         {3000, 5173},
+         {{"3000", "/health"}}},
         {"one bad element", json::array({3000, "5173"}), json{{"3000", "/health"}, {"8000", 1}}, {}, {}},
         {"wrong kinds", json{{"3000", true}}, json::array({"/health"}), {}, {}},
         {"doubles are not integers", json::array({3000.0}), json::object(), {}, {}},
@@ -82,7 +86,8 @@ TEST(PortStore, StoredListsLoadAndUndecodableOnesReadAsEmpty) {
     auto store = f.makeStore();
     EXPECT_EQ(store->stacks.get(), std::vector<Stack>{s});
     EXPECT_TRUE(store->events.get().empty());
-    EXPECT_EQ(f.defaults.data("events"), (Defaults::Data{'[', '{', ']'})) << "left untouched until the next write";
+    EXPECT_EQ(f.defaults.data("events"), (Defaults::Data{'[', '{', ']'}))
+        << "left untouched until the next write";
 
     // A text where data belongs counts as absent.
     StoreFixture g;
@@ -95,8 +100,14 @@ TEST(PortStore, TerminationStopsEveryTunnel) {
     auto store = f.makeStore();
     int terminated = 0;
     std::map<int64_t, ActiveTunnel> running;
-    running.emplace(3000, ActiveTunnel{.tool = TunnelTool::ngrok, .process = std::make_shared<FakeTunnelProcess>(&terminated), .url = std::nullopt, .output = ""});
-    running.emplace(5173, ActiveTunnel{.tool = TunnelTool::ngrok, .process = std::make_shared<FakeTunnelProcess>(&terminated), .url = std::nullopt, .output = ""});
+    running.emplace(3000, ActiveTunnel{.tool = TunnelTool::ngrok,
+                                       .process = std::make_shared<FakeTunnelProcess>(&terminated),
+                                       .url = std::nullopt,
+                                       .output = ""});
+    running.emplace(5173, ActiveTunnel{.tool = TunnelTool::ngrok,
+                                       .process = std::make_shared<FakeTunnelProcess>(&terminated),
+                                       .url = std::nullopt,
+                                       .output = ""});
     store->tunnels = running;
     int told = 0;
     auto sub = store->tunnels.observe([&] { ++told; });

@@ -10,11 +10,14 @@ using namespace quaymark;
 
 namespace {
 const char* kId = "0F0E0D0C-0B0A-4908-8706-050403020100";
-Date referenceDate() { return Date(std::chrono::seconds(978'307'200)); }
+Date referenceDate() {
+    return Date(std::chrono::seconds(978'307'200));
+}
 } // namespace
 
 TEST(RecordJson, EventsWithoutOptionalKeysLoadAndWriteBackWithoutThem) {
-    std::string stored = std::string(R"([{"id":")") + kId + R"(","date":0,"port":3000,"name":"shop","started":true}])";
+    std::string stored =
+        std::string(R"([{"id":")") + kId + R"(","date":0,"port":3000,"name":"shop","started":true}])";
     auto events = decodeEvents(stored);
     ASSERT_TRUE(events);
     ASSERT_EQ(events->size(), 1u);
@@ -55,7 +58,8 @@ TEST(RecordJson, StacksRoundTrip) {
 }
 
 TEST(RecordJson, OneBadElementFailsTheWholeArray) {
-    const std::string good = std::string(R"({"id":")") + kId + R"(","date":1,"port":3000,"name":"a","started":true})";
+    const std::string good =
+        std::string(R"({"id":")") + kId + R"(","date":1,"port":3000,"name":"a","started":true})";
     auto event = [&](const std::string& replace, const std::string& with) {
         std::string e = good;
         e.replace(e.find(replace), replace.size(), with);
@@ -76,9 +80,11 @@ TEST(RecordJson, OneBadElementFailsTheWholeArray) {
         {"not JSON", "[" + good},
     };
     ASSERT_TRUE(decodeEvents("[" + good + "," + good + "]"));
-    for (const auto& [what, json] : events) EXPECT_EQ(decodeEvents(json), std::nullopt) << what;
+    for (const auto& [what, json] : events)
+        EXPECT_EQ(decodeEvents(json), std::nullopt) << what;
 
-    std::string stack = std::string(R"({"id":")") + kId + R"(","name":"s","commands":[{"args":"a","cwd":"/"}]})";
+    std::string stack =
+        std::string(R"({"id":")") + kId + R"(","name":"s","commands":[{"args":"a","cwd":"/"}]})";
     std::string noCwd = std::string(R"({"id":")") + kId + R"(","name":"s","commands":[{"args":"a"}]})";
     EXPECT_TRUE(decodeStacks("[" + stack + "]"));
     EXPECT_EQ(decodeStacks("[" + stack + "," + noCwd + "]"), std::nullopt);
@@ -92,8 +98,8 @@ TEST(RecordJson, OneBadElementFailsTheWholeArray) {
 TEST(RecordJson, StoredDatesLoadInOrderAndWriteBackUnchanged) {
     // Dates beyond what a time point holds (stored by hand or another program) must not
     // overflow and keep their side of the reference date; any date read writes back the same.
-    for (const char* date : {"1e300", "-1e300", "1e11", "9223372036854775807", "7500000.005", "750000000.123456789",
-                             "0.1", "-0.000000001"}) {
+    for (const char* date : {"1e300", "-1e300", "1e11", "9223372036854775807", "7500000.005",
+                             "750000000.123456789", "0.1", "-0.000000001"}) {
         SCOPED_TRACE(date);
         auto events = decodeEvents(std::string(R"([{"id":")") + kId + R"(","date":)" + date +
                                    R"(,"port":1,"name":"a","started":true}])");
@@ -124,7 +130,8 @@ TEST(Records, EqualityAndHashingFollowEveryFieldAndCanonicalText) {
     moved.port = 3001;
     EXPECT_NE(e, moved) << "same id, different port";
 
-    PortSession s{.id = e.id, .name = "shop", .ports = {3000}, .start = e.date, .end = std::nullopt, .isRunning = true};
+    PortSession s{
+        .id = e.id, .name = "shop", .ports = {3000}, .start = e.date, .end = std::nullopt, .isRunning = true};
     PortSession ended = s;
     ended.end = e.date;
     EXPECT_NE(s, ended);
@@ -132,8 +139,9 @@ TEST(Records, EqualityAndHashingFollowEveryFieldAndCanonicalText) {
 }
 
 TEST(Records, UUIDTextIsStrict) {
-    for (const char* bad : {"", "0F0E0D0C0B0A490887060504030201000000", "0F0E0D0C-0B0A-4908-8706-05040302010G",
-                            "0F0E0D0C-0B0A-4908-8706_050403020100", "{0F0E0D0C-0B0A-4908-8706-050403020100}"})
+    for (const char* bad :
+         {"", "0F0E0D0C0B0A490887060504030201000000", "0F0E0D0C-0B0A-4908-8706-05040302010G",
+          "0F0E0D0C-0B0A-4908-8706_050403020100", "{0F0E0D0C-0B0A-4908-8706-050403020100}"})
         EXPECT_EQ(UUID::parse(bad), std::nullopt) << bad;
     UUID fresh = UUID::random();
     EXPECT_EQ(UUID::parse(fresh.uuidString()), fresh);

@@ -99,7 +99,8 @@ TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
     EXPECT_EQ(signals.signals, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
     // It is gone at the first probe: no wait, started at once, rescanned a second later.
     waitForLaunched();
-    EXPECT_EQ(shellRuns(), (std::vector<std::vector<std::string>>{{"-ilc", "exec node 'my server.js' '--name=it'\\''s'"}}));
+    EXPECT_EQ(shellRuns(), (std::vector<std::vector<std::string>>{
+                               {"-ilc", "exec node 'my server.js' '--name=it'\\''s'"}}));
     const std::string env = shellEnvironment();
     EXPECT_NE(env.find("MARK=restarted\n"), std::string::npos);
     EXPECT_EQ(env.find("HOME="), std::string::npos) << "the app's own environment is not passed on";
@@ -210,7 +211,8 @@ TEST(RestartEndToEnd, DevServerComesBackOnItsPort) {
     spawn(f.executor, store->refresh());
     f.executor.settle();
     const auto& found = store->ports.get();
-    const auto old = std::find_if(found.begin(), found.end(), [&](const ListeningPort& p) { return p.port == number; });
+    const auto old =
+        std::find_if(found.begin(), found.end(), [&](const ListeningPort& p) { return p.port == number; });
     ASSERT_NE(old, found.end());
     ASSERT_EQ(old->pid, listener.pid());
     ASSERT_TRUE(old->args && old->startedAt && old->hasProjectFolder());
@@ -225,11 +227,13 @@ TEST(RestartEndToEnd, DevServerComesBackOnItsPort) {
     const int32_t newPID = store->launched[0].pid();
     EXPECT_NE(newPID, listener.pid());
 
-    for (int i = 0; i < 500 && !accepts(number); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 500 && !accepts(number); ++i)
+        std::this_thread::sleep_for(10ms);
     f.executor.advance(1s);
     f.executor.settle();
     const auto& now = store->ports.get();
-    const auto back = std::find_if(now.begin(), now.end(), [&](const ListeningPort& p) { return p.port == number; });
+    const auto back =
+        std::find_if(now.begin(), now.end(), [&](const ListeningPort& p) { return p.port == number; });
     ASSERT_NE(back, now.end());
     EXPECT_EQ(back->pid, newPID);
     EXPECT_EQ(back->cwd, shop.string());

@@ -13,7 +13,8 @@ using test::devPort;
 
 namespace {
 
-ListeningPort port(int32_t pid, int64_t number, std::optional<std::string> cwd, std::optional<std::string> args) {
+ListeningPort port(int32_t pid, int64_t number, std::optional<std::string> cwd,
+                   std::optional<std::string> args) {
     ListeningPort p;
     p.pid = pid;
     p.command = "node";
@@ -51,12 +52,13 @@ TEST(StackRules, NameIsTrimmedOrTheFirstFolder) {
         std::string expected;
     } cases[] = {
         {"  Shop\t", inPublic, "Shop"},
-        {" \t ", inPublic, "public"},  // the plain last component, no web-root rule
+        {" \t ", inPublic, "public"}, // the plain last component, no web-root rule
         {"", {{"x", "/"}}, "/"},
         {"", {{"x", "/Users/dev/api/"}}, "api"},
-        {"\nShop", inPublic, "\nShop"},  // line breaks are kept
+        {"\nShop", inPublic, "\nShop"}, // line breaks are kept
     };
-    for (const auto& c : cases) EXPECT_EQ(StackRules::stackName(c.name, c.commands), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(StackRules::stackName(c.name, c.commands), c.expected) << c.name;
 }
 
 TEST(StackRules, AddOrReplaceKeepsIdAndPlace) {
@@ -94,13 +96,14 @@ TEST(StackRules, FolderCommands) {
         Commands expected;
     } cases[] = {
         {ports[0], shopCommands},
-        {ports[4], shopCommands},  // the clicked port need not have arguments itself
+        {ports[4], shopCommands}, // the clicked port need not have arguments itself
         {port(8, 1, std::nullopt, "x"), {}},
-        {ports[5], {}},  // a generic folder
+        {ports[5], {}}, // a generic folder
         {service, {}},
         {ports[6], {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id();
+    for (const auto& c : cases)
+        EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id();
 }
 
 TEST(LaunchNotice, FollowsTheDiagnosis) {
@@ -119,16 +122,25 @@ TEST(LaunchNotice, FollowsTheDiagnosis) {
         std::vector<ListeningPort> ports;
         LaunchNotice expected;
     } cases[] = {
-        {Failure::failed("Error: boom"), {}, {"shop: command failed", "Error: boom", std::nullopt, std::nullopt}},
+        {Failure::failed("Error: boom"),
+         {},
+         {"shop: command failed", "Error: boom", std::nullopt, std::nullopt}},
         {Failure::failed(""), {}, {"shop: command failed", args, std::nullopt, std::nullopt}},
-        {Failure::portConflict(3000), {devPort(1, 80), api, bare},
+        {Failure::portConflict(3000),
+         {devPort(1, 80), api, bare},
          {title, "Port 3000 is already in use by node (api).", "portConflict", payload}},
-        {Failure::portConflict(3000), {bare}, {title, "Port 3000 is already in use by node (PID 4242).", "portConflict", payload}},
-        {Failure::portConflict(3000), {devPort(1, 3001)}, {title, "Port 3000 is already in use.", std::nullopt, payload}},
-        {Failure::portConflict(std::nullopt), {api},
+        {Failure::portConflict(3000),
+         {bare},
+         {title, "Port 3000 is already in use by node (PID 4242).", "portConflict", payload}},
+        {Failure::portConflict(3000),
+         {devPort(1, 3001)},
+         {title, "Port 3000 is already in use.", std::nullopt, payload}},
+        {Failure::portConflict(std::nullopt),
+         {api},
          {title, "npm run dev couldn't start: address already in use.", std::nullopt, std::nullopt}},
     };
-    for (const auto& c : cases) EXPECT_EQ(launchFailureNotice(c.failure, args, cwd, c.ports), c.expected) << c.expected.body;
+    for (const auto& c : cases)
+        EXPECT_EQ(launchFailureNotice(c.failure, args, cwd, c.ports), c.expected) << c.expected.body;
 }
 
 namespace {
@@ -205,7 +217,8 @@ TEST_F(Stacks, FailedCommandIsNotifiedOnceWithItsDiagnosis) {
         std::string body;
         std::optional<std::string> category;
     } cases[] = {
-        {"echo starting; echo 'Error: boom' >&2; exit 1", "shop: command failed", "Error: boom", std::nullopt},
+        {"echo starting; echo 'Error: boom' >&2; exit 1", "shop: command failed", "Error: boom",
+         std::nullopt},
         {"echo 'Error: listen EADDRINUSE: address already in use :::3000'; exit 1", "Port conflict in shop",
          "Port 3000 is already in use by node (api).", "portConflict"},
         {"exit 0", "", "", std::nullopt},
@@ -238,7 +251,8 @@ TEST_F(Stacks, ExitAfterTheStoreIsGoneDoesNothing) {
     ASSERT_TRUE(store->startCommand("false", folder("shop")));
     auto started = store->launched;
     store.reset();
-    for (const auto& p : started) p.waitUntilExit();
+    for (const auto& p : started)
+        p.waitUntilExit();
     executor.runReady();
     EXPECT_TRUE(notifier.posts.empty());
 }

@@ -41,20 +41,24 @@ TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
          "shop already exited.", 1, false},
         {"gone before the hold", [](ActionsFixture& f, ListeningPort&) { f.signals.processes.clear(); },
          "shop already exited.", 1, false},
-        {"other arguments", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].args = "node other.js"; },
+        {"other arguments",
+         [](ActionsFixture& f, ListeningPort&) { f.processTable[100].args = "node other.js"; },
          "PID 100 now belongs to a different process \u2014 nothing was stopped.", 1, false},
         {"started 3.0 s later", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.0; },
          "PID 100 now belongs to a different process \u2014 nothing was stopped.", 1, false},
-        {"started 3.0 s earlier", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 63.0; },
+        {"started 3.0 s earlier",
+         [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 63.0; },
          "PID 100 now belongs to a different process \u2014 nothing was stopped.", 1, false},
-        {"started 2.9 s later", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.1; }, "", 1,
-         true},
-        {"container names the report", [](ActionsFixture& f, ListeningPort& p) {
+        {"started 2.9 s later", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.1; },
+         "", 1, true},
+        {"container names the report",
+         [](ActionsFixture& f, ListeningPort& p) {
              p.container = "web · nginx:1.27";
              f.processTable.clear();
          },
          "web · nginx:1.27 already exited.", 1, false},
-        {"generic folder names the command", [](ActionsFixture& f, ListeningPort& p) {
+        {"generic folder names the command",
+         [](ActionsFixture& f, ListeningPort& p) {
              p.cwd = "/opt/node/20.11.0";
              f.processTable.clear();
          },
@@ -153,7 +157,8 @@ TEST(StopPort, ServicesGoThroughBrewOrLaunchctl) {
             EXPECT_EQ(f.tools.calls("brew"), (Calls{{"services", "stop", "postgresql@16"}}));
             EXPECT_TRUE(f.tools.calls("launchctl").empty());
         } else {
-            EXPECT_EQ(f.tools.calls("launchctl"), (Calls{{"bootout", "gui/" + uid + "/homebrew.mxcl.postgresql@16"}}));
+            EXPECT_EQ(f.tools.calls("launchctl"),
+                      (Calls{{"bootout", "gui/" + uid + "/homebrew.mxcl.postgresql@16"}}));
         }
         EXPECT_EQ(store->error.get(), std::nullopt) << "whatever the tool said";
         EXPECT_TRUE(f.signals.signals.empty());

@@ -20,10 +20,12 @@ TEST(StopRealProcess, StopsTheDevServerAndRefusesARecordThatIsNotIt) {
     // The record as a scan would make it, from the real process table and the real clock.
     auto details = PortScanner::fetchProcessDetails(std::to_string(listener.pid()));
     ASSERT_EQ(details.count(listener.pid()), 1u);
-    ListeningPort port = test::devPort(listener.pid(), listener.ports()[0], "test_listener", (dir / "shop").string());
+    ListeningPort port =
+        test::devPort(listener.pid(), listener.ports()[0], "test_listener", (dir / "shop").string());
     port.args = details[listener.pid()].args;
-    port.startedAt = SystemClock::shared().now() -
-                     std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(details[listener.pid()].uptime));
+    port.startedAt =
+        SystemClock::shared().now() - std::chrono::duration_cast<Date::duration>(
+                                          std::chrono::duration<double>(details[listener.pid()].uptime));
 
     test::StoreFixture f;
     PortStore::Services services(f.executor, SystemClock::shared(), f.defaults);
@@ -33,14 +35,15 @@ TEST(StopRealProcess, StopsTheDevServerAndRefusesARecordThatIsNotIt) {
     auto run = [&f](Task<void> task) {
         auto handle = spawn(f.executor, std::move(task));
         f.executor.settle();
-        while (!handle.isDone() && f.executor.advanceToNextTimer()) f.executor.settle();
+        while (!handle.isDone() && f.executor.advanceToNextTimer())
+            f.executor.settle();
     };
 
     ListeningPort impostor = port;
     impostor.args = *port.args + " --other";
     run(f.store->stop(impostor));
-    EXPECT_EQ(f.store->error.get(),
-              "PID " + std::to_string(listener.pid()) + " now belongs to a different process \u2014 nothing was stopped.");
+    EXPECT_EQ(f.store->error.get(), "PID " + std::to_string(listener.pid()) +
+                                        " now belongs to a different process \u2014 nothing was stopped.");
     ASSERT_EQ(::kill(listener.pid(), 0), 0) << "the listener must still run";
 
     run(f.store->stop(port));

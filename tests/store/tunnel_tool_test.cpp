@@ -45,7 +45,8 @@ TEST(TunnelTool, PublicURL) {
     };
     const Case cases[] = {
         {"INF |  https://calm-river-42.trycloudflare.com  |", "https://calm-river-42.trycloudflare.com"},
-        {"t=1 lvl=info msg=\"started tunnel\" url=https://ab12.ngrok-free.app", "https://ab12.ngrok-free.app"},
+        {"t=1 lvl=info msg=\"started tunnel\" url=https://ab12.ngrok-free.app",
+         "https://ab12.ngrok-free.app"},
         {"url=https://x.ngrok-free.dev/path?q=1", "https://x.ngrok-free.dev"},
         {"https://a.ngrok.app and https://b.ngrok.io", "https://a.ngrok.app"},
         {"HTTPS://calm.trycloudflare.com", std::nullopt},
@@ -54,7 +55,8 @@ TEST(TunnelTool, PublicURL) {
         {"http://calm.trycloudflare.com", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(TunnelTool::publicURL(c.text), c.url) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(TunnelTool::publicURL(c.text), c.url) << c.text;
 }
 
 } // namespace quaymark

@@ -30,7 +30,7 @@ struct IdleProcess : TunnelProcess {
 };
 
 class Tunnels : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PortStore::Services services(executor, executor.clock(), defaults);
         services.notifier = &notifier;
@@ -54,8 +54,7 @@ protected:
     }
 
     // Runs what the tools' threads hand to the main thread until the condition holds.
-    template <class F>
-    bool until(F condition) {
+    template <class F> bool until(F condition) {
         for (int i = 0; i < 1000; ++i) {
             executor.runReady();
             if (condition()) return true;
@@ -93,7 +92,9 @@ protected:
 } // namespace
 
 TEST_F(Tunnels, PublicAddressIsCopiedAndNotifiedOnce) {
-    install(true, true, std::string("printf 'starting\\n'; sleep 0.2; printf 'INF | ") + kAddress + " |\\n'; exec sleep 600");
+    install(true, true,
+            std::string("printf 'starting\\n'; sleep 0.2; printf 'INF | ") + kAddress +
+                " |\\n'; exec sleep 600");
     store->error = std::string("earlier failure");
     store->startTunnel(devPort(10, 3000));
     ASSERT_NE(tunnel(3000), nullptr);
@@ -112,7 +113,8 @@ TEST_F(Tunnels, PublicAddressIsCopiedAndNotifiedOnce) {
     EXPECT_EQ(content.categoryIdentifier, "tunnelReady");
     EXPECT_EQ(content.userInfo, (nlohmann::json{{"port", 3000}, {"url", kAddress}}));
     EXPECT_EQ(tools.calls("cloudflared"),
-              (std::vector<std::vector<std::string>>{{"tunnel", "--no-autoupdate", "--url", "http://localhost:3000"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"tunnel", "--no-autoupdate", "--url", "http://localhost:3000"}}));
 
     // Later addresses change nothing.
     store->appendTunnelOutput("https://other.trycloudflare.com\n", 3000);
@@ -127,17 +129,23 @@ TEST_F(Tunnels, PublicAddressIsCopiedAndNotifiedOnce) {
 
 TEST_F(Tunnels, AddressSplitAcrossChunksAndTheKeptOutput) {
     auto process = std::make_shared<IdleProcess>();
-    store->tunnels.mutate([&](auto& t) { t[3000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""}; });
+    store->tunnels.mutate([&](auto& t) {
+        t[3000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
+    });
     store->appendTunnelOutput("url=https://ab12.ngrok-", 3000);
     EXPECT_FALSE(tunnel(3000)->url);
     store->appendTunnelOutput("free.app\n", 3000);
     EXPECT_EQ(tunnel(3000)->url, "https://ab12.ngrok-free.app");
 
     // Only the last 4000 characters are kept; an address that scrolled out is never seen.
-    store->tunnels.mutate([&](auto& t) { t[4000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""}; });
+    store->tunnels.mutate([&](auto& t) {
+        t[4000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
+    });
     store->appendTunnelOutput(std::string(kAddress) + " ", 4000);
     EXPECT_TRUE(tunnel(4000)->url); // found at once
-    store->tunnels.mutate([&](auto& t) { t[5000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""}; });
+    store->tunnels.mutate([&](auto& t) {
+        t[5000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
+    });
     store->appendTunnelOutput("https://late", 5000);
     store->appendTunnelOutput(std::string(4000, 'x'), 5000);
     store->appendTunnelOutput(".trycloudflare.com", 5000);
@@ -238,8 +246,8 @@ TEST_F(Tunnels, ToolChoiceAndWhatIsNotStarted) {
     ASSERT_NE(tunnel(3000), nullptr);
     EXPECT_EQ(tunnel(3000)->tool, TunnelTool::ngrok);
     ASSERT_TRUE(until([&] { return !tools.calls("ngrok").empty(); }));
-    EXPECT_EQ(tools.calls("ngrok"),
-              (std::vector<std::vector<std::string>>{{"http", "3000", "--log", "stdout", "--log-format", "logfmt"}}));
+    EXPECT_EQ(tools.calls("ngrok"), (std::vector<std::vector<std::string>>{
+                                        {"http", "3000", "--log", "stdout", "--log-format", "logfmt"}}));
 
     // Not a web port: silently ignored.
     ListeningPort postgres = devPort(12, 5432, "postgres");
@@ -248,7 +256,9 @@ TEST_F(Tunnels, ToolChoiceAndWhatIsNotStarted) {
 
     // A tool that cannot be executed.
     install(true, false);
-    tools.dir().write("cloudflared", std::string("\x7f" "ELF-not-really", 15));
+    tools.dir().write("cloudflared", std::string("\x7f"
+                                                 "ELF-not-really",
+                                                 15));
     store->startTunnel(devPort(13, 8080));
     EXPECT_EQ(tunnel(8080), nullptr);
     EXPECT_EQ(store->error.get(), "Couldn't start cloudflared: Exec format error");
@@ -257,7 +267,9 @@ TEST_F(Tunnels, ToolChoiceAndWhatIsNotStarted) {
 TEST_F(Tunnels, CopyingNeedsAnAddress) {
     auto process = std::make_shared<IdleProcess>();
     store->copyPublicURL(3000);
-    store->tunnels.mutate([&](auto& t) { t[3000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""}; });
+    store->tunnels.mutate([&](auto& t) {
+        t[3000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
+    });
     store->copyPublicURL(3000);
     EXPECT_TRUE(clipboard.texts.empty());
     store->tunnels.mutate([&](auto& t) { t[3000].url = kAddress; });

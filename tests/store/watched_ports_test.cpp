@@ -50,15 +50,25 @@ TEST(WatchedPorts, OnlyWhatCanBeStartedAgainOffersStartAgain) {
         const char* body;
         json userInfo;
     } cases[] = {
-        {"container", [](ListeningPort& p) { p.container = "web · nginx"; }, "shop is no longer listening.",
+        {"container",
+         [](ListeningPort& p) { p.container = "web · nginx"; },
+         "shop is no longer listening.",
          {{"port", 3000}, {"args", "npm run dev"}, {"cwd", "/Users/dev/shop"}}},
-        {"service", [](ListeningPort& p) { p.service = "homebrew.mxcl.node"; }, "shop is no longer listening.",
+        {"service",
+         [](ListeningPort& p) { p.service = "homebrew.mxcl.node"; },
+         "shop is no longer listening.",
          {{"port", 3000}, {"args", "npm run dev"}, {"cwd", "/Users/dev/shop"}}},
-        {"no arguments", [](ListeningPort& p) { p.args.reset(); }, "shop is no longer listening.",
+        {"no arguments",
+         [](ListeningPort& p) { p.args.reset(); },
+         "shop is no longer listening.",
          {{"port", 3000}, {"cwd", "/Users/dev/shop"}}},
-        {"no working folder", [](ListeningPort& p) { p.cwd.reset(); }, "node is no longer listening.",
+        {"no working folder",
+         [](ListeningPort& p) { p.cwd.reset(); },
+         "node is no longer listening.",
          {{"port", 3000}, {"args", "npm run dev"}}},
-        {"generic folder", [](ListeningPort& p) { p.cwd = "/tmp"; }, "tmp is no longer listening.",
+        {"generic folder",
+         [](ListeningPort& p) { p.cwd = "/tmp"; },
+         "tmp is no longer listening.",
          {{"port", 3000}, {"args", "npm run dev"}, {"cwd", "/tmp"}}},
     };
     for (const auto& c : cases) {
@@ -165,7 +175,8 @@ TEST(Notifications, PayloadDecodesEachFieldOnItsOwn) {
              p.url = "https://a.example";
              return p;
          }()},
-        {{{"port", "3000"}, {"args", 7}, {"cwd", "/srv"}}, [] {
+        {{{"port", "3000"}, {"args", 7}, {"cwd", "/srv"}},
+         [] {
              NotificationPayload p;
              p.cwd = "/srv";
              return p;
@@ -174,7 +185,8 @@ TEST(Notifications, PayloadDecodesEachFieldOnItsOwn) {
         {json::array({1, 2}), NotificationPayload()},
         {json(), NotificationPayload()},
     };
-    for (const auto& c : cases) EXPECT_EQ(NotificationPayload(c.userInfo), c.payload) << c.userInfo.dump();
+    for (const auto& c : cases)
+        EXPECT_EQ(NotificationPayload(c.userInfo), c.payload) << c.userInfo.dump();
 
     // Only present fields are written, and what is written reads back the same.
     NotificationPayload portOnly;

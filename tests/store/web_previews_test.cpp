@@ -19,7 +19,7 @@ namespace {
 
 // Answers each page with an image naming its address, unless told to fail it.
 class FakeCapturer : public PageCapturer {
-public:
+  public:
     std::optional<PngImage> capture(const std::string& url) override {
         std::lock_guard lock(mutex);
         urls.push_back(url);
@@ -37,7 +37,7 @@ PngImage imageOf(int64_t port) {
 }
 
 class Previews : public ::testing::Test {
-protected:
+  protected:
     // Finishes the running capture (its job is held until now).
     void finishCapture() {
         executor.runReady();
@@ -51,10 +51,11 @@ protected:
     InMemoryDefaults defaults;
     std::shared_ptr<FakeCapturer> capturer = std::make_shared<FakeCapturer>();
     int made = 0;
-    std::shared_ptr<WebPreviews> previews = std::make_shared<WebPreviews>(executor, executor.clock(), defaults, [this] {
-        ++made;
-        return capturer;
-    });
+    std::shared_ptr<WebPreviews> previews =
+        std::make_shared<WebPreviews>(executor, executor.clock(), defaults, [this] {
+            ++made;
+            return capturer;
+        });
 };
 
 } // namespace
@@ -71,13 +72,14 @@ TEST_F(Previews, CapturesOneAtATimeInTheGivenOrder) {
 
     executor.advance(2s);
     finishCapture();
-    EXPECT_EQ(previews->previews.get().at(3000), (WebPreviews::Preview{imageOf(3000), executor.clock().now()}));
+    EXPECT_EQ(previews->previews.get().at(3000),
+              (WebPreviews::Preview{imageOf(3000), executor.clock().now()}));
     EXPECT_EQ(previews->capturing.get(), 4000);
     finishCapture();
     finishCapture();
     EXPECT_EQ(previews->capturing.get(), std::nullopt);
     EXPECT_EQ(capturer->urls, (std::vector<std::string>{"http://localhost:3000/", "http://localhost:4000/",
-                                                         "http://localhost:5000/"}));
+                                                        "http://localhost:5000/"}));
     EXPECT_EQ(made, 1); // one capturer serves every capture
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(progress, 6); // each capture's port, then none at its end

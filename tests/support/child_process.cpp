@@ -13,14 +13,16 @@ namespace {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
-    for (auto& s : strings) out.push_back(s.data());
+    for (auto& s : strings)
+        out.push_back(s.data());
     out.push_back(nullptr);
     return out;
 }
 
 } // namespace
 
-pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
+                 const std::vector<std::string>& env) {
     std::vector<std::string> args = argv, vars = env;
     std::vector<char*> argp = pointers(args), envp = pointers(vars);
     pid_t pid = 0;
@@ -38,7 +40,8 @@ int waitChild(pid_t pid) {
 
 std::vector<std::string> currentEnvironment(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }

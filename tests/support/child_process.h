@@ -8,7 +8,8 @@ namespace quaymark::test {
 
 // Starts `path` with exactly this argument vector and environment ("KEY=VALUE" strings) and
 // returns its PID; throws when it cannot be started.
-pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv, const std::vector<std::string>& env);
+pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
+                 const std::vector<std::string>& env);
 
 // Waits for a child of ours and returns its raw wait status.
 int waitChild(pid_t pid);

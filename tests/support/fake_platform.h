@@ -12,7 +12,7 @@ namespace quaymark::test {
 
 // Records what the store asked of the notification service; respond() plays the user's answer.
 class FakeNotifier : public Notifier {
-public:
+  public:
     struct Post {
         std::string identifier;
         Content content;
@@ -20,7 +20,9 @@ public:
 
     void setCategories(std::vector<Category> c) override { categories = std::move(c); }
     void setResponseHandler(ResponseHandler h) override { handler = std::move(h); }
-    void post(const std::string& identifier, Content content) override { posts.push_back({identifier, std::move(content)}); }
+    void post(const std::string& identifier, Content content) override {
+        posts.push_back({identifier, std::move(content)});
+    }
     void requestAuthorization() override { ++authorizationRequests; }
 
     void respond(const std::string& action, const nlohmann::json& userInfo) {
@@ -34,13 +36,13 @@ public:
 };
 
 class FakeClipboard : public Clipboard {
-public:
+  public:
     void setText(const std::string& t) override { texts.push_back(t); }
     std::vector<std::string> texts; // every text put on it, oldest first
 };
 
 class FakeDesktop : public Desktop {
-public:
+  public:
     void openURL(const std::string& url) override { openedURLs.push_back(url); }
     void openFile(const std::string& path) override { openedFiles.push_back(path); }
     void revealFile(const std::string& path) override { revealedFiles.push_back(path); }
@@ -54,7 +56,7 @@ public:
 
 // A login item whose status and failures the test sets.
 class FakeLoginItems : public LoginItems {
-public:
+  public:
     Status status() override { return current; }
     std::optional<std::string> registerApp() override {
         ++registers;

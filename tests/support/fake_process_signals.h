@@ -15,7 +15,7 @@ namespace quaymark::test {
 // that is not a probe is recorded. recycle() puts a new process under an old PID, so holds taken
 // before it see their process gone.
 class FakeProcessSignals : public ProcessSignals {
-public:
+  public:
     struct Entry {
         int32_t parent = 1;
         int failure = 0;         // errno for every real signal; 0 to accept them
@@ -47,10 +47,11 @@ public:
     std::vector<int32_t> held;                    // every PID asked for
     std::vector<std::pair<int32_t, int>> signals; // (pid, signal) delivered, probes left out
 
-private:
+  private:
     class Held : public Process {
-    public:
-        Held(FakeProcessSignals* table, int32_t pid, int generation) : table_(table), pid_(pid), generation_(generation) {}
+      public:
+        Held(FakeProcessSignals* table, int32_t pid, int generation)
+            : table_(table), pid_(pid), generation_(generation) {}
         int32_t pid() const override { return pid_; }
         int send(int signal) override {
             Entry* e = live();
@@ -67,10 +68,11 @@ private:
             return e->parent;
         }
 
-    private:
+      private:
         Entry* live() {
             auto it = table_->processes.find(pid_);
-            if (it == table_->processes.end() || !it->second.alive || it->second.generation != generation_) return nullptr;
+            if (it == table_->processes.end() || !it->second.alive || it->second.generation != generation_)
+                return nullptr;
             return &it->second;
         }
         FakeProcessSignals* table_;

@@ -18,8 +18,8 @@ std::string FakeTools::add(const std::string& name, const std::string& body) {
                          "  if [ $first = 1 ]; then first=0; else line=\"$line$sep\"; fi\n"
                          "  line=\"$line$a\"\n"
                          "done\n"
-                         "printf '%s\\n' \"$line\" >> '" + calls.string() + "'\n" +
-                         body + "\n";
+                         "printf '%s\\n' \"$line\" >> '" +
+                         calls.string() + "'\n" + body + "\n";
     fs::path p = dir_.write(name, script);
     fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     return p.string();
@@ -33,13 +33,16 @@ std::vector<std::vector<std::string>> FakeTools::calls(const std::string& name) 
         std::vector<std::string> words;
         std::string word;
         std::istringstream ws(line);
-        while (std::getline(ws, word, '\x1f')) words.push_back(word);
+        while (std::getline(ws, word, '\x1f'))
+            words.push_back(word);
         if (line.empty()) words.clear();
         result.push_back(words);
     }
     return result;
 }
 
-std::string FakeTools::missing(const std::string& name) const { return (dir_ / ("missing-" + name)).string(); }
+std::string FakeTools::missing(const std::string& name) const {
+    return (dir_ / ("missing-" + name)).string();
+}
 
 } // namespace quaymark::test

@@ -11,7 +11,7 @@ namespace quaymark::test {
 // line per call, words separated by a unit separator \x1f) to <name>.calls and then runs the
 // given body, e.g. "printf 'p100\\ncnode\\nn*:3000\\n'".
 class FakeTools {
-public:
+  public:
     // Writes an executable script named `name` and returns its path.
     std::string add(const std::string& name, const std::string& body);
     // Every recorded call of the fake, each as its argument list.
@@ -20,7 +20,7 @@ public:
     std::string missing(const std::string& name) const;
     const TempDir& dir() const { return dir_; }
 
-private:
+  private:
     TempDir dir_;
 };
 

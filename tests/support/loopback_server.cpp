@@ -1,8 +1,8 @@
 #include "support/loopback_server.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -28,7 +28,8 @@ int bindLoopback(int fd) {
 LoopbackServer::LoopbackServer(Mode mode, std::string reply) : mode_(mode), reply_(std::move(reply)) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     port_ = bindLoopback(listener_);
-    if (listen(listener_, 64) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) throw std::runtime_error("listen failed");
+    if (listen(listener_, 64) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0)
+        throw std::runtime_error("listen failed");
     thread_ = std::thread([this] { serve(); });
 }
 
@@ -36,7 +37,8 @@ LoopbackServer::~LoopbackServer() {
     const char stop = 0;
     (void)!write(stopPipe_[1], &stop, 1);
     thread_.join();
-    for (const int fd : held_) close(fd);
+    for (const int fd : held_)
+        close(fd);
     close(listener_);
     close(stopPipe_[0]);
     close(stopPipe_[1]);
@@ -90,6 +92,8 @@ RefusingPort::RefusingPort() {
     port_ = bindLoopback(fd_);
 }
 
-RefusingPort::~RefusingPort() { close(fd_); }
+RefusingPort::~RefusingPort() {
+    close(fd_);
+}
 
 } // namespace quaymark::test

@@ -9,11 +9,11 @@ namespace quaymark::test {
 
 // A TCP server on 127.0.0.1 run by a thread of the test, for probes that need a real peer.
 class LoopbackServer {
-public:
+  public:
     enum class Mode {
-        reply,   // read the request, write the reply bytes, close
-        silent,  // accept and never write; connections stay open until the server ends
-        close,   // accept and close at once
+        reply,  // read the request, write the reply bytes, close
+        silent, // accept and never write; connections stay open until the server ends
+        close,  // accept and close at once
     };
 
     explicit LoopbackServer(Mode mode, std::string reply = {});
@@ -25,7 +25,7 @@ public:
     // Everything received on each connection, in the order they were served.
     std::vector<std::string> requests() const;
 
-private:
+  private:
     void serve();
     void handle(int fd);
 
@@ -42,14 +42,14 @@ private:
 
 // A loopback port that refuses connections: bound, never listening, held for the test's lifetime.
 class RefusingPort {
-public:
+  public:
     RefusingPort();
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
     int port() const { return port_; }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };

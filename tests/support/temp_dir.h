@@ -7,7 +7,7 @@ namespace quaymark::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,18 +19,18 @@ public:
     // Writes a file (creating its folders) and returns its path.
     std::filesystem::path write(const std::string& name, const std::string& contents) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Sets HOME and the XDG folders to fresh folders for the test's lifetime, restoring them after.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     const std::filesystem::path& path() const { return dir_.path(); }
 
-private:
+  private:
     TempDir dir_;
     std::string saved_[4];
     bool had_[4] = {};

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    for (size_t i = 0; i < fds.size(); ++i) std::printf(i ? " %d" : "%d", boundPort(fds[i].fd));
+    for (size_t i = 0; i < fds.size(); ++i)
+        std::printf(i ? " %d" : "%d", boundPort(fds[i].fd));
     std::printf("\n");
     std::fflush(stdout);
     for (;;) {
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
             int c = accept(p.fd, nullptr, nullptr);
             if (c < 0) continue;
             if (http) {
-                const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 12\r\n\r\n<p>hello</p>";
+                const char reply[] =
+                    "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 12\r\n\r\n<p>hello</p>";
                 ssize_t ignored = write(c, reply, sizeof reply - 1);
                 (void)ignored;
             }

@@ -32,21 +32,36 @@ DBusNotifier::DBusNotifier(QDBusConnection bus, QObject* parent) : QObject(paren
 
 DBusNotifier::~DBusNotifier() = default;
 
-void DBusNotifier::setCategories(std::vector<Category> categories) { categories_ = std::move(categories); }
+void DBusNotifier::setCategories(std::vector<Category> categories) {
+    categories_ = std::move(categories);
+}
 
-void DBusNotifier::setResponseHandler(ResponseHandler handler) { handler_ = std::move(handler); }
+void DBusNotifier::setResponseHandler(ResponseHandler handler) {
+    handler_ = std::move(handler);
+}
 
 QString DBusNotifier::escapeMarkup(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&apos;"); break;
-        default: out += c;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        case '\'':
+            out += QStringLiteral("&apos;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -56,8 +71,8 @@ void DBusNotifier::post(const std::string&, Content content) {
     if (!bus_.isConnected()) return;
     // Whether the body is read as markup decides how it is sent, so ask the server that will
     // show it; notifications are rare enough for the extra round trip.
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus_.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, content = std::move(content)](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
@@ -79,7 +94,8 @@ void DBusNotifier::send(const Content& content, bool bodyMarkup) {
     actions << QString::fromLatin1(defaultActionIdentifier) << QStringLiteral("Open Quaymark");
 
     QVariantMap hints;
-    if (content.defaultSound) hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    if (content.defaultSound)
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
 
     const QString body = QString::fromStdString(content.body);
     QDBusMessage message = call(QStringLiteral("Notify"));
@@ -87,16 +103,18 @@ void DBusNotifier::send(const Content& content, bool bodyMarkup) {
             << (bodyMarkup ? escapeMarkup(body) : body) << actions << hints << int(-1);
 
     QStringList keys;
-    for (int i = 0; i < actions.size(); i += 2) keys << actions[i];
+    for (int i = 0; i < actions.size(); i += 2)
+        keys << actions[i];
     Posted posted{QString(), keys, content.userInfo};
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, posted](QDBusPendingCallWatcher* w) mutable {
-        w->deleteLater();
-        QDBusPendingReply<uint> reply = *w;
-        if (reply.isError()) return;
-        posted.server = reply.reply().service();
-        remember(reply.value(), std::move(posted));
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, posted](QDBusPendingCallWatcher* w) mutable {
+                w->deleteLater();
+                QDBusPendingReply<uint> reply = *w;
+                if (reply.isError()) return;
+                posted.server = reply.reply().service();
+                remember(reply.value(), std::move(posted));
+            });
 }
 
 void DBusNotifier::remember(uint id, Posted posted) {
@@ -115,7 +133,8 @@ void DBusNotifier::onActionInvoked(const QDBusMessage& message) {
     const uint id = args[0].toUInt();
     const QString key = args[1].toString();
     auto it = posted_.find(id);
-    if (it == posted_.end() || it->second.server != message.service() || !it->second.actions.contains(key)) return;
+    if (it == posted_.end() || it->second.server != message.service() || !it->second.actions.contains(key))
+        return;
     // Copy first: the handler may post, and posting may drop old entries.
     nlohmann::json userInfo = it->second.userInfo;
     if (handler_) handler_(key.toStdString(), userInfo);

@@ -20,7 +20,7 @@ namespace quaymark {
 // fails. Lives on the Qt main thread.
 class DBusNotifier : public QObject, public Notifier {
     Q_OBJECT
-public:
+  public:
     explicit DBusNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~DBusNotifier() override;
 
@@ -33,11 +33,11 @@ public:
     // Text for a body that the server reads as markup: only the five entities are special.
     static QString escapeMarkup(const QString& text);
 
-private slots:
+  private slots:
     void onActionInvoked(const QDBusMessage& message);
     void onNotificationClosed(const QDBusMessage& message);
 
-private:
+  private:
     struct Posted {
         QString server; // unique bus name of the server that answered Notify
         QStringList actions;

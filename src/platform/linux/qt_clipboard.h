@@ -6,7 +6,7 @@ namespace quaymark {
 
 // The clipboard of the Qt application (needs a QGuiApplication).
 class QtClipboard : public Clipboard {
-public:
+  public:
     void setText(const std::string& text) override;
 };
 

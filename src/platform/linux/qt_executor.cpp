@@ -16,7 +16,8 @@ QtExecutor::~QtExecutor() {
     destroyTasks();
     // Jobs still running may post their results meanwhile; the context drops them when it goes.
     pool_.reset();
-    for (auto& [id, timer] : timers_) delete timer;
+    for (auto& [id, timer] : timers_)
+        delete timer;
     timers_.clear();
     context_.reset();
 }
@@ -39,7 +40,8 @@ Executor::TimerId QtExecutor::postAfter(Duration delay, std::function<void()> fn
     });
     timers_[id] = timer;
     // Never early: round up to whole milliseconds.
-    auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay < Duration::zero() ? Duration::zero() : delay);
+    auto ms =
+        std::chrono::ceil<std::chrono::milliseconds>(delay < Duration::zero() ? Duration::zero() : delay);
     timer->start(ms);
     return id;
 }
@@ -52,8 +54,12 @@ void QtExecutor::cancelTimer(TimerId id) {
     timers_.erase(it);
 }
 
-void QtExecutor::runInBackground(std::function<void()> fn) { pool_->run(std::move(fn)); }
+void QtExecutor::runInBackground(std::function<void()> fn) {
+    pool_->run(std::move(fn));
+}
 
-bool QtExecutor::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool QtExecutor::isMainThread() const {
+    return std::this_thread::get_id() == mainThread_;
+}
 
 } // namespace quaymark

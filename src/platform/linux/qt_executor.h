@@ -15,7 +15,7 @@ namespace quaymark {
 // The app's main thread: Qt's event loop. Posted work and timers run there; blocking work runs on
 // a pool of the executor's own (never Qt's global pool). Make it on the thread that runs the loop.
 class QtExecutor final : public Executor {
-public:
+  public:
     explicit QtExecutor(size_t maxBackgroundThreads = 64);
     ~QtExecutor() override;
 
@@ -25,7 +25,7 @@ public:
     void runInBackground(std::function<void()> fn) override;
     bool isMainThread() const override;
 
-private:
+  private:
     std::thread::id mainThread_;
     std::unique_ptr<QObject> context_; // receives posted work; gone with the executor
     TimerId lastTimer_ = 0;

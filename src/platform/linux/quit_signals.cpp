@@ -40,7 +40,8 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
 }
 
 QuitSignals::~QuitSignals() {
-    for (int sig : kSignals) std::signal(sig, SIG_DFL);
+    for (int sig : kSignals)
+        std::signal(sig, SIG_DFL);
     writeEnd = -1;
     notifier_.reset();
     for (int fd : pipe_)

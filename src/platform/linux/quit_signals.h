@@ -11,7 +11,7 @@ namespace quaymark {
 // default abrupt end. The C handler only writes the signal number to a pipe; a socket notifier
 // on the pipe's other end hands it to onSignal. One instance per process.
 class QuitSignals {
-public:
+  public:
     explicit QuitSignals(std::function<void(int signal)> onSignal);
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;
@@ -20,7 +20,7 @@ public:
     // The signals handled, in the order they are installed.
     static constexpr int kSignals[] = {15, 2, 1};
 
-private:
+  private:
     void drain();
 
     std::function<void(int)> onSignal_;
