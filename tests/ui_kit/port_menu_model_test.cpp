@@ -236,6 +236,12 @@ TEST_F(PortMenu, ActionsReachTheStoreClipboardAndDesktop) {
     EXPECT_EQ(process->terminated, 1);
     EXPECT_TRUE(store->tunnels.get().empty());
 
+    // A restart runs as the store's task; this process has no recorded start, so it refuses.
+    run("Restart");
+    fixture.executor.settle();
+    ASSERT_TRUE(store->error.get());
+    EXPECT_TRUE(store->error.get()->starts_with("Couldn't verify PID 77")) << *store->error.get();
+
     // Only a log file that is there is opened.
     test::TempDir dir;
     const auto log = dir.write("storage/logs/laravel.log", "x");
