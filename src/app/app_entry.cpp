@@ -9,6 +9,8 @@
 #include "platform/linux/qt_executor.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
+#include "ui/kit/widgets/app_icon.h"
+#include "ui/kit/widgets/appearance.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,6 +30,8 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quaymark");
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(appIcon());
+    Appearance::instance().start();
 
     int status = 0;
     {
