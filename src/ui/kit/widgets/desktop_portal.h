@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QVariant>
 
@@ -23,8 +23,9 @@ class AppearancePortal : public QObject {
   signals:
     void changed();
 
-  private slots:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+  public slots:
+    // Takes the whole message: the bus delivers only to public slots whose types it can match.
+    void onSettingChanged(const QDBusMessage& message);
 
   private:
     AppearancePortal();
