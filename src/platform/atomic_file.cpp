@@ -67,11 +67,12 @@ std::optional<fs::path> moveAside(const fs::path& path, const std::string& suffi
         aside += suffix + (n == 1 ? "" : "-" + std::to_string(n));
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
-        if (errno != EINVAL) {
+        if (errno != EINVAL && errno != ENOSYS) {
             error = reason(errno, path);
             return std::nullopt;
         }
-        // A file system without the flag: a hard link fails just as surely on an existing name.
+        // A file system (or kernel) without the flag: a hard link fails just as surely on an
+        // existing name.
         if (::link(path.c_str(), aside.c_str()) == 0) {
             ::unlink(path.c_str());
             return aside;
