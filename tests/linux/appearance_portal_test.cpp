@@ -73,7 +73,9 @@ class AppearancePortalTest : public ::testing::Test {
 
 // The portal object is made once a process, so one test follows it from start to change.
 TEST_F(AppearancePortalTest, ReadsTheSettingsAndFollowsTheirChanges) {
-    AppearancePortal& portal = AppearancePortal::instance();
+    EXPECT_EQ(AppearancePortal::current(), nullptr);
+    AppearancePortal& portal = AppearancePortal::attach(QDBusConnection::sessionBus());
+    EXPECT_EQ(AppearancePortal::current(), &portal);
     EXPECT_EQ(portal.colorScheme(), 1u);
     EXPECT_EQ(portal.reducedMotion(), 1u);
 

@@ -33,13 +33,20 @@ std::optional<uint> readSetting(QDBusConnection& bus, const QString& key) {
 
 } // namespace
 
-AppearancePortal& AppearancePortal::instance() {
-    static AppearancePortal* portal = new AppearancePortal();
-    return *portal;
+namespace {
+AppearancePortal* attached = nullptr;
 }
 
-AppearancePortal::AppearancePortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+AppearancePortal& AppearancePortal::attach(QDBusConnection bus) {
+    if (!attached) attached = new AppearancePortal(bus);
+    return *attached;
+}
+
+AppearancePortal* AppearancePortal::current() {
+    return attached;
+}
+
+AppearancePortal::AppearancePortal(QDBusConnection bus) {
     if (!bus.isConnected()) return;
     // Follow changes first, so one made while we read is not lost.
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
