@@ -6,7 +6,6 @@
 #include "store/report_name.h"
 
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <set>
@@ -18,7 +17,7 @@ namespace quaymark {
 
 namespace {
 
-constexpr double kSameProcessWindow = 3.0; // seconds between recorded and re-read start times
+constexpr auto kSameProcessWindow = 3s; // between recorded and re-read start times
 constexpr std::chrono::milliseconds kDockerStopTimeout = 30s;
 constexpr std::chrono::milliseconds kBrewStopTimeout = 30s;
 constexpr std::chrono::milliseconds kBootoutTimeout = 10s;
@@ -121,8 +120,8 @@ Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPo
     }
     const auto started = clock().now() - std::chrono::duration_cast<Date::duration>(
                                              std::chrono::duration<double>(entry->second.uptime));
-    const double apart = std::chrono::duration<double>(started - *port.startedAt).count();
-    if (entry->second.args != *port.args || !(std::fabs(apart) < kSameProcessWindow)) {
+    const auto apart = std::chrono::duration<double>(started - *port.startedAt);
+    if (entry->second.args != *port.args || !(std::chrono::abs(apart) < kSameProcessWindow)) {
         error = "PID " + pid + " now belongs to a different process — nothing was stopped.";
         co_await refresh();
         co_return std::nullopt;

@@ -181,7 +181,7 @@ TEST(PreviewsInTheStore, VisibleWebServersThatAnsweredBelow400) {
     auto capturer = std::make_shared<FakeCapturer>();
     PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
     services.scanner = [&f] { return f.nextAnswer(); };
-    services.healthProbe = [](int64_t port, std::string_view, double) {
+    services.healthProbe = [](int64_t port, std::string_view, std::chrono::milliseconds) {
         if (port == 3000) return HealthCheck::Result{Health::responding(200), 5};
         if (port == 4000) return HealthCheck::Result{Health::responding(404), 5};
         return HealthCheck::Result{Health::noResponse(), std::nullopt};
