@@ -1,5 +1,7 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/path_text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -45,11 +47,6 @@ bool isRunnable(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string userLoginShell() {
@@ -119,7 +116,7 @@ void waitForExit(std::shared_ptr<LaunchedProcess::State> state, std::function<vo
 
 std::string chooseLoginShell(bool zshInstalled, const std::string& userShell) {
     if (zshInstalled) return "/bin/zsh";
-    const std::string name = baseName(userShell);
+    const std::string name = lastPathComponent(userShell);
     if (name == "bash" || name == "zsh") return userShell;
     return "/bin/bash";
 }
@@ -148,7 +145,7 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     // before anything else; its standard error joins the log only once the shell is about to
     // exec. On its own line, so a syntax error in the command still reaches the log. zsh stays
     // quiet and keeps its start-up errors in the log.
-    const bool quietStart = baseName(shellPath) != "zsh";
+    const bool quietStart = lastPathComponent(shellPath) != "zsh";
     const std::string script = quietStart ? "exec 2>&1\nexec " + line : "exec " + line;
 
     std::vector<std::string> envStrings;

@@ -1,5 +1,6 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
 #include "discovery/user_folders.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 constexpr size_t kTailCharacters = 60;
 constexpr size_t kMaxNameBytes = 255; // NAME_MAX of the usual file systems
-
-// The last path component; "/" for the root folder.
-std::string lastPathComponent(std::string_view path) {
-    const size_t end = path.find_last_not_of('/');
-    if (end == std::string_view::npos) return path.empty() ? "" : "/";
-    const size_t slash = path.rfind('/', end);
-    return std::string(path.substr(slash == std::string_view::npos ? 0 : slash + 1,
-                                   slash == std::string_view::npos ? end + 1 : end - slash));
-}
 
 bool startsWithLetterOrNumber(std::string_view character) {
     int32_t i = 0;

@@ -1,5 +1,6 @@
 #include "platform/opener_desktop.h"
 
+#include "discovery/path_text.h"
 #include "discovery/process_runner.h"
 #include "discovery/tool_paths.h"
 
@@ -59,12 +60,6 @@ void OpenerDesktop::runOpener(std::string argument) {
     background_([opener = *opener, argument = std::move(argument)] {
         runCommand(opener, {argument}, {.timeout = kOpenerTimeout});
     });
-}
-
-std::optional<std::string> OpenerDesktop::bundleOf(const std::string& executablePath) {
-    auto at = executablePath.find(".app/");
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    return executablePath.substr(0, at + 4);
 }
 
 std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {

@@ -1,9 +1,9 @@
 #include "async/background.h"
 #include "async/sleep.h"
 #include "discovery/process_runner.h"
+#include "discovery/report_name.h"
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
-#include "store/report_name.h"
 
 #include <chrono>
 #include <csignal>
