@@ -1,6 +1,7 @@
 #include "discovery/health_check.h"
 
 #include "discovery/tcp_exchange.h"
+#include "platform/wait_time.h"
 
 #include <algorithm>
 
@@ -11,12 +12,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t replyBytes = 64;
-
-Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
-    // Negative time-outs end at once; absurd ones are capped so the sum cannot overflow.
-    constexpr std::chrono::milliseconds kLongest = std::chrono::hours(24);
-    return Clock::now() + std::clamp(timeout, std::chrono::milliseconds::zero(), kLongest);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
+#include "platform/wait_time.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -186,17 +187,6 @@ class OutputBuffer {
     bool overflowed_ = false;
 };
 
-int millisecondsUntil(Clock::time_point when) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
-}
-
-// The deadline for a time-out from now; a negative one is now, a huge one far away.
-Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
-    constexpr auto kFarAway = std::chrono::hours(24 * 365);
-    return Clock::now() + std::clamp<std::chrono::milliseconds>(timeout, 0ms, kFarAway);
-}
-
 // Collects the child's output until the pipe closes and the child has exited, enforcing the
 // time-out and the output limit: SIGTERM to the group, SIGKILL after the grace, and then reading
 // stops. Past the limit the pipe is closed at once, so a writer that ignores SIGTERM gets EPIPE.
@@ -250,7 +240,7 @@ RunResult collectOutput(Child& child, FileDescriptor& pipe, const RunOptions& op
         Clock::time_point wake = Clock::time_point::max();
         if (!exitSeen) wake = terminating ? killAt : deadline;
         if (exitSeen && pipeOpen) wake = std::min(exitedAt + kDrainAfterExit, deadline);
-        int waitMs = millisecondsUntil(wake);
+        int waitMs = pollTimeout(wake);
 
         pollfd fds[2];
         nfds_t count = 0;

@@ -45,15 +45,6 @@ std::string ownBundlePath() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-std::string joinPIDs(const std::vector<int32_t>& pids) {
-    std::string list;
-    for (const int32_t pid : pids) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(pid);
-    }
-    return list;
-}
-
 } // namespace
 
 ProcessTree parseProcessTree(std::string_view text) {

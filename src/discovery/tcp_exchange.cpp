@@ -1,5 +1,7 @@
 #include "discovery/tcp_exchange.h"
 
+#include "platform/wait_time.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -39,9 +41,8 @@ Wait waitFor(int fd, short events, Clock::time_point deadline) {
     for (;;) {
         const auto now = Clock::now();
         if (now >= deadline) return Wait::timedOut;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         pollfd p{fd, events, 0};
-        const int rc = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+        const int rc = poll(&p, 1, pollTimeout(deadline));
         if (rc > 0) return Wait::ready; // errors and hang-ups show in the next call on the socket
         if (rc < 0 && errno != EINTR) return Wait::failed;
     }

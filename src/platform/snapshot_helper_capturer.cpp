@@ -1,6 +1,7 @@
 #include "platform/snapshot_helper_capturer.h"
 
 #include "platform/child_spawn.h"
+#include "platform/wait_time.h"
 #include "snapshot/protocol.h"
 
 #include <cerrno>
@@ -36,16 +37,11 @@ bool isSendable(const std::string& url) {
     return true;
 }
 
-int millisecondsUntil(SteadyClock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left.count(), 60'000));
-}
-
 // Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure or time-out.
 ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, millisecondsUntil(deadline));
+        const int ready = poll(&p, 1, pollTimeout(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return -1;
         const ssize_t n = ::read(fd, buffer, size);

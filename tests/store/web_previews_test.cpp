@@ -4,6 +4,7 @@
 #include "discovery/health_check.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
+#include "store/stored_keys.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -156,13 +157,13 @@ TEST_F(Previews, SettingOnlyStopsNewPortsFromBeingQueued) {
     const Case cases[] = {{std::nullopt, true}, {true, true}, {false, false}, {"no", true}, {0, true}};
     for (const auto& c : cases) {
         InMemoryDefaults d;
-        if (c.stored) d.set(WebPreviews::settingKey, *c.stored);
+        if (c.stored) d.set(StoredKeys::kShowWebPreviews, *c.stored);
         EXPECT_EQ(WebPreviews::showWebPreviewsSetting(d), c.on) << (c.stored ? c.stored->dump() : "none");
     }
 
     previews->refresh(std::vector<int64_t>{3000, 4000, 5000});
     executor.runReady();
-    defaults.set(WebPreviews::settingKey, false);
+    defaults.set(StoredKeys::kShowWebPreviews, false);
     previews->refresh(std::vector<int64_t>{3000, 4000, 6000}); // 5000 dropped, 6000 not queued
     EXPECT_EQ(queued(), (std::vector<int64_t>{4000}));
     finishCapture();
