@@ -3,6 +3,7 @@
 #include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
 #include "discovery/user_folders.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -88,8 +89,9 @@ std::filesystem::path logFileURL(const std::string& cwd, const std::string& comm
 
 std::string readLogTail(const std::string& cwd, const std::string& command, int64_t bytes) {
     // Non-blocking: a FIFO in the log's place must not stall the caller.
-    const int fd = ::open(logFileURL(cwd, command).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return "";
+    const UniqueFd file(::open(logFileURL(cwd, command).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) return "";
+    const int fd = file.get();
     off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) end = 0;
     const off_t window = static_cast<off_t>(bytes < 0 ? 0 : bytes);
@@ -104,7 +106,6 @@ std::string readLogTail(const std::string& cwd, const std::string& command, int6
         if (n <= 0) break;
         data.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     return decodeUtf8Lossy(data);
 }
 
