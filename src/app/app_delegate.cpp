@@ -1,7 +1,6 @@
 #include "app/app_delegate.h"
 
 #include "discovery/port_scanner.h"
-#include "platform/linux/quit_signals.h"
 
 #include <QCoreApplication>
 
@@ -41,11 +40,6 @@ std::shared_ptr<PortStore> AppDelegate::store() {
 void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
     store();
-    installSignalHandlers();
-}
-
-void AppDelegate::installSignalHandlers() {
-    signalSources_ = std::make_unique<QuitSignals>([](int) { QCoreApplication::quit(); });
 }
 
 } // namespace quaymark

@@ -8,8 +8,6 @@
 
 namespace quaymark {
 
-class QuitSignals;
-
 // The running app's shell: owns the one store and the start-up sequence. Main thread only.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   public:
@@ -35,17 +33,15 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     // Made on first use: loads the stored state and starts the scan loop.
     std::shared_ptr<PortStore> store();
 
-    // The start-up sequence, run once the event loop is up.
+    // The start-up sequence, run once the event loop is up. Quit signals are handled before
+    // the delegate exists (the app's entry installs them first).
     void finishLaunching();
-    // SIGTERM, SIGINT and SIGHUP quit through the event loop, like any other quit.
-    void installSignalHandlers();
 
   private:
     static std::weak_ptr<AppDelegate>& sharedReference();
 
     Environment environment_;
     std::shared_ptr<PortStore> store_;
-    std::unique_ptr<QuitSignals> signalSources_;
 };
 
 } // namespace quaymark

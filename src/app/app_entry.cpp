@@ -7,6 +7,8 @@
 #include "platform/linux/dbus_notifier.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
+#include "platform/linux/quit_signals.h"
+#include "platform/linux/session_bus_probe.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
 
@@ -28,13 +30,18 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quaymark");
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything that may wait (the settings file, the session bus), and kept to the end, so
+    // a quit signal always quits through the event loop and never ends the process abruptly.
+    QuitSignals quitSignals([](int) { QCoreApplication::quit(); });
 
     int status = 0;
     {
         QtExecutor executor;
         JsonFileDefaults defaults;
         XdgAutostart loginItems;
-        DBusNotifier notifier;
+        // No notifications until the session bus answers; a silent one must not hold up the scan.
+        DBusNotifier notifier{QDBusConnection(QString())};
+        SessionBusProbe busProbe([&notifier] { notifier.attach(QDBusConnection::sessionBus()); });
         QtClipboard clipboard;
         OpenerDesktop desktop(
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });

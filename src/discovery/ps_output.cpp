@@ -11,6 +11,10 @@ namespace quaymark::PortScanner {
 
 namespace {
 
+// Longer than any process runs; a larger elapsed time is damage, and clamping keeps the start
+// time that is derived from it representable.
+constexpr double kLongestUptime = 100.0 * 365 * 86400;
+
 // Seconds of an elapsed time "[[dd-]hh:]mm:ss".
 std::optional<double> elapsedSeconds(std::string_view etime) {
     const auto dayPieces = splitDroppingEmpty(etime, '-');
@@ -23,7 +27,7 @@ std::optional<double> elapsedSeconds(std::string_view etime) {
         const double weight = weights[std::min<size_t>(i, 2)];
         seconds += static_cast<double>(parseInt64(clock[clock.size() - 1 - i]).value_or(0)) * weight;
     }
-    return seconds;
+    return std::clamp(seconds, 0.0, kLongestUptime);
 }
 
 } // namespace
