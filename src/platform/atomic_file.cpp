@@ -35,12 +35,12 @@ int writeAll(int fd, const std::string& contents) {
 } // namespace
 
 int writeNewFile(const fs::path& path, const std::string& contents, fs::perms permissions) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
-    if (fd < 0) return errno;
-    int error = writeAll(fd, contents);
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
+    UniqueFd file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions)));
+    if (!file) return errno;
+    int error = writeAll(file.get(), contents);
+    if (!error && ::fsync(file.get()) != 0) error = errno;
+    if (const int closeError = file.close(); closeError && !error) error = closeError;
     if (error) ::unlink(path.c_str());
     return error;
 }
