@@ -17,15 +17,6 @@ namespace {
 
 constexpr std::string_view kDeletedMark = " (deleted)";
 
-std::string joinPids(const std::vector<int32_t>& pids) {
-    std::string list;
-    for (auto pid : pids) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(pid);
-    }
-    return list;
-}
-
 std::map<int32_t, std::string> workingDirectories(const std::string& lsof, const std::string& pids) {
     auto folders = parseWorkingDirectories(
         outputText(runCommand(lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
@@ -80,7 +71,7 @@ std::vector<ListeningPort> scan() {
     for (const auto& p : ports)
         if (seen.insert(p.pid).second) listenerPids.push_back(p.pid);
     if (listenerPids.empty()) return {};
-    const std::string pidList = joinPids(listenerPids);
+    const std::string pidList = joinPIDs(listenerPids);
 
     // These need only the listeners, so they run side by side.
     auto foldersRun = std::async(std::launch::async, workingDirectories, *lsof, pidList);
@@ -106,7 +97,7 @@ std::vector<ListeningPort> scan() {
     }
     std::future<DetailsMap> parentsRun;
     if (!candidates.empty())
-        parentsRun = std::async(std::launch::async, fetchProcessDetails, joinPids(candidates));
+        parentsRun = std::async(std::launch::async, fetchProcessDetails, joinPIDs(candidates));
 
     const DetailsMap details = fetchProcessDetails(pidList);
     std::set<int32_t> parentPids;
@@ -117,7 +108,7 @@ std::vector<ListeningPort> scan() {
     std::vector<int32_t> unforeseen;
     for (auto pid : parentPids)
         if (!foreseen.count(pid) && mayRunArtisanServe(pid)) unforeseen.push_back(pid);
-    if (!unforeseen.empty()) parents.merge(fetchProcessDetails(joinPids(unforeseen)));
+    if (!unforeseen.empty()) parents.merge(fetchProcessDetails(joinPIDs(unforeseen)));
     const WorkersMap workers = artisanWorkers(details, parents);
 
     auto folders = foldersRun.get();
@@ -128,7 +119,7 @@ std::vector<ListeningPort> scan() {
             std::find(missingParents.begin(), missingParents.end(), parent.first) == missingParents.end())
             missingParents.push_back(parent.first);
     if (!missingParents.empty())
-        for (auto& [pid, path] : workingDirectories(*lsof, joinPids(missingParents)))
+        for (auto& [pid, path] : workingDirectories(*lsof, joinPIDs(missingParents)))
             folders[pid] = path;
 
     const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};

@@ -45,7 +45,10 @@ std::map<int64_t, std::string> parseDockerPorts(std::string_view output);
 bool isArtisanServe(std::string_view commandLine);
 WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents);
 
-// Runs `ps` for the PIDs (decimal, joined by ",") and parses it.
+// The PIDs as ps and lsof take a list of them: decimal, joined by ",".
+std::string joinPIDs(const std::vector<int32_t>& pids);
+
+// Runs `ps` for the PIDs (a list made by joinPIDs) and parses it.
 DetailsMap fetchProcessDetails(const std::string& pids);
 
 // Every listening TCP socket of the machine with what owns it, by port then PID.

@@ -86,6 +86,15 @@ WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents) 
     return workers;
 }
 
+std::string joinPIDs(const std::vector<int32_t>& pids) {
+    std::string list;
+    for (const int32_t pid : pids) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(pid);
+    }
+    return list;
+}
+
 DetailsMap fetchProcessDetails(const std::string& pids) {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps || pids.empty()) return {};

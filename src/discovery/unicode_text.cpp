@@ -1,5 +1,7 @@
 #include "discovery/unicode_text.h"
 
+#include "discovery/ascii.h"
+
 #include <algorithm>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -10,22 +12,9 @@
 
 namespace quaymark {
 
-namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-} // namespace
-
 std::string lowercased(std::string_view text) {
     // Most of what we lowercase is ASCII (commands, paths); skip ICU for it.
-    if (isAscii(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+    if (isAscii(text)) return asciiLowercased(text);
     icu::UnicodeString u =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     u.toLower(icu::Locale::getRoot());

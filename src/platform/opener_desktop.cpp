@@ -1,10 +1,11 @@
 #include "platform/opener_desktop.h"
 
+#include "discovery/ascii.h"
+#include "discovery/path_text.h"
 #include "discovery/process_runner.h"
 #include "discovery/tool_paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -33,10 +34,9 @@ OpenerDesktop::OpenerDesktop(Background background) : background_(std::move(back
 bool OpenerDesktop::hasScheme(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return false;
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
-    return std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
+    if (!isAsciiLetter(url[0])) return false;
+    return std::all_of(url.begin(), url.begin() + static_cast<long>(colon),
+                       [](char c) { return isAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 void OpenerDesktop::openURL(const std::string& url) {
@@ -61,18 +61,12 @@ void OpenerDesktop::runOpener(std::string argument) {
     });
 }
 
-std::optional<std::string> OpenerDesktop::bundleOf(const std::string& executablePath) {
-    auto at = executablePath.find(".app/");
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    return executablePath.substr(0, at + 4);
-}
-
 std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {
     std::vector<RunningApplication> apps;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), isAsciiDigit)) continue;
         RunningApplication app;
         try {
             app.pid = std::stoi(name);

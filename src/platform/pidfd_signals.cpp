@@ -1,5 +1,7 @@
 #include "platform/process_signals.h"
 
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -28,15 +30,12 @@ std::optional<int32_t> readParent(int32_t pid) {
 class PidfdProcess final : public ProcessSignals::Process {
   public:
     PidfdProcess(int32_t pid, int fd) : pid_(pid), fd_(fd) {}
-    ~PidfdProcess() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
     int32_t pid() const override { return pid_; }
 
     int send(int signal) override {
         if (pid_ <= 1) return EPERM;
-        int rc = fd_ >= 0 ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_, signal, nullptr, 0))
-                          : ::kill(pid_, signal);
+        int rc = fd_ ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_.get(), signal, nullptr, 0))
+                     : ::kill(pid_, signal);
         return rc == 0 ? 0 : errno;
     }
 
@@ -51,7 +50,7 @@ class PidfdProcess final : public ProcessSignals::Process {
 
   private:
     int32_t pid_;
-    int fd_;
+    UniqueFd fd_;
 };
 
 } // namespace
