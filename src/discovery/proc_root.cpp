@@ -61,6 +61,13 @@ std::optional<std::string> readProcFile(int32_t pid, std::string_view entry) {
     return readWhole(procPath(pid, entry));
 }
 
+std::optional<std::string> readProcRootFile(std::string_view entry) {
+    std::string path = root();
+    path += '/';
+    path += entry;
+    return readWhole(path);
+}
+
 std::optional<std::string> readProcLink(int32_t pid, std::string_view entry) {
     if (pid <= 0) return std::nullopt;
     const std::string path = procPath(pid, entry);

@@ -24,6 +24,9 @@ std::string procPath(int32_t pid, std::string_view entry);
 // file that cannot be read.
 std::optional<std::string> readProcFile(int32_t pid, std::string_view entry);
 
+// The whole of <root>/<entry>, for the system-wide files (uptime).
+std::optional<std::string> readProcRootFile(std::string_view entry);
+
 // The target of the link <root>/<pid>/<entry> (cwd, exe); none when it cannot be read.
 std::optional<std::string> readProcLink(int32_t pid, std::string_view entry);
 

@@ -1,6 +1,8 @@
 #include "discovery/process_tree.h"
 
 #include "discovery/port_scanner.h"
+#include "discovery/proc_readers.h"
+#include "discovery/proc_root.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
 #include "discovery/tool_paths.h"
@@ -158,6 +160,10 @@ void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree
 }
 
 ProcessTree readProcessTree() {
+    return procAvailable() ? procProcessTree() : psProcessTree();
+}
+
+ProcessTree psProcessTree() {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps) return {};
     return parseProcessTree(runCommandWithEnvironment(*ps, {"-axww", "-o", "pid=,ppid=,comm="}, false,

@@ -1,5 +1,4 @@
 #include "discovery/port_scanner.h"
-#include "discovery/proc_lookahead.h"
 #include "discovery/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
@@ -127,20 +126,6 @@ TEST(PortScan, FailingDetailsLeaveTheirFieldsAbsent) {
     // No parent known, so no second details run (the process-tree pass has a ps run of its own).
     const Calls ps = tools.calls("ps");
     EXPECT_EQ(std::count_if(ps.begin(), ps.end(), [](auto& call) { return call.at(0) == "-ww"; }), 1);
-}
-
-TEST(ProcLookahead, ParentPidAndArtisanCandidates) {
-    EXPECT_EQ(parseParentPid("123 (node) S 456 123 123 0 -1"), 456);
-    EXPECT_EQ(parseParentPid("123 (a) b (c)) R 7 1 1"), 7);
-    EXPECT_EQ(parseParentPid("123 (x"), std::nullopt);
-    EXPECT_EQ(parseParentPid("123 (x) S"), std::nullopt);
-    EXPECT_EQ(parentPidFromProc(getpid()), getppid());
-    EXPECT_EQ(parentPidFromProc(2147480042), std::nullopt);
-
-    EXPECT_FALSE(mayRunArtisanServe(getpid()));
-    EXPECT_TRUE(mayRunArtisanServe(2147480042)); // unknown: ps decides
-    test::ListenerProcess serve({"--label=php artisan serve", "127.0.0.1:0"});
-    EXPECT_TRUE(mayRunArtisanServe(serve.pid()));
 }
 
 TEST(PortScan, RealListenersWithTheirFolders) {
