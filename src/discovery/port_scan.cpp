@@ -4,7 +4,6 @@
 #include "discovery/proc_readers.h"
 #include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
-#include "discovery/process_runner_env.h"
 #include "discovery/process_tree.h"
 #include "discovery/recent_cpu.h"
 #include "discovery/scan_tools.h"
@@ -32,8 +31,9 @@ bool isLsofReadlinkError(std::string_view name) {
 std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
     const auto lsof = toolPath(&ToolPaths::lsof);
     if (!lsof || pids.empty()) return {};
-    auto folders = parseWorkingDirectories(runCommandWithEnvironment(
-        *lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"}, false, kScanTimeout, utf8Locale()));
+    auto folders = parseWorkingDirectories(
+        outputText(runCommand(*lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
     // lsof names a folder it may not read by its error ("/proc/1/cwd (readlink: Permission
     // denied)"): no folder is known, as /proc tells.
     std::erase_if(folders, [](const auto& entry) { return isLsofReadlinkError(entry.second); });
@@ -57,14 +57,14 @@ std::string joinPids(const std::vector<int32_t>& pids) {
 std::map<int32_t, std::string> launchdLabels() {
     const auto launchctl = toolPath(&ToolPaths::launchctl);
     if (!launchctl) return {};
-    return parseLaunchdLabels(runCommand(*launchctl, {"list"}, false, kScanTimeout));
+    return parseLaunchdLabels(outputText(runCommand(*launchctl, {"list"}, {.timeout = kScanTimeout})));
 }
 
 std::map<int64_t, std::string> containerPorts() {
     const auto docker = dockerExecutable();
     if (!docker) return {};
-    return parseDockerPorts(
-        runCommand(*docker, {"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}, false, kDockerTimeout));
+    return parseDockerPorts(outputText(runCommand(
+        *docker, {"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}, {.timeout = kDockerTimeout})));
 }
 
 // The entry for the key, or null; no copy (a command line may be long, and many records share it).
@@ -154,8 +154,9 @@ ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std:
 std::vector<ListeningPort> scan() {
     const auto lsof = toolPath(&ToolPaths::lsof);
     if (!lsof) return {};
-    std::vector<ListeningPort> ports = parseListeners(runCommandWithEnvironment(
-        *lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"}, false, kScanTimeout, utf8Locale()));
+    std::vector<ListeningPort> ports =
+        parseListeners(outputText(runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
+                                             {.timeout = kScanTimeout, .environment = utf8Locale()})));
 
     std::vector<int32_t> listenerPids;
     std::set<int32_t> seen;

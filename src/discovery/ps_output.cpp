@@ -2,7 +2,7 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_readers.h"
 #include "discovery/proc_root.h"
-#include "discovery/process_runner_env.h"
+#include "discovery/process_runner.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
 #include "discovery/tool_paths.h"
@@ -93,8 +93,8 @@ DetailsMap psProcessDetails(const std::string& pids) {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps || pids.empty()) return {};
     return parseProcessDetails(
-        runCommandWithEnvironment(*ps, {"-ww", "-o", "pid=,ppid=,etime=,%cpu=,rss=,args=", "-p", pids}, false,
-                                  kScanTimeout, utf8Locale()));
+        outputText(runCommand(*ps, {"-ww", "-o", "pid=,ppid=,etime=,%cpu=,rss=,args=", "-p", pids},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
 }
 
 } // namespace quaymark::PortScanner
