@@ -4,7 +4,6 @@
 #include "discovery/text_parsing.h"
 #include "discovery/unicode_text.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 namespace quaymark::PortScanner {
@@ -94,16 +93,11 @@ std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>
 
 ProcessTree procProcessTree() {
     ProcessTree tree;
-    DIR* folder = ::opendir(procRoot().c_str());
-    if (!folder) return tree;
-    while (const dirent* entry = ::readdir(folder)) {
-        const auto pid = parseInt32(entry->d_name);
-        if (!pid || *pid <= 0) continue;
-        const auto text = readProcFile(*pid, "stat");
+    for (const int32_t pid : procPids()) {
+        const auto text = readProcFile(pid, "stat");
         const auto stat = text ? parseProcStat(*text) : std::nullopt;
-        if (stat) tree.insert_or_assign(*pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
+        if (stat) tree.insert_or_assign(pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
     }
-    ::closedir(folder);
     return tree;
 }
 

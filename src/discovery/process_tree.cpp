@@ -56,9 +56,8 @@ std::optional<std::string> bundleOf(std::string_view path) {
 
 // This app's counterpart of a bundle: the folder of the running executable.
 std::string ownBundlePath() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
+    const auto exe = ownExecutablePath();
+    return exe ? std::filesystem::path(*exe).parent_path().string() : std::string();
 }
 
 std::string joinPIDs(const std::vector<int32_t>& pids) {

@@ -1,5 +1,7 @@
 #include "platform/xdg_autostart.h"
 
+#include "discovery/proc_root.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -63,8 +65,7 @@ XdgAutostart::XdgAutostart(std::optional<std::string> executable) {
     if (executable) {
         executable_ = *executable;
     } else {
-        std::error_code ec;
-        executable_ = fs::read_symlink("/proc/self/exe", ec).string();
+        executable_ = ownExecutablePath().value_or("");
     }
 }
 
