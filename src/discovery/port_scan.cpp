@@ -26,25 +26,6 @@ bool isLsofReadlinkError(std::string_view name) {
            name.ends_with(")");
 }
 
-} // namespace
-
-std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
-    const auto lsof = toolPath(&ToolPaths::lsof);
-    if (!lsof || pids.empty()) return {};
-    auto folders = parseWorkingDirectories(
-        outputText(runCommand(*lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
-                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
-    // lsof names a folder it may not read by its error ("/proc/1/cwd (readlink: Permission
-    // denied)"): no folder is known, as /proc tells.
-    std::erase_if(folders, [](const auto& entry) { return isLsofReadlinkError(entry.second); });
-    // Linux marks a working folder that was removed; the folder is still the path.
-    for (auto& [pid, path] : folders)
-        if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
-    return folders;
-}
-
-namespace {
-
 std::string joinPids(const std::vector<int32_t>& pids) {
     std::string list;
     for (auto pid : pids) {
@@ -150,6 +131,21 @@ ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std:
 }
 
 } // namespace
+
+std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
+    const auto lsof = toolPath(&ToolPaths::lsof);
+    if (!lsof || pids.empty()) return {};
+    auto folders = parseWorkingDirectories(
+        outputText(runCommand(*lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
+    // lsof names a folder it may not read by its error ("/proc/1/cwd (readlink: Permission
+    // denied)"): no folder is known, as /proc tells.
+    std::erase_if(folders, [](const auto& entry) { return isLsofReadlinkError(entry.second); });
+    // Linux marks a working folder that was removed; the folder is still the path.
+    for (auto& [pid, path] : folders)
+        if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
+    return folders;
+}
 
 std::vector<ListeningPort> scan() {
     const auto lsof = toolPath(&ToolPaths::lsof);

@@ -148,6 +148,17 @@ TEST(PortScan, ToolThatFloodsItsOutputCountsAsFailed) {
     EXPECT_TRUE(scan().empty());
 }
 
+TEST(PortScan, AFolderLsofMayNotReadIsNoFolder) {
+    test::FakeScanTools fake({"p2147480042\ncnode\nn*:3000\np2147480043\ncnode\nn*:3001\n",
+                              "p2147480042\nfcwd\nn/proc/2147480042/cwd (readlink: Permission denied)\n"
+                              "p2147480043\nfcwd\nn/srv/app (deleted)\n",
+                              ""});
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0].cwd, std::nullopt);
+    EXPECT_EQ(ports[1].cwd, "/srv/app");
+}
+
 TEST(PortScan, RealListenersWithTheirFolders) {
     test::TempDir dir;
     const auto unicodeFolder = dir / "caf\u00e9 \u00fcber";
