@@ -40,7 +40,8 @@ int32_t killPort(int64_t n) {
     if (matches.empty()) return writeError("Nothing is listening on :" + std::to_string(n) + ".");
 
     int32_t status = 0;
-    for (const auto& port : matches) {
+    for (const auto& match : matches) {
+        const ListeningPort port = escapedForTerminal(match);
         if (const auto hint = stopHint(port, n)) {
             printLine(*hint);
             status = 1;
