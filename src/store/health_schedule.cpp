@@ -67,19 +67,16 @@ void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Resu
         outcomes.insert_or_assign(id, result.health);
     health = std::move(outcomes);
 
+    // A port that stopped answering over HTTP loses its old time.
     auto times = responseTimes.get();
     std::erase_if(times, isGone);
-    responseTimes = std::move(times);
-
-    // A port that stopped answering over HTTP loses its old time.
     for (const auto& [id, result] : results) {
-        responseTimes.mutate([&, &id = id, &result = result](auto& all) {
-            if (result.milliseconds)
-                all.insert_or_assign(id, *result.milliseconds);
-            else
-                all.erase(id);
-        });
+        if (result.milliseconds)
+            times.insert_or_assign(id, *result.milliseconds);
+        else
+            times.erase(id);
     }
+    responseTimes = std::move(times);
 }
 
 std::string PortStore::healthPath(int64_t port) const {

@@ -104,11 +104,12 @@ void PortStore::applicationWillTerminate() {
 }
 
 void PortStore::stopAllTunnels() {
-    auto snapshot = tunnels.get();
-    for (auto& [port, tunnel] : snapshot) {
-        tunnels.mutate([port = port](auto& t) { t.erase(port); });
+    if (tunnels.get().empty()) return;
+    // Removed first, so the exits that follow find nothing and say nothing.
+    auto stopping = tunnels.get();
+    tunnels.set({});
+    for (auto& [port, tunnel] : stopping)
         if (tunnel.process) tunnel.process->terminate();
-    }
 }
 
 void PortStore::assertMainThread() const {

@@ -114,5 +114,7 @@ TEST(PortStore, TerminationStopsEveryTunnel) {
     store->applicationWillTerminate();
     EXPECT_EQ(terminated, 2);
     EXPECT_TRUE(store->tunnels.get().empty());
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told, 1) << "one announcement for all of them";
+    store->applicationWillTerminate();
+    EXPECT_EQ(told, 1) << "nothing left to stop, nothing to tell";
 }

@@ -36,7 +36,7 @@ TEST(ScanLoop, RescansEveryFiveSecondsOrTwoWhileSomethingShowsPorts) {
     EXPECT_EQ(f.scans, 3);
 }
 
-TEST(ScanLoop, EqualResultsTellNobodyWhileCPUAndDownWatchedAlwaysTell) {
+TEST(ScanLoop, EachScanTellsOnlyWhatChangedAndEachPropertyOnce) {
     StoreFixture f;
     auto store = f.makeStore();
     int portsTold = 0, cpuTold = 0, downTold = 0;
@@ -44,18 +44,39 @@ TEST(ScanLoop, EqualResultsTellNobodyWhileCPUAndDownWatchedAlwaysTell) {
     auto b = store->cpuHistory.observe([&] { ++cpuTold; });
     auto c = store->downWatchedPorts.observe([&] { ++downTold; });
 
-    auto web = devPort(10, 3000);
-    web.cpu = 1.5;
-    f.scan({web});
-    f.scan({web});
-    EXPECT_EQ(portsTold, 1);
+    std::vector<ListeningPort> twenty;
+    for (int i = 0; i < 20; ++i) {
+        twenty.push_back(devPort(100 + i, 3000 + i));
+        twenty.back().cpu = 1.5;
+    }
+    f.scan(twenty);
+    EXPECT_EQ(cpuTold, 1) << "twenty new samples, one announcement";
+    f.scan(twenty);
+    EXPECT_EQ(portsTold, 1) << "an equal list tells nobody";
     EXPECT_EQ(cpuTold, 2);
-    EXPECT_EQ(downTold, 2);
+    EXPECT_EQ(downTold, 0) << "nothing went down";
 
     auto db = devPort(11, 5432, "postgres");
+    f.scan({db});
+    f.scan({db});
+    EXPECT_EQ(portsTold, 2);
+    EXPECT_EQ(cpuTold, 3) << "pruned once; no readings after that, no change";
+    auto web = devPort(10, 3000);
     f.scan({db, web});
     f.scan({web, db});
-    EXPECT_EQ(portsTold, 3) << "a list that differs only in order is a change";
+    EXPECT_EQ(portsTold, 4) << "a list that differs only in order is a change";
+
+    // Two watched ports stop in one scan: one announcement.
+    store->toggleWatch(web);
+    store->toggleWatch(db);
+    downTold = 0;
+    f.scan({});
+    EXPECT_EQ(store->downWatchedPorts.get(), (std::set<int64_t>{3000, 5432}));
+    EXPECT_EQ(downTold, 1);
+    f.scan({web});
+    EXPECT_EQ(downTold, 2) << "3000 listens again";
+    f.scan({web});
+    EXPECT_EQ(downTold, 2);
 }
 
 TEST(ScanLoop, CPUHistoryKeepsFortySamplesPerProcessAndOnlyForListeningOnes) {

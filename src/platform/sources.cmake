@@ -1,0 +1,11 @@
+quaymark_core_sources(
+  atomic_file.cpp
+  base64.cpp
+  child_spawn.cpp
+  defaults.cpp
+  json_file_defaults.cpp
+  opener_desktop.cpp
+  pidfd_signals.cpp
+  snapshot_helper_capturer.cpp
+  xdg_autostart.cpp
+)
