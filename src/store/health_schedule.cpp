@@ -2,7 +2,6 @@
 
 #include "async/background.h"
 #include "store/health_rules.h"
-#include "store/held_task.h"
 
 #include <set>
 #include <utility>
@@ -14,7 +13,6 @@ constexpr const char* kHealthPathsKey = "healthPaths";
 } // namespace
 
 Task<void> PortStore::runHealthChecks() {
-    auto self = shared_from_this();
     const Date now = clock().now();
 
     struct Request {
@@ -52,7 +50,7 @@ Task<void> PortStore::runHealthChecks() {
         if (!outcome) break;
         results.insert_or_assign(std::move(outcome->first), std::move(outcome->second));
     }
-    self->applyHealthResults(results);
+    applyHealthResults(results);
 }
 
 void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Result>& results) {
@@ -102,7 +100,7 @@ void PortStore::setHealthPath(const std::string& text, const ListeningPort& port
 
     // Probed at once with the new path, however recently it was probed.
     healthCheckedAt.erase(port.id());
-    spawnHolding(executor(), shared_from_this(), [](PortStore& store) { return store.runHealthChecks(); });
+    start(runHealthChecks());
 }
 
 } // namespace quaymark

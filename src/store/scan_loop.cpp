@@ -26,15 +26,14 @@ Task<void> PortStore::scanLoop(std::shared_ptr<PortStore> store) {
 }
 
 Task<void> PortStore::refresh() {
-    auto self = shared_from_this();
     auto scanner = services_.scanner;
     // Named, not a temporary inside the co_await: g++ 12 destroys such captures twice.
     auto scanning = background([scanner] { return scanner(); });
     std::vector<ListeningPort> fresh = co_await scanning;
     // Refreshes are not serialised: this one diffs against whatever is in place now.
-    self->applyScan(std::move(fresh));
-    if (self->isMenuOpen.get() || self->isWindowVisible.get()) co_await self->runHealthChecks();
-    if (self->isWindowVisible.get()) self->refreshPreviews();
+    applyScan(std::move(fresh));
+    if (isMenuOpen.get() || isWindowVisible.get()) co_await runHealthChecks();
+    if (isWindowVisible.get()) refreshPreviews();
 }
 
 void PortStore::applyScan(std::vector<ListeningPort> fresh) {

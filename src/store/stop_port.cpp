@@ -53,7 +53,6 @@ ProcessSignals& PortStore::processSignals() const {
 }
 
 Task<void> PortStore::stop(ListeningPort port) {
-    auto self = shared_from_this();
     auto verified = co_await verifyPID(port);
     if (!verified) co_return;
     if (auto name = port.containerName()) {
@@ -70,7 +69,6 @@ Task<void> PortStore::stop(ListeningPort port) {
 }
 
 Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
-    auto self = shared_from_this();
     std::vector<ListeningPort> candidates;
     std::set<int32_t> pids;
     const int32_t ownPID = static_cast<int32_t>(getpid());
@@ -99,7 +97,6 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
 }
 
 Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPort port) {
-    auto self = shared_from_this();
     const std::string pid = std::to_string(port.pid);
     if (!port.startedAt || !port.args) {
         error = "Couldn't verify PID " + pid + " is still " + reportName(port) + " — nothing was stopped.";
@@ -150,7 +147,6 @@ bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process
 }
 
 Task<void> PortStore::runDocker(std::vector<std::string> arguments, double timeout) {
-    auto self = shared_from_this();
     auto docker = dockerExecutable();
     if (!docker) {
         error = std::string("Couldn't find the docker command.");
@@ -170,7 +166,6 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, double timeo
 }
 
 Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {
-    auto self = shared_from_this();
     std::optional<std::string> brew = name ? toolPath(&ToolPaths::brew) : std::nullopt;
     if (brew) {
         std::vector<std::string> arguments{"services", "stop", *name};
@@ -184,13 +179,11 @@ Task<void> PortStore::stopService(std::string label, std::optional<std::string> 
 }
 
 Task<void> PortStore::runTool(std::string path, std::vector<std::string> arguments, double timeout) {
-    auto self = shared_from_this();
     auto running = background([path, arguments, timeout] { runCommand(path, arguments, false, timeout); });
     co_await running;
 }
 
 Task<void> PortStore::waitForWorkerExit(VerifiedProcess process) {
-    auto self = shared_from_this();
     if (!process.worker) co_return;
     for (int poll = 0; poll < kWorkerPolls; ++poll) {
         if (process.worker->send(0) != 0) co_return;

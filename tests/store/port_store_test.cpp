@@ -1,4 +1,5 @@
 #include "platform/login_items.h"
+#include "store/port_store_test_access.h"
 #include "store/record_json.h"
 #include "store_fixture.h"
 
@@ -42,7 +43,7 @@ TEST(PortStore, FirstLaunchStartsEmpty) {
     EXPECT_TRUE(store->events.get().empty());
     EXPECT_TRUE(store->healthPaths.get().empty());
     EXPECT_FALSE(store->error.get());
-    EXPECT_FALSE(store->hasScanned);
+    EXPECT_FALSE(PortStoreTestAccess::hasScanned(*store));
     EXPECT_TRUE(store->launchAtLogin.get());
     login.value = LoginItems::Status::requiresApproval;
     EXPECT_FALSE(PortStore::create(services)->launchAtLogin.get());
@@ -108,7 +109,7 @@ TEST(PortStore, TerminationStopsEveryTunnel) {
                                        .process = std::make_shared<FakeTunnelProcess>(&terminated),
                                        .url = std::nullopt,
                                        .output = ""});
-    store->tunnels = running;
+    PortStoreTestAccess::set(store->tunnels, running);
     int told = 0;
     auto sub = store->tunnels.observe([&] { ++told; });
     store->applicationWillTerminate();
@@ -117,4 +118,22 @@ TEST(PortStore, TerminationStopsEveryTunnel) {
     EXPECT_EQ(told, 1) << "one announcement for all of them";
     store->applicationWillTerminate();
     EXPECT_EQ(told, 1) << "nothing left to stop, nothing to tell";
+}
+
+TEST(PortStore, AnOperationKeepsTheStoreAliveUntilItEnds) {
+    StoreFixture f;
+    std::weak_ptr<PortStore> weak = f.makeStore();
+    {
+        Task<void> unstarted = f.store->refresh();
+        f.store.reset();
+        EXPECT_FALSE(weak.expired()) << "held by the operation";
+        f.store = weak.lock();
+    }
+    auto handle = f.store->start(f.store->refresh());
+    f.store.reset();
+    EXPECT_FALSE(weak.expired());
+    f.executor.settle();
+    EXPECT_TRUE(handle.isDone());
+    EXPECT_EQ(f.scans, 1);
+    EXPECT_TRUE(weak.expired()) << "released when it ended";
 }

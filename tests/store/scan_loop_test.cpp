@@ -1,3 +1,4 @@
+#include "store/port_store_test_access.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ TEST(ScanLoop, RescansEveryFiveSecondsOrTwoWhileSomethingShowsPorts) {
     EXPECT_EQ(f.scans, 0) << "the first scan waits for the constructor to return";
     f.executor.settle();
     EXPECT_EQ(f.scans, 1);
-    EXPECT_TRUE(store->hasScanned);
+    EXPECT_TRUE(PortStoreTestAccess::hasScanned(*store));
     EXPECT_EQ(f.executor.nextTimerDelay(), Executor::Duration(5s));
 
     store->isMenuOpen = true;
@@ -93,11 +94,11 @@ TEST(ScanLoop, CPUHistoryKeepsFortySamplesPerProcessAndOnlyForListeningOnes) {
     EXPECT_EQ(samples.front(), 2.0);
     EXPECT_EQ(samples.back(), 41.0);
     EXPECT_FALSE(store->cpuHistory.get().count(20)) << "no reading, no history";
-    EXPECT_EQ(store->scanCount, 41);
+    EXPECT_EQ(PortStoreTestAccess::scanCount(*store), 41);
 
     f.scan({other});
     EXPECT_FALSE(store->cpuHistory.get().count(10));
-    EXPECT_FALSE(store->lastSampled.count(10));
+    EXPECT_FALSE(PortStoreTestAccess::lastSampled(*store).count(10));
     a.cpu = 7;
     f.scan({a});
     EXPECT_EQ(store->cpuHistory.get().at(10), std::vector<double>{7});
@@ -149,5 +150,5 @@ TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {
     EXPECT_EQ(events[2].port, 8000);
     EXPECT_FALSE(events[0].started);
     EXPECT_FALSE(events[1].started);
-    EXPECT_EQ(store->scanCount, 3);
+    EXPECT_EQ(PortStoreTestAccess::scanCount(*store), 3);
 }
