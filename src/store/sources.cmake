@@ -1,4 +1,5 @@
 quaymark_core_sources(
+  fixture_store.cpp
   health_rules.cpp
   health_schedule.cpp
   launch_notice.cpp
