@@ -27,6 +27,23 @@ struct FakeTunnelProcess : TunnelProcess {
     void terminate() override { ++*terminated; }
 };
 
+template <class P>
+concept Assignable = requires(P& p, typename P::value_type v) {
+    p = v;
+};
+
+// What views may set, and nothing else.
+static_assert(Assignable<decltype(PortStore::showAll)> && Assignable<decltype(PortStore::error)> &&
+              Assignable<decltype(PortStore::isMenuOpen)> &&
+              Assignable<decltype(PortStore::isWindowVisible)> && Assignable<decltype(PortStore::events)> &&
+              Assignable<decltype(PortStore::downWatchedPorts)>);
+static_assert(!Assignable<decltype(PortStore::ports)> && !Assignable<decltype(PortStore::health)> &&
+              !Assignable<decltype(PortStore::tunnels)> && !Assignable<decltype(PortStore::watchedPorts)> &&
+              !Assignable<decltype(PortStore::stacks)> && !Assignable<decltype(PortStore::cpuHistory)> &&
+              !Assignable<decltype(PortStore::launchAtLogin)> &&
+              !Assignable<decltype(PortStore::responseTimes)> &&
+              !Assignable<decltype(PortStore::healthPaths)>);
+
 } // namespace
 
 TEST(PortStore, FirstLaunchStartsEmpty) {
