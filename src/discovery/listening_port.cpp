@@ -2,6 +2,7 @@
 
 #include "discovery/regex.h"
 #include "discovery/unicode_text.h"
+#include "discovery/user_folders.h"
 
 #include <array>
 #include <cmath>
@@ -135,6 +136,7 @@ bool ListeningPort::isContainerRuntime() const {
 
 std::optional<std::string> ListeningPort::projectName() const {
     if (!cwd) return std::nullopt;
+    if (isHomeFolder(*cwd)) return "/"; // not a project: where the session starts programs
     std::string last = lastPathComponent(*cwd);
     for (auto name : kPublicFolderNames)
         if (last == name) return lastPathComponent(parentPath(*cwd));
@@ -176,7 +178,7 @@ bool ListeningPort::isDevServer() const {
 
 bool ListeningPort::isRelevant() const {
     const bool owned = container.has_value() || brewServiceName().has_value() || isKnownService() ||
-                       (cwd.has_value() && *cwd != "/");
+                       (cwd.has_value() && !isSessionRootFolder(*cwd));
     return owned && !isToolingNoise();
 }
 

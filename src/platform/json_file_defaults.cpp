@@ -1,5 +1,6 @@
 #include "platform/json_file_defaults.h"
 
+#include "discovery/user_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -97,16 +97,7 @@ JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
 }
 
 fs::path JsonFileDefaults::standardPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return fs::path(xdg) / "quaymark" / "defaults.json";
-    const char* home = std::getenv("HOME");
-    fs::path base;
-    if (home && home[0] == '/')
-        base = home;
-    else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        base = pw->pw_dir;
-    base /= ".config";
-    return base / "quaymark" / "defaults.json";
+    return configHome() / "quaymark" / "defaults.json";
 }
 
 std::string JsonFileDefaults::encode(const json& values) {

@@ -2,6 +2,7 @@
 #include "async/sleep.h"
 #include "discovery/process_runner.h"
 #include "discovery/tool_paths.h"
+#include "discovery/user_folders.h"
 #include "store/port_store.h"
 #include "store/report_name.h"
 
@@ -75,7 +76,8 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
     std::set<int32_t> pids;
     const int32_t ownPID = static_cast<int32_t>(getpid());
     for (const auto& p : ports) {
-        const bool devServer = p.brewServiceName() || p.isKnownService() || (p.cwd && *p.cwd != "/");
+        const bool devServer =
+            p.brewServiceName() || p.isKnownService() || (p.cwd && !isSessionRootFolder(*p.cwd));
         if (p.container || !devServer || p.service || p.isContainerRuntime() || p.pid == ownPID) continue;
         if (pids.insert(p.pid).second) candidates.push_back(p);
     }
