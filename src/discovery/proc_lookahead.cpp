@@ -1,27 +1,9 @@
 #include "discovery/proc_lookahead.h"
 
+#include "discovery/proc_root.h"
 #include "discovery/text_parsing.h"
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
 namespace quaymark {
-
-namespace {
-
-// The whole of /proc/<pid>/<name>; none when it cannot be read.
-std::optional<std::string> readProcFile(int32_t pid, const char* name) {
-    if (pid <= 0) return std::nullopt;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 std::optional<int32_t> parseParentPid(std::string_view statText) {
     const auto close = statText.rfind(')');
     if (close == std::string_view::npos) return std::nullopt;
