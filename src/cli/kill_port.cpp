@@ -18,10 +18,17 @@ std::optional<std::string> stopHint(const ListeningPort& port, int64_t n) {
     const std::string on = port.command + " on :" + std::to_string(n);
     if (port.service) {
         const auto brew = port.brewServiceName();
-        const std::string hint =
-            brew ? "brew services stop " + *brew
-                 : "launchctl bootout gui/" + std::to_string(getuid()) + "/" + *port.service;
-        return on + " is a launchd service \u2014 stop it with: " + hint;
+        std::string hint;
+        if (brew)
+            hint = "brew services stop " + *brew;
+        else if (port.serviceManager == ServiceManager::systemdUser)
+            hint = "systemctl --user stop " + *port.service;
+        else if (port.serviceManager == ServiceManager::systemd)
+            hint = std::string(getuid() == 0 ? "" : "sudo ") + "systemctl stop " + *port.service;
+        else
+            hint = "launchctl bootout gui/" + std::to_string(getuid()) + "/" + *port.service;
+        const char* manager = port.isSystemdService() ? "systemd" : "launchd";
+        return on + " is a " + manager + " service \u2014 stop it with: " + hint;
     }
     const std::string proxy = on + " is Docker's port proxy \u2014 stop the container with: ";
     if (const auto name = port.containerName()) return proxy + "docker stop " + *name;

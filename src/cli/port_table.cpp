@@ -24,6 +24,8 @@ std::string commandCell(const ListeningPort& port) {
     std::string text = port.command;
     if (const auto brew = port.brewServiceName())
         text += " (brew: " + *brew + ")";
+    else if (port.isSystemdService())
+        text += " (systemd)";
     else if (port.service)
         text += " (launchd)";
     if (port.isExposed) text += "  [network]";

@@ -118,9 +118,24 @@ std::string ListeningPort::id() const {
 
 std::optional<std::string> ListeningPort::brewServiceName() const {
     if (!service) return std::nullopt;
+    std::string_view label = *service;
+    if (isSystemdService()) {
+        // On Linux, Homebrew runs a formula as the unit "homebrew.<formula>.service".
+        if (!label.ends_with(".service")) return std::nullopt;
+        label.remove_suffix(std::string_view(".service").size());
+        for (auto prefix : kBrewLabelPrefixes)
+            if (label.starts_with(prefix)) return std::string(label.substr(prefix.size()));
+        if (label.starts_with("homebrew."))
+            return std::string(label.substr(std::string_view("homebrew.").size()));
+        return std::nullopt;
+    }
     for (auto prefix : kBrewLabelPrefixes)
-        if (std::string_view(*service).starts_with(prefix)) return service->substr(prefix.size());
+        if (label.starts_with(prefix)) return std::string(label.substr(prefix.size()));
     return std::nullopt;
+}
+
+bool ListeningPort::isSystemdService() const {
+    return service && serviceManager != ServiceManager::launchd;
 }
 
 std::optional<std::string> ListeningPort::containerName() const {
@@ -222,5 +237,6 @@ size_t std::hash<quaymark::ListeningPort>::operator()(const quaymark::ListeningP
     hashCombine(seed, p.workerPID);
     hashCombine(seed, p.hostApp);
     hashCombine(seed, p.agent);
+    hashCombine(seed, static_cast<int>(p.serviceManager));
     return seed;
 }

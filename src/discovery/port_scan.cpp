@@ -6,6 +6,7 @@
 #include "discovery/process_runner_env.h"
 #include "discovery/process_tree.h"
 #include "discovery/scan_tools.h"
+#include "discovery/systemd_units.h"
 #include "discovery/tool_paths.h"
 
 #include <algorithm>
@@ -145,6 +146,12 @@ std::vector<ListeningPort> scan() {
         }
         record.service = lookup(labels, record.pid);
         if (!record.service && d) record.service = lookup(labels, d->ppid);
+        if (!record.service) {
+            if (auto unit = systemdUnitOf(record.pid)) {
+                record.service = std::move(unit->name);
+                record.serviceManager = unit->manager;
+            }
+        }
         if (record.isContainerRuntime()) record.container = lookup(containers, record.port);
 
         if (const auto* worker = find(workers, record.pid)) {

@@ -34,6 +34,7 @@ ToolPaths ToolPaths::defaults() {
     t.lsof = {"/usr/sbin/lsof", "/usr/bin/lsof"};
     t.ps = {"/bin/ps"};
     t.launchctl = {"/bin/launchctl"};
+    t.systemctl = {"/usr/bin/systemctl", "/bin/systemctl"};
     t.docker = {"/usr/local/bin/docker", "/opt/homebrew/bin/docker",
                 (homeFolder() / ".orbstack/bin/docker").string(), "/usr/bin/docker"};
     // Snap and rootless installs put it elsewhere; the one the user's shell would run comes next.

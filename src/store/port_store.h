@@ -150,7 +150,8 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
     bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
     Task<void> runDocker(std::vector<std::string> arguments, double timeout);
-    Task<void> stopService(std::string label, std::optional<std::string> name);
+    Task<void> stopService(std::string label, std::optional<std::string> name,
+                           ServiceManager manager = ServiceManager::launchd);
     Task<void> runTool(std::string path, std::vector<std::string> arguments, double timeout);
     Task<void> waitForWorkerExit(VerifiedProcess process);
 

@@ -1,5 +1,6 @@
 #include "async/background.h"
 #include "async/sleep.h"
+#include "discovery/systemd_units.h"
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
 
@@ -38,6 +39,16 @@ Task<void> PortStore::restart(ListeningPort port) {
         co_return;
     }
 
+    if (port.isSystemdService()) {
+        // Homebrew units too; what systemctl answers is not examined.
+        if (auto systemctl = toolPath(&ToolPaths::systemctl)) {
+            auto arguments = systemctlArguments("restart", *port.service, port.serviceManager);
+            co_await runTool(*systemctl, std::move(arguments), kKickstartTimeout);
+        }
+        co_await sleepFor(kStartedPause);
+        co_await refresh();
+        co_return;
+    }
     if (port.service) {
         // Homebrew services too, by their full label; what launchctl answers is not examined.
         if (auto launchctl = toolPath(&ToolPaths::launchctl)) {

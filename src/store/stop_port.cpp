@@ -1,6 +1,7 @@
 #include "async/background.h"
 #include "async/sleep.h"
 #include "discovery/process_runner.h"
+#include "discovery/systemd_units.h"
 #include "discovery/tool_paths.h"
 #include "discovery/user_folders.h"
 #include "store/port_store.h"
@@ -61,7 +62,7 @@ Task<void> PortStore::stop(ListeningPort port) {
         std::vector<std::string> arguments{"stop", *name};
         co_await runDocker(std::move(arguments), kDockerStopTimeout);
     } else if (port.service) {
-        co_await stopService(*port.service, port.brewServiceName());
+        co_await stopService(*port.service, port.brewServiceName(), port.serviceManager);
     } else {
         if (!sendTerminate(port, *verified->process)) co_return;
         co_await waitForWorkerExit(*verified);
@@ -171,12 +172,19 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, double timeo
     error = "docker " + (arguments.empty() ? std::string() : arguments.front()) + ": " + trimmed(output);
 }
 
-Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {
+Task<void> PortStore::stopService(std::string label, std::optional<std::string> name,
+                                  ServiceManager manager) {
     auto self = shared_from_this();
     std::optional<std::string> brew = name ? toolPath(&ToolPaths::brew) : std::nullopt;
     if (brew) {
         std::vector<std::string> arguments{"services", "stop", *name};
         co_await runTool(*brew, std::move(arguments), kBrewStopTimeout);
+    } else if (manager != ServiceManager::launchd) {
+        // Through systemd, so it does not start the unit again as it would after a plain signal.
+        if (auto systemctl = toolPath(&ToolPaths::systemctl)) {
+            auto arguments = systemctlArguments("stop", label, manager);
+            co_await runTool(*systemctl, std::move(arguments), kBootoutTimeout);
+        }
     } else if (auto launchctl = toolPath(&ToolPaths::launchctl)) {
         std::vector<std::string> arguments{"bootout", "gui/" + std::to_string(getuid()) + "/" + label};
         co_await runTool(*launchctl, std::move(arguments), kBootoutTimeout);

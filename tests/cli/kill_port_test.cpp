@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
+#include "discovery/proc_root.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
+#include "support/temp_dir.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -59,6 +61,44 @@ TEST(KillPort, ServicesAndContainersGetHintsNotSignals) {
         EXPECT_EQ(p.status, 1) << c.port;
         EXPECT_EQ(p.out, c.line);
         EXPECT_EQ(p.err, "");
+    }
+}
+
+// Units read from the processes' cgroups: systemctl (or brew) is the way to stop them, never a
+// signal that systemd may answer with a restart. An application scope is a plain process.
+TEST(KillPort, SystemdUnitsGetSystemctlHints) {
+    test::FakeScanTools fake({"p4000\ncpostgres\nn127.0.0.1:5432\n"
+                              "p4001\ncapi\nn*:7000\n"
+                              "p4002\ncredis-server\nn127.0.0.1:6379\n"
+                              "p" +
+                              std::string(kGonePid) + "\ncnode\nn*:3000\n"});
+    const std::string uid = std::to_string(getuid());
+    const std::string user = "0::/user.slice/user-" + uid + ".slice/user@" + uid + ".service/app.slice/";
+    test::TempDir proc;
+    proc.write("4000/cgroup", "0::/system.slice/postgresql@16-main.service\n");
+    proc.write("4001/cgroup", user + "api.service\n");
+    proc.write("4002/cgroup", user + "homebrew.redis.service\n");
+    proc.write(std::string(kGonePid) + "/cgroup", user + "app-gnome-code-4242.scope\n");
+    ScopedProcRoot root(proc.path().string());
+    const std::string sudo = getuid() == 0 ? "" : "sudo ";
+    struct Case {
+        int64_t port;
+        std::string out;
+        std::string err = "";
+    };
+    for (const auto& c : std::vector<Case>{
+             {5432, "postgres on :5432 is a systemd service \u2014 stop it with: " + sudo +
+                        "systemctl stop postgresql@16-main.service\n"},
+             {7000,
+              "api on :7000 is a systemd service \u2014 stop it with: systemctl --user stop api.service\n"},
+             {6379,
+              "redis-server on :6379 is a systemd service \u2014 stop it with: brew services stop redis\n"},
+             {3000, "", "Couldn't stop node (PID " + std::string(kGonePid) + "): No such process.\n"},
+         }) {
+        const Printed p = kill(c.port);
+        EXPECT_EQ(p.status, 1) << c.port;
+        EXPECT_EQ(p.out, c.out);
+        EXPECT_EQ(p.err, c.err);
     }
 }
 

@@ -166,6 +166,37 @@ TEST(StopPort, ServicesGoThroughBrewOrLaunchctl) {
     }
 }
 
+TEST(StopPort, SystemdUnitsStopThroughSystemctl) {
+    using Calls = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* unit;
+        ServiceManager manager;
+        Calls systemctl;
+    } cases[] = {
+        {"postgresql.service", ServiceManager::systemd, {{"stop", "postgresql.service"}}},
+        {"api.service", ServiceManager::systemdUser, {{"--user", "stop", "api.service"}}},
+        // A Homebrew unit on a machine without brew.
+        {"homebrew.redis.service",
+         ServiceManager::systemdUser,
+         {{"--user", "stop", "homebrew.redis.service"}}},
+    };
+    for (const auto& c : cases) {
+        ActionsFixture f;
+        ToolPaths paths;
+        paths.systemctl = {f.tools.add("systemctl", "exit 1")};
+        paths.launchctl = {f.tools.add("launchctl", "")};
+        auto store = f.makeStoreWithTools(paths);
+        ListeningPort p = f.runningPort(100, 5432);
+        p.service = c.unit;
+        p.serviceManager = c.manager;
+        f.run(store->stop(p));
+        EXPECT_EQ(f.tools.calls("systemctl"), c.systemctl) << c.unit;
+        EXPECT_TRUE(f.tools.calls("launchctl").empty());
+        EXPECT_TRUE(f.signals.signals.empty()) << "systemd would start it again";
+        EXPECT_EQ(f.scans, 1);
+    }
+}
+
 TEST(StopPort, WorkerIsPolledAndGetsItsOwnSIGTERMAtPoll20) {
     struct Case {
         const char* name;
