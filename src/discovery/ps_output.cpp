@@ -1,6 +1,6 @@
 // The per-process `ps` run and the artisan-serve worker rule built on it.
 #include "discovery/port_scanner.h"
-#include "discovery/process_runner_env.h"
+#include "discovery/process_runner.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
 #include "discovery/tool_paths.h"
@@ -86,8 +86,8 @@ DetailsMap fetchProcessDetails(const std::string& pids) {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps || pids.empty()) return {};
     return parseProcessDetails(
-        runCommandWithEnvironment(*ps, {"-ww", "-o", "pid=,ppid=,etime=,%cpu=,rss=,args=", "-p", pids}, false,
-                                  kScanTimeout, utf8Locale()));
+        outputText(runCommand(*ps, {"-ww", "-o", "pid=,ppid=,etime=,%cpu=,rss=,args=", "-p", pids},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
 }
 
 } // namespace quaymark::PortScanner
