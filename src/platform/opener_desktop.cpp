@@ -1,11 +1,9 @@
 #include "platform/opener_desktop.h"
 
-#include "discovery/process_runner.h"
-#include "discovery/tool_paths.h"
+#include "platform/detached_start.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -14,9 +12,6 @@ namespace fs = std::filesystem;
 namespace quaymark {
 
 namespace {
-
-// The opener returns at once for a running browser, but must never hold a job for long.
-constexpr std::chrono::milliseconds kOpenerTimeout = std::chrono::seconds(5);
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -54,11 +49,7 @@ void OpenerDesktop::revealFile(const std::string& path) {
 }
 
 void OpenerDesktop::runOpener(std::string argument) {
-    auto opener = toolPath(&ToolPaths::opener);
-    if (!opener) return;
-    background_([opener = *opener, argument = std::move(argument)] {
-        runCommand(opener, {argument}, {.timeout = kOpenerTimeout});
-    });
+    background_([argument = std::move(argument)] { startOpener(argument); });
 }
 
 std::optional<std::string> OpenerDesktop::bundleOf(const std::string& executablePath) {
