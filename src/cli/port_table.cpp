@@ -57,6 +57,7 @@ std::string portTableLine(const ListeningPort& port, Date now) {
 }
 
 int32_t listPorts(bool all) {
+    if (const auto problem = PortScanner::scanProblem()) return writeError(*problem);
     std::vector<ListeningPort> ports = PortScanner::scan();
     if (!all) std::erase_if(ports, [](const ListeningPort& p) { return !p.isRelevant(); });
     if (ports.empty()) {

@@ -69,6 +69,11 @@ Date startedAt(Date now, double uptime) {
 
 } // namespace
 
+std::optional<std::string> scanProblem() {
+    if (toolPath(&ToolPaths::lsof)) return std::nullopt;
+    return "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.";
+}
+
 std::vector<ListeningPort> scan() {
     const auto lsof = toolPath(&ToolPaths::lsof);
     if (!lsof) return {};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,10 @@ WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents);
 
 // Runs `ps` for the PIDs (decimal, joined by ",") and parses it.
 DetailsMap fetchProcessDetails(const std::string& pids);
+
+// Why a scan cannot see any listener, as one sentence that names what to install; none when it
+// can. Without lsof every scan comes back empty, which is no answer to "what listens".
+std::optional<std::string> scanProblem();
 
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 std::vector<ListeningPort> scan();
