@@ -28,6 +28,8 @@ constexpr int kWorkerPolls = 40;
 constexpr int kWorkerTermPoll = 20;
 constexpr auto kWorkerPollInterval = 100ms;
 constexpr auto kRescanPause = 500ms;
+// How long a stopped process is given to end.
+constexpr std::chrono::milliseconds kStopConfirmWindow = 2s;
 
 std::string trimmed(const std::string& text) {
     constexpr const char* space = " \t\n\r\f\v";
@@ -66,6 +68,25 @@ Task<void> PortStore::stop(ListeningPort port) {
     } else {
         if (!sendTerminate(port, *verified->process)) co_return;
         co_await waitForWorkerExit(*verified);
+        // A signal sent is not a process stopped: it may ignore SIGTERM or take its time.
+        std::shared_ptr<ProcessSignals::Process> held = verified->process;
+        auto waiting = background([held] { return held->waitForExit(kStopConfirmWindow); });
+        const bool ended = co_await waiting;
+        if (!ended) {
+            error = port.command + " (PID " + std::to_string(port.pid) + ") didn't stop within 2 seconds.";
+        } else {
+            co_await sleepFor(kRescanPause);
+            co_await refresh();
+            // Others may share the port (SO_REUSEPORT, pre-forked workers of one command show as one).
+            std::string others;
+            for (const auto& p : ports.get())
+                if (p.port == port.port && p.pid != port.pid && p.pid != port.workerPID.value_or(0))
+                    others +=
+                        (others.empty() ? "" : ", ") + p.command + " (PID " + std::to_string(p.pid) + ")";
+            if (!others.empty())
+                error = "Port " + std::to_string(port.port) + " is still in use by " + others + ".";
+            co_return;
+        }
     }
     co_await sleepFor(kRescanPause); // a cancelled pause still rescans
     co_await refresh();

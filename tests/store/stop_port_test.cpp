@@ -25,6 +25,29 @@ TEST(StopPort, PlainProcessGetsSIGTERMThenAPauseAndARescan) {
     EXPECT_EQ(f.executor.elapsed(), 500ms);
 }
 
+TEST(StopPort, ConfirmsTheStopAndNamesWhatStillListens) {
+    {
+        ActionsFixture f;
+        auto store = f.makeStore();
+        ListeningPort p = f.runningPort(100, 3000);
+        f.signals.processes[100].exitsOnTerm = false;
+        f.run(store->stop(p));
+        EXPECT_EQ(store->error.get(), "node (PID 100) didn't stop within 2 seconds.");
+        EXPECT_EQ(f.executor.elapsed(), 500ms);
+        EXPECT_EQ(f.scans, 1);
+    }
+    {
+        ActionsFixture f;
+        auto store = f.makeStore();
+        ListeningPort p = f.runningPort(100, 3000);
+        ListeningPort other = test::devPort(101, 3000, "node", "/home/dev/shop");
+        f.answers = {{other, test::devPort(102, 3001, "node", "/home/dev/shop")}};
+        f.run(store->stop(p));
+        EXPECT_EQ(store->error.get(), "Port 3000 is still in use by node (PID 101).");
+        EXPECT_EQ(f.executor.elapsed(), 500ms);
+    }
+}
+
 TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
     struct Case {
         const char* name;
