@@ -70,6 +70,8 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
         ProcessSignals* processSignals = nullptr;
         // Makes the previews' page capturer at their first capture; empty: the snapshot helper.
         std::function<std::shared_ptr<PageCapturer>()> pageCapturer;
+        // Why scans cannot see any listener (a missing tool), said once in `error`; empty: never.
+        std::function<std::optional<std::string>()> scanProblem;
         // Tests that drive refresh() themselves turn the loop off.
         bool startScanLoop = true;
     };
@@ -103,6 +105,7 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
     std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
     std::map<std::string, Date> healthCheckedAt;
     bool hasScanned = false;
+    bool scanProblemShown = false;
     int64_t scanCount = 0;
     std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
     std::shared_ptr<NotificationPresenter> notificationPresenter;

@@ -33,6 +33,13 @@ Task<void> PortStore::refresh() {
     std::vector<ListeningPort> fresh = co_await scanning;
     // Refreshes are not serialised: this one diffs against whatever is in place now.
     self->applyScan(std::move(fresh));
+    // An empty list would read as "nothing runs"; say once why it is empty instead.
+    if (!self->scanProblemShown && self->services_.scanProblem) {
+        if (auto problem = self->services_.scanProblem()) {
+            self->error = std::move(problem);
+            self->scanProblemShown = true;
+        }
+    }
     if (self->isMenuOpen.get() || self->isWindowVisible.get()) co_await self->runHealthChecks();
     if (self->isWindowVisible.get()) self->refreshPreviews();
 }
