@@ -28,10 +28,10 @@ TEST(OpenPort, ABrowserRunInTheForegroundKeepsRunning) {
 
     EXPECT_EQ(openPort(3000), 0);
     setToolPaths(saved);
-    EXPECT_EQ(tools.calls("xdg-open"), (std::vector<std::vector<std::string>>{{"http://localhost:3000"}}));
 
     for (int i = 0; i < 1000 && !std::filesystem::exists(pidFile); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(tools.calls("xdg-open"), (std::vector<std::vector<std::string>>{{"http://localhost:3000"}}));
     const pid_t browser = std::stoi(test::readFile(pidFile));
     EXPECT_EQ(::kill(browser, 0), 0) << "the browser was stopped";
     EXPECT_EQ(::getsid(browser), browser) << "not in a session of its own";
