@@ -79,7 +79,8 @@ int32_t killPort(int64_t n) {
     int32_t status = 0;
     bool anyStopped = false;
     std::set<int32_t> seen;
-    for (const auto& port : matches) {
+    for (const auto& match : matches) {
+        const ListeningPort port = escapedForTerminal(match);
         seen.insert(port.pid);
         if (const auto hint = stopHint(port, n)) {
             printLine(*hint);
@@ -115,8 +116,9 @@ int32_t killPort(int64_t n) {
 
     // Others may share the port (SO_REUSEPORT, pre-forked workers of one command show as one).
     std::vector<ListeningPort> left = PortScanner::scan();
-    for (const auto& port : left) {
-        if (port.port != n || seen.count(port.pid) || !isProcessRunning(port.pid)) continue;
+    for (const auto& other : left) {
+        if (other.port != n || seen.count(other.pid) || !isProcessRunning(other.pid)) continue;
+        const ListeningPort port = escapedForTerminal(other);
         writeError("Port " + portText(n) + " is still in use by " + port.command + " (PID " +
                    std::to_string(port.pid) + ").");
         status = 1;

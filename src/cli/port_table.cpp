@@ -67,7 +67,7 @@ int32_t listPorts(bool all) {
     const Date now = std::chrono::system_clock::now();
     printLine(portTableHeader());
     for (const auto& port : ports)
-        printLine(portTableLine(port, now));
+        printLine(portTableLine(escapedForTerminal(port), now));
     return 0;
 }
 

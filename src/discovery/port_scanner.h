@@ -42,8 +42,14 @@ std::map<int64_t, std::string> parseDockerPorts(std::string_view output);
 bool isArtisanServe(std::string_view commandLine);
 WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents);
 
-// Runs `ps` for the PIDs (decimal, joined by ",") and parses it.
+// The details of the PIDs (decimal, joined by ","): read from /proc where it is mounted, else
+// through psProcessDetails. Either way the CPU figure is over the process's whole life.
 DetailsMap fetchProcessDetails(const std::string& pids);
+// Runs `ps` for the PIDs and parses it.
+DetailsMap psProcessDetails(const std::string& pids);
+
+// Runs `lsof -d cwd` for the PIDs: their working folders, a removed one still named by its path.
+std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids);
 
 // Why a scan cannot see any listener, as one sentence that names what to install; none when it
 // can. Without lsof every scan comes back empty, which is no answer to "what listens".

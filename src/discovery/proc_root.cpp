@@ -1,6 +1,10 @@
 #include "discovery/proc_root.h"
 
+#include "discovery/proc_stat.h"
+#include "discovery/text_parsing.h"
+
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -33,6 +37,19 @@ std::optional<std::string> readWhole(const std::string& path) {
     return data;
 }
 
+std::optional<std::string> readLink(const std::string& path) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<size_t>(n) < target.size()) {
+            target.resize(static_cast<size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
 } // namespace
 
 const std::string& procRoot() {
@@ -61,19 +78,36 @@ std::optional<std::string> readProcFile(int32_t pid, std::string_view entry) {
     return readWhole(procPath(pid, entry));
 }
 
+std::optional<std::string> readProcRootFile(std::string_view entry) {
+    std::string path = root();
+    path += '/';
+    path += entry;
+    return readWhole(path);
+}
+
 std::optional<std::string> readProcLink(int32_t pid, std::string_view entry) {
     if (pid <= 0) return std::nullopt;
-    const std::string path = procPath(pid, entry);
-    std::string target(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) return std::nullopt;
-        if (static_cast<size_t>(n) < target.size()) {
-            target.resize(static_cast<size_t>(n));
-            return target;
-        }
-        target.resize(target.size() * 2);
-    }
+    return readLink(procPath(pid, entry));
+}
+
+std::optional<std::string> ownExecutablePath() {
+    return readLink(root() + "/self/exe");
+}
+
+std::vector<int32_t> procPids() {
+    std::vector<int32_t> pids;
+    DIR* folder = ::opendir(root().c_str());
+    if (!folder) return pids;
+    while (const dirent* entry = ::readdir(folder))
+        if (const auto pid = parseInt32(entry->d_name); pid && *pid > 0) pids.push_back(*pid);
+    ::closedir(folder);
+    return pids;
+}
+
+std::optional<int32_t> procParentPid(int32_t pid) {
+    const auto text = readProcFile(pid, "stat");
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    return stat ? std::optional(stat->ppid) : std::nullopt;
 }
 
 } // namespace quaymark

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one place the process file system is read from. Tests point it at a folder of their own
 // that mimics it; an empty or missing folder stands for a system without it.
@@ -24,8 +25,20 @@ std::string procPath(int32_t pid, std::string_view entry);
 // file that cannot be read.
 std::optional<std::string> readProcFile(int32_t pid, std::string_view entry);
 
+// The whole of <root>/<entry>, for the system-wide files (uptime).
+std::optional<std::string> readProcRootFile(std::string_view entry);
+
 // The target of the link <root>/<pid>/<entry> (cwd, exe); none when it cannot be read.
 std::optional<std::string> readProcLink(int32_t pid, std::string_view entry);
+
+// The running executable's path (<root>/self/exe); none when it cannot be read.
+std::optional<std::string> ownExecutablePath();
+
+// Every process's PID: the numeric folders of the root.
+std::vector<int32_t> procPids();
+
+// The parent's PID from <root>/<pid>/stat; none when the process is gone.
+std::optional<int32_t> procParentPid(int32_t pid);
 
 // Sets the root for one scope and restores the previous one, for tests.
 class ScopedProcRoot {

@@ -1,10 +1,10 @@
 #include "discovery/process_signal.h"
 
-#include "discovery/proc_root.h"
-#include "discovery/text_parsing.h"
-
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace quaymark {
 
@@ -20,13 +20,16 @@ int signalProcess(int32_t pid, int sig) {
 bool isProcessRunning(int32_t pid) {
     const int probe = signalProcess(pid, 0);
     if (probe != 0 && probe != EPERM) return false;
-    if (const auto stat = readProcFile(pid, "stat")) {
-        // "pid (comm) state ..."; comm may hold spaces and parentheses.
-        const auto close = stat->rfind(')');
-        const auto words =
-            splitWords(std::string_view(*stat).substr(close == std::string::npos ? 0 : close + 1));
-        if (!words.empty() && words[0] == "Z") return false;
+#ifdef SYS_pidfd_open
+    // A pidfd reads as ready once its process has exited, whether or not it was collected.
+    if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        const bool exited = ::poll(&ended, 1, 0) > 0;
+        ::close(pidfd);
+        return !exited;
     }
+    if (errno == ESRCH) return false;
+#endif
     return true;
 }
 

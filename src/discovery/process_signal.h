@@ -12,7 +12,7 @@ bool isSignallablePid(int32_t pid);
 int signalProcess(int32_t pid, int sig);
 
 // Whether a process runs under the PID: one we may not signal counts, one that has exited and
-// waits for its parent to collect it (a zombie, as the proc root shows it) does not.
+// waits for its parent to collect it does not, though it still answers signals.
 bool isProcessRunning(int32_t pid);
 
 } // namespace quaymark

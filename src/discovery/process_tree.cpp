@@ -1,6 +1,8 @@
 #include "discovery/process_tree.h"
 
 #include "discovery/port_scanner.h"
+#include "discovery/proc_readers.h"
+#include "discovery/proc_root.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
 #include "discovery/tool_paths.h"
@@ -54,9 +56,8 @@ std::optional<std::string> bundleOf(std::string_view path) {
 
 // This app's counterpart of a bundle: the folder of the running executable.
 std::string ownBundlePath() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
+    const auto exe = ownExecutablePath();
+    return exe ? std::filesystem::path(*exe).parent_path().string() : std::string();
 }
 
 std::string joinPIDs(const std::vector<int32_t>& pids) {
@@ -158,6 +159,10 @@ void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree
 }
 
 ProcessTree readProcessTree() {
+    return procAvailable() ? procProcessTree() : psProcessTree();
+}
+
+ProcessTree psProcessTree() {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps) return {};
     return parseProcessTree(outputText(runCommand(*ps, {"-axww", "-o", "pid=,ppid=,comm="},

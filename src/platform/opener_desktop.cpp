@@ -1,4 +1,5 @@
 #include "platform/opener_desktop.h"
+#include "discovery/proc_root.h"
 
 #include "platform/detached_start.h"
 
@@ -60,19 +61,10 @@ std::optional<std::string> OpenerDesktop::bundleOf(const std::string& executable
 
 std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {
     std::vector<RunningApplication> apps;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    for (const int32_t pid : procPids()) {
         RunningApplication app;
-        try {
-            app.pid = std::stoi(name);
-        } catch (...) {
-            continue;
-        }
-        std::error_code linkError;
-        fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
-        if (!linkError) app.bundlePath = bundleOf(exe.string());
+        app.pid = pid;
+        if (const auto exe = readProcLink(pid, "exe")) app.bundlePath = bundleOf(*exe);
         apps.push_back(std::move(app));
     }
     std::sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });

@@ -1,12 +1,11 @@
 #include "platform/process_signals.h"
 
+#include "discovery/proc_root.h"
 #include "discovery/process_signal.h"
 
 #include <cerrno>
 #include <csignal>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/syscall.h>
 #include <thread>
@@ -15,19 +14,6 @@
 namespace quaymark {
 
 namespace {
-
-// The parent PID from /proc/<pid>/stat; the command field may hold spaces and parentheses.
-std::optional<int32_t> readParent(int32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream rest(stat.substr(close + 1));
-    char state = 0;
-    long ppid = 0;
-    if (!(rest >> state >> ppid)) return std::nullopt;
-    return static_cast<int32_t>(ppid);
-}
 
 class PidfdProcess final : public ProcessSignals::Process {
   public:
@@ -65,7 +51,7 @@ class PidfdProcess final : public ProcessSignals::Process {
 
     std::optional<int32_t> parentPID() override {
         if (pid_ <= 1) return std::nullopt;
-        auto parent = readParent(pid_);
+        auto parent = procParentPid(pid_);
         // Read first, then make sure the held process still runs: only then was it the one read.
         int alive = send(0);
         if (alive != 0 && alive != EPERM) return std::nullopt;

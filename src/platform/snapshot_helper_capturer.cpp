@@ -1,5 +1,7 @@
 #include "platform/snapshot_helper_capturer.h"
 
+#include "discovery/proc_root.h"
+
 #include "platform/child_spawn.h"
 #include "snapshot/protocol.h"
 
@@ -95,10 +97,9 @@ SnapshotHelperCapturer::~SnapshotHelperCapturer() {
 }
 
 std::string SnapshotHelperCapturer::defaultHelperPath() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "quaymark-snapshot";
-    return (self.parent_path() / "quaymark-snapshot").string();
+    const auto self = ownExecutablePath();
+    if (!self) return "quaymark-snapshot";
+    return (std::filesystem::path(*self).parent_path() / "quaymark-snapshot").string();
 }
 
 pid_t SnapshotHelperCapturer::helperPid() const {

@@ -1,5 +1,6 @@
 #include "platform/xdg_autostart.h"
 
+#include "discovery/proc_root.h"
 #include "discovery/user_folders.h"
 
 #include <cerrno>
@@ -65,8 +66,7 @@ XdgAutostart::XdgAutostart(std::optional<std::string> executable) {
     if (executable) {
         executable_ = *executable;
     } else {
-        std::error_code ec;
-        executable_ = fs::read_symlink("/proc/self/exe", ec).string();
+        executable_ = ownExecutablePath().value_or("");
     }
 }
 
