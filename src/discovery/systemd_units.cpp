@@ -1,7 +1,10 @@
 #include "discovery/systemd_units.h"
 
 #include "discovery/proc_root.h"
+#include "discovery/process_runner.h"
+#include "discovery/text_lines.h"
 #include "discovery/text_parsing.h"
+#include "discovery/tool_paths.h"
 
 #include <unistd.h>
 
@@ -68,6 +71,18 @@ std::vector<std::string> systemctlArguments(const std::string& verb, const std::
     arguments.push_back(verb);
     arguments.push_back(unit);
     return arguments;
+}
+
+std::optional<std::string> runSystemctl(const std::string& verb, const std::string& unit,
+                                        ServiceManager manager, std::chrono::milliseconds timeout) {
+    const auto systemctl = toolPath(&ToolPaths::systemctl);
+    if (!systemctl) return std::string("Couldn't find the systemctl command.");
+    const RunResult run = runCommand(*systemctl, systemctlArguments(verb, unit, manager),
+                                     {.mergeStderr = true, .timeout = timeout});
+    if (run.succeeded()) return std::nullopt;
+    const auto lines = nonEmptyLines(run.output);
+    if (lines.empty()) return "systemctl " + verb + " " + unit + " failed.";
+    return "systemctl " + verb + ": " + std::string(trimmedSpaces(lines.front()));
 }
 
 } // namespace quaymark

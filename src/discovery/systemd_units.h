@@ -2,6 +2,7 @@
 
 #include "discovery/listening_port.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,5 +33,10 @@ std::optional<SystemdUnit> systemdUnitOf(int32_t pid);
 // What systemctl is given to act on a unit: "--user" for a user unit, then the verb and the unit.
 std::vector<std::string> systemctlArguments(const std::string& verb, const std::string& unit,
                                             ServiceManager manager);
+
+// Blocking: runs systemctl with those arguments through the tool table. None when it did the job;
+// else one sentence for the user, with systemctl's own first line when it printed one.
+std::optional<std::string> runSystemctl(const std::string& verb, const std::string& unit,
+                                        ServiceManager manager, std::chrono::milliseconds timeout);
 
 } // namespace quaymark

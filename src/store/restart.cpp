@@ -40,11 +40,12 @@ Task<void> PortStore::restart(ListeningPort port) {
     }
 
     if (port.isSystemdService()) {
-        // Homebrew units too; what systemctl answers is not examined.
-        if (auto systemctl = toolPath(&ToolPaths::systemctl)) {
-            auto arguments = systemctlArguments("restart", *port.service, port.serviceManager);
-            co_await runTool(*systemctl, std::move(arguments), kKickstartTimeout);
-        }
+        // Homebrew units too. A refusal is said; success leaves `error` as it was.
+        auto restarting = background([unit = *port.service, manager = port.serviceManager] {
+            return runSystemctl("restart", unit, manager, kKickstartTimeout);
+        });
+        std::optional<std::string> failure = co_await restarting;
+        if (failure) error = std::move(failure);
         co_await sleepFor(kStartedPause);
         co_await refresh();
         co_return;

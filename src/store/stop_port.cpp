@@ -206,10 +206,12 @@ Task<void> PortStore::stopService(std::string label, std::optional<std::string> 
         co_await runTool(*brew, std::move(arguments), kBrewStopTimeout);
     } else if (manager != ServiceManager::launchd) {
         // Through systemd, so it does not start the unit again as it would after a plain signal.
-        if (auto systemctl = toolPath(&ToolPaths::systemctl)) {
-            auto arguments = systemctlArguments("stop", label, manager);
-            co_await runTool(*systemctl, std::move(arguments), kBootoutTimeout);
-        }
+        // A refusal (no permission for a system unit) is said, not passed over as a stop.
+        auto stopping =
+            background([label, manager] { return runSystemctl("stop", label, manager, kBootoutTimeout); });
+        std::optional<std::string> failure = co_await stopping;
+        error = std::move(failure);
+        co_return;
     } else if (auto launchctl = toolPath(&ToolPaths::launchctl)) {
         std::vector<std::string> arguments{"bootout", "gui/" + std::to_string(getuid()) + "/" + label};
         co_await runTool(*launchctl, std::move(arguments), kBootoutTimeout);

@@ -196,19 +196,36 @@ TEST(StopPort, SystemdUnitsStopThroughSystemctl) {
     struct Case {
         const char* unit;
         ServiceManager manager;
+        std::string body;
         Calls systemctl;
+        std::optional<std::string> error;
     } cases[] = {
-        {"postgresql.service", ServiceManager::systemd, {{"stop", "postgresql.service"}}},
-        {"api.service", ServiceManager::systemdUser, {{"--user", "stop", "api.service"}}},
+        {"postgresql.service",
+         ServiceManager::systemd,
+         "echo 'Failed to stop postgresql.service: Interactive authentication required.' >&2; exit 1",
+         {{"stop", "postgresql.service"}},
+         "systemctl stop: Failed to stop postgresql.service: Interactive authentication required."},
+        {"api.service",
+         ServiceManager::systemdUser,
+         "exit 0",
+         {{"--user", "stop", "api.service"}},
+         std::nullopt},
         // A Homebrew unit on a machine without brew.
         {"homebrew.redis.service",
          ServiceManager::systemdUser,
-         {{"--user", "stop", "homebrew.redis.service"}}},
+         "exit 0",
+         {{"--user", "stop", "homebrew.redis.service"}},
+         std::nullopt},
+        {"api.service",
+         ServiceManager::systemdUser,
+         "exit 5",
+         {{"--user", "stop", "api.service"}},
+         "systemctl stop api.service failed."},
     };
     for (const auto& c : cases) {
         ActionsFixture f;
         ToolPaths paths;
-        paths.systemctl = {f.tools.add("systemctl", "exit 1")};
+        paths.systemctl = {f.tools.add("systemctl", c.body)};
         paths.launchctl = {f.tools.add("launchctl", "")};
         auto store = f.makeStoreWithTools(paths);
         ListeningPort p = f.runningPort(100, 5432);
@@ -216,6 +233,7 @@ TEST(StopPort, SystemdUnitsStopThroughSystemctl) {
         p.serviceManager = c.manager;
         f.run(store->stop(p));
         EXPECT_EQ(f.tools.calls("systemctl"), c.systemctl) << c.unit;
+        EXPECT_EQ(store->error.get(), c.error) << c.unit;
         EXPECT_TRUE(f.tools.calls("launchctl").empty());
         EXPECT_TRUE(f.signals.signals.empty()) << "systemd would start it again";
         EXPECT_EQ(f.scans, 1);
