@@ -3,6 +3,7 @@
 
 #include "app/app_delegate.h"
 #include "async/clock.h"
+#include "discovery/tool_runs.h"
 #include "platform/json_file_defaults.h"
 #include "platform/linux/dbus_notifier.h"
 #include "platform/linux/qt_clipboard.h"
@@ -56,6 +57,9 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
         QTimer::singleShot(0, [&delegate] { delegate->finishLaunching(); });
         status = QApplication::exec();
+        // Quitting ends within moments: tool runs still going are ended, not waited for (started
+        // stack commands are no tool runs and keep running).
+        ToolRuns::abandonAll();
         delegate.reset();
     }
     return status;
