@@ -1,11 +1,9 @@
-#include "platform/json_file_defaults.h"
 #include "support/listener_process.h"
 #include "support/run_program.h"
 #include "tray_desktop.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -67,26 +65,20 @@ TEST(TrayApp, TooltipNamesAWatchedPortThatStopped) {
     FakeWatcher watcher;
     TrayApp app({}, R"({"showWindowAtLaunch": false, "watchedPorts": [)" + std::to_string(port) + "]}");
     ASSERT_TRUE(iconRegistered(watcher));
-    // The app records a start only against an earlier scan that lacked the server, and nothing
-    // outside tells when its first scan ran: bring the server up again until a start is recorded.
-    const auto defaultsFile = app.home() / ".config/quaymark/defaults.json";
-    auto startRecorded = [&] {
-        if (!std::filesystem::exists(defaultsFile)) return false;
-        auto events = quaymark::JsonFileDefaults(defaultsFile).data("events");
-        std::string text = events ? std::string(events->begin(), events->end()) : "";
-        return text.find("\"port\":" + std::to_string(port)) != std::string::npos;
-    };
-    std::optional<ListenerProcess> server;
-    bool recorded = false;
-    for (int attempt = 0; attempt < 5 && !recorded; ++attempt) {
-        server.reset();
-        server.emplace(std::vector<std::string>{"127.0.0.1:" + std::to_string(port)}, project.path());
-        recorded = waitUntil(startRecorded, std::chrono::seconds(6));
-    }
-    ASSERT_TRUE(recorded) << "the app never saw the server start";
-    server.reset();
+    // Nothing outside tells when a scan ran, so the server comes and goes, more slowly than the
+    // app scans, until the app has seen it both listening and gone.
     const QString expected = QStringLiteral("Stopped: port %1").arg(port);
-    EXPECT_TRUE(waitUntil([&] { return watcher.toolTip() == expected; })) << watcher.toolTip().toStdString();
+    std::optional<ListenerProcess> server;
+    bool stopped = false;
+    for (int phase = 0; phase < 15 && !stopped; ++phase) {
+        if (server)
+            server.reset();
+        else
+            server.emplace(std::vector<std::string>{"127.0.0.1:" + std::to_string(port)}, project.path());
+        stopped = waitUntil([&] { return watcher.toolTip() == expected; }, std::chrono::seconds(4));
+    }
+    server.reset();
+    EXPECT_TRUE(stopped) << watcher.toolTip().toStdString();
 
     watcher.activate(); // opening the panel acknowledges it
     EXPECT_TRUE(waitUntil([&] { return watcher.toolTip() == "Quaymark"; }));

@@ -1,5 +1,10 @@
 #include "ui/menubar/panel_window.h"
 
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/visual_effect_background.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,14 +18,13 @@ namespace {
 constexpr double kCornerRadius = 12;
 } // namespace
 
-bool reduceMotion() {
-    return qEnvironmentVariable("QUAYMARK_REDUCE_MOTION") == QLatin1String("1");
-}
-
 PanelWindow::PanelWindow(QWidget* content, bool wayland)
     : QWidget(nullptr,
               (wayland ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      content_(content), wayland_(wayland) {
+      content_(content), wayland_(wayland),
+      material_(new VisualEffectBackground(VisualEffectBackground::Material::menu,
+                                           VisualEffectBackground::BlendingMode::behindWindow, this)) {
+    material_->hide(); // painted through the panel's rounded outline, never on its own
     setWindowTitle(QStringLiteral("Quaymark panel"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
@@ -73,20 +77,17 @@ void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
 void PanelWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF bounds = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
-    const QPalette& pal = palette();
-    const bool dark = pal.color(QPalette::Window).lightness() < 128;
-    // A translucent material in place of a blurred backdrop; light mode adds a white tint.
-    QColor material = pal.color(QPalette::Window);
-    material.setAlphaF(0.94);
-    painter.fillPath(shape, material);
-    if (!dark) painter.fillPath(shape, QColor(255, 255, 255, int(0.72 * 255)));
-    QColor stroke = pal.color(QPalette::WindowText);
-    stroke.setAlphaF(0.12);
-    painter.setPen(QPen(stroke, 0.5));
-    painter.drawPath(shape);
+    const QRectF bounds(rect());
+    const QPainterPath shape = continuousRoundedRect(bounds, kCornerRadius);
+    painter.setClipPath(shape);
+    material_->resize(size());
+    material_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Light mode tints the menu material white.
+    if (lookOf(palette()) == Look::light) painter.fillPath(shape, withOpacity(Qt::white, 0.72));
+    painter.setClipping(false);
+    painter.setPen(QPen(withOpacity(palette().color(QPalette::WindowText), 0.12), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

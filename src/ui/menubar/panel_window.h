@@ -9,6 +9,10 @@
 class QPropertyAnimation;
 
 namespace quaymark {
+class VisualEffectBackground;
+}
+
+namespace quaymark {
 
 // The floating panel's window: frameless, translucent, rounded. On X11 a popup, which closes on
 // any click outside it without the window manager's help; on Wayland a tool window that the
@@ -42,9 +46,7 @@ class PanelWindow : public QWidget {
     bool wayland_;
     bool orderingOut_ = false;
     QPointer<QPropertyAnimation> animation_;
+    VisualEffectBackground* material_;
 };
-
-// The Reduce Motion setting: QUAYMARK_REDUCE_MOTION=1 turns animations off.
-bool reduceMotion();
 
 } // namespace quaymark
