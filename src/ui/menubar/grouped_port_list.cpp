@@ -16,6 +16,7 @@ namespace quaymark {
 namespace {
 
 constexpr auto kScrollDuration = 150; // ms, ease-out
+constexpr int kNameWidth = 300;
 
 void setSecondary(QWidget* w) {
     QPalette p = w->palette();
@@ -31,9 +32,14 @@ QWidget* makeRow(const RowEntry& row) {
     widget->setFixedHeight(int(PortListState::kRowHeight));
     auto* line = new QHBoxLayout(widget);
     line->setContentsMargins(8, 0, 8, 0);
-    auto* name = new QLabel(QString::fromStdString(row.port.displayName()));
+    auto* name = new QLabel;
     name->setTextFormat(Qt::PlainText);
     name->setFont(kitFont(13, QFont::Medium));
+    // One line, elided, so a long name never widens the panel.
+    name->setText(
+        QFontMetrics(name->font())
+            .elidedText(QString::fromStdString(row.port.displayName()), Qt::ElideRight, kNameWidth));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* port = new QLabel(QString(":%1").arg(row.port.port));
     port->setTextFormat(Qt::PlainText);
     port->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
@@ -74,7 +80,10 @@ GroupedPortList::GroupedPortList(QWidget* parent) : QScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
+    // The panel's material shows through the whole list.
+    setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 }
 
 void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
@@ -92,7 +101,8 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
             column->addWidget(makeRow(row));
     }
     column->addStretch(1);
-    setWidget(stack_); // deletes the old stack
+    setWidget(stack_);                    // deletes the old stack
+    stack_->setAutoFillBackground(false); // the panel's material shows through
     setFixedHeight(int(listHeight(sections)));
     verticalScrollBar()->setValue(scrolled);
 }
