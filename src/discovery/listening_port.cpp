@@ -64,15 +64,6 @@ bool containsAny(std::string_view haystack, const std::array<std::string_view, N
     return false;
 }
 
-// The command without a trailing architecture suffix such as "-arm64".
-std::string plainCommandName(const std::string& command) {
-    for (std::string_view suffix : {"-arm64", "-x86_64", "-amd64"}) {
-        if (command.size() >= suffix.size() && std::string_view(command).ends_with(suffix))
-            return command.substr(0, command.size() - suffix.size());
-    }
-    return command;
-}
-
 // Path text without its trailing slashes; "/" stays "/".
 std::string_view trimTrailingSlashes(std::string_view path) {
     while (path.size() > 1 && path.back() == '/')
@@ -178,6 +169,14 @@ bool ListeningPort::isRelevant() const {
     const bool owned = container.has_value() || brewServiceName().has_value() || isKnownService() ||
                        (cwd.has_value() && *cwd != "/");
     return owned && !isToolingNoise();
+}
+
+std::string plainCommandName(const std::string& command) {
+    for (std::string_view suffix : {"-arm64", "-x86_64", "-amd64"}) {
+        if (command.size() >= suffix.size() && std::string_view(command).ends_with(suffix))
+            return command.substr(0, command.size() - suffix.size());
+    }
+    return command;
 }
 
 std::string formatUptime(double seconds) {

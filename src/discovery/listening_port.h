@@ -46,6 +46,8 @@ struct ListeningPort {
     bool operator==(const ListeningPort&) const = default;
 };
 
+// The command without a trailing architecture suffix such as "-arm64".
+std::string plainCommandName(const std::string& command);
 std::string formatUptime(double seconds);
 bool isGenericFolderName(std::string_view name);
 

@@ -18,11 +18,7 @@ ToolStyle logo(std::string name, uint32_t rgb, bool database = false, bool inCon
 }
 
 ToolStyle symbol(std::string name, NamedColor tint, bool database = false) {
-    ToolStyle style;
-    style.symbol = std::move(name);
-    style.tint = tint;
-    style.isDatabase = database;
-    return style;
+    return ToolStyle::withSymbol(std::move(name), tint, database);
 }
 
 const std::string kProject = "/home/dev/shop";

@@ -3,6 +3,7 @@
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
 #include "ui/kit/port_names.h"
+#include "ui/kit/raw_values.h"
 #include "ui/kit/row_entries.h"
 
 #include <string>
@@ -54,9 +55,7 @@ std::string_view PortFilter::rawValue() const {
 }
 
 std::optional<PortFilter> PortFilter::fromRawValue(std::string_view text) {
-    for (auto filter : allCases())
-        if (filter.rawValue() == text) return filter;
-    return std::nullopt;
+    return caseWithRawValue<PortFilter>(text);
 }
 
 bool PortFilter::matches(const ListeningPort& port, const PortStore& store) const {

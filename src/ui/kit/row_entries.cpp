@@ -1,6 +1,7 @@
 #include "ui/kit/row_entries.h"
 
 #include "store/port_store.h"
+#include "ui/kit/raw_values.h"
 #include "ui/kit/tool_style.h"
 
 #include <map>
@@ -20,9 +21,7 @@ std::string_view PortGroup::rawValue() const {
 }
 
 std::optional<PortGroup> PortGroup::fromRawValue(std::string_view text) {
-    for (auto group : allCases())
-        if (group.rawValue() == text) return group;
-    return std::nullopt;
+    return caseWithRawValue<PortGroup>(text);
 }
 
 PortGroup portGroup(const ListeningPort& port, const PortStore& store) {

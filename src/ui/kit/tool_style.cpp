@@ -71,14 +71,6 @@ bool hits(std::initializer_list<std::string_view> keywords, std::string_view tex
     return false;
 }
 
-ToolStyle symbolStyle(std::string_view symbol, NamedColor tint, bool isDatabase = false) {
-    ToolStyle style;
-    style.symbol = std::string(symbol);
-    style.tint = tint;
-    style.isDatabase = isDatabase;
-    return style;
-}
-
 // Node servers show the framework they run, read from the arguments only.
 ToolStyle nodeStyle(std::string_view args) {
     if (args.find("vite") != std::string_view::npos) return ToolStyle::withLogo("logo-vite", 0x9135FF, false);
@@ -98,8 +90,9 @@ std::optional<ToolStyle> logoMatch(std::string_view text, std::string_view args)
 
 ToolStyle symbolOrFallback(std::string_view text) {
     for (const auto& row : symbolRows())
-        if (hits(row.keywords, text)) return symbolStyle(row.symbol, row.tint, row.isDatabase);
-    return symbolStyle("terminal.fill", NamedColor::gray);
+        if (hits(row.keywords, text))
+            return ToolStyle::withSymbol(std::string(row.symbol), row.tint, row.isDatabase);
+    return ToolStyle::withSymbol("terminal.fill", NamedColor::gray);
 }
 
 } // namespace
@@ -113,6 +106,14 @@ ToolStyle ToolStyle::withLogo(std::string logo, uint32_t rgb, bool isDatabase) {
     return style;
 }
 
+ToolStyle ToolStyle::withSymbol(std::string symbol, Color tint, bool isDatabase) {
+    ToolStyle style;
+    style.symbol = std::move(symbol);
+    style.tint = tint;
+    style.isDatabase = isDatabase;
+    return style;
+}
+
 std::ostream& operator<<(std::ostream& out, const ToolStyle& style) {
     out << "{" << style.symbol << ", " << style.tint << (style.isDatabase ? ", database" : "");
     if (style.logo) out << ", " << *style.logo;
@@ -123,7 +124,7 @@ std::ostream& operator<<(std::ostream& out, const ToolStyle& style) {
 ToolStyle toolStyle(const ListeningPort& port) {
     const std::string displayName = port.displayName();
     if (displayName == "Herd") {
-        ToolStyle herd = symbolStyle("server.rack", NamedColor::red);
+        ToolStyle herd = ToolStyle::withSymbol("server.rack", NamedColor::red);
         herd.appID = std::string(kHerdAppID);
         return herd;
     }
@@ -142,7 +143,7 @@ ToolStyle toolStyle(const ListeningPort& port) {
     if (match) return *match;
     const bool projectless = !port.cwd || *port.cwd == "/";
     if (!port.brewServiceName() && !port.isKnownService() && projectless)
-        return symbolStyle("gearshape.fill", NamedColor::gray);
+        return ToolStyle::withSymbol("gearshape.fill", NamedColor::gray);
     return symbolOrFallback(text);
 }
 

@@ -23,6 +23,8 @@ struct ToolStyle {
 
     // A brand-logo style: the terminal symbol under the logo, tinted with the brand colour.
     static ToolStyle withLogo(std::string logo, uint32_t rgb, bool isDatabase);
+    // A symbol style: no logo, no app icon, no badge.
+    static ToolStyle withSymbol(std::string symbol, Color tint, bool isDatabase = false);
 
     bool operator==(const ToolStyle&) const = default;
 };

@@ -1,0 +1,77 @@
+#include "ui/kit/row_text.h"
+
+#include "discovery/unicode_text.h"
+#include "ui/kit/port_names.h"
+
+#include <chrono>
+#include <vector>
+
+namespace quaymark {
+
+namespace {
+
+constexpr std::string_view kSeparator = " · ";
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return lowercased(a) == lowercased(b);
+}
+
+// The part that says what kind of thing a port without a container is; empty when its names
+// already say it all.
+std::string kindPart(const ListeningPort& port, const std::string& title) {
+    if (port.brewServiceName()) return "Homebrew";
+    if (port.service) return "launchd";
+    if (std::string name = port.displayName(); !sameIgnoringCase(name, title)) return name;
+    if (std::string command = plainCommandName(port.command); !sameIgnoringCase(command, title))
+        return command;
+    return {};
+}
+
+} // namespace
+
+RowText rowText(const ListeningPort& port, Date now) {
+    RowText text;
+    std::vector<std::string> parts;
+    if (port.container) {
+        const std::string_view container = *port.container;
+        const auto cut = container.find(kSeparator);
+        text.title = std::string(container.substr(0, cut));
+        if (cut == std::string_view::npos) {
+            parts.push_back("Docker");
+        } else {
+            // The image: the piece up to a further separator, if any.
+            const auto rest = container.substr(cut + kSeparator.size());
+            parts.push_back(std::string(rest.substr(0, rest.find(kSeparator))));
+        }
+    } else {
+        text.title = programTitle(port);
+        if (std::string kind = kindPart(port, text.title); !kind.empty()) parts.push_back(std::move(kind));
+    }
+    if (port.hostApp) parts.push_back(hostAppName(port));
+    if (port.startedAt) {
+        const std::chrono::duration<double> up = now - *port.startedAt;
+        parts.push_back("up " + formatUptime(up.count()));
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text.subtitle += kSeparator;
+        text.subtitle += parts[i];
+    }
+    return text;
+}
+
+std::string rowTooltip(const ListeningPort& port) {
+    std::string text = port.args.value_or(port.command);
+    text += "\nPID " + std::to_string(port.pid);
+    if (port.agent) text += "\nStarted by " + *port.agent;
+    if (port.cwd) text += "\n" + *port.cwd;
+    return text;
+}
+
+std::string stopActionLabel(const ListeningPort& port) {
+    if (auto name = port.containerName()) return "Stop container (docker stop " + *name + ")";
+    if (auto name = port.brewServiceName()) return "Stop service (brew services stop " + *name + ")";
+    if (port.service) return "Stop launchd service";
+    return "Kill process";
+}
+
+} // namespace quaymark

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "discovery/listening_port.h"
+
+#include <string>
+
+namespace quaymark {
+
+struct RowText {
+    std::string title;
+    std::string subtitle; // parts joined by " · "; empty when there are none
+
+    bool operator==(const RowText&) const = default;
+};
+
+// The two lines every list describes a port with: what it is called, then what kind of thing it
+// is, its host app and how long it has been up at `now`.
+RowText rowText(const ListeningPort& port, Date now);
+
+// The row's help text: the command line, the PID, the agent that started it and its folder, one a
+// line.
+std::string rowTooltip(const ListeningPort& port);
+
+// The stop button's help text, naming what stopping does for this kind of port.
+std::string stopActionLabel(const ListeningPort& port);
+
+} // namespace quaymark
