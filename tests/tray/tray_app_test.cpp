@@ -128,3 +128,12 @@ TEST(TrayApp, ShowWindowAtLaunchSetting) {
             EXPECT_FALSE(mainWindowShown()) << c.what;
     }
 }
+
+TEST(TrayApp, CtrlZeroShowsTheMainWindow) {
+    REQUIRE_DESKTOP();
+    TrayApp app({"--toggle-panel"}, kNoWindowAtLaunch);
+    ASSERT_TRUE(waitUntil(panelShown));
+    EXPECT_FALSE(mainWindowShown());
+    runProgram("/usr/bin/xdotool", {"key", "ctrl+0"});
+    EXPECT_TRUE(waitUntil(mainWindowShown));
+}
