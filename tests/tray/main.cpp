@@ -1,6 +1,7 @@
 // Runs the tray tests on a desktop of their own: a private session bus (dbus-run-session), an X
 // server (Xvfb, which picks a free display itself) and a window manager (openbox). Without them
 // the tests skip.
+#include "support/private_bus.h"
 #include "tray_desktop.h"
 
 #include <QCoreApplication>
@@ -57,22 +58,10 @@ int startXvfb(pid_t& pid) {
 } // namespace
 
 int main(int argc, char** argv) {
-    static char flag[] = "--quaymark-private-bus";
-    if (argc > 1 && std::strcmp(argv[1], flag) == 0) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    } else {
-        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0],
-                                flag};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    const bool bus = quaymark::test::runOnPrivateBus(argc, argv);
 
     pid_t xvfb = -1, openbox = -1;
-    int display = getenv("DBUS_SESSION_BUS_ADDRESS") ? startXvfb(xvfb) : -1;
+    int display = bus ? startXvfb(xvfb) : -1;
     if (display >= 0) {
         setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");

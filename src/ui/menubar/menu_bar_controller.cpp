@@ -89,6 +89,7 @@ MenuBarController::~MenuBarController() {
     downPorts_.cancel();
     model_.reset();
     delete window_;
+    delete trayMenu_; // a menu without a parent widget
 }
 
 void MenuBarController::createTrayIcon(bool needsMenu) {
