@@ -17,7 +17,8 @@
 
 namespace quaymark::test {
 bool hasDesktop = false;
-}
+bool windowManagerUp = false;
+} // namespace quaymark::test
 
 namespace {
 
@@ -65,8 +66,11 @@ int main(int argc, char** argv) {
     if (display >= 0) {
         setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
-        openbox = start({"openbox", "--sm-disable"});
-        quaymark::test::hasDesktop = openbox > 0 && quaymark::test::waitForWindowManager();
+        // A machine with the tools but a desktop that does not come up fails the tests; a machine
+        // without them skips them.
+        quaymark::test::hasDesktop = std::system("command -v openbox >/dev/null 2>&1") == 0;
+        if (quaymark::test::hasDesktop) openbox = start({"openbox", "--sm-disable"});
+        quaymark::test::windowManagerUp = openbox > 0 && quaymark::test::waitForWindowManager();
     }
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

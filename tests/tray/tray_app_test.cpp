@@ -19,7 +19,8 @@ bool iconRegistered(const FakeWatcher& watcher) {
 const char* kNoWindowAtLaunch = R"({"showWindowAtLaunch": false})";
 
 #define REQUIRE_DESKTOP()                                                                                    \
-    if (!hasDesktop) GTEST_SKIP() << "no private bus, X server or window manager"
+    if (!hasDesktop) GTEST_SKIP() << "no private bus, X server or window manager";                           \
+    ASSERT_TRUE(windowManagerUp) << "the window manager did not come up"
 
 } // namespace
 

@@ -57,7 +57,7 @@ bool waitForWindowManager() {
             xcb_disconnect(c);
             return found;
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(60));
 }
 
 bool windowShown(const std::string& titlePattern) {

@@ -13,8 +13,10 @@
 
 namespace quaymark::test {
 
-// True when the tests run on their own bus, X server and window manager (see main.cpp).
+// True when the tests run on their own bus and X server with a window manager to start (see
+// main.cpp); windowManagerUp says whether it came up.
 extern bool hasDesktop;
+extern bool windowManagerUp;
 bool waitForWindowManager();
 
 // Polls the condition until it holds or the deadline passes; whether it held.
