@@ -35,6 +35,13 @@ pid_t start(std::vector<std::string> args) {
     return pid;
 }
 
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
 // Starts Xvfb on a display it chooses and returns that display's number; -1 when it fails.
 int startXvfb(pid_t& pid) {
     int fds[2];
@@ -61,24 +68,26 @@ int startXvfb(pid_t& pid) {
 int main(int argc, char** argv) {
     const bool bus = quaymark::test::runOnPrivateBus(argc, argv);
 
+    // A machine with the tools but a desktop that does not come up fails the tests; a machine
+    // without them skips them.
+    const bool tools = std::system("command -v Xvfb openbox >/dev/null 2>&1") == 0;
+    quaymark::test::hasDesktop = bus && tools;
     pid_t xvfb = -1, openbox = -1;
-    int display = bus ? startXvfb(xvfb) : -1;
-    if (display >= 0) {
+    unsetenv("WAYLAND_DISPLAY");
+    // Servers started side by side by parallel tests may race for a display; start again then.
+    for (int attempt = 0; quaymark::test::hasDesktop && attempt < 4; ++attempt) {
+        stop(openbox);
+        stop(xvfb);
+        const int display = startXvfb(xvfb);
+        if (display < 0) continue;
         setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        // A machine with the tools but a desktop that does not come up fails the tests; a machine
-        // without them skips them.
-        quaymark::test::hasDesktop = std::system("command -v openbox >/dev/null 2>&1") == 0;
-        if (quaymark::test::hasDesktop) openbox = start({"openbox", "--sm-disable"});
-        quaymark::test::windowManagerUp = openbox > 0 && quaymark::test::waitForWindowManager();
+        openbox = start({"openbox", "--sm-disable"});
+        if ((quaymark::test::windowManagerUp = quaymark::test::waitForWindowManager(openbox))) break;
     }
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int status = RUN_ALL_TESTS();
-    for (pid_t pid : {openbox, xvfb})
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    stop(openbox);
+    stop(xvfb);
     return status;
 }

@@ -17,7 +17,9 @@ namespace quaymark::test {
 // main.cpp); windowManagerUp says whether it came up.
 extern bool hasDesktop;
 extern bool windowManagerUp;
-bool waitForWindowManager();
+// Waits for the window manager to announce itself; false at once when its process ended (then
+// reaped, and the pid set to -1).
+bool waitForWindowManager(pid_t& windowManager);
 
 // Polls the condition until it holds or the deadline passes; whether it held.
 bool waitUntil(const std::function<bool()>& condition,

@@ -1,5 +1,7 @@
 #include "ui/menubar/panel_window.h"
 
+#include "platform/linux/x11_selection.h"
+
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -60,6 +62,7 @@ void PanelWindow::setFrame(const QRect& frame) {
 
 void PanelWindow::orderFront() {
     if (animation_) animation_->stop();
+    updateMask();
     setWindowOpacity(0);
     show();
     raise();
@@ -109,6 +112,19 @@ void PanelSurface::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(withOpacity(palette().color(QPalette::WindowText), 0.12), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));
+}
+
+void PanelWindow::updateMask() {
+    // Without a compositing manager the translucent corners would show black: cut them off.
+    if (!wayland_ && !size().isEmpty() && !x11SelectionOwned("_NET_WM_CM_S0"))
+        setMask(QRegion(continuousRoundedRect(QRectF(rect()), kCornerRadius).toFillPolygon().toPolygon()));
+    else
+        clearMask();
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateMask();
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

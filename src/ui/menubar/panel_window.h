@@ -53,11 +53,14 @@ class PanelWindow : public QWidget {
     QSize contentSize() const;
 
   protected:
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void updateMask();
+
     QWidget* content_;
     bool wayland_;
     bool orderingOut_ = false;
