@@ -130,11 +130,17 @@ TEST(TrayApp, ShowWindowAtLaunchSetting) {
     }
 }
 
-TEST(TrayApp, CtrlZeroShowsTheMainWindow) {
+TEST(TrayApp, ShortcutsOpenTheMainAndTheSettingsWindow) {
     REQUIRE_DESKTOP();
-    TrayApp app({"--toggle-panel"}, kNoWindowAtLaunch);
-    ASSERT_TRUE(waitUntil(panelShown));
-    EXPECT_FALSE(mainWindowShown());
-    runProgram("/usr/bin/xdotool", {"key", "ctrl+0"});
-    EXPECT_TRUE(waitUntil(mainWindowShown));
+    struct Case {
+        const char* keys;
+        const char* title;
+    };
+    for (const Case& c : {Case{"ctrl+0", "^Quaymark$"}, Case{"ctrl+comma", "^Quaymark Settings$"}}) {
+        TrayApp app({"--toggle-panel"}, kNoWindowAtLaunch);
+        ASSERT_TRUE(waitUntil(panelShown)) << c.keys;
+        EXPECT_FALSE(windowShown(c.title)) << c.keys;
+        runProgram("/usr/bin/xdotool", {"key", c.keys});
+        EXPECT_TRUE(waitUntil([&] { return windowShown(c.title); })) << c.keys;
+    }
 }
