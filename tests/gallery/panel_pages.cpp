@@ -10,6 +10,7 @@
 #include "ui/menubar/port_list_view.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 
 #include <deque>
 #include <memory>
@@ -47,21 +48,32 @@ std::shared_ptr<PortStore> storeWith(std::vector<ListeningPort> ports, bool show
     return f.store;
 }
 
-QWidget* panel(std::shared_ptr<PortStore> store) {
+QWidget* panel(std::shared_ptr<PortStore> store, const QString& query) {
     static ManualExecutor views; // the panel's own refreshes never run here
-    return new PanelSurface(new PortListView(views, std::move(store)));
+    auto* list = new PortListView(views, std::move(store));
+    list->searchField()->setText(query);
+    return new PanelSurface(list);
 }
 
-QWidget* panels(std::vector<std::pair<QString, std::shared_ptr<PortStore>>> states) {
+struct State {
+    QString caption;
+    std::shared_ptr<PortStore> store;
+    QString query = {};
+};
+
+QWidget* panels(std::vector<State> states) {
     auto* sheet = new Sheet;
-    for (auto& [caption, store] : states)
-        sheet->addRow(caption, {panel(store)});
+    for (auto& state : states)
+        sheet->addRow(state.caption, {panel(state.store, state.query)});
     return sheet;
 }
 
 const Registration panelEmpty{"panel-empty", [] {
-                                  return panels({{"No dev servers running", storeWith({})},
-                                                 {"Nothing is listening", storeWith({}, true)}});
+                                  return panels(
+                                      {{"No dev servers running", storeWith({})},
+                                       {"Nothing is listening", storeWith({}, true)},
+                                       {"A search that matches nothing",
+                                        storeWith({port(410, 3000, "node", "/home/dev/shop")}), "xyz"}});
                               }};
 
 const Registration panelList{
