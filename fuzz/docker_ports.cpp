@@ -8,7 +8,7 @@ using namespace quaymark;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::asText(data, size);
     for (const auto& [port, container] : PortScanner::parseDockerPorts(text)) {
-        FUZZ_CHECK(port >= 0 && fuzz::contains(text, std::to_string(port) + "->"));
+        FUZZ_CHECK(port >= 1 && port <= 65535 && fuzz::contains(text, std::to_string(port) + "->"));
         // The name or the image may hold " · " themselves: one of the joins must be the real one.
         constexpr std::string_view dot = " \u00B7 ";
         bool found = false;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(before.port < r.port || (before.port == r.port && before.pid <= r.pid));
         }
         // Digits may carry leading zeros in the text; the plain decimal still stands inside them.
-        FUZZ_CHECK(fuzz::contains(text, fuzz::digitsOf(r.port)));
+        FUZZ_CHECK(r.port >= 1 && r.port <= 65535 && fuzz::contains(text, fuzz::digitsOf(r.port)));
         FUZZ_CHECK(fuzz::contains(text, fuzz::digitsOf(r.pid)));
         if (!r.command.empty()) FUZZ_CHECK(fuzz::contains(text, "c" + r.command));
         FUZZ_CHECK(r.command.find('\n') == std::string::npos);

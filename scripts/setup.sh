@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config git clang clang-format libclang-rt-14-dev
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpcre2-dev libicu-dev libqrencode-dev
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 qt6-webengine-dev libxcb1-dev libxcb-keysyms1-dev

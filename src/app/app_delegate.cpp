@@ -3,7 +3,6 @@
 #include "app/app_commands.h"
 #include "discovery/port_scanner.h"
 #include "integrations/settings_window.h"
-#include "platform/linux/quit_signals.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/window/main_window_controller.h"
@@ -69,8 +68,14 @@ void AppDelegate::finishLaunching() {
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
 
-    installSignalHandlers();
+    if (busAnswered_) menuBar_->attachSessionBus();
+    // Quit signals were taken over before the delegate existed.
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
+}
+
+void AppDelegate::sessionBusAnswered() {
+    busAnswered_ = true;
+    if (menuBar_) menuBar_->attachSessionBus();
 }
 
 void AppDelegate::reopen() {
@@ -79,10 +84,6 @@ void AppDelegate::reopen() {
 
 void AppDelegate::activateAction(const std::string& action) {
     if (action == "toggle-panel" && menuBar_) menuBar_->togglePanel();
-}
-
-void AppDelegate::installSignalHandlers() {
-    signalSources_ = std::make_unique<QuitSignals>([](int) { QCoreApplication::quit(); });
 }
 
 } // namespace quaymark

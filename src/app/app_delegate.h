@@ -12,7 +12,6 @@ namespace quaymark {
 class AppCommands;
 class MainWindowController;
 class MenuBarController;
-class QuitSignals;
 class SettingsWindow;
 
 // The running app's shell: owns the one store and the start-up sequence. Main thread only.
@@ -40,13 +39,14 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     // Made on first use: loads the stored state and starts the scan loop.
     std::shared_ptr<PortStore> store();
 
-    // The start-up sequence, run once the event loop is up.
+    // The start-up sequence, run once the event loop is up. Quit signals are handled before
+    // the delegate exists (the app's entry installs them first).
     void finishLaunching();
-    // SIGTERM, SIGINT and SIGHUP quit through the event loop, like any other quit.
-    void installSignalHandlers();
 
     // The user opened the running app again: the main window comes up, visible or not.
     void reopen();
+    // The session bus has answered; the tray may be looked for there.
+    void sessionBusAnswered();
     // A named action from outside (a second start, the desktop); unknown names do nothing.
     void activateAction(const std::string& action);
 
@@ -58,11 +58,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
 
     Environment environment_;
     std::shared_ptr<PortStore> store_;
-    std::unique_ptr<QuitSignals> signalSources_;
     std::unique_ptr<MenuBarController> menuBar_;
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<AppCommands> commands_;
+    bool busAnswered_ = false;
 };
 
 } // namespace quaymark

@@ -7,6 +7,8 @@
 #include "platform/linux/dbus_notifier.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
+#include "platform/linux/quit_signals.h"
+#include "platform/linux/session_bus_probe.h"
 #include "platform/linux/single_instance.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
@@ -32,6 +34,13 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quaymark");
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything that may wait (the settings file, the session bus), and kept to the end, so
+    // a quit signal always quits through the event loop and never ends the process abruptly.
+    bool quitting = false;
+    QuitSignals quitSignals([&quitting](int) {
+        quitting = true;
+        QCoreApplication::quit();
+    });
     QApplication::setDesktopFileName("org.quaymark.Quaymark");
 
     bool togglePanel = false;
@@ -40,8 +49,10 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
 
     // A second start hands its request to the running app and ends.
     SingleInstance instance;
-    switch (instance.claim(togglePanel ? SingleInstance::Request::togglePanel
-                                       : SingleInstance::Request::activate)) {
+    const bool bus = SingleInstance::sessionBusAnswers();
+    if (quitting) return 0;
+    switch (instance.claim(
+        togglePanel ? SingleInstance::Request::togglePanel : SingleInstance::Request::activate, bus)) {
     case SingleInstance::Outcome::first:
         break;
     case SingleInstance::Outcome::handedOver:
@@ -57,12 +68,18 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QtExecutor executor;
         JsonFileDefaults defaults;
         XdgAutostart loginItems;
-        DBusNotifier notifier;
+        // No notifications until the session bus answers; a silent one must not hold up the scan.
+        DBusNotifier notifier{QDBusConnection(QString())};
         QtClipboard clipboard;
         OpenerDesktop desktop(
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
         auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
+        SessionBusProbe busProbe([&notifier, &delegate] {
+            notifier.attach(QDBusConnection::sessionBus());
+            Appearance::instance().followPortal(QDBusConnection::sessionBus());
+            if (delegate) delegate->sessionBusAnswered();
+        });
         QObject::connect(&instance, &SingleInstance::activateRequested, [&delegate] { delegate->reopen(); });
         QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
             delegate->activateAction(action.toStdString());

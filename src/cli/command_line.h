@@ -15,6 +15,9 @@ int32_t listPorts(bool all);
 int32_t killPort(int64_t port);
 int32_t openPort(int64_t port);
 int32_t writeError(const std::string& message);
+// Flushes standard output; the status, or 1 after a message on standard error when any of the
+// output could not be written.
+int32_t finishOutput(int32_t status);
 
 // The shell command that links the running executable as /usr/local/bin/berthctl.
 std::string installCommandText();

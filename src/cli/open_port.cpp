@@ -7,7 +7,7 @@ namespace quaymark {
 int32_t openPort(int64_t n) {
     // The URL is one argument to the opener; no shell sees it.
     if (const auto opener = toolPath(&ToolPaths::opener))
-        runCommand(*opener, {"http://localhost:" + std::to_string(n)}, false, 5);
+        runCommand(*opener, {"http://localhost:" + std::to_string(n)}, {.timeout = std::chrono::seconds(5)});
     return 0;
 }
 

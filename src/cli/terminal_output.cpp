@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace quaymark {
@@ -24,6 +25,15 @@ int32_t writeError(const std::string& message) {
         done += static_cast<size_t>(n);
     }
     return 1;
+}
+
+int32_t finishOutput(int32_t status) {
+    // Output that never arrived is a failure, whatever the command's own result.
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    return writeError(std::string("berthctl: write error") +
+                      (error ? std::string(": ") + std::strerror(error) : ""));
 }
 
 } // namespace quaymark

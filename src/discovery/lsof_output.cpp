@@ -16,6 +16,12 @@ bool isLoopbackHost(std::string_view host) {
 
 } // namespace
 
+std::optional<int64_t> parsePortNumber(std::string_view text) {
+    const auto number = parseInt64(text);
+    if (!number || *number < 1 || *number > 65535) return std::nullopt;
+    return number;
+}
+
 std::vector<ListeningPort> parseListeners(std::string_view output) {
     std::optional<int32_t> pid;
     std::string command;
@@ -32,7 +38,7 @@ std::vector<ListeningPort> parseListeners(std::string_view output) {
             if (!pid) continue;
             const auto colon = value.rfind(':');
             if (colon == std::string_view::npos) continue;
-            const auto port = parseInt64(value.substr(colon + 1));
+            const auto port = parsePortNumber(value.substr(colon + 1));
             if (!port) continue;
             const bool exposed = !isLoopbackHost(value.substr(0, colon));
 

@@ -3,7 +3,6 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_lookahead.h"
 #include "discovery/process_runner.h"
-#include "discovery/process_runner_env.h"
 #include "discovery/process_tree.h"
 #include "discovery/scan_tools.h"
 #include "discovery/tool_paths.h"
@@ -28,8 +27,9 @@ std::string joinPids(const std::vector<int32_t>& pids) {
 }
 
 std::map<int32_t, std::string> workingDirectories(const std::string& lsof, const std::string& pids) {
-    auto folders = parseWorkingDirectories(runCommandWithEnvironment(
-        lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"}, false, kScanTimeout, utf8Locale()));
+    auto folders = parseWorkingDirectories(
+        outputText(runCommand(lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
     // Linux marks a working folder that was removed; the folder is still the path.
     for (auto& [pid, path] : folders)
         if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
@@ -39,14 +39,14 @@ std::map<int32_t, std::string> workingDirectories(const std::string& lsof, const
 std::map<int32_t, std::string> launchdLabels() {
     const auto launchctl = toolPath(&ToolPaths::launchctl);
     if (!launchctl) return {};
-    return parseLaunchdLabels(runCommand(*launchctl, {"list"}, false, kScanTimeout));
+    return parseLaunchdLabels(outputText(runCommand(*launchctl, {"list"}, {.timeout = kScanTimeout})));
 }
 
 std::map<int64_t, std::string> containerPorts() {
     const auto docker = dockerExecutable();
     if (!docker) return {};
-    return parseDockerPorts(
-        runCommand(*docker, {"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}, false, kDockerTimeout));
+    return parseDockerPorts(outputText(runCommand(
+        *docker, {"ps", "--format", "{{.Names}}\t{{.Image}}\t{{.Ports}}"}, {.timeout = kDockerTimeout})));
 }
 
 // The entry for the key, or null; no copy (a command line may be long, and many records share it).
@@ -71,8 +71,9 @@ Date startedAt(Date now, double uptime) {
 std::vector<ListeningPort> scan() {
     const auto lsof = toolPath(&ToolPaths::lsof);
     if (!lsof) return {};
-    std::vector<ListeningPort> ports = parseListeners(runCommandWithEnvironment(
-        *lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"}, false, kScanTimeout, utf8Locale()));
+    std::vector<ListeningPort> ports =
+        parseListeners(outputText(runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
+                                             {.timeout = kScanTimeout, .environment = utf8Locale()})));
 
     std::vector<int32_t> listenerPids;
     std::set<int32_t> seen;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,9 @@ struct ProcessDetails {
 using DetailsMap = std::map<int32_t, ProcessDetails>;
 // Listener PID to its artisan-serve parent's PID and details.
 using WorkersMap = std::map<int32_t, std::pair<int32_t, ProcessDetails>>;
+
+// A TCP port number in decimal, 1 to 65535; nothing for any other text.
+std::optional<int64_t> parsePortNumber(std::string_view text);
 
 // `lsof -Fpcn` output to one record per command and port, sorted by port then PID.
 std::vector<ListeningPort> parseListeners(std::string_view output);

@@ -1,9 +1,9 @@
 #include "discovery/process_runner.h"
 
-#include "discovery/process_runner_env.h"
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -103,12 +103,19 @@ class Child {
     bool hasExited() {
         if (exited_) return true;
         siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-            exited_ = errno != EINTR; // ECHILD: already reaped elsewhere
-        else
-            exited_ = info.si_pid != 0;
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            exited_ = errno != EINTR; // ECHILD: already reaped elsewhere, status unknown
+        } else if (info.si_pid != 0) {
+            exited_ = true;
+            signalled_ = info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED;
+            status_ = info.si_status;
+        }
         return exited_;
     }
+
+    // How it ended; meaningful once hasExited().
+    bool signalled() const { return signalled_; }
+    int status() const { return status_; }
 
     void signalGroup(int sig) const {
         if (pid_ > 1) ::kill(-pid_, sig);
@@ -140,40 +147,80 @@ class Child {
     pid_t pid_;
     FileDescriptor pidfd_;
     bool exited_ = false;
+    bool signalled_ = false;
+    int status_ = -1;
 };
 
-// Reads what is available now. Returns false at end of file or on a read error.
-bool readAvailable(int fd, std::string& out) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            out.append(buffer, static_cast<size_t>(n));
-            continue;
+// The child's output, kept up to a limit.
+class OutputBuffer {
+  public:
+    explicit OutputBuffer(std::size_t limit) : limit_(limit) {}
+
+    // Reads what is available now. Returns false at end of file, on a read error, or once more
+    // than the limit has arrived.
+    bool readAvailable(int fd) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                const auto got = static_cast<std::size_t>(n);
+                if (got > limit_ - bytes_.size()) {
+                    bytes_.append(buffer, limit_ - bytes_.size());
+                    overflowed_ = true;
+                    return false;
+                }
+                bytes_.append(buffer, got);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         }
-        if (n < 0 && errno == EINTR) continue;
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
-}
+
+    bool overflowed() const { return overflowed_; }
+    const std::string& bytes() const { return bytes_; }
+
+  private:
+    std::size_t limit_;
+    std::string bytes_;
+    bool overflowed_ = false;
+};
 
 int millisecondsUntil(Clock::time_point when) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
 }
 
+// The deadline for a time-out from now; a negative one is now, a huge one far away.
+Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
+    constexpr auto kFarAway = std::chrono::hours(24 * 365);
+    return Clock::now() + std::clamp<std::chrono::milliseconds>(timeout, 0ms, kFarAway);
+}
+
 // Collects the child's output until the pipe closes and the child has exited, enforcing the
-// time-out: SIGTERM to the group, SIGKILL after the grace, and then reading stops.
-std::string collectOutput(Child& child, int readFd, double timeoutSeconds) {
-    const auto start = Clock::now();
-    const auto limit = std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 0);
-    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(
-                                      std::min(limit, std::chrono::duration<double>(365.0 * 86400)));
-    std::string bytes;
+// time-out and the output limit: SIGTERM to the group, SIGKILL after the grace, and then reading
+// stops. Past the limit the pipe is closed at once, so a writer that ignores SIGTERM gets EPIPE.
+RunResult collectOutput(Child& child, FileDescriptor& pipe, const RunOptions& options) {
+    const auto deadline = deadlineAfter(options.timeout);
+    OutputBuffer output(options.outputLimit);
     bool pipeOpen = true;
     bool terminating = false;
+    bool timedOut = false;
+    bool killed = false;
     Clock::time_point killAt{};
     Clock::time_point exitedAt{};
     bool exitSeen = false;
+
+    const auto stop = [&] {
+        child.signalGroup(SIGTERM);
+        child.signalGroup(SIGCONT); // a stopped process acts on SIGTERM only once continued
+        terminating = true;
+        killAt = Clock::now() + kTerminateGrace;
+    };
+    const auto closePipe = [&] {
+        pipeOpen = false;
+        pipe.reset();
+    };
 
     for (;;) {
         const auto now = Clock::now();
@@ -183,19 +230,19 @@ std::string collectOutput(Child& child, int readFd, double timeoutSeconds) {
         }
         if (pipeOpen && exitSeen && (now >= exitedAt + kDrainAfterExit || now >= deadline)) {
             // The program is gone; whatever still holds the pipe is a descendant. Take what is there.
-            readAvailable(readFd, bytes);
-            pipeOpen = false;
+            output.readAvailable(pipe.get());
+            closePipe();
         }
+        if (output.overflowed() && !terminating && !exitSeen) stop();
         if (exitSeen && !pipeOpen) break;
         if (!exitSeen) {
             if (!terminating && now >= deadline) {
-                child.signalGroup(SIGTERM);
-                child.signalGroup(SIGCONT); // a stopped process acts on SIGTERM only once continued
-                terminating = true;
-                killAt = now + kTerminateGrace;
+                timedOut = true;
+                stop();
             } else if (terminating && now >= killAt) {
                 child.signalGroup(SIGKILL);
-                if (pipeOpen) readAvailable(readFd, bytes);
+                killed = true;
+                if (pipeOpen) output.readAvailable(pipe.get());
                 break;
             }
         }
@@ -207,42 +254,62 @@ std::string collectOutput(Child& child, int readFd, double timeoutSeconds) {
 
         pollfd fds[2];
         nfds_t count = 0;
-        if (pipeOpen) fds[count++] = {readFd, POLLIN, 0};
+        if (pipeOpen) fds[count++] = {pipe.get(), POLLIN, 0};
         if (!exitSeen) {
             if (child.exitFd() >= 0)
                 fds[count++] = {child.exitFd(), POLLIN, 0};
             else
                 waitMs = std::min(waitMs, 10);
         }
-        if (::poll(fds, count, waitMs) < 0 && errno != EINTR) break;
-        if (pipeOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            pipeOpen = readAvailable(readFd, bytes);
+        if (::poll(fds, count, waitMs) < 0 && errno != EINTR) {
+            // Nothing can be watched any more: end the run rather than leave the tool behind.
+            child.signalGroup(SIGKILL);
+            killed = true;
+            break;
+        }
+        if (pipeOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            pipeOpen = output.readAvailable(pipe.get());
+            if (output.overflowed()) closePipe();
+        }
     }
     child.reap();
-    return decodeUtf8Lossy(bytes);
+
+    RunResult result;
+    result.output = decodeUtf8Lossy(output.bytes());
+    if (output.overflowed()) {
+        result.end = RunEnd::outputLimit;
+    } else if (timedOut) {
+        result.end = RunEnd::timedOut;
+    } else if (killed) {
+        result.end = RunEnd::signalled;
+        result.status = SIGKILL;
+    } else {
+        result.end = child.signalled() ? RunEnd::signalled : RunEnd::exited;
+        result.status = child.status();
+    }
+    return result;
 }
 
 } // namespace
 
-std::string runCommandWithEnvironment(const std::string& executable,
-                                      const std::vector<std::string>& arguments, bool mergeStderr,
-                                      double timeoutSeconds,
-                                      const std::vector<EnvironmentOverride>& environment) {
+RunResult runCommand(const std::string& executable, const std::vector<std::string>& arguments,
+                     const RunOptions& options) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return "";
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {};
     FileDescriptor readEnd(fds[0]);
     FileDescriptor writeEnd(fds[1]);
-    const pid_t pid = spawnChild(executable, arguments, mergeStderr, writeEnd.get(), environment);
+    const pid_t pid =
+        spawnChild(executable, arguments, options.mergeStderr, writeEnd.get(), options.environment);
     writeEnd.reset();
-    if (pid <= 0) return "";
+    if (pid <= 0) return {};
     ::fcntl(readEnd.get(), F_SETFL, ::fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
     Child child(pid);
-    return collectOutput(child, readEnd.get(), timeoutSeconds);
+    return collectOutput(child, readEnd, options);
 }
 
-std::string runCommand(const std::string& executable, const std::vector<std::string>& arguments,
-                       bool mergeStderr, double timeoutSeconds) {
-    return runCommandWithEnvironment(executable, arguments, mergeStderr, timeoutSeconds, {});
+std::string outputText(RunResult result) {
+    if (result.end == RunEnd::outputLimit) return {};
+    return std::move(result.output);
 }
 
 } // namespace quaymark

@@ -160,8 +160,8 @@ void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree
 ProcessTree readProcessTree() {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps) return {};
-    return parseProcessTree(runCommandWithEnvironment(*ps, {"-axww", "-o", "pid=,ppid=,comm="}, false,
-                                                      kScanTimeout, utf8Locale()));
+    return parseProcessTree(outputText(runCommand(*ps, {"-axww", "-o", "pid=,ppid=,comm="},
+                                                  {.timeout = kScanTimeout, .environment = utf8Locale()})));
 }
 
 void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree) {

@@ -1,6 +1,6 @@
 // The per-process `ps` run and the artisan-serve worker rule built on it.
 #include "discovery/port_scanner.h"
-#include "discovery/process_runner_env.h"
+#include "discovery/process_runner.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
 #include "discovery/tool_paths.h"
@@ -10,6 +10,10 @@
 namespace quaymark::PortScanner {
 
 namespace {
+
+// Longer than any process runs; a larger elapsed time is damage, and clamping keeps the start
+// time that is derived from it representable.
+constexpr double kLongestUptime = 100.0 * 365 * 86400;
 
 // Seconds of an elapsed time "[[dd-]hh:]mm:ss".
 std::optional<double> elapsedSeconds(std::string_view etime) {
@@ -23,7 +27,7 @@ std::optional<double> elapsedSeconds(std::string_view etime) {
         const double weight = weights[std::min<size_t>(i, 2)];
         seconds += static_cast<double>(parseInt64(clock[clock.size() - 1 - i]).value_or(0)) * weight;
     }
-    return seconds;
+    return std::clamp(seconds, 0.0, kLongestUptime);
 }
 
 } // namespace
@@ -86,8 +90,8 @@ DetailsMap fetchProcessDetails(const std::string& pids) {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps || pids.empty()) return {};
     return parseProcessDetails(
-        runCommandWithEnvironment(*ps, {"-ww", "-o", "pid=,ppid=,etime=,%cpu=,rss=,args=", "-p", pids}, false,
-                                  kScanTimeout, utf8Locale()));
+        outputText(runCommand(*ps, {"-ww", "-o", "pid=,ppid=,etime=,%cpu=,rss=,args=", "-p", pids},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
 }
 
 } // namespace quaymark::PortScanner

@@ -27,7 +27,7 @@ std::map<int64_t, std::string> parseDockerPorts(std::string_view output) {
         if (pieces.size() != 3) continue;
         const std::string owner = std::string(pieces[0]) + " \u00B7 " + std::string(pieces[1]);
         for (const auto& match : published.findAll(pieces[2])) {
-            if (const auto port = parseInt64(match.groups[0].value_or(""))) ports[*port] = owner;
+            if (const auto port = parsePortNumber(match.groups[0].value_or(""))) ports[*port] = owner;
         }
     }
     return ports;

@@ -32,9 +32,64 @@ int writeAll(int fd, const std::string& contents) {
 }
 } // namespace
 
-std::optional<std::string> writeFileAtomically(const fs::path& path, const std::string& contents,
+int writeNewFile(const fs::path& path, const std::string& contents, fs::perms permissions) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+    if (fd < 0) return errno;
+    int error = writeAll(fd, contents);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) ::unlink(path.c_str());
+    return error;
+}
+
+fs::path linkedFile(const fs::path& path) {
+    fs::path current = path;
+    // The kernel's own limit on links followed in one lookup.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(current, ec);
+        if (ec || !fs::is_symlink(status)) {
+            if (current == path) return path;
+            const bool missing = status.type() == fs::file_type::not_found;
+            return missing || fs::is_regular_file(status) ? current : path;
+        }
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec) return path;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return path;
+}
+
+std::optional<fs::path> moveAside(const fs::path& path, const std::string& suffix, std::string& error) {
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = path;
+        aside += suffix + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = reason(errno, path);
+            return std::nullopt;
+        }
+        // A file system (or kernel) without the flag: a hard link fails just as surely on an
+        // existing name.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        error = reason(errno, path);
+        return std::nullopt;
+    }
+    error = reason(EEXIST, path);
+    return std::nullopt;
+}
+
+std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const std::string& contents,
                                                fs::perms permissions,
                                                const std::function<bool(const fs::path&)>& beforeRename) {
+    // The temporary file goes beside the real file, so the rename replaces it and not the link.
+    const fs::path path = linkedFile(linkOrPath);
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     std::error_code ec;
     fs::create_directories(folder, ec);

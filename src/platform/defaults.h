@@ -24,6 +24,9 @@ class Defaults {
     virtual std::optional<Value> object(const std::string& key) const = 0;
     virtual void set(const std::string& key, Value value) = 0;
     virtual void remove(const std::string& key) = 0;
+    // Keeps a copy of the value stored under the key where the user can find it, for a value the
+    // app cannot read and is about to replace. Values held only in memory have nowhere to go.
+    virtual void keepAside(const std::string& key) const { (void)key; }
 
     std::optional<bool> boolean(const std::string& key) const;
     std::optional<int64_t> integer(const std::string& key) const;

@@ -2,13 +2,13 @@
 
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
+#include "platform/json_text_repair.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <pwd.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -113,7 +113,8 @@ std::string JsonFileDefaults::encode(const json& values) {
     return toStored(values).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::optional<json> JsonFileDefaults::decode(const std::string& text) {
+std::optional<json> JsonFileDefaults::decode(const std::string& bytes) {
+    const std::string text = repairedJsonText(bytes);
     if (nestsTooDeep(text)) return std::nullopt;
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
@@ -121,39 +122,79 @@ std::optional<json> JsonFileDefaults::decode(const std::string& text) {
 }
 
 void JsonFileDefaults::load() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        // Missing is a first launch; anything else (a folder, no permission) is not ours to replace.
-        std::error_code ec;
-        unreadable_ = fs::exists(file_, ec);
-        return;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (auto values = decode(text.str()))
+    auto contents = readRegularFile(file_, kMaxFileBytes);
+    seen_ = contents.stamp;
+    values_ = json::object();
+    unreadable_ = false;
+    if (contents.state == FileContents::State::absent) return; // a first launch
+    std::optional<json> values;
+    if (contents.state == FileContents::State::read) values = decode(contents.bytes);
+    // Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours to replace.
+    if (values)
         values_ = std::move(*values);
     else
         unreadable_ = true;
 }
 
+void JsonFileDefaults::change(const std::string& key, std::optional<Value> value) {
+    if (value)
+        values_[key] = *value;
+    else
+        values_.erase(key);
+    changed_[key] = std::move(value);
+    save();
+}
+
 void JsonFileDefaults::save() {
-    if (unreadable_) {
-        fs::path aside = file_;
-        aside += ".corrupt-" + timestamp();
-        for (int n = 2; fs::exists(aside); ++n) {
-            aside = file_;
-            aside += ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    if (fileStamp(file_) != seen_) {
+        // Edited or replaced on disk since we last saw it: start from what is there now.
+        load();
+        for (const auto& [key, value] : changed_) {
+            if (value)
+                values_[key] = *value;
+            else
+                values_.erase(key);
         }
-        std::error_code ec;
-        fs::rename(file_, aside, ec);
-        if (ec && fs::exists(file_)) {
-            lastWriteError_ = file_.string() + ": cannot be moved aside: " + ec.message();
+    }
+    if (unreadable_) {
+        const fs::path unreadable = linkedFile(file_);
+        std::string error;
+        const auto aside = moveAside(unreadable, ".corrupt-" + timestamp(), error);
+        if (!aside) {
+            lastWriteError_ = unreadable.string() + ": cannot be moved aside: " + error;
             return;
         }
+        std::fprintf(stderr, "quaymark: %s could not be read; it was kept as %s\n", unreadable.c_str(),
+                     aside->c_str());
         unreadable_ = false;
     }
     lastWriteError_ =
         writeFileAtomically(file_, encode(values_), fs::perms::owner_read | fs::perms::owner_write);
+    if (lastWriteError_) return;
+    changed_.clear();
+    seen_ = fileStamp(file_);
+}
+
+void JsonFileDefaults::keepAside(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    std::string raw;
+    if (it->is_binary())
+        raw.assign(it->get_binary().begin(), it->get_binary().end());
+    else
+        raw = it->dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string stem = file_.string() + "." + key + "-" + timestamp();
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n));
+        const int error = writeNewFile(name, raw, fs::perms::owner_read | fs::perms::owner_write);
+        if (error == EEXIST) continue;
+        if (error) break;
+        std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read; it was kept in %s\n",
+                     key.c_str(), name.c_str());
+        return;
+    }
+    std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read, nor kept aside\n", key.c_str());
 }
 
 std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) const {
@@ -165,14 +206,13 @@ std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) 
 
 void JsonFileDefaults::set(const std::string& key, Value value) {
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
-    save();
+    change(key, std::move(value));
 }
 
 void JsonFileDefaults::remove(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key) == 0) return;
-    save();
+    if (!values_.contains(key)) return;
+    change(key, std::nullopt);
 }
 
 std::optional<std::string> JsonFileDefaults::lastWriteError() const {

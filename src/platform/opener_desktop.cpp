@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -15,7 +16,7 @@ namespace quaymark {
 namespace {
 
 // The opener returns at once for a running browser, but must never hold a job for long.
-constexpr double kOpenerTimeout = 5.0;
+constexpr std::chrono::milliseconds kOpenerTimeout = std::chrono::seconds(5);
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -56,7 +57,7 @@ void OpenerDesktop::runOpener(std::string argument) {
     auto opener = toolPath(&ToolPaths::opener);
     if (!opener) return;
     background_([opener = *opener, argument = std::move(argument)] {
-        runCommand(opener, {argument}, false, kOpenerTimeout);
+        runCommand(opener, {argument}, {.timeout = kOpenerTimeout});
     });
 }
 

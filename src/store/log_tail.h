@@ -21,7 +21,7 @@ class LogTail : public std::enable_shared_from_this<LogTail> {
   public:
     static constexpr int64_t fileWindowBytes = 48000;
     static constexpr const char* containerLogLines = "300";
-    static constexpr double containerTimeoutSeconds = 4.0;
+    static constexpr std::chrono::milliseconds containerTimeout = std::chrono::seconds(4);
     static constexpr std::chrono::seconds filePollInterval{1};
     static constexpr std::chrono::seconds containerPollInterval{3};
     static constexpr size_t displayedLines = 400;

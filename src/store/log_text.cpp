@@ -52,8 +52,8 @@ std::string LogTail::snapshot(const LogSource& source, int64_t maxBytes) {
     if (const auto* file = std::get_if<LogSource::File>(&source.value))
         return snapshotFile(file->path, std::max<int64_t>(maxBytes, 0));
     const auto& docker = std::get<LogSource::Docker>(source.value);
-    return runCommand(docker.path, {"logs", "--tail", containerLogLines, docker.container}, true,
-                      containerTimeoutSeconds);
+    return outputText(runCommand(docker.path, {"logs", "--tail", containerLogLines, docker.container},
+                                 {.mergeStderr = true, .timeout = containerTimeout}));
 }
 
 std::vector<std::string> LogTail::displayLines(std::string_view text) {

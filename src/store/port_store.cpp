@@ -45,7 +45,10 @@ std::vector<T> loadList(const Defaults& defaults, const char* key, Decode decode
     auto data = defaults.data(key);
     if (!data) return {};
     auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    return decoded ? std::move(*decoded) : std::vector<T>{};
+    if (decoded) return std::move(*decoded);
+    // Read as empty, and the next save replaces it: keep what was there where the user can find it.
+    defaults.keepAside(key);
+    return {};
 }
 
 void storeList(Defaults& defaults, const char* key, const std::string& json) {

@@ -149,9 +149,10 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
     // Nothing (with `error` set) unless the PID still runs the recorded process.
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
     bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
-    Task<void> runDocker(std::vector<std::string> arguments, double timeout);
+    Task<void> runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout);
     Task<void> stopService(std::string label, std::optional<std::string> name);
-    Task<void> runTool(std::string path, std::vector<std::string> arguments, double timeout);
+    Task<void> runTool(std::string path, std::vector<std::string> arguments,
+                       std::chrono::milliseconds timeout);
     Task<void> waitForWorkerExit(VerifiedProcess process);
 
     // Opening, copying and launch at login.

@@ -11,8 +11,8 @@ using namespace std::chrono_literals;
 namespace quaymark {
 
 namespace {
-constexpr double kDockerRestartTimeout = 60;
-constexpr double kKickstartTimeout = 10;
+constexpr std::chrono::milliseconds kDockerRestartTimeout = 60s;
+constexpr std::chrono::milliseconds kKickstartTimeout = 10s;
 constexpr auto kStartedPause = 1500ms;   // after a kickstart, a retry or a start again
 constexpr auto kRestartedPause = 1000ms; // after a dev server was started again
 constexpr int kExitProbes = 50;

@@ -19,9 +19,9 @@ namespace quaymark {
 namespace {
 
 constexpr double kSameProcessWindow = 3.0; // seconds between recorded and re-read start times
-constexpr double kDockerStopTimeout = 30;
-constexpr double kBrewStopTimeout = 30;
-constexpr double kBootoutTimeout = 10;
+constexpr std::chrono::milliseconds kDockerStopTimeout = 30s;
+constexpr std::chrono::milliseconds kBrewStopTimeout = 30s;
+constexpr std::chrono::milliseconds kBootoutTimeout = 10s;
 constexpr int kWorkerPolls = 40;
 constexpr int kWorkerTermPoll = 20;
 constexpr auto kWorkerPollInterval = 100ms;
@@ -149,19 +149,23 @@ bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process
     return false;
 }
 
-Task<void> PortStore::runDocker(std::vector<std::string> arguments, double timeout) {
+Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout) {
     auto self = shared_from_this();
     auto docker = dockerExecutable();
     if (!docker) {
         error = std::string("Couldn't find the docker command.");
         co_return;
     }
-    auto running = background(
-        [path = *docker, arguments, timeout] { return runCommand(path, arguments, true, timeout); });
-    std::string output = co_await running;
-    // docker stop and docker restart echo the container's name, and nothing else, on success.
+    auto running = background([path = *docker, arguments, timeout] {
+        return runCommand(path, arguments, {.mergeStderr = true, .timeout = timeout});
+    });
+    RunResult run = co_await running;
+    const std::string& output = run.output;
+    // docker stop and docker restart echo the container's name, and nothing else, on success. A
+    // run cut off at the output limit failed whatever it began with.
     auto lines = nonEmptyLines(output);
-    if (lines.size() == 1 && !arguments.empty() && lines[0] == arguments.back()) {
+    if (run.end != RunEnd::outputLimit && lines.size() == 1 && !arguments.empty() &&
+        lines[0] == arguments.back()) {
         error = std::nullopt;
         co_return;
     }
@@ -183,9 +187,11 @@ Task<void> PortStore::stopService(std::string label, std::optional<std::string> 
     error = std::nullopt;
 }
 
-Task<void> PortStore::runTool(std::string path, std::vector<std::string> arguments, double timeout) {
+Task<void> PortStore::runTool(std::string path, std::vector<std::string> arguments,
+                              std::chrono::milliseconds timeout) {
     auto self = shared_from_this();
-    auto running = background([path, arguments, timeout] { runCommand(path, arguments, false, timeout); });
+    auto running =
+        background([path, arguments, timeout] { runCommand(path, arguments, {.timeout = timeout}); });
     co_await running;
 }
 

@@ -8,7 +8,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -42,53 +46,120 @@ std::optional<int> exited(pid_t pid) {
     return status;
 }
 
+// The child's exit status, after at most `limit`; kills it and answers nothing when it is still
+// running then.
+std::optional<int> exitWithin(pid_t pid, std::chrono::seconds limit) {
+    std::optional<int> status;
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         !status && std::chrono::steady_clock::now() < end;)
+        if (!(status = exited(pid))) std::this_thread::sleep_for(20ms);
+    if (!status) {
+        kill(pid, SIGKILL);
+        test::waitChild(pid);
+    }
+    return status;
+}
+
+// Whether the process has handlers of its own for SIGTERM and SIGHUP.
+bool catchesQuitSignals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const auto mask = std::stoull(line.substr(7), nullptr, 16);
+        const auto bit = [](int signal) { return 1ull << (signal - 1); };
+        return (mask & bit(SIGTERM)) && (mask & bit(SIGHUP));
+    }
+    return false;
+}
+
 } // namespace
 
 // The app with no display: it runs its scan loop (seen through the activity history it stores
-// when a server comes and goes) until SIGTERM ends it cleanly.
+// when a server comes and goes) until SIGTERM ends it cleanly; also when the session bus accepts
+// the connection and then never answers.
 TEST(AppProcess, ScansUntilATerminationSignalEndsItCleanly) {
-    test::TempDir home;
-    test::TempDir project;
-    const fs::path defaultsFile = home / ".config/quaymark/defaults.json";
-    const int port = test::freeLoopbackPort();
-    const std::string address = "127.0.0.1:" + std::to_string(port);
+    test::TempDir busFolder;
+    const std::string silentBus = (busFolder / "bus").string();
+    const int bus = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(silentBus.size(), sizeof address.sun_path);
+    silentBus.copy(address.sun_path, silentBus.size());
+    // Listening, never accepting: the kernel completes connections that nobody answers.
+    ASSERT_EQ(bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(bus, 16), 0);
 
-    pid_t app = test::spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", {"quaymark"},
-                                 appEnvironment(home.path()));
+    for (const std::string& busAddress : std::vector<std::string>{"", "unix:path=" + silentBus}) {
+        SCOPED_TRACE(busAddress.empty() ? "the session bus of the tests" : "a silent session bus");
+        test::TempDir home;
+        test::TempDir project;
+        const fs::path defaultsFile = home / ".config/quaymark/defaults.json";
+        const int port = test::freeLoopbackPort();
+        const std::string address = "127.0.0.1:" + std::to_string(port);
 
-    // A server that comes and goes more often than the loop scans makes the loop record activity.
-    std::optional<test::ListenerProcess> server;
-    bool recorded = false;
-    std::optional<int> early;
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    auto nextToggle = std::chrono::steady_clock::now();
-    while (!recorded && std::chrono::steady_clock::now() < deadline) {
-        if ((early = exited(app))) break;
-        if (std::chrono::steady_clock::now() >= nextToggle) {
-            if (server)
-                server.reset();
-            else
-                server.emplace(std::vector<std::string>{address}, project.path());
-            nextToggle += 3s;
+        auto environment = appEnvironment(home.path());
+        if (!busAddress.empty()) {
+            std::erase_if(environment, [](auto& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; });
+            environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress);
         }
-        recorded = fs::exists(defaultsFile) && JsonFileDefaults(defaultsFile).data("events").has_value();
-        std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(early) << "the app ended on its own with status " << *early;
-    EXPECT_TRUE(recorded) << "no activity was stored: the scan loop did not run";
+        pid_t app = test::spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", {"quaymark"}, environment);
 
-    ASSERT_EQ(kill(app, SIGTERM), 0);
-    std::optional<int> status;
-    for (auto end = std::chrono::steady_clock::now() + 30s;
-         !status && std::chrono::steady_clock::now() < end;)
-        if (!(status = exited(app))) std::this_thread::sleep_for(20ms);
-    if (!status) {
-        kill(app, SIGKILL);
-        test::waitChild(app);
-        FAIL() << "the app did not quit after SIGTERM";
+        // A server that comes and goes more often than the loop scans makes the loop record activity.
+        std::optional<test::ListenerProcess> server;
+        bool recorded = false;
+        std::optional<int> early;
+        auto deadline = std::chrono::steady_clock::now() + 60s;
+        auto nextToggle = std::chrono::steady_clock::now();
+        while (!recorded && std::chrono::steady_clock::now() < deadline) {
+            if ((early = exited(app))) break;
+            if (std::chrono::steady_clock::now() >= nextToggle) {
+                if (server)
+                    server.reset();
+                else
+                    server.emplace(std::vector<std::string>{address}, project.path());
+                nextToggle += 3s;
+            }
+            recorded = fs::exists(defaultsFile) && JsonFileDefaults(defaultsFile).data("events").has_value();
+            std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_FALSE(early) << "the app ended on its own with status " << *early;
+        EXPECT_TRUE(recorded) << "no activity was stored: the scan loop did not run";
+
+        ASSERT_EQ(kill(app, SIGTERM), 0);
+        const auto status = exitWithin(app, 30s);
+        ASSERT_TRUE(status) << "the app did not quit after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << " instead of quitting";
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
     }
-    EXPECT_TRUE(WIFEXITED(*status)) << "ended by a signal instead of quitting";
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    close(bus);
+}
+
+// Session managers send more than one quit signal; those that come while the app is already
+// shutting down are ignored, never fatal.
+TEST(AppProcess, QuitSignalsDuringShutdownAreIgnored) {
+    for (const int first : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(strsignal(first));
+        test::TempDir home;
+        pid_t app = test::spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", {"quaymark"},
+                                     appEnvironment(home.path()));
+        for (auto end = std::chrono::steady_clock::now() + 60s;
+             !catchesQuitSignals(app) && !exited(app) && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(catchesQuitSignals(app)) << "the app never installed its quit handlers";
+
+        ASSERT_EQ(kill(app, first), 0);
+        // Keep signalling until it has ended.
+        std::optional<int> status;
+        for (int sent = 0; sent < 20000 && !(status = exited(app)); ++sent) {
+            kill(app, SIGHUP);
+            std::this_thread::sleep_for(1ms);
+        }
+        if (!status) status = exitWithin(app, 30s);
+        ASSERT_TRUE(status) << "the app did not quit";
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << " instead of quitting";
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
 }
 
 TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {

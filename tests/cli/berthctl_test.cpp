@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -111,6 +112,32 @@ TEST(Berthctl, ErrorsAndHelp) {
         EXPECT_EQ(result.exitStatus, c.status) << c.args[0];
         EXPECT_EQ(result.out, c.out) << c.args[0];
         EXPECT_EQ(result.err, c.err) << c.args[0];
+    }
+}
+
+// Output that cannot be written is an error, as with any standard tool.
+TEST(Berthctl, UnwritableOutputGivesStatusOne) {
+    for (const bool closed : {false, true}) {
+        for (const std::string command : {"help", "ports"}) {
+            test::TempDir dir;
+            const std::string errPath = (dir / "err").string();
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            if (closed)
+                posix_spawn_file_actions_addclose(&actions, 1);
+            else
+                posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
+            const pid_t pid = test::spawnProgram(kBerthctl, {command}, &actions);
+            posix_spawn_file_actions_destroy(&actions);
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            const std::string where = command + (closed ? " with standard output closed" : " > /dev/full");
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << where << ": status " << status;
+            EXPECT_NE(test::readFile(errPath).find("berthctl: write error"), std::string::npos) << where;
+        }
     }
 }
 

@@ -129,6 +129,39 @@ TEST(PortScan, FailingDetailsLeaveTheirFieldsAbsent) {
     EXPECT_EQ(std::count_if(ps.begin(), ps.end(), [](auto& call) { return call.at(0) == "-ww"; }), 1);
 }
 
+TEST(PortScan, ToolThatFloodsItsOutputCountsAsFailed) {
+    // Valid lines first, then more than any real run prints: the run is cut off and its output
+    // is not read, as if the tool had failed.
+    const std::string flood = "; yes | head -c 33554432";
+    test::FakeScanTools fake({"p2147480042\ncnode\nn*:3000\n", "p2147480042\nn/srv/app\n",
+                              "  2147480042 1 00:01 0.5 700 node app.js\n"});
+    ToolPaths paths = toolPaths();
+    paths.ps = {fake.tools.add("ps", "printf '  2147480042 1 00:01 0.5 700 node app.js\\n'" + flood)};
+    setToolPaths(paths);
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].cwd, "/srv/app");
+    EXPECT_FALSE(ports[0].args || ports[0].cpu);
+
+    paths.lsof = {fake.tools.add("lsof", "printf 'p2147480042\\ncnode\\nn*:3000\\n'" + flood)};
+    setToolPaths(paths);
+    EXPECT_TRUE(scan().empty());
+}
+
+TEST(PortScan, MalformedToolFieldsAreDroppedOrBounded) {
+    // Ports no socket can have, and an elapsed time longer than any process has run.
+    test::FakeScanTools fake({"p2147480042\ncnode\nn*:-5\nn*:0\nn*:65536\nn*:3000\n", "",
+                              "  2147480042 1 99999999999-00:00:00 0 1 node\n", "",
+                              "db\tpg\t0.0.0.0:0->1/tcp, 0.0.0.0:65536->1/tcp, 0.0.0.0:3000->1/tcp\n"});
+    const auto now = std::chrono::system_clock::now();
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].port, 3000);
+    ASSERT_TRUE(ports[0].startedAt);
+    EXPECT_LT(*ports[0].startedAt, now);
+    EXPECT_GT(*ports[0].startedAt, now - std::chrono::years(200));
+}
+
 TEST(ProcLookahead, ParentPidAndArtisanCandidates) {
     EXPECT_EQ(parseParentPid("123 (node) S 456 123 123 0 -1"), 456);
     EXPECT_EQ(parseParentPid("123 (a) b (c)) R 7 1 1"), 7);

@@ -1,5 +1,4 @@
 #include "discovery/process_runner.h"
-#include "discovery/process_runner_env.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -10,38 +9,119 @@
 
 namespace quaymark {
 
+using namespace std::chrono_literals;
+
 namespace {
 
-std::string sh(const std::string& script, double timeout = 60, bool mergeStderr = false) {
-    return runCommand("/bin/sh", {"-c", script}, mergeStderr, timeout);
+RunResult sh(const std::string& script, RunOptions options = {.timeout = 60s}) {
+    return runCommand("/bin/sh", {"-c", script}, options);
 }
 
 } // namespace
 
-TEST(RunCommand, OutputOfProgramsThatFailOrCannotStart) {
-    EXPECT_EQ(runCommand("/nonexistent/tool", {"x"}, false, 600), "");
-    EXPECT_EQ(runCommand("/etc/hostname", {}, false, 600), ""); // not executable
-    EXPECT_EQ(sh("echo out; echo err >&2; exit 3"), "out\n");
-    EXPECT_EQ(sh("echo out; echo err >&2; exit 3", 60, true), "out\nerr\n");
-    // Arguments reach the program as they are; no shell reads them.
-    EXPECT_EQ(runCommand("/bin/echo", {"$HOME", "a b", "'q'"}, false, 60), "$HOME a b 'q'\n");
+TEST(RunCommand, SaysHowTheRunEnded) {
+    const struct {
+        const char* name;
+        std::string executable;
+        std::vector<std::string> arguments;
+        RunOptions options;
+        RunEnd end;
+        int status;
+        std::string output;
+    } cases[] = {
+        {"missing program", "/nonexistent/tool", {"x"}, {}, RunEnd::couldNotStart, 0, ""},
+        {"not executable", "/etc/hostname", {}, {}, RunEnd::couldNotStart, 0, ""},
+        {"printed nothing", "/bin/true", {}, {}, RunEnd::exited, 0, ""},
+        {"non-zero exit",
+         "/bin/sh",
+         {"-c", "echo out; echo err >&2; exit 3"},
+         {},
+         RunEnd::exited,
+         3,
+         "out\n"},
+        {"error output merged",
+         "/bin/sh",
+         {"-c", "echo out; echo err >&2; exit 3"},
+         {.mergeStderr = true},
+         RunEnd::exited,
+         3,
+         "out\nerr\n"},
+        {"signal", "/bin/sh", {"-c", "echo out; kill -KILL $$"}, {}, RunEnd::signalled, SIGKILL, "out\n"},
+        // What came before the time-out is kept.
+        {"time-out",
+         "/bin/sh",
+         {"-c", "echo before; sleep 10; echo after"},
+         {.timeout = 300ms},
+         RunEnd::timedOut,
+         0,
+         "before\n"},
+        // SIGTERM ignored by the program and its child: SIGKILL after the grace ends them.
+        {"time-out, SIGTERM ignored",
+         "/bin/sh",
+         {"-c", "trap '' TERM; echo stubborn; sleep 30; echo never"},
+         {.timeout = 300ms},
+         RunEnd::timedOut,
+         0,
+         "stubborn\n"},
+        // Arguments reach the program as they are; no shell reads them.
+        {"arguments as given",
+         "/bin/echo",
+         {"$HOME", "a b", "'q'"},
+         {},
+         RunEnd::exited,
+         0,
+         "$HOME a b 'q'\n"},
+        {"output at the limit",
+         "/bin/printf",
+         {"0123456789"},
+         {.outputLimit = 10},
+         RunEnd::exited,
+         0,
+         "0123456789"},
+        {"output past the limit",
+         "/bin/printf",
+         {"0123456789+"},
+         {.outputLimit = 10},
+         RunEnd::outputLimit,
+         0,
+         "0123456789"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = runCommand(c.executable, c.arguments, c.options);
+        EXPECT_EQ(run.end, c.end) << c.name;
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.output, c.output) << c.name;
+        EXPECT_EQ(run.succeeded(), c.end == RunEnd::exited && c.status == 0) << c.name;
+    }
+}
+
+TEST(RunCommand, ToolThatFloodsIsStoppedAtTheLimit) {
+    // Far less time than the time-out: the limit, not the clock, ends these runs. The second
+    // flood ignores SIGTERM and the closed pipe alike, so only SIGKILL to its group stops it.
+    for (const std::string script :
+         {"yes", "trap '' TERM PIPE; (while :; do echo flood; done) 2>/dev/null"}) {
+        const RunResult run = sh(script, {.timeout = 600s, .outputLimit = 1 << 20});
+        EXPECT_EQ(run.end, RunEnd::outputLimit) << script;
+        EXPECT_EQ(run.output.size(), size_t{1} << 20) << script;
+        EXPECT_EQ(outputText(run), "") << script;
+    }
+}
+
+TEST(RunCommand, OutputTextIsWhatWasPrintedUnlessTheLimitCutItOff) {
+    EXPECT_EQ(outputText(sh("echo partial; exit 1")), "partial\n");
+    EXPECT_EQ(outputText(sh("echo before; sleep 10", {.timeout = 300ms})), "before\n");
+    EXPECT_EQ(outputText(sh("echo 0123456789", {.outputLimit = 5})), "");
 }
 
 TEST(RunCommand, DecodesUtf8ReplacingBadBytes) {
-    EXPECT_EQ(sh(R"(printf 'caf\303\251 \377 \303( \340\200\200!')"),
+    EXPECT_EQ(sh(R"(printf 'caf\303\251 \377 \303( \340\200\200!')").output,
               "caf\u00e9 \uFFFD \uFFFD( \uFFFD\uFFFD\uFFFD!");
-}
-
-TEST(RunCommand, TimeOutKeepsWhatWasPrinted) {
-    EXPECT_EQ(sh("echo before; sleep 10; echo after", 0.3), "before\n");
-    // SIGTERM ignored by the program and its child: SIGKILL after the grace ends them.
-    EXPECT_EQ(sh("trap '' TERM; echo stubborn; sleep 30; echo never", 0.3), "stubborn\n");
 }
 
 TEST(RunCommand, DescendantHoldingThePipeDoesNotHoldTheCaller) {
     // The shell exits at once; the sleep it leaves behind keeps the pipe open for minutes. A
     // runner that waited for end of file would run into the test's own time-out.
-    const std::string out = sh("sleep 300 & echo $!", 600);
+    const std::string out = sh("sleep 300 & echo $!", {.timeout = 600s}).output;
     const pid_t grandchild = std::atoi(out.c_str());
     ASSERT_GT(grandchild, 1) << out;
     ::kill(grandchild, SIGKILL);
@@ -49,16 +129,17 @@ TEST(RunCommand, DescendantHoldingThePipeDoesNotHoldTheCaller) {
 
 TEST(RunCommand, ChildSeesCallersEnvironmentNullInputAndNoStrayDescriptors) {
     ::setenv("QUAYMARK_RUNNER_TEST", "inherited", 1);
-    EXPECT_EQ(sh("echo $QUAYMARK_RUNNER_TEST; cat; echo done"), "inherited\ndone\n");
-    EXPECT_EQ(runCommandWithEnvironment("/bin/sh", {"-c", "echo $LC_ALL $QUAYMARK_RUNNER_TEST"}, false, 60,
-                                        {{"LC_ALL", "C.UTF-8"}, {"QUAYMARK_RUNNER_TEST", "replaced"}}),
+    EXPECT_EQ(sh("echo $QUAYMARK_RUNNER_TEST; cat; echo done").output, "inherited\ndone\n");
+    EXPECT_EQ(sh("echo $LC_ALL $QUAYMARK_RUNNER_TEST",
+                 {.environment = {{"LC_ALL", "C.UTF-8"}, {"QUAYMARK_RUNNER_TEST", "replaced"}}})
+                  .output,
               "C.UTF-8 replaced\n");
     ::unsetenv("QUAYMARK_RUNNER_TEST");
 
     const int stray = ::open("/dev/null", O_RDONLY); // no close-on-exec
     ASSERT_GE(stray, 0);
     ASSERT_EQ(::dup2(stray, 77), 77);
-    const std::string fds = runCommand("/bin/ls", {"/proc/self/fd"}, false, 60);
+    const std::string fds = runCommand("/bin/ls", {"/proc/self/fd"}).output;
     ::close(77);
     ::close(stray);
     EXPECT_NE(fds.find("0\n1\n2\n"), std::string::npos) << fds;
@@ -73,7 +154,7 @@ TEST(RunCommandDeathTest, WorksInAProcessWithoutStandardStreams) {
             ::close(0);
             ::close(1);
             ::close(2);
-            std::exit(runCommand("/bin/echo", {"hi"}, false, 60) == "hi\n" ? 0 : 3);
+            std::exit(runCommand("/bin/echo", {"hi"}).output == "hi\n" ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -81,8 +162,8 @@ TEST(RunCommandDeathTest, WorksInAProcessWithoutStandardStreams) {
 TEST(RunCommand, ManyThreadsAtOnceEachGetTheirOwnOutput) {
     std::vector<std::future<std::string>> runs;
     for (int i = 0; i < 16; ++i)
-        runs.push_back(
-            std::async(std::launch::async, [i] { return sh("sleep 0.05; echo " + std::to_string(i)); }));
+        runs.push_back(std::async(std::launch::async,
+                                  [i] { return sh("sleep 0.05; echo " + std::to_string(i)).output; }));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(runs[i].get(), std::to_string(i) + "\n");
 }

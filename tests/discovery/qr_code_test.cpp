@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace quaymark {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -48,8 +51,9 @@ TEST(QrCode, ADecoderReadsTheImageBack) {
         const auto image = qrCodeImage(text);
         ASSERT_TRUE(image);
         writePgm(dir / "code.pgm", *image);
-        EXPECT_EQ(runCommand(*zbarimg, {"--quiet", "--raw", (dir / "code.pgm").string()}, false, 30.0),
-                  text + "\n");
+        EXPECT_EQ(
+            runCommand(*zbarimg, {"--quiet", "--raw", (dir / "code.pgm").string()}, {.timeout = 30s}).output,
+            text + "\n");
     }
 }
 

@@ -58,6 +58,9 @@ TEST(ParseListeners, Table) {
         {"unreadable name lines are skipped",
          "n*:1\np5\ncx\nnnocolon\nn*:\nn*:abc\np\nn*:9\np6\nn*:2\n",
          {{6, "x", 2, true}}},
+        {"ports outside 1 to 65535 are dropped",
+         "p1\ncx\nn*:-5\nn*:0\nn*:65536\nn*:99999999999999999999\nn*:65535\nn*:1\n",
+         {{1, "x", 1, true}, {1, "x", 65535, true}}},
         {"sorted by port then pid",
          "p5\nca\nn*:8080\np9\ncb\nn*:3000\np7\ncc\nn*:3000\n",
          {{7, "c", 3000, true}, {9, "b", 3000, true}, {5, "a", 8080, true}}},
@@ -90,6 +93,8 @@ TEST(ParseProcessDetails, Table) {
     EXPECT_EQ(parseProcessDetails("1 0 01:02:03 12,5 1 x").at(1).cpu, 12.5);
     EXPECT_EQ(parseProcessDetails("1 0 x-05:03 1 1 x").at(1).uptime, 303);
     EXPECT_EQ(parseProcessDetails("1 0 1-2-05:03 1 1 x").at(1).uptime, 303);
+    // Far beyond any process's age: bounded, so a start time can still be derived from it.
+    EXPECT_LT(parseProcessDetails("1 0 99999999999-00:00:00 0 1 x").at(1).uptime, 200.0 * 365 * 86400);
 }
 
 TEST(ArtisanServe, RuleAndWorkers) {
@@ -151,6 +156,7 @@ TEST(ParseDockerPorts, Table) {
                                         "cache\tredis:7\t127.0.0.1:6379->6379/tcp, 0.0.0.0:8001->8001/tcp\n"
                                         "noports\tbusybox\t\n"
                                         "huge\timg\t0.0.0.0:99999999999999999999->1/tcp\n"
+                                        "outside\timg\t0.0.0.0:0->1/tcp, 0.0.0.0:65536->1/tcp\n"
                                         "later\tpostgres:17\t0.0.0.0:5432->5432/tcp\n");
     const std::map<int64_t, std::string> expected = {
         {5432, "later \u00B7 postgres:17"}, {6379, "cache \u00B7 redis:7"}, {8001, "cache \u00B7 redis:7"}};

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quaymark::gallery {
@@ -240,18 +241,37 @@ QWidget* cardsPage() {
     return sheet;
 }
 
+// Coloured stripes behind the materials, so their translucency shows.
+class Stripes : public QWidget {
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor colors[] = {QColor(0xFF, 0x3B, 0x30), QColor(0x34, 0xC7, 0x59),
+                                 QColor(0x00, 0x7A, 0xFF)};
+        for (int x = 0, i = 0; x < width(); x += 12, ++i)
+            painter.fillRect(x, 0, 12, height(), colors[i % 3]);
+    }
+};
+
 QWidget* materialsPage() {
     using Material = VisualEffectBackground::Material;
     using Blending = VisualEffectBackground::BlendingMode;
     auto* sheet = new Sheet();
-    std::vector<QWidget*> swatches;
-    for (Material material :
-         {Material::windowBackground, Material::sidebar, Material::popover, Material::hudWindow}) {
-        auto* swatch = new VisualEffectBackground(material, Blending::behindWindow);
-        swatch->setFixedSize(96, 48);
-        swatches.push_back(swatch);
+    for (Blending blending : {Blending::behindWindow, Blending::withinWindow}) {
+        auto* backdrop = new Stripes();
+        backdrop->setFixedSize(4 * 96 + 5 * 10, 68);
+        int x = 10;
+        for (Material material :
+             {Material::windowBackground, Material::sidebar, Material::popover, Material::hudWindow}) {
+            auto* swatch = new VisualEffectBackground(material, blending, backdrop);
+            swatch->setGeometry(x, 10, 96, 48);
+            x += 106;
+        }
+        sheet->addRow(blending == Blending::behindWindow
+                          ? QStringLiteral("Behind the window: window background, sidebar, popover, HUD")
+                          : QStringLiteral("Within the window: the same materials"),
+                      {backdrop});
     }
-    sheet->addRow(QStringLiteral("Window background, sidebar, popover, HUD"), swatches, 10);
     return sheet;
 }
 

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace quaymark;
 using nlohmann::json;
@@ -16,6 +23,17 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
         out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The one entry of the folder whose name starts with `prefix`.
+fs::path onlyEntryStartingWith(const fs::path& folder, const std::string& prefix) {
+    fs::path found;
+    for (auto& name : filesIn(folder)) {
+        if (name.string().rfind(prefix, 0) != 0) continue;
+        EXPECT_TRUE(found.empty()) << "a second " << name;
+        found = folder / name;
+    }
+    return found;
 }
 } // namespace
 
@@ -93,6 +111,174 @@ TEST(JsonFileDefaults, NestingBeyondAnySettingsFileCountsAsUnreadable) {
     const std::string nested = std::string(100, '[') + "\"[[[{{{\"" + std::string(100, ']');
     JsonFileDefaults ok(dir.write("ok.json", "{\"a\":" + nested + "}"));
     EXPECT_TRUE(ok.array("a"));
+}
+
+// What the path names is read only when it is a regular file of a sane size; anything else is
+// unreadable, read without blocking, and kept aside (as itself) before the first write.
+TEST(JsonFileDefaults, OnlyRegularFilesOfASaneSizeAreRead) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::function<void(const fs::path&)> checkAside;
+    };
+    const std::string huge =
+        "{\"watchedPorts\": [3000], \"pad\": \"" + std::string(JsonFileDefaults::kMaxFileBytes, 'x') + "\"}";
+    const std::vector<Case> cases = {
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         [](const fs::path& a) { EXPECT_TRUE(fs::is_fifo(fs::symlink_status(a))); }},
+        {"link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         [](const fs::path& a) { EXPECT_EQ(fs::read_symlink(a), "/dev/zero"); }},
+        {"link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); },
+         [](const fs::path& a) { EXPECT_EQ(fs::read_symlink(a), "/dev/urandom"); }},
+        {"folder", [](const fs::path& f) { fs::create_directory(f); },
+         [](const fs::path& a) { EXPECT_TRUE(fs::is_directory(a)); }},
+        {"huge valid file", [&](const fs::path& f) { std::ofstream(f) << huge; },
+         [&](const fs::path& a) { EXPECT_EQ(test::readFile(a), huge); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir / "defaults.json";
+        c.make(file);
+        JsonFileDefaults d(file);
+        EXPECT_EQ(d.object("watchedPorts"), std::nullopt);
+
+        testing::internal::CaptureStderr();
+        d.set("hasSeenWelcome", true);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(d.lastWriteError(), std::nullopt);
+        const fs::path aside = onlyEntryStartingWith(dir.path(), "defaults.json.corrupt-");
+        ASSERT_FALSE(aside.empty());
+        c.checkAside(aside);
+        EXPECT_NE(said.find("kept as " + aside.string()), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(JsonFileDefaults(file).boolean("hasSeenWelcome"), true);
+    }
+}
+
+// One damaged character costs that character, not the whole file.
+TEST(JsonFileDefaults, IllFormedTextReadsWithReplacementCharacters) {
+    struct Case {
+        std::string stored; // the JSON text of the value
+        std::string read;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"\"a\xff"
+              "b\"",
+              "a\uFFFDb"},
+             {"\"\xed\xa0\x80x\"", "\uFFFD\uFFFD\uFFFDx"}, // a surrogate encoded as UTF-8
+             {"\"\\ud800x\"", "\uFFFDx"},
+             {"\"x\\udc00\"", "x\uFFFD"},
+             {"\"\\ud800\\u0041\"", "\uFFFDA"},
+             {"\"\\ud83d\\ude00\"", "\U0001F600"}, // a proper pair stays
+             {"\"\\\\ud800\"", "\\ud800"},         // an escaped backslash, then plain text
+             {"\"\\\"\\ud800\"", "\"\uFFFD"},
+         }) {
+        test::TempDir dir;
+        const fs::path file =
+            dir.write("defaults.json", "{\"watchedPorts\": [3000], \"name\": " + c.stored + "}");
+        JsonFileDefaults d(file);
+        EXPECT_EQ(d.text("name"), c.read) << c.stored;
+        EXPECT_EQ(d.array("watchedPorts"), json::array({3000})) << c.stored;
+    }
+}
+
+// Whoever else edits the file (the user, a sync tool, another instance) keeps the edit: only the
+// keys this instance changed are written over it.
+TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
+    test::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    JsonFileDefaults d(file);
+    d.set("mine", 1);
+    d.set("removedHere", 1);
+    d.set("shared", "mine");
+
+    JsonFileDefaults other(file);
+    other.set("theirs", 2);
+    other.set("shared", "theirs");
+    other.remove("removedHere");
+    other.set("gone", true);
+    other.remove("gone");
+
+    d.set("shared", "mine again");
+    d.set("later", 3);
+    const auto stored = JsonFileDefaults::decode(test::readFile(file));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, (json{{"mine", 1}, {"theirs", 2}, {"shared", "mine again"}, {"later", 3}}));
+    EXPECT_EQ(d.integer("theirs"), 2) << "what was read again is what is read";
+
+    // An edit in place, by a hand with an editor, counts too.
+    std::ofstream(file) << "{\"byHand\": true}";
+    d.remove("later");
+    EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"byHand", true}}));
+}
+
+// Two instances that both found the file unreadable and write at the same moment: the original
+// survives aside whatever the order, and no aside name is ever reused.
+TEST(JsonFileDefaults, TwoInstancesSettingAsideOneFileKeepTheOriginal) {
+    for (int round = 0; round < 20; ++round) {
+        test::TempDir dir;
+        const std::string original = "{\"corrupt\": " + std::to_string(round);
+        const fs::path file = dir.write("defaults.json", original);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int child = 0; child < 2; ++child) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(gate[1]);
+                JsonFileDefaults d(file);
+                char byte;
+                (void)::read(gate[0], &byte, 1); // both loaded the damaged file; now both write
+                d.set("child", child);
+                ::_exit(0);
+            }
+            children.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        bool kept = false;
+        for (auto& name : filesIn(dir.path()))
+            kept = kept || (name != "defaults.json" && test::readFile(dir / name.string()) == original);
+        ASSERT_TRUE(kept) << "round " << round;
+    }
+
+    test::TempDir dir;
+    const fs::path taken = dir.write("defaults.json.corrupt", "earlier");
+    const fs::path file = dir.write("defaults.json", "later");
+    std::string error;
+    EXPECT_EQ(moveAside(file, ".corrupt", error), dir / "defaults.json.corrupt-2");
+    EXPECT_EQ(test::readFile(taken), "earlier");
+}
+
+// A settings file managed elsewhere and linked in stays linked: writes go to the file it leads to.
+TEST(JsonFileDefaults, WritesThroughASymbolicLink) {
+    for (const bool damaged : {false, true}) {
+        test::TempDir dir;
+        const fs::path real = dir.write("dotfiles/quaymark.json", damaged ? "{" : "{\"kept\": 1}");
+        const fs::path file = dir / "config/defaults.json";
+        fs::create_directories(file.parent_path());
+        fs::create_symlink("../dotfiles/quaymark.json", file);
+
+        JsonFileDefaults d(file);
+        testing::internal::CaptureStderr();
+        d.set("added", 2);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(d.lastWriteError(), std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(file)) << damaged;
+        EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{"defaults.json"}) << damaged;
+        const json expected = damaged ? json{{"added", 2}} : json{{"kept", 1}, {"added", 2}};
+        EXPECT_EQ(JsonFileDefaults::decode(test::readFile(real)), expected) << damaged;
+        if (damaged) {
+            EXPECT_EQ(test::readFile(onlyEntryStartingWith(real.parent_path(), "quaymark.json.corrupt-")),
+                      "{");
+        }
+    }
 }
 
 TEST(AtomicFile, ACrashBeforeTheRenameLeavesTheOldFileWhole) {

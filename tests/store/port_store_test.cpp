@@ -1,6 +1,8 @@
+#include "platform/json_file_defaults.h"
 #include "platform/login_items.h"
 #include "store/record_json.h"
 #include "store_fixture.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,33 @@ TEST(PortStore, StoredListsLoadAndUndecodableOnesReadAsEmpty) {
     StoreFixture g;
     g.defaults.set("stacks", stacks);
     EXPECT_TRUE(g.makeStore()->stacks.get().empty());
+}
+
+// A stored list that cannot be decoded reads as empty, and the next save replaces it: its raw
+// value is kept in a file beside the settings first, so no history is lost without a trace.
+TEST(PortStore, UndecodableStoredListsAreKeptAsideBeforeTheyAreReplaced) {
+    for (const std::string key : {"events", "stacks"}) {
+        test::TempDir dir;
+        const std::filesystem::path file = dir / "defaults.json";
+        const std::string raw = "[{\"name\": \"one bad entry\"}]";
+        JsonFileDefaults defaults(file);
+        defaults.setData(key, Defaults::Data(raw.begin(), raw.end()));
+
+        testing::internal::CaptureStderr();
+        const bool empty = key == "events" ? PortStore::loadEvents(defaults).empty()
+                                           : PortStore::loadStacks(defaults).empty();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(empty) << key;
+        defaults.setData(key, Defaults::Data{'[', ']'});
+
+        std::vector<std::filesystem::path> kept;
+        for (auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("defaults.json." + key + "-", 0) == 0)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u) << key;
+        EXPECT_EQ(test::readFile(kept[0]), raw) << key;
+        EXPECT_NE(said.find(kept[0].string()), std::string::npos) << said;
+    }
 }
 
 TEST(PortStore, TerminationStopsEveryTunnel) {

@@ -120,6 +120,8 @@ TEST(StopPort, DockerStopsContainersAndItsOutputDecidesTheMessage) {
          "docker stop: Error response from daemon: No such container: web"},
         {"more than the name", "echo web; echo web", "docker stop: web\nweb"},
         {"prints nothing", "exit 1", "an older message"},
+        // Blank lines past the output limit: the run failed although the only text is the name.
+        {"floods after the name", "echo web; yes '' | head -c 20000000", "docker stop: web"},
         {"not installed", std::nullopt, "Couldn't find the docker command."},
     };
     for (const auto& c : cases) {

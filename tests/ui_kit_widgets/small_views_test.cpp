@@ -231,9 +231,10 @@ TEST(SmallViewsMotion, IconButtonHoverIsImmediateUnderReduceMotion) {
     EXPECT_EQ(clicks, 1);
     button.setSystemImage("checkmark");
     EXPECT_EQ(button.property("symbolName").toString(), "checkmark");
+    EXPECT_EQ(button.replaceProgress(), 1);
 }
 
-TEST(SmallViewsMotion, IconButtonHoverFadesWhenMotionIsAllowed) {
+TEST(SmallViewsMotion, IconButtonHoverAndSymbolSwapAnimateWhenMotionIsAllowed) {
     MotionOn motion;
     IconButton button("Copy URL", "doc.on.doc", NamedColor::secondary, {});
     button.show();
@@ -241,6 +242,8 @@ TEST(SmallViewsMotion, IconButtonHoverFadesWhenMotionIsAllowed) {
     QApplication::sendEvent(&button, &enter);
     EXPECT_TRUE(button.isHovered());
     EXPECT_LT(button.hoverProgress(), 1);
+    button.setSystemImage("stop.fill");
+    EXPECT_LT(button.replaceProgress(), 1);
 }
 
 } // namespace

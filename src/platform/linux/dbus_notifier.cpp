@@ -21,8 +21,13 @@ QDBusMessage call(const QString& method) {
 
 } // namespace
 
-DBusNotifier::DBusNotifier(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
-    if (!bus_.isConnected()) return;
+DBusNotifier::DBusNotifier(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(QString()) {
+    attach(std::move(bus));
+}
+
+void DBusNotifier::attach(QDBusConnection bus) {
+    if (bus_.isConnected() || !bus.isConnected()) return;
+    bus_ = std::move(bus);
     // Any sender is heard here; each signal is then checked against the server that gave the id.
     bus_.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                  SLOT(onActionInvoked(QDBusMessage)));

@@ -17,12 +17,15 @@ namespace quaymark {
 // action. The user information never travels over the bus: it stays here, keyed by the id the
 // server gave. A signal counts only when it comes from the server that answered that id's Notify
 // and names an action we offered. Without a session bus or a server nothing is shown and nothing
-// fails. Lives on the Qt main thread.
+// fails; a bus can be attached later. Lives on the Qt main thread.
 class DBusNotifier : public QObject, public Notifier {
     Q_OBJECT
   public:
     explicit DBusNotifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~DBusNotifier() override;
+
+    // Starts using the bus, once it answers; until then nothing is posted.
+    void attach(QDBusConnection bus);
 
     void setCategories(std::vector<Category> categories) override;
     void setResponseHandler(ResponseHandler handler) override;

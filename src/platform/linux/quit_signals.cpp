@@ -40,8 +40,9 @@ QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::mov
 }
 
 QuitSignals::~QuitSignals() {
-    for (int sig : kSignals)
-        std::signal(sig, SIG_DFL);
+    // The handlers stay: quitting is already under way, and a later quit signal (a session
+    // manager sends more than one) must not end the process by signal on its way out. With no
+    // pipe they do nothing; programs started later get the default back when they exec.
     writeEnd = -1;
     notifier_.reset();
     for (int fd : pipe_)

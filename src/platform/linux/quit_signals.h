@@ -9,7 +9,8 @@ namespace quaymark {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a call on the main thread's event loop instead of the
 // default abrupt end. The C handler only writes the signal number to a pipe; a socket notifier
-// on the pipe's other end hands it to onSignal. One instance per process.
+// on the pipe's other end hands it to onSignal. One instance per process; once it is gone, the
+// signals are ignored until the process ends.
 class QuitSignals {
   public:
     explicit QuitSignals(std::function<void(int signal)> onSignal);

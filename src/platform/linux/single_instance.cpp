@@ -1,5 +1,7 @@
 #include "platform/linux/single_instance.h"
 
+#include "platform/linux/session_bus_probe.h"
+
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -7,9 +9,11 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -18,6 +22,8 @@ namespace quaymark {
 namespace {
 
 constexpr int kCallTimeoutMs = 5000;
+// A live bus answers at once; this only bounds a silent one.
+constexpr int kBusWaitMs = 2000;
 constexpr qint64 kMaxLocalRequest = 4096;
 
 // org.freedesktop.Application on the app's object.
@@ -68,7 +74,24 @@ SingleInstance::SingleInstance() : name_(instanceName()) {}
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Outcome SingleInstance::claim(Request request) {
+bool SingleInstance::sessionBusAnswers() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return false;
+    bool answered = false;
+    QEventLoop loop;
+    SessionBusProbe probe([&] {
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kBusWaitMs, &loop, &QEventLoop::quit);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answered;
+}
+
+SingleInstance::Outcome SingleInstance::claim(Request request, bool useBus) {
+    if (!useBus) return claimLocal(request);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return claimLocal(request);
     if (claimBus()) return Outcome::first;

@@ -28,8 +28,13 @@ class SingleInstance : public QObject {
     SingleInstance();
     ~SingleInstance() override;
 
-    // Becomes the running instance, or asks the running one to do what this start was asked.
-    Outcome claim(Request request);
+    // Whether the session bus answers within a short wait; the event loop runs meanwhile, so a
+    // quit signal is still handled. A silent bus counts as none.
+    static bool sessionBusAnswers();
+
+    // Becomes the running instance, or asks the running one to do what this start was asked:
+    // over the session bus when it answers, else through the runtime folder.
+    Outcome claim(Request request, bool useBus);
 
     // Called by the bus adaptor and the local socket.
     void receiveActivate(const QVariantMap& platformData);

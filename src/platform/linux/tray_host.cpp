@@ -19,17 +19,19 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 constexpr int kXembedPollMs = 2000;
 } // namespace
 
-TrayHost::TrayHost(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {}
+TrayHost::TrayHost(QObject* parent) : QObject(parent) {}
+
+void TrayHost::attachBus(QDBusConnection bus) {
+    if (ready_ || bus_.isConnected() || !bus.isConnected()) return;
+    bus_ = std::move(bus);
+    auto* watcher = new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayHost::checkWatcher);
+    bus_.connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"), this,
+                 SLOT(onHostRegistered()));
+    checkWatcher();
+}
 
 void TrayHost::start() {
-    if (bus_.isConnected()) {
-        auto* watcher =
-            new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForRegistration, this);
-        connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayHost::checkWatcher);
-        bus_.connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"), this,
-                     SLOT(onHostRegistered()));
-        checkWatcher();
-    }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         connect(&xembedPoll_, &QTimer::timeout, this, [this] {
             if (!ready_ && xembedTrayOwned()) becomeReady(false);
@@ -42,7 +44,7 @@ void TrayHost::start() {
 }
 
 void TrayHost::checkWatcher() {
-    if (ready_) return;
+    if (ready_ || !bus_.isConnected()) return;
     QDBusMessage get =
         QDBusMessage::createMethodCall(kWatcher, kWatcherPath, "org.freedesktop.DBus.Properties", "Get");
     get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");

@@ -13,10 +13,12 @@ namespace quaymark {
 class TrayHost : public QObject {
     Q_OBJECT
   public:
-    explicit TrayHost(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit TrayHost(QObject* parent = nullptr);
 
-    // Starts watching; ready() may follow at once on a later turn of the event loop.
+    // Starts looking for an XEmbed tray; ready() may follow on a later turn of the event loop.
     void start();
+    // Watches this bus for a StatusNotifierWatcher; only once the bus is known to answer.
+    void attachBus(QDBusConnection bus);
     bool isReady() const { return ready_; }
 
   signals:
@@ -32,7 +34,7 @@ class TrayHost : public QObject {
     bool watcherIsGnomeShell() const;
     static bool xembedTrayOwned();
 
-    QDBusConnection bus_;
+    QDBusConnection bus_{QString()};
     QTimer xembedPoll_;
     bool ready_ = false;
 };

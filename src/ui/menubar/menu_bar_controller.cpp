@@ -120,6 +120,10 @@ void MenuBarController::updateStatusItem() {
     trayIcon_->setToolTip(QString::fromStdString(model.tooltip));
 }
 
+void MenuBarController::attachSessionBus() {
+    trayHost_.attachBus(QDBusConnection::sessionBus());
+}
+
 void MenuBarController::togglePanel() {
     QSize size = window_->contentSize();
     model_->resize({double(size.width()), double(size.height())});

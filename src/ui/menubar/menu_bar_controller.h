@@ -32,6 +32,8 @@ class MenuBarController : public QObject {
 
     // The icon, the hot key and `quaymark --toggle-panel` all come here.
     void togglePanel();
+    // The session bus answers: a StatusNotifier tray may be found there.
+    void attachSessionBus();
 
     PanelWindow* panelWindow() const { return window_; }
     PortListView* listView() const { return list_; }

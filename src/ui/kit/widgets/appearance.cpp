@@ -19,8 +19,12 @@ void Appearance::start() {
     started_ = true;
     platformPalette_ = QApplication::palette();
     platformStyle_ = QApplication::style() ? QApplication::style()->name() : QString();
-    if (!pinned_)
-        connect(&AppearancePortal::instance(), &AppearancePortal::changed, this, &Appearance::apply);
+    apply();
+}
+
+void Appearance::followPortal(QDBusConnection bus) {
+    AppearancePortal& portal = AppearancePortal::attach(bus);
+    connect(&portal, &AppearancePortal::changed, this, &Appearance::apply, Qt::UniqueConnection);
     apply();
 }
 
@@ -39,8 +43,9 @@ void Appearance::apply() {
     Look wanted = platformLook;
     if (pinned_) {
         wanted = *pinned_;
-    } else if (auto scheme = AppearancePortal::instance().colorScheme(); scheme && *scheme != 0) {
-        wanted = *scheme == 1 ? Look::dark : Look::light;
+    } else if (auto* portal = AppearancePortal::current(); portal && portal->colorScheme().value_or(0) != 0) {
+        const uint scheme = *portal->colorScheme();
+        wanted = scheme == 1 ? Look::dark : Look::light;
     }
 
     if (pinned_ || wanted != platformLook) {

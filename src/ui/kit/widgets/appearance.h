@@ -2,6 +2,7 @@
 
 #include "ui/kit/named_colors.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QPalette>
 
@@ -17,8 +18,10 @@ class Appearance : public QObject {
   public:
     static Appearance& instance();
 
-    // Reads the portal and applies the look; call once the application object exists.
+    // Applies the look of the platform's palette; call once the application object exists.
     void start();
+    // Follows the portal's colour scheme from now on; call once the bus is known to answer.
+    void followPortal(QDBusConnection bus);
     Look look() const { return look_; }
     // Pins a look regardless of the desktop (the gallery, tests); nullopt follows the desktop again.
     void pin(std::optional<Look> look);

@@ -1,8 +1,7 @@
 #include "ui/kit/widgets/desktop_portal.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
 #include <QDBusVariant>
 
 namespace quaymark {
@@ -23,38 +22,50 @@ std::optional<uint> unsignedValue(QVariant value) {
     return ok ? std::optional<uint>(number) : std::nullopt;
 }
 
-std::optional<uint> readSetting(QDBusInterface& portal, const QString& key) {
-    QDBusReply<QVariant> reply = portal.call(QStringLiteral("Read"), kNamespace, key);
-    if (!reply.isValid()) return std::nullopt;
-    return unsignedValue(reply.value());
+// One blocking call, bounded: a missing portal must not hold up the start of the app.
+std::optional<uint> readSetting(QDBusConnection& bus, const QString& key) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    call << kNamespace << key;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return unsignedValue(reply.arguments().constFirst());
 }
 
 } // namespace
 
-AppearancePortal& AppearancePortal::instance() {
-    static AppearancePortal* portal = new AppearancePortal();
-    return *portal;
+namespace {
+AppearancePortal* attached = nullptr;
 }
 
-AppearancePortal::AppearancePortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+AppearancePortal& AppearancePortal::attach(QDBusConnection bus) {
+    if (!attached) attached = new AppearancePortal(bus);
+    return *attached;
+}
+
+AppearancePortal* AppearancePortal::current() {
+    return attached;
+}
+
+AppearancePortal::AppearancePortal(QDBusConnection bus) {
     if (!bus.isConnected()) return;
-    QDBusInterface portal(kService, kPath, kInterface, bus);
-    if (!portal.isValid()) return;
-    portal.setTimeout(500);
-    colorScheme_ = readSetting(portal, QStringLiteral("color-scheme"));
-    reducedMotion_ = readSetting(portal, QStringLiteral("reduced-motion"));
+    // Follow changes first, so one made while we read is not lost.
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                SLOT(onSettingChanged(QDBusMessage)));
+    colorScheme_ = readSetting(bus, QStringLiteral("color-scheme"));
+    reducedMotion_ = readSetting(bus, QStringLiteral("reduced-motion"));
 }
 
-void AppearancePortal::onSettingChanged(const QString& nameSpace, const QString& key,
-                                        const QDBusVariant& value) {
+void AppearancePortal::onSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3) return;
+    const QString nameSpace = arguments[0].toString();
+    const QString key = arguments[1].toString();
+    const QVariant value = arguments[2];
     if (nameSpace != kNamespace) return;
     if (key == QStringLiteral("color-scheme"))
-        colorScheme_ = unsignedValue(value.variant());
+        colorScheme_ = unsignedValue(value);
     else if (key == QStringLiteral("reduced-motion"))
-        reducedMotion_ = unsignedValue(value.variant());
+        reducedMotion_ = unsignedValue(value);
     else
         return;
     emit changed();

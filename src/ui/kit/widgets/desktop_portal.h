@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusVariant>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QVariant>
 
@@ -9,11 +10,15 @@
 namespace quaymark {
 
 // The desktop portal's appearance settings (namespace org.freedesktop.appearance), read once with a
-// short time-out and followed through its change signal. Absent without a session bus or portal.
+// short time-out and followed through its change signal. Nothing is asked of the bus until the app
+// attaches one that is known to answer.
 class AppearancePortal : public QObject {
     Q_OBJECT
   public:
-    static AppearancePortal& instance();
+    // Reads the settings from the bus and follows them; once a process.
+    static AppearancePortal& attach(QDBusConnection bus);
+    // The attached portal, or none yet.
+    static AppearancePortal* current();
 
     // 1 = prefer dark, 2 = prefer light, 0 = no preference.
     std::optional<uint> colorScheme() const { return colorScheme_; }
@@ -23,11 +28,12 @@ class AppearancePortal : public QObject {
   signals:
     void changed();
 
-  private slots:
-    void onSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+  public slots:
+    // Takes the whole message: the bus delivers only to public slots whose types it can match.
+    void onSettingChanged(const QDBusMessage& message);
 
   private:
-    AppearancePortal();
+    explicit AppearancePortal(QDBusConnection bus);
     std::optional<uint> colorScheme_;
     std::optional<uint> reducedMotion_;
 };

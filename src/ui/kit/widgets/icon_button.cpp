@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace quaymark {
 
 namespace {
@@ -26,8 +28,8 @@ QColor mix(const QColor& from, const QColor& to, double t) {
 
 IconButton::IconButton(QString title, std::string systemImage, Color tint, std::function<void()> action,
                        QWidget* parent)
-    : QAbstractButton(parent), systemImage_(std::move(systemImage)), tint_(tint),
-      fade_(new QVariantAnimation(this)) {
+    : QAbstractButton(parent), systemImage_(std::move(systemImage)), replace_(new QVariantAnimation(this)),
+      tint_(tint), fade_(new QVariantAnimation(this)) {
     const int side = static_cast<int>(kIconButtonMetrics.side);
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
@@ -40,11 +42,23 @@ IconButton::IconButton(QString title, std::string systemImage, Color tint, std::
         hoverProgress_ = value.toDouble();
         update();
     });
+    replace_->setDuration(200);
+    replace_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(replace_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        replaceProgress_ = value.toDouble();
+        update();
+    });
     if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
 void IconButton::setSystemImage(std::string systemImage) {
-    systemImage_ = std::move(systemImage);
+    if (systemImage == systemImage_) return;
+    previousImage_ = std::exchange(systemImage_, std::move(systemImage));
+    replace_->stop();
+    replace_->setStartValue(0.0);
+    replace_->setEndValue(1.0);
+    replaceProgress_ = 0;
+    startOrFinish(replace_);
     update();
 }
 
@@ -84,6 +98,14 @@ void IconButton::paintEvent(QPaintEvent*) {
                          withOpacity(primary, m.hoverFillOpacity * hoverProgress_));
     QColor color = mix(resolveColor(tint_, palette()), primary, hoverProgress_);
     if (!isEnabled()) color = withOpacity(color, 0.35);
+    if (replaceProgress_ < 1 && !previousImage_.empty()) {
+        const double gone = 1 - replaceProgress_;
+        drawSymbol(painter, previousImage_, box, m.symbolPointSize * (0.5 + 0.5 * gone),
+                   withOpacity(color, gone));
+        drawSymbol(painter, systemImage_, box, m.symbolPointSize * (0.5 + 0.5 * replaceProgress_),
+                   withOpacity(color, replaceProgress_));
+        return;
+    }
     drawSymbol(painter, systemImage_, box, m.symbolPointSize, color);
 }
 

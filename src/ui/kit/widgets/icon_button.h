@@ -12,7 +12,8 @@ class QVariantAnimation;
 namespace quaymark {
 
 // A borderless 26-point symbol button: the symbol in its tint, and while the pointer is over it the
-// primary colour on a faint rounded square, faded in and out over 0.12 s.
+// primary colour on a faint rounded square, faded in and out over 0.12 s. A new symbol replaces the
+// old one by shrinking it away while the new one grows in.
 class IconButton : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QString symbolName READ symbolName)
@@ -26,6 +27,8 @@ class IconButton : public QAbstractButton {
     bool isHovered() const { return hovered_; }
     // 0 without hover, 1 with it; between while the highlight fades.
     double hoverProgress() const { return hoverProgress_; }
+    // 1 once a new symbol has fully replaced the old one.
+    double replaceProgress() const { return replaceProgress_; }
 
     QSize sizeHint() const override;
 
@@ -37,6 +40,9 @@ class IconButton : public QAbstractButton {
   private:
     void setHovered(bool hovered);
     std::string systemImage_;
+    std::string previousImage_; // fading out while the new symbol replaces it
+    double replaceProgress_ = 1;
+    QVariantAnimation* replace_;
     Color tint_;
     bool hovered_ = false;
     double hoverProgress_ = 0;

@@ -15,8 +15,11 @@ std::optional<bool> overrideValue;
 std::optional<bool> fromGnome() {
     const auto gsettings = firstExecutablePath({"/usr/bin/gsettings", "/bin/gsettings"});
     if (!gsettings) return std::nullopt;
-    const std::string out =
-        runCommand(*gsettings, {"get", "org.gnome.desktop.interface", "enable-animations"}, false, 2.0);
+    using namespace std::chrono_literals;
+    const RunResult run = runCommand(*gsettings, {"get", "org.gnome.desktop.interface", "enable-animations"},
+                                     {.timeout = 2s, .outputLimit = 4096});
+    if (!run.succeeded()) return std::nullopt;
+    const std::string& out = run.output;
     const auto lines = nonEmptyLines(out);
     const std::string_view value = lines.empty() ? std::string_view() : trimmedSpaces(lines.front());
     if (value == "false") return true;
@@ -28,7 +31,8 @@ bool fromDesktop() {
     const QByteArray env = qgetenv("QUAYMARK_REDUCE_MOTION");
     if (env == "1") return true;
     if (env == "0") return false;
-    if (auto portal = AppearancePortal::instance().reducedMotion()) return *portal == 1;
+    if (AppearancePortal* portal = AppearancePortal::current())
+        if (auto reduced = portal->reducedMotion()) return *reduced == 1;
     static const std::optional<bool> gnome = fromGnome();
     return gnome.value_or(false);
 }

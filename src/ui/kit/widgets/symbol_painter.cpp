@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRawFont>
+#include <QTransform>
 
 namespace quaymark {
 
@@ -22,16 +23,24 @@ const QByteArray& symbolFontData() {
     return data;
 }
 
+// One font read once; glyph outlines scale exactly, so every size comes from this one.
+constexpr double kReferenceEm = 100;
+
+// Never destroyed: a font engine must not outlive the application object at exit.
+const QRawFont& symbolFont() {
+    static const QRawFont* font = new QRawFont(symbolFontData(), kReferenceEm);
+    return *font;
+}
+
 } // namespace
 
 QPainterPath symbolPath(const std::string& name, const QRectF& box, double pointSize) {
     const auto code = symbolCodepoint(name);
-    if (!code || symbolFontData().isEmpty() || pointSize <= 0) return {};
-    QRawFont font(symbolFontData(), pointSize * kEmPerPoint);
-    if (!font.isValid()) return {};
-    const quint32 index = font.glyphIndexesForString(QString::fromUcs4(&*code, 1)).value(0);
+    if (!code || pointSize <= 0 || !symbolFont().isValid()) return {};
+    const quint32 index = symbolFont().glyphIndexesForString(QString::fromUcs4(&*code, 1)).value(0);
     if (index == 0) return {};
-    QPainterPath path = font.pathForGlyph(index);
+    const double scale = pointSize * kEmPerPoint / kReferenceEm;
+    QPainterPath path = QTransform::fromScale(scale, scale).map(symbolFont().pathForGlyph(index));
     // The glyphs are drawn centred in their own square, so centring the ink centres the square.
     path.translate(box.center() - path.boundingRect().center());
     return path;
