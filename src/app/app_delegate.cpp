@@ -1,7 +1,12 @@
 #include "app/app_delegate.h"
 
+#include "app/app_commands.h"
 #include "discovery/port_scanner.h"
+#include "integrations/settings_window.h"
 #include "platform/linux/quit_signals.h"
+#include "ui/menubar/menu_bar_controller.h"
+#include "ui/menubar/panel_window.h"
+#include "ui/window/main_window_controller.h"
 
 #include <QCoreApplication>
 
@@ -40,8 +45,39 @@ std::shared_ptr<PortStore> AppDelegate::store() {
 
 void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
-    store();
+    auto portStore = store();
+    auto menuBar = std::make_unique<MenuBarController>(environment_.executor, environment_.clock, portStore);
+    auto mainWindow = std::make_unique<MainWindowController>(environment_.executor, portStore);
+    menuBar_ = std::move(menuBar);
+    mainWindow_ = std::move(mainWindow);
+
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    portStore->openWindow = [weak] {
+        if (auto self = weak.lock()) self->reopen();
+    };
+    // The global hot key connects to the panel here once it exists. No update feed is
+    // configured in this build, so there is no updater and no "Check for Updates…".
+    settings_ = std::make_unique<SettingsWindow>();
+    commands_ = std::make_unique<AppCommands>(false, [weak](AppCommand::Kind kind) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (kind == AppCommand::Kind::showMainWindow) self->reopen();
+        if (kind == AppCommand::Kind::openSettings) self->settings_->show();
+    });
+    commands_->attach(menuBar_->panelWindow());
+    QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
+                     [commands = commands_.get()](QWidget* window) { commands->attach(window); });
+
     installSignalHandlers();
+    if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
+}
+
+void AppDelegate::reopen() {
+    if (mainWindow_) mainWindow_->show();
+}
+
+void AppDelegate::activateAction(const std::string& action) {
+    if (action == "toggle-panel" && menuBar_) menuBar_->togglePanel();
 }
 
 void AppDelegate::installSignalHandlers() {

@@ -5,10 +5,15 @@
 #include "store/port_store.h"
 
 #include <memory>
+#include <string>
 
 namespace quaymark {
 
+class AppCommands;
+class MainWindowController;
+class MenuBarController;
 class QuitSignals;
+class SettingsWindow;
 
 // The running app's shell: owns the one store and the start-up sequence. Main thread only.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
@@ -40,12 +45,24 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, like any other quit.
     void installSignalHandlers();
 
+    // The user opened the running app again: the main window comes up, visible or not.
+    void reopen();
+    // A named action from outside (a second start, the desktop); unknown names do nothing.
+    void activateAction(const std::string& action);
+
+    MenuBarController* menuBar() const { return menuBar_.get(); }
+    MainWindowController* mainWindow() const { return mainWindow_.get(); }
+
   private:
     static std::weak_ptr<AppDelegate>& sharedReference();
 
     Environment environment_;
     std::shared_ptr<PortStore> store_;
     std::unique_ptr<QuitSignals> signalSources_;
+    std::unique_ptr<MenuBarController> menuBar_;
+    std::unique_ptr<MainWindowController> mainWindow_;
+    std::unique_ptr<SettingsWindow> settings_;
+    std::unique_ptr<AppCommands> commands_;
 };
 
 } // namespace quaymark

@@ -7,6 +7,7 @@
 #include "platform/linux/dbus_notifier.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
+#include "platform/linux/single_instance.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
 
 extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc, char** argv) {
     using namespace quaymark;
@@ -28,6 +30,23 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quaymark");
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName("org.quaymark.Quaymark");
+
+    bool togglePanel = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--toggle-panel") == 0) togglePanel = true;
+
+    // A second start hands its request to the running app and ends.
+    SingleInstance instance;
+    switch (instance.claim(togglePanel ? SingleInstance::Request::togglePanel
+                                       : SingleInstance::Request::activate)) {
+    case SingleInstance::Outcome::first:
+        break;
+    case SingleInstance::Outcome::handedOver:
+        return 0;
+    case SingleInstance::Outcome::failed:
+        return 1;
+    }
 
     int status = 0;
     {
@@ -40,7 +59,14 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
         auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
-        QTimer::singleShot(0, [&delegate] { delegate->finishLaunching(); });
+        QObject::connect(&instance, &SingleInstance::activateRequested, [&delegate] { delegate->reopen(); });
+        QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
+            delegate->activateAction(action.toStdString());
+        });
+        QTimer::singleShot(0, [&delegate, togglePanel] {
+            delegate->finishLaunching();
+            if (togglePanel) delegate->activateAction("toggle-panel");
+        });
         status = QApplication::exec();
         delegate.reset();
     }
