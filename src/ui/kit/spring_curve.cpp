@@ -19,7 +19,9 @@ double springProgress(const Spring& spring, double seconds) {
 double springSettleSeconds(const Spring& spring) {
     const double omega = 2 * std::numbers::pi / spring.response;
     const double zeta = std::clamp(spring.dampingFraction, 0.05, 1.0);
-    return std::log(1000.0) / (zeta * omega);
+    // The distance to the end is at most the decay times this amplitude.
+    const double amplitude = zeta < 1 ? 1 / std::sqrt(1 - zeta * zeta) : 1 + omega;
+    return std::log(1000.0 * amplitude) / (zeta * omega);
 }
 
 } // namespace quaymark

@@ -4,7 +4,7 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_paint.h"
-#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QEasingCurve>
@@ -58,14 +58,9 @@ void IconButton::setHovered(bool hovered) {
     hovered_ = hovered;
     const double target = hovered ? 1.0 : 0.0;
     fade_->stop();
-    if (reduceMotion()) {
-        hoverProgress_ = target;
-        update();
-        return;
-    }
     fade_->setStartValue(hoverProgress_);
     fade_->setEndValue(target);
-    fade_->start();
+    startOrFinish(fade_);
 }
 
 void IconButton::enterEvent(QEnterEvent* event) {
