@@ -16,7 +16,8 @@ std::optional<bool> fromGnome() {
     const auto gsettings = firstExecutablePath({"/usr/bin/gsettings", "/bin/gsettings"});
     if (!gsettings) return std::nullopt;
     const std::string out =
-        runCommand(*gsettings, {"get", "org.gnome.desktop.interface", "enable-animations"}, false, 2.0);
+        outputText(runCommand(*gsettings, {"get", "org.gnome.desktop.interface", "enable-animations"},
+                              {.timeout = std::chrono::seconds(2)}));
     const auto lines = nonEmptyLines(out);
     const std::string_view value = lines.empty() ? std::string_view() : trimmedSpaces(lines.front());
     if (value == "false") return true;
