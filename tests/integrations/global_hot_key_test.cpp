@@ -1,7 +1,7 @@
 #include "integrations/global_hot_key.h"
 
 #include "async/manual_executor.h"
-#include "integrations/fake_hot_key_back_end.h"
+#include "support/fake_hot_key_back_end.h"
 #include "integrations/key_table.h"
 
 #include <gtest/gtest.h>
