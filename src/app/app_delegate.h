@@ -12,6 +12,7 @@ namespace quaymark {
 class AppCommands;
 class MainWindowController;
 class MenuBarController;
+class GlobalHotKey;
 class QuitSignals;
 class SettingsWindow;
 
@@ -51,6 +52,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     void activateAction(const std::string& action);
 
     MenuBarController* menuBar() const { return menuBar_.get(); }
+    GlobalHotKey* hotKey() const { return hotKey_.get(); }
     MainWindowController* mainWindow() const { return mainWindow_.get(); }
 
   private:
@@ -63,6 +65,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<AppCommands> commands_;
+    std::unique_ptr<GlobalHotKey> hotKey_;
 };
 
 } // namespace quaymark

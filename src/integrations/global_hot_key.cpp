@@ -1,7 +1,9 @@
 #include "integrations/global_hot_key.h"
 
+#include "async/executor.h"
 #include "discovery/unicode_text.h"
 #include "integrations/key_table.h"
+#include "platform/defaults.h"
 
 #include <nlohmann/json.hpp>
 

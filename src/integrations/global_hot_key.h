@@ -1,8 +1,5 @@
 #pragma once
 
-#include "async/executor.h"
-#include "platform/defaults.h"
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +8,9 @@
 #include <string_view>
 
 namespace quaymark {
+
+class Defaults;
+class Executor;
 
 // A key press as a recorder sees it: the Qt key and modifiers, and the key's characters with
 // modifiers other than Shift ignored (empty when the key types nothing).

@@ -1,8 +1,9 @@
 #include "integrations/global_hot_key.h"
 
 #include "async/manual_executor.h"
-#include "support/fake_hot_key_back_end.h"
 #include "integrations/key_table.h"
+#include "platform/defaults.h"
+#include "support/fake_hot_key_back_end.h"
 
 #include <gtest/gtest.h>
 

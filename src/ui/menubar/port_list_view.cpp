@@ -2,6 +2,7 @@
 
 #include "async/task.h"
 #include "store/port_store.h"
+#include "ui/menubar/panel_footer.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -89,10 +90,10 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
 
     // 8: divider; 9: the footer.
     layout->addWidget(new Divider);
-    auto* footer = new QWidget;
-    footer->setObjectName("footer");
-    footer->setFixedHeight(38);
-    layout->addWidget(footer);
+    footerRow_ = new QWidget;
+    footerRow_->setObjectName("footer");
+    footerRow_->setFixedHeight(38);
+    layout->addWidget(footerRow_);
 
     subscriptions_.push_back(store_->ports.observe([this] { rebuild(); }));
     subscriptions_.push_back(store_->showAll.observe([this] { rebuild(); }));
@@ -113,7 +114,16 @@ void PortListView::menuOpenChanged(bool open) {
             QTimer::singleShot(0, this, [this] { search_->setFocus(Qt::PopupFocusReason); });
             if (auto store = weak.lock()) spawn(executor_, store->refresh());
         },
-        [] {});
+        [this] {
+            if (footer_) footer_->stopRecordingHotKey();
+        });
+}
+
+void PortListView::setFooter(PanelFooter* footer) {
+    layout()->replaceWidget(footerRow_, footer);
+    delete footerRow_;
+    footerRow_ = footer;
+    footer_ = footer;
 }
 
 void PortListView::rebuild() {

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace quaymark {
 
 class Executor;
+class PanelFooter;
 class PortStore;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
@@ -26,6 +27,10 @@ class PortListView : public QWidget {
     ~PortListView() override;
 
     const PortListState& state() const { return state_; }
+    // The footer shares the list's state; it replaces the empty footer row.
+    PortListState& sharedState() { return state_; }
+    void setFooter(PanelFooter* footer);
+    PanelFooter* footer() const { return footer_; }
     QLineEdit* searchField() const { return search_; }
 
   private:
@@ -40,6 +45,8 @@ class PortListView : public QWidget {
     QLineEdit* search_ = nullptr;
     QVBoxLayout* middle_ = nullptr; // holds the list or the empty state
     QWidget* current_ = nullptr;
+    QWidget* footerRow_ = nullptr;
+    PanelFooter* footer_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -1,0 +1,24 @@
+#include "integrations/hot_key_back_ends.h"
+
+#include "integrations/kde_hot_key.h"
+#include "integrations/x11_hot_key.h"
+
+namespace quaymark {
+
+std::unique_ptr<GlobalHotKey::BackEnd> makeHotKeyBackEnd(const LogSink& log) {
+    if (auto x11 = X11HotKey::create()) {
+        if (log) log("hotkey: using an X11 key grab");
+        return x11;
+    }
+    if (auto kde = KdeHotKey::create()) {
+        if (log) log("hotkey: using KDE's global shortcuts");
+        return kde;
+    }
+    if (log) {
+        log("hotkey: no global shortcut service on this desktop; bind `quaymark --toggle-panel` to a key in "
+            "the desktop's keyboard settings");
+    }
+    return std::make_unique<NoHotKey>();
+}
+
+} // namespace quaymark
