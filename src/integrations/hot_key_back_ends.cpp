@@ -1,6 +1,7 @@
 #include "integrations/hot_key_back_ends.h"
 
 #include "integrations/kde_hot_key.h"
+#include "integrations/portal_hot_key.h"
 #include "integrations/x11_hot_key.h"
 
 namespace quaymark {
@@ -13,6 +14,10 @@ std::unique_ptr<GlobalHotKey::BackEnd> makeHotKeyBackEnd(const LogSink& log) {
     if (auto kde = KdeHotKey::create()) {
         if (log) log("hotkey: using KDE's global shortcuts");
         return kde;
+    }
+    if (auto portal = PortalHotKey::create()) {
+        if (log) log("hotkey: using the desktop portal's global shortcuts");
+        return portal;
     }
     if (log) {
         log("hotkey: no global shortcut service on this desktop; bind `quaymark --toggle-panel` to a key in "

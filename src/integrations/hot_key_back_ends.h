@@ -7,7 +7,8 @@
 namespace quaymark {
 
 // The first way of grabbing a key this desktop offers: an X11 grab in a real X11 session, KDE's
-// global-shortcut service, else none (said in the log). Main thread, with the Qt app running.
+// global-shortcut service, the desktop portal's GlobalShortcuts, else none (said in the log).
+// Main thread, with the Qt app running.
 std::unique_ptr<GlobalHotKey::BackEnd> makeHotKeyBackEnd(const LogSink& log);
 
 // No way of grabbing a key: every registration fails, and the log says what to do instead.

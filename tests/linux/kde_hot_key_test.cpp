@@ -1,6 +1,6 @@
 #include "integrations/kde_hot_key.h"
 
-#include "fake_notification_server.h"
+#include "fake_bus_service.h"
 #include "integrations/key_table.h"
 #include "linux_test_env.h"
 
@@ -10,60 +10,15 @@ namespace quaymark {
 
 namespace {
 
-const QString kGlobalAccel = QStringLiteral("org.kde.kglobalaccel");
-
-// The fake service of tests/support, run as a child process for the test's lifetime.
-class FakeGlobalAccel {
-  public:
-    explicit FakeGlobalAccel(std::vector<std::string> takenKeys) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script =
-            (std::filesystem::path(QUAYMARK_TEST_DATA_DIR).parent_path() / "support/fake_kglobalaccel.py")
-                .string();
-        std::vector<char*> argv{const_cast<char*>("/usr/bin/python3"), script.data()};
-        for (auto& key : takenKeys)
-            argv.push_back(key.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        char line[16] = {};
-        FILE* f = fdopen(out[0], "r");
-        ready_ = pid_ > 0 && f && std::fgets(line, sizeof line, f) && std::string(line) == "ready\n";
-        if (f) std::fclose(f);
-    }
-    ~FakeGlobalAccel() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        test::waitFor([] {
-            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kGlobalAccel).value();
-        });
-    }
-    bool ready() const { return ready_; }
-
-    nlohmann::json calls() const {
-        QDBusReply<QString> reply = control("Calls");
-        return reply.isValid() ? nlohmann::json::parse(reply.value().toStdString()) : nlohmann::json::array();
-    }
+// KDE's global-shortcut service, with these keys held by another app.
+struct FakeGlobalAccel : test::FakeBusService {
+    explicit FakeGlobalAccel(std::vector<std::string> takenKeys)
+        : FakeBusService("fake_kglobalaccel.py", std::move(takenKeys), "org.kde.kglobalaccel") {}
+    nlohmann::json calls() const { return FakeBusService::calls("/kglobalaccel", control_); }
     void press(const QString& component, const QString& action) const {
-        control("Press", {component, action});
+        control("/kglobalaccel", control_, "Press", {component, action});
     }
-
-  private:
-    QDBusMessage control(const char* method, const QVariantList& args = {}) const {
-        auto m = QDBusMessage::createMethodCall(kGlobalAccel, "/kglobalaccel",
-                                                "org.quaymark.test.FakeGlobalAccel", method);
-        m.setArguments(args);
-        return QDBusConnection::sessionBus().call(m);
-    }
-    pid_t pid_ = -1;
-    bool ready_ = false;
+    const QString control_ = "org.quaymark.test.FakeGlobalAccel";
 };
 
 constexpr int ctrlAltP = int(qt_key::controlModifier | qt_key::altModifier) | 'P';
