@@ -15,6 +15,7 @@
 #include "ui/menubar/port_list_view.h"
 #include "ui/window/main_window_controller.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace quaymark {
@@ -66,6 +67,14 @@ void AppDelegate::finishLaunching() {
     // controller checks nothing.
     const bool updatesConfigured = Updater::isConfigured();
     if (updatesConfigured) Updater::shared().controller = std::make_shared<NullUpdaterController>();
+    // Bringing the app forward: its shown windows come to the front.
+    Updater::shared().activateApp = [] {
+        for (auto* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowType() == Qt::Popup) continue;
+            window->raise();
+            window->activateWindow();
+        }
+    };
 
     // The hot key and a click on the icon reach the same toggle.
     auto log = standardErrorLog();
