@@ -1,13 +1,35 @@
 #pragma once
 
-#include "fake_notification_server.h"
-
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace quaymark::test {
+
+// Pumps the event loop until `done` holds; false when it never does (a broken bus, a dead server).
+template <class F> inline bool waitFor(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
 
 // A fake D-Bus service of tests/support (a python script that prints "ready" once it owns its
 // name), run as a child process for the test's lifetime.
