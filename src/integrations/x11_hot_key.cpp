@@ -124,13 +124,20 @@ void X11HotKey::unregisterShortcut() {
 bool X11HotKey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (keycode_ == 0 || eventType != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_KEY_PRESS) return false;
+    const uint8_t type = event->response_type & ~0x80;
+    if (type == XCB_KEY_RELEASE) {
+        if (reinterpret_cast<xcb_key_release_event_t*>(event)->detail == keycode_) held_ = false;
+        return false;
+    }
+    if (type != XCB_KEY_PRESS) return false;
     auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
     // Usually the root grab reports it; while our panel holds the keyboard, the panel gets the
     // press instead, and it still means the hot key.
     if (press->detail != keycode_) return false;
     if ((press->state & keyModifiers & ~ignoredModifiers) != modifiers_) return false;
-    if (pressed_) pressed_();
+    // A key held down repeats its press without a release between; one press is one toggle.
+    if (!held_ && pressed_) pressed_();
+    held_ = true;
     return true;
 }
 

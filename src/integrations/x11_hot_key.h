@@ -41,6 +41,7 @@ class X11HotKey final : public GlobalHotKey::BackEnd, private QAbstractNativeEve
     bool filtering_ = false;
     uint8_t keycode_ = 0;
     uint16_t modifiers_ = 0;
+    bool held_ = false;
 };
 
 } // namespace quaymark

@@ -156,6 +156,11 @@ void PanelFooter::refreshHotKeyButton() {
     hotKeyButton_->setFixedSize(hotKeyRow_->sizeHint().expandedTo(QSize(0, 22)));
 }
 
+void PanelFooter::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshHotKeyButton();
+}
+
 void PanelFooter::toggleRecording() {
     model_.toggleHotKeyRecording();
     if (model_.isRecording()) {

@@ -30,6 +30,8 @@ class PanelFooter : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The shortcut in force is read afresh each time the panel shows.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void toggleRecording();
