@@ -99,6 +99,8 @@ int PortalHotKey::install(std::function<void()> pressed) {
     pressed_ = std::move(pressed);
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcuts>();
+    // The signal's slot is matched by type name, which Qt knows only once the type is registered.
+    qRegisterMetaType<QDBusObjectPath>();
     // Presses come from the portal itself only.
     bool connected = QDBusConnection::sessionBus().connect(
         service, path, interface, QStringLiteral("Activated"), this,
