@@ -72,6 +72,16 @@ TEST(HotKey, CtrlAltPTogglesThePanelFromAnywhere) {
     EXPECT_TRUE(waitUntil([] { return !panelShown(); })) << "a second press did not close the panel";
 }
 
+TEST(HotKey, ShortcutStoredByAnEarlierRunIsTheOneInForce) {
+    REQUIRE_DESKTOP();
+    // {"keyCode":40,"carbonModifiers":256,"display":"⌘K"}, as the recorder saves it.
+    TrayApp app({}, R"({"showWindowAtLaunch": false, "hotKey": {"$data":
+        "eyJrZXlDb2RlIjo0MCwiY2FyYm9uTW9kaWZpZXJzIjoyNTYsImRpc3BsYXkiOiLijJhLIn0="}})");
+    ASSERT_TRUE(logSays(app, "hotkey: registered ⌘K")) << app.standardError();
+    runProgram("/usr/bin/xdotool", {"key", "ctrl+k"});
+    EXPECT_TRUE(waitUntil(panelShown)) << app.standardError();
+}
+
 TEST(HotKey, ACombinationHeldByAnotherClientIsReportedAndTheAppRunsOn) {
     REQUIRE_DESKTOP();
     OtherClientGrab other;
