@@ -3,12 +3,12 @@
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,6 +44,15 @@ class GearButton : public QToolButton {
         drawSymbol(painter, PanelFooterModel::settingsSymbol, rect(), 12,
                    palette().color(QPalette::WindowText));
     }
+};
+
+// A plain button whose whole rectangle takes clicks; its content is the row of widgets it holds.
+class RowButton : public QAbstractButton {
+  public:
+    RowButton() { setCursor(Qt::PointingHandCursor); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
 };
 
 // The key's characters with modifiers ignored: the key's own character for a printable key,
@@ -97,10 +107,8 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     row->addStretch(1);
 
     // 5: the hot-key button, its whole rectangle clickable.
-    hotKeyButton_ = new QToolButton;
+    hotKeyButton_ = new RowButton;
     hotKeyButton_->setObjectName("hotKeyButton");
-    hotKeyButton_->setAutoRaise(true);
-    hotKeyButton_->setStyleSheet("QToolButton { border: none; background: transparent; }");
     hotKeyRow_ = new QHBoxLayout(hotKeyButton_);
     hotKeyRow_->setContentsMargins(0, 0, 0, 0);
     hotKeyRow_->setSpacing(6);
@@ -110,7 +118,7 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     hotKeyText_->setFont(kitFont(11, QFont::Normal));
     hotKeyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hotKeyRow_->addWidget(hotKeyText_);
-    connect(hotKeyButton_, &QToolButton::clicked, this, &PanelFooter::toggleRecording);
+    connect(hotKeyButton_, &QAbstractButton::clicked, this, &PanelFooter::toggleRecording);
     row->addWidget(hotKeyButton_);
     refreshHotKeyButton();
 }
@@ -153,7 +161,7 @@ void PanelFooter::refreshHotKeyButton() {
         keycaps_->setAttribute(Qt::WA_TransparentForMouseEvents);
         hotKeyRow_->addWidget(keycaps_);
     }
-    hotKeyButton_->setFixedSize(hotKeyRow_->sizeHint().expandedTo(QSize(0, 22)));
+    hotKeyButton_->updateGeometry();
 }
 
 void PanelFooter::showEvent(QShowEvent* event) {

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QMenu;
-class QToolButton;
 class QHBoxLayout;
 
 namespace quaymark {
@@ -25,7 +25,7 @@ class PanelFooter : public QWidget {
 
     PanelFooterModel& model() { return model_; }
     QMenu* settingsMenu() const { return menu_; }
-    QToolButton* hotKeyButton() const { return hotKeyButton_; }
+    QAbstractButton* hotKeyButton() const { return hotKeyButton_; }
     void stopRecordingHotKey();
 
   protected:
@@ -42,7 +42,7 @@ class PanelFooter : public QWidget {
 
     PanelFooterModel model_;
     QMenu* menu_ = nullptr;
-    QToolButton* hotKeyButton_ = nullptr;
+    QAbstractButton* hotKeyButton_ = nullptr;
     QLabel* hotKeyText_ = nullptr;
     QPointer<Keycaps> keycaps_;
     QHBoxLayout* hotKeyRow_ = nullptr;
