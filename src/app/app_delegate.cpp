@@ -105,6 +105,7 @@ void AppDelegate::finishLaunching() {
         if (kind == AppCommand::Kind::openSettings) self->settings_->show();
     });
     commands_->attach(menuBar_->panelWindow());
+    settings_->onBuilt = [commands = commands_.get()](QWidget* window) { commands->attach(window); };
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
 

@@ -10,6 +10,8 @@
 #include "platform/linux/single_instance.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
+#include "ui/kit/widgets/app_icon.h"
+#include "ui/kit/widgets/appearance.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -47,6 +49,8 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     case SingleInstance::Outcome::failed:
         return 1;
     }
+    QApplication::setWindowIcon(appIcon());
+    Appearance::instance().start();
 
     int status = 0;
     {

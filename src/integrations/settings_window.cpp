@@ -13,6 +13,7 @@ void SettingsWindow::show() {
         window_ = new QWidget;
         window_->setWindowTitle(QStringLiteral("Quaymark Settings"));
         window_->resize(480, 360);
+        onBuilt(window_);
     }
     window_->show();
     window_->raise();

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 namespace quaymark {
@@ -12,6 +14,8 @@ class SettingsWindow {
     ~SettingsWindow();
     void show();
     QWidget* window() const { return window_; }
+    // Runs once the window is built; the app's commands are added there.
+    std::function<void(QWidget*)> onBuilt = [](QWidget*) {};
 
   private:
     QPointer<QWidget> window_;

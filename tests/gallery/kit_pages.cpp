@@ -4,6 +4,7 @@
 
 #include "discovery/listening_port.h"
 #include "ui/kit/tool_style.h"
+#include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -259,7 +260,7 @@ QWidget* appIconPage() {
     std::vector<QWidget*> icons;
     for (int side : {16, 22, 32, 64, 128}) {
         auto* label = new QLabel();
-        label->setPixmap(QIcon(QStringLiteral(":/quaymark/icons/quaymark.svg")).pixmap(side, side));
+        label->setPixmap(appIcon().pixmap(side, side));
         icons.push_back(label);
     }
     sheet->addRow(QStringLiteral("The app icon at 16, 22, 32, 64 and 128"), icons, 12);

@@ -37,6 +37,12 @@ void pinFonts() {
     setMonospacedFontFamily(QStringLiteral("DejaVu Sans Mono"));
 }
 
+// The offscreen platform warns about every fixed-size top-level window; that says nothing here.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 int usage() {
     std::fprintf(
         stderr,
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
         golden = QString::fromLocal8Bit(argv[3]);
     }
 
+    qInstallMessageHandler(quietMessages);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     pinFonts();

@@ -1,3 +1,4 @@
+#include "store/store_fixture.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +62,65 @@ TEST(PortListModel, CloseDropsTransientMarksAndKeepsTheRest) {
     state.menuOpenChanged(true, refresh, stop);
     EXPECT_TRUE(state.searchFocused);
     EXPECT_EQ(refreshes, 1);
+}
+
+namespace {
+
+// A web server (a dev process), a database and a second dev process, as the store lists them.
+struct ListFixture : quaymark::test::StoreFixture {
+    PortListState state;
+    ListFixture() {
+        makeStore();
+        auto db = quaymark::test::devPort(30, 5432, "postgres", "/var/lib/postgresql");
+        scan({quaymark::test::devPort(10, 3000, "node", "/home/dev/shop"), db,
+              quaymark::test::devPort(20, 5173, "vite", "/home/dev/blog")});
+    }
+    std::vector<std::string> rowIds() const {
+        std::vector<std::string> ids;
+        for (const auto& row : navigableRows(*store, state))
+            ids.push_back(row.id());
+        return ids;
+    }
+    std::optional<int64_t> selected() const {
+        auto port = selectedPort(*store, state);
+        return port ? std::optional<int64_t>(port->port) : std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(PortListModel, DerivedListsFollowSearchAndChipInSectionOrder) {
+    ListFixture f;
+    EXPECT_EQ(f.rowIds(), (std::vector<std::string>{"10:3000", "20:5173", "30:5432"})); // web, then services
+    f.state.query = "vite";
+    EXPECT_EQ(f.rowIds(), (std::vector<std::string>{"20:5173"}));
+    f.state.query = "  "; // blanks match every port
+    EXPECT_EQ(f.rowIds().size(), 3u);
+    f.state.query = "";
+    f.state.filter = PortFilter::services;
+    EXPECT_EQ(f.rowIds(), (std::vector<std::string>{"30:5432"}));
+    EXPECT_EQ(searchedPorts(*f.store, f.state).size(), 3u);
+}
+
+TEST(PortListModel, SelectedPortFallsBackToTheFirstRowOnlyWhileSearching) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> selection;
+        std::string query;
+        std::optional<int64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"listed selection", "20:5173", "", 5173},
+        {"nothing selected, no search", std::nullopt, "", std::nullopt},
+        {"gone selection, no search", "99:8080", "", std::nullopt},
+        {"gone selection, search", "99:8080", "o", 3000},
+        {"blank search", std::nullopt, "  ", 3000},
+        {"search matching nothing", "20:5173", "xyz", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ListFixture f;
+        f.state.selection = c.selection;
+        f.state.query = c.query;
+        EXPECT_EQ(f.selected(), c.expected) << c.what;
+    }
 }

@@ -1,6 +1,7 @@
 // Runs the tray tests on a desktop of their own: a private session bus (dbus-run-session), an X
 // server (Xvfb, which picks a free display itself) and a window manager (openbox). Without them
 // the tests skip.
+#include "support/private_bus.h"
 #include "tray_desktop.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,8 @@
 
 namespace quaymark::test {
 bool hasDesktop = false;
-}
+bool windowManagerUp = false;
+} // namespace quaymark::test
 
 namespace {
 
@@ -31,6 +33,13 @@ pid_t start(std::vector<std::string> args) {
         _exit(127);
     }
     return pid;
+}
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
 }
 
 // Starts Xvfb on a display it chooses and returns that display's number; -1 when it fails.
@@ -57,35 +66,28 @@ int startXvfb(pid_t& pid) {
 } // namespace
 
 int main(int argc, char** argv) {
-    static char flag[] = "--quaymark-private-bus";
-    if (argc > 1 && std::strcmp(argv[1], flag) == 0) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-    } else {
-        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0],
-                                flag};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    const bool bus = quaymark::test::runOnPrivateBus(argc, argv);
 
+    // A machine with the tools but a desktop that does not come up fails the tests; a machine
+    // without them skips them.
+    const bool tools = std::system("command -v Xvfb openbox >/dev/null 2>&1") == 0;
+    quaymark::test::hasDesktop = bus && tools;
     pid_t xvfb = -1, openbox = -1;
-    int display = getenv("DBUS_SESSION_BUS_ADDRESS") ? startXvfb(xvfb) : -1;
-    if (display >= 0) {
+    unsetenv("WAYLAND_DISPLAY");
+    // Servers started side by side by parallel tests may race for a display; start again then.
+    for (int attempt = 0; quaymark::test::hasDesktop && attempt < 4; ++attempt) {
+        stop(openbox);
+        stop(xvfb);
+        const int display = startXvfb(xvfb);
+        if (display < 0) continue;
         setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
         openbox = start({"openbox", "--sm-disable"});
-        quaymark::test::hasDesktop = openbox > 0 && quaymark::test::waitForWindowManager();
+        if ((quaymark::test::windowManagerUp = quaymark::test::waitForWindowManager(openbox))) break;
     }
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int status = RUN_ALL_TESTS();
-    for (pid_t pid : {openbox, xvfb})
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    stop(openbox);
+    stop(xvfb);
     return status;
 }

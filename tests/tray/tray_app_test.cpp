@@ -19,7 +19,8 @@ bool iconRegistered(const FakeWatcher& watcher) {
 const char* kNoWindowAtLaunch = R"({"showWindowAtLaunch": false})";
 
 #define REQUIRE_DESKTOP()                                                                                    \
-    if (!hasDesktop) GTEST_SKIP() << "no private bus, X server or window manager"
+    if (!hasDesktop) GTEST_SKIP() << "no private bus, X server or window manager";                           \
+    ASSERT_TRUE(windowManagerUp) << "the window manager did not come up"
 
 } // namespace
 
@@ -126,5 +127,20 @@ TEST(TrayApp, ShowWindowAtLaunchSetting) {
             EXPECT_TRUE(waitUntil(mainWindowShown)) << c.what;
         else
             EXPECT_FALSE(mainWindowShown()) << c.what;
+    }
+}
+
+TEST(TrayApp, ShortcutsOpenTheMainAndTheSettingsWindow) {
+    REQUIRE_DESKTOP();
+    struct Case {
+        const char* keys;
+        const char* title;
+    };
+    for (const Case& c : {Case{"ctrl+0", "^Quaymark$"}, Case{"ctrl+comma", "^Quaymark Settings$"}}) {
+        TrayApp app({"--toggle-panel"}, kNoWindowAtLaunch);
+        ASSERT_TRUE(waitUntil(panelShown)) << c.keys;
+        EXPECT_FALSE(windowShown(c.title)) << c.keys;
+        runProgram("/usr/bin/xdotool", {"key", c.keys});
+        EXPECT_TRUE(waitUntil([&] { return windowShown(c.title); })) << c.keys;
     }
 }

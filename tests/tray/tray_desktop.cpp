@@ -36,9 +36,14 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds dead
     return condition();
 }
 
-bool waitForWindowManager() {
-    return waitUntil(
-        [] {
+bool waitForWindowManager(pid_t& windowManager) {
+    bool ended = false;
+    bool up = waitUntil(
+        [&] {
+            if (ended || waitpid(windowManager, nullptr, WNOHANG) == windowManager) {
+                ended = true;
+                return true;
+            }
             xcb_connection_t* c = xcb_connect(nullptr, nullptr);
             if (xcb_connection_has_error(c)) {
                 xcb_disconnect(c);
@@ -58,7 +63,9 @@ bool waitForWindowManager() {
             xcb_disconnect(c);
             return found;
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
+    if (ended) windowManager = -1;
+    return up && !ended;
 }
 
 bool windowShown(const std::string& titlePattern) {

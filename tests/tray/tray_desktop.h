@@ -13,9 +13,13 @@
 
 namespace quaymark::test {
 
-// True when the tests run on their own bus, X server and window manager (see main.cpp).
+// True when the tests run on their own bus and X server with a window manager to start (see
+// main.cpp); windowManagerUp says whether it came up.
 extern bool hasDesktop;
-bool waitForWindowManager();
+extern bool windowManagerUp;
+// Waits for the window manager to announce itself; false at once when its process ended (then
+// reaped, and the pid set to -1).
+bool waitForWindowManager(pid_t& windowManager);
 
 // Polls the condition until it holds or the deadline passes; whether it held.
 bool waitUntil(const std::function<bool()>& condition,

@@ -109,7 +109,9 @@ bool SingleInstance::handOverOnBus(Request request) {
 SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
     const QString socketPath = localPath(name_, ".socket");
     lock_ = std::make_unique<QLockFile>(localPath(name_, ".lock"));
-    lock_->setStaleLockTime(0); // a lock whose process is gone is stale at once
+    // The app holds its lock for its whole life, so age never makes it stale; only a lock whose
+    // process is gone is.
+    lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {
         QLocalServer::removeServer(socketPath);
         server_ = new QLocalServer(this);

@@ -1,5 +1,7 @@
 #include "platform/linux/tray_host.h"
 
+#include "platform/linux/x11_selection.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,8 +10,6 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
-
-#include <xcb/xcb.h>
 
 namespace quaymark {
 
@@ -74,20 +74,7 @@ bool TrayHost::watcherIsGnomeShell() const {
 }
 
 bool TrayHost::xembedTrayOwned() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return false;
-    xcb_connection_t* c = x11->connection();
-    static const char kName[] = "_NET_SYSTEM_TRAY_S0";
-    auto atomCookie = xcb_intern_atom(c, 0, sizeof(kName) - 1, kName);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, atomCookie, nullptr);
-    if (!atom) return false;
-    auto ownerCookie = xcb_get_selection_owner(c, atom->atom);
-    free(atom);
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, ownerCookie, nullptr);
-    if (!owner) return false;
-    bool owned = owner->owner != XCB_NONE;
-    free(owner);
-    return owned;
+    return x11SelectionOwned("_NET_SYSTEM_TRAY_S0");
 }
 
 } // namespace quaymark

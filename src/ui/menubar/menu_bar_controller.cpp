@@ -87,8 +87,13 @@ MenuBarController::MenuBarController(Executor& executor, Clock& clock, std::shar
 
 MenuBarController::~MenuBarController() {
     downPorts_.cancel();
+    // The window may still report its hiding while it goes; nobody listens any more.
+    window_->onCancel = [] {};
+    window_->onHiddenBySystem = [] {};
+    window_->onContentSize = [](QSize) {};
     model_.reset();
     delete window_;
+    delete trayMenu_; // a menu without a parent widget
 }
 
 void MenuBarController::createTrayIcon(bool needsMenu) {

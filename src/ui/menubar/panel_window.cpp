@@ -1,5 +1,7 @@
 #include "ui/menubar/panel_window.h"
 
+#include "platform/linux/x11_selection.h"
+
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
@@ -18,19 +21,28 @@ namespace {
 constexpr double kCornerRadius = 12;
 } // namespace
 
+PanelSurface::PanelSurface(QWidget* content, QWidget* parent)
+    : QWidget(parent), content_(content),
+      material_(new VisualEffectBackground(VisualEffectBackground::Material::menu,
+                                           VisualEffectBackground::BlendingMode::behindWindow, this)) {
+    setObjectName("panel");
+    material_->hide(); // painted through the panel's rounded outline, never on its own
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content_);
+}
+
 PanelWindow::PanelWindow(QWidget* content, bool wayland)
     : QWidget(nullptr,
               (wayland ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      content_(content), wayland_(wayland),
-      material_(new VisualEffectBackground(VisualEffectBackground::Material::menu,
-                                           VisualEffectBackground::BlendingMode::behindWindow, this)) {
-    material_->hide(); // painted through the panel's rounded outline, never on its own
+      content_(content), wayland_(wayland) {
     setWindowTitle(QStringLiteral("Quaymark panel"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(content_);
+    layout->addWidget(new PanelSurface(content_));
     content_->installEventFilter(this);
 }
 
@@ -50,6 +62,7 @@ void PanelWindow::setFrame(const QRect& frame) {
 
 void PanelWindow::orderFront() {
     if (animation_) animation_->stop();
+    updateMask();
     setWindowOpacity(0);
     show();
     raise();
@@ -74,20 +87,44 @@ void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
     animation_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void PanelWindow::paintEvent(QPaintEvent*) {
+void PanelSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    material_->resize(size());
+}
+
+void PanelSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     const QPainterPath shape = continuousRoundedRect(bounds, kCornerRadius);
     painter.setClipPath(shape);
-    material_->resize(size());
-    material_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    // Drawn through a picture of its own: rendering a hidden widget straight onto this painter
+    // paints only the part not covered by our children.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap material(size() * ratio);
+    material.setDevicePixelRatio(ratio);
+    material.fill(Qt::transparent);
+    material_->render(&material);
+    painter.drawPixmap(0, 0, material);
     // Light mode tints the menu material white.
     if (lookOf(palette()) == Look::light) painter.fillPath(shape, withOpacity(Qt::white, 0.72));
     painter.setClipping(false);
     painter.setPen(QPen(withOpacity(palette().color(QPalette::WindowText), 0.12), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));
+}
+
+void PanelWindow::updateMask() {
+    // Without a compositing manager the translucent corners would show black: cut them off.
+    if (!wayland_ && !size().isEmpty() && !x11SelectionOwned("_NET_WM_CM_S0"))
+        setMask(QRegion(continuousRoundedRect(QRectF(rect()), kCornerRadius).toFillPolygon().toPolygon()));
+    else
+        clearMask();
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateMask();
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,7 @@
 #include "ui/menubar/port_list_model.h"
 
+#include "store/port_store.h"
+
 #include <algorithm>
 
 namespace quaymark {
@@ -16,6 +18,44 @@ void PortListState::menuOpenChanged(bool open, const std::function<void()>& refr
     hovered.reset();
     stopRecordingHotKey();
     isRecordingHotKey = false;
+}
+
+std::vector<ListeningPort> searchedPorts(const PortStore& store, const PortListState& state) {
+    std::vector<ListeningPort> out;
+    for (auto& port : store.visiblePorts())
+        if (matchesSearch(port, state.query)) out.push_back(std::move(port));
+    return out;
+}
+
+std::vector<ListeningPort> filteredPorts(const PortStore& store, const PortListState& state) {
+    std::vector<ListeningPort> out;
+    for (auto& port : searchedPorts(store, state))
+        if (state.filter.matches(port, store)) out.push_back(std::move(port));
+    return out;
+}
+
+std::vector<RowEntry> navigableRows(const PortStore& store, const PortListState& state) {
+    std::vector<RowEntry> rows;
+    for (auto& section : portSections(filteredPorts(store, state), store))
+        for (auto& row : section.rows)
+            rows.push_back(std::move(row));
+    return rows;
+}
+
+std::optional<ListeningPort> selectedPort(const PortStore& store, const PortListState& state) {
+    auto rows = navigableRows(store, state);
+    if (state.selection)
+        for (const auto& row : rows)
+            if (row.id() == *state.selection) return row.port;
+    if (!state.query.empty() && !rows.empty()) return rows.front().port;
+    return std::nullopt;
+}
+
+double listHeight(const std::vector<PortSection>& sections) {
+    std::vector<size_t> counts;
+    for (const auto& section : sections)
+        counts.push_back(section.rows.size());
+    return listHeight(counts);
 }
 
 double listHeight(const std::vector<size_t>& rowsPerSection) {

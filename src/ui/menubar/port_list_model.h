@@ -1,11 +1,17 @@
 #pragma once
 
+#include "discovery/listening_port.h"
+#include "ui/kit/port_filter.h"
+#include "ui/kit/row_entries.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quaymark {
+
+class PortStore;
 
 // The panel list's shared view state and the rules that need no drawing: the open and close
 // resets, the list's height, the empty state.
@@ -19,6 +25,7 @@ struct PortListState {
     std::optional<std::string> copied;
     std::optional<std::string> hovered;
     std::string query;
+    PortFilter filter = PortFilter::all;
     bool armedStopAll = false;
     std::optional<std::string> selection;
     bool showRecent = false;
@@ -32,9 +39,20 @@ struct PortListState {
                          const std::function<void()>& stopRecordingHotKey);
 };
 
+// The lists the panel shows, derived afresh from the store on every read: the visible ports that
+// match the search, those of them under the selected chip, their rows in the order the list shows
+// them, and the port the keyboard commands act on.
+std::vector<ListeningPort> searchedPorts(const PortStore& store, const PortListState& state);
+std::vector<ListeningPort> filteredPorts(const PortStore& store, const PortListState& state);
+std::vector<RowEntry> navigableRows(const PortStore& store, const PortListState& state);
+// The selected row's port; while a search text stands and the selection is not listed, the first
+// row's port.
+std::optional<ListeningPort> selectedPort(const PortStore& store, const PortListState& state);
+
 // Rows and headers at their fixed heights plus the bottom padding, up to the most the list takes
 // before it scrolls. One entry per section: its row count.
 double listHeight(const std::vector<size_t>& rowsPerSection);
+double listHeight(const std::vector<PortSection>& sections);
 
 // The empty state: its symbol name, its message, and whether it offers to show system processes.
 struct EmptyState {

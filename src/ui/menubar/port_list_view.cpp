@@ -2,13 +2,16 @@
 
 #include "async/task.h"
 #include "store/port_store.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/menubar/empty_state_view.h"
+#include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_footer.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,61 +19,77 @@ namespace quaymark {
 
 namespace {
 
-// A thin separator at the primary colour's faint alpha, at 0.6 opacity.
+// A thin separator in the primary colour's faint alpha, at 0.6 opacity.
 class Divider : public QWidget {
   public:
-    Divider() { setFixedHeight(1); }
+    Divider() {
+        setObjectName("divider");
+        setFixedHeight(1);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        QColor c = palette().color(QPalette::WindowText);
-        c.setAlphaF(0.1 * 0.6);
-        painter.fillRect(rect(), c);
+        painter.fillRect(rect(), withOpacity(palette().color(QPalette::WindowText), 0.1 * 0.6));
     }
 };
 
-QColor secondary(const QPalette& palette, double alpha) {
-    QColor c = palette.color(QPalette::WindowText);
-    c.setAlphaF(alpha);
-    return c;
-}
+// A rounded box filled with a colour; the search bar and the error banner sit in one.
+class RoundedBox : public QWidget {
+  public:
+    RoundedBox(double radius, std::function<QColor(const QPalette&)> fill)
+        : radius_(radius), fill_(std::move(fill)) {}
 
-QFont pixelFont(int size, QFont::Weight weight) {
-    QFont font;
-    font.setPixelSize(size);
-    font.setWeight(weight);
-    return font;
-}
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), radius_), fill_(palette()));
+    }
 
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
+  private:
+    double radius_;
+    std::function<QColor(const QPalette&)> fill_;
+};
+
+// A block of later panel sections: a divider and its padded container.
+QWidget* dividedBlock(const char* name, QMargins padding) {
+    auto* block = new QWidget;
+    block->setObjectName(name);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new Divider);
+    auto* inside = new QVBoxLayout;
+    inside->setContentsMargins(padding);
+    inside->setSpacing(2);
+    column->addLayout(inside);
+    return block;
 }
 
 } // namespace
 
 PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store, QWidget* parent)
     : QWidget(parent), executor_(executor), store_(std::move(store)) {
+    setObjectName("portListView");
     setFixedWidth(int(PortListState::kWidth));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     // 1: the search bar.
-    auto* searchBox = new QFrame;
+    auto* searchBox =
+        new RoundedBox(9, [](const QPalette& p) { return withOpacity(p.color(QPalette::WindowText), 0.06); });
     searchBox->setObjectName("searchBar");
     searchBox->setFixedHeight(34);
-    searchBox->setStyleSheet("#searchBar { background: rgba(128,128,128,0.10); border-radius: 9px; }");
     auto* searchRow = new QHBoxLayout(searchBox);
     searchRow->setContentsMargins(10, 0, 10, 0);
     searchRow->setSpacing(8);
     search_ = new QLineEdit;
+    search_->setObjectName("searchField");
     search_->setFrame(false);
-    search_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    search_->setStyleSheet("background: transparent;");
+    search_->setFont(kitFont(13));
+    search_->setStyleSheet("QLineEdit { background: transparent; }");
     searchRow->addWidget(search_);
     auto* searchPad = new QVBoxLayout;
     searchPad->setContentsMargins(10, 10, 10, 10);
@@ -78,15 +97,42 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     layout->addLayout(searchPad);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         state_.query = text.toStdString();
-        rebuild();
+        rebuildList();
     });
 
-    // 3: divider; 4: the list or the empty state.
+    // 2: the filter chips come with their own block; 3: divider.
     layout->addWidget(new Divider);
+
+    // 4: the list or the empty state.
     middle_ = new QVBoxLayout;
     middle_->setContentsMargins(0, 0, 0, 0);
     middle_->setSpacing(0);
+    list_ = new GroupedPortList;
+    middle_->addWidget(list_);
     layout->addLayout(middle_);
+
+    // 5: stacks; 6: recent activity; 7: the error banner.
+    stacks_ = dividedBlock("stacksBlock", {6, 0, 6, 6});
+    layout->addWidget(stacks_);
+    recent_ = dividedBlock("recentBlock", {6, 0, 6, 0});
+    layout->addWidget(recent_);
+    errorBanner_ = new QWidget;
+    errorBanner_->setObjectName("errorBlock");
+    auto* bannerPad = new QVBoxLayout(errorBanner_);
+    bannerPad->setContentsMargins(10, 8, 10, 8);
+    auto* banner = new RoundedBox(
+        8, [](const QPalette& p) { return withOpacity(resolveColor(Color(NamedColor::orange), p), 0.12); });
+    auto* bannerRow = new QHBoxLayout(banner);
+    bannerRow->setContentsMargins(10, 10, 10, 10);
+    bannerRow->setSpacing(8);
+    errorText_ = new QLabel;
+    errorText_->setObjectName("errorText");
+    errorText_->setTextFormat(Qt::PlainText);
+    errorText_->setWordWrap(true);
+    errorText_->setFont(kitFont(12));
+    bannerRow->addWidget(errorText_, 1, Qt::AlignTop);
+    bannerPad->addWidget(banner);
+    layout->addWidget(errorBanner_);
 
     // 8: divider; 9: the footer.
     layout->addWidget(new Divider);
@@ -95,15 +141,26 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     footerRow_->setFixedHeight(38);
     layout->addWidget(footerRow_);
 
-    subscriptions_.push_back(store_->ports.observe([this] { rebuild(); }));
-    subscriptions_.push_back(store_->showAll.observe([this] { rebuild(); }));
+    for (const ObservedBase* observed :
+         std::initializer_list<const ObservedBase*>{&store_->ports, &store_->showAll, &store_->health})
+        subscriptions_.push_back(observed->observe([this] { rebuildList(); }));
+    for (const ObservedBase* observed :
+         std::initializer_list<const ObservedBase*>{&store_->stacks, &store_->events, &store_->error})
+        subscriptions_.push_back(observed->observe([this] { updateBlocks(); }));
     subscriptions_.push_back(
         store_->isMenuOpen.observe([this] { menuOpenChanged(store_->isMenuOpen.get()); }));
-    rebuild();
+    rebuildList();
+    updateBlocks();
 }
 
 PortListView::~PortListView() {
     subscriptions_.clear();
+}
+
+void PortListView::setSelection(std::optional<std::string> rowId) {
+    if (rowId == state_.selection) return;
+    state_.selection = std::move(rowId);
+    if (state_.selection) list_->scrollToRow(*state_.selection);
 }
 
 void PortListView::menuOpenChanged(bool open) {
@@ -126,73 +183,33 @@ void PortListView::setFooter(PanelFooter* footer) {
     footer_ = footer;
 }
 
-void PortListView::rebuild() {
-    if (current_) {
-        middle_->removeWidget(current_);
-        current_->deleteLater();
+void PortListView::rebuildList() {
+    auto sections = portSections(filteredPorts(*store_, state_), *store_);
+    if (empty_) {
+        // Later: the link that asked for this rebuild is still in its click handler.
+        middle_->removeWidget(empty_);
+        empty_->hide();
+        empty_->deleteLater();
+        empty_ = nullptr;
     }
-    current_ = store_->visiblePorts().empty() ? makeEmptyState() : makeList();
-    middle_->addWidget(current_);
+    list_->setVisible(!sections.empty());
+    if (!sections.empty()) {
+        list_->setSections(sections);
+        return;
+    }
+    std::weak_ptr<PortStore> weak = store_;
+    empty_ = new EmptyStateView(emptyState(state_.query, store_->showAll.get()), [weak] {
+        if (auto store = weak.lock()) store->showAll = true;
+    });
+    middle_->addWidget(empty_);
 }
 
-QWidget* PortListView::makeEmptyState() {
-    auto* box = new QWidget;
-    box->setObjectName("emptyState");
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 36, 0, 36);
-    column->setSpacing(8);
-    const EmptyState empty = emptyState(state_.query, store_->showAll.get());
-
-    auto* symbol = new QLabel;
-    symbol->setObjectName("emptySymbol");
-    symbol->setProperty("symbolName", QString::fromStdString(empty.symbol));
-    symbol->setFont(pixelFont(26, QFont::Light));
-    symbol->setAlignment(Qt::AlignCenter);
-    setTextColour(symbol, secondary(palette(), 0.3));
-    column->addWidget(symbol);
-
-    auto* message = new QLabel(QString::fromStdString(empty.message));
-    message->setObjectName("emptyMessage");
-    message->setTextFormat(Qt::PlainText);
-    message->setFont(pixelFont(13, QFont::Medium));
-    message->setAlignment(Qt::AlignCenter);
-    setTextColour(message, secondary(palette(), 0.55));
-    column->addWidget(message);
-
-    if (empty.showsSystemProcessesLink) {
-        auto* link = new QPushButton(QStringLiteral("Show system processes"));
-        link->setObjectName("showSystemProcesses");
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
-        link->setFont(pixelFont(11, QFont::Normal));
-        setTextColour(link, palette().color(QPalette::Link));
-        link->setStyleSheet("QPushButton { border: none; background: transparent; }");
-        std::weak_ptr<PortStore> weak = store_;
-        connect(link, &QPushButton::clicked, this, [weak] {
-            if (auto store = weak.lock()) store->showAll = true;
-        });
-        column->addWidget(link, 0, Qt::AlignHCenter);
-    }
-    return box;
-}
-
-QWidget* PortListView::makeList() {
-    // Until the grouped rows land: one line per visible port at the row height.
-    auto ports = store_->visiblePorts();
-    auto* box = new QWidget;
-    box->setObjectName("portList");
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(6, 0, 6, 6);
-    column->setSpacing(0);
-    for (const auto& port : ports) {
-        auto* row =
-            new QLabel(QString::fromStdString(port.displayName() + "  :" + std::to_string(port.port)));
-        row->setTextFormat(Qt::PlainText);
-        row->setFixedHeight(int(PortListState::kRowHeight));
-        column->addWidget(row);
-    }
-    box->setFixedHeight(int(listHeight({ports.size()})));
-    return box;
+void PortListView::updateBlocks() {
+    stacks_->setVisible(!store_->stacks.get().empty());
+    recent_->setVisible(!store_->events.get().empty());
+    const auto& error = store_->error.get();
+    errorBanner_->setVisible(error.has_value());
+    errorText_->setText(error ? QString::fromStdString(*error) : QString());
 }
 
 } // namespace quaymark

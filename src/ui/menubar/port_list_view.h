@@ -6,15 +6,17 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QVBoxLayout;
 
 namespace quaymark {
 
 class Executor;
+class GroupedPortList;
 class PanelFooter;
 class PortStore;
 
@@ -32,21 +34,27 @@ class PortListView : public QWidget {
     void setFooter(PanelFooter* footer);
     PanelFooter* footer() const { return footer_; }
     QLineEdit* searchField() const { return search_; }
+    // The row chosen with the arrow keys; the list scrolls it into view.
+    void setSelection(std::optional<std::string> rowId);
 
   private:
-    void rebuild();
+    void rebuildList();
+    void updateBlocks();
     void menuOpenChanged(bool open);
-    QWidget* makeEmptyState();
-    QWidget* makeList();
 
     Executor& executor_;
     std::shared_ptr<PortStore> store_;
     PortListState state_;
     QLineEdit* search_ = nullptr;
     QVBoxLayout* middle_ = nullptr; // holds the list or the empty state
-    QWidget* current_ = nullptr;
     QWidget* footerRow_ = nullptr;
     PanelFooter* footer_ = nullptr;
+    QWidget* empty_ = nullptr;
+    GroupedPortList* list_ = nullptr;
+    QWidget* stacks_ = nullptr;
+    QWidget* recent_ = nullptr;
+    QWidget* errorBanner_ = nullptr;
+    QLabel* errorText_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -12,51 +12,75 @@
 
 namespace quaymark {
 
-namespace {
+RingedDot::RingedDot(double size, QWidget* parent) : QWidget(parent), size_(size) {
+    // Clicks on a dot reach the row under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+}
 
-QSize dotBox(double size) {
-    const int side = static_cast<int>(std::ceil(size));
+RingedDot::~RingedDot() {
+    setRing(false);
+}
+
+QSize RingedDot::sizeHint() const {
+    const int side = static_cast<int>(std::ceil(size_));
     return {side, side};
 }
 
-QRectF dotRect(const QWidget& widget, double size) {
-    const QRectF box = widget.rect();
-    return QRectF(box.center().x() - size / 2, box.center().y() - size / 2, size, size);
+QRectF RingedDot::dotRect() const {
+    return QRectF(width() / 2.0 - size_ / 2, height() / 2.0 - size_ / 2, size_, size_);
 }
 
-// Attaches the ring to the parent's overhang layer and starts it. The layer lies above the dot, so it
-// draws the dot again over the ring: the ring stays behind the dot as it should.
-void attachRing(QWidget* dot, PulseRing* ring, double size, std::function<QColor()> color,
-                std::function<void(QPainter&, const QRectF&)> paintDotOver) {
-    OverhangLayer* layer = OverhangLayer::of(dot->parentWidget());
+void RingedDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dotColor());
+    painter.drawEllipse(dot);
+    painter.restore();
+}
+
+void RingedDot::setRing(bool shown) {
+    if (shown == (ring_ != nullptr)) return;
+    if (!shown) {
+        if (parentWidget())
+            if (auto* layer =
+                    parentWidget()->findChild<OverhangLayer*>(QString(), Qt::FindDirectChildrenOnly))
+                layer->remove(this);
+        delete ring_;
+        ring_ = nullptr;
+        return;
+    }
+    ring_ = new PulseRing(this);
+    if (isVisible()) attach();
+}
+
+void RingedDot::attach() {
+    OverhangLayer* layer = OverhangLayer::of(parentWidget());
     if (!layer) return;
-    layer->add(dot, [dot, ring, size, color, paintDotOver](QPainter& painter) {
-        const QRectF rect = dotRect(*dot, size);
-        paintPulseRing(painter, rect, color(), ring->frame());
-        paintDotOver(painter, rect);
+    layer->add(this, [this](QPainter& painter) {
+        const QRectF dot(rect().center().x() + 0.5 - size_ / 2, rect().center().y() + 0.5 - size_ / 2, size_,
+                         size_);
+        paintPulseRing(painter, dot, dotColor(), ring_->frame());
+        paintDotIn(painter, dot);
     });
-    QObject::connect(ring, &PulseRing::frameChanged, layer, qOverload<>(&QWidget::update),
-                     Qt::UniqueConnection);
-    ring->start();
+    connect(ring_, &PulseRing::frameChanged, layer, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    ring_->start();
 }
 
-void detachRing(QWidget* dot) {
-    if (!dot->parentWidget()) return;
-    if (auto* layer = dot->parentWidget()->findChild<OverhangLayer*>(QString(), Qt::FindDirectChildrenOnly))
-        layer->remove(dot);
+void RingedDot::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (ring_) attach();
 }
 
-} // namespace
+void RingedDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintDotIn(painter, dotRect());
+}
 
 HealthDot::HealthDot(Health health, double size, bool pulses, QWidget* parent)
-    : QWidget(parent), health_(health), size_(size), pulses_(pulses) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(dotBox(size));
+    : RingedDot(size, parent), health_(health), pulses_(pulses) {
     setHealth(health);
-}
-
-HealthDot::~HealthDot() {
-    detachRing(this);
 }
 
 void HealthDot::setHealth(Health health) {
@@ -64,7 +88,7 @@ void HealthDot::setHealth(Health health) {
     const QString label = QString::fromStdString(health_.label());
     setToolTip(plainToolTip(label));
     setAccessibleName(label);
-    updateRing();
+    setRing(healthDotPulses(health_, pulses_));
     update();
 }
 
@@ -72,71 +96,16 @@ QString HealthDot::colorName() const {
     return QString::fromUtf8(quaymark::colorName(healthColor(health_)));
 }
 
-void HealthDot::updateRing() {
-    const bool wanted = healthDotPulses(health_, pulses_);
-    if (!wanted && ring_) {
-        detachRing(this);
-        delete ring_;
-        ring_ = nullptr;
-    } else if (wanted && !ring_) {
-        ring_ = new PulseRing(this);
-        if (isVisible()) attach();
-    }
+QColor HealthDot::dotColor() const {
+    return resolveColor(healthColor(health_), palette());
 }
 
-void HealthDot::attach() {
-    attachRing(
-        this, ring_, size_, [this] { return resolveColor(healthColor(health_), palette()); },
-        [this](QPainter& painter, const QRectF& rect) {
-            paintDot(painter, rect, resolveColor(healthColor(health_), palette()), palette());
-        });
+void HealthDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
+    paintDot(painter, dot, dotColor(), palette());
 }
 
-void HealthDot::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (ring_) attach();
-}
-
-QSize HealthDot::sizeHint() const {
-    return dotBox(size_);
-}
-
-void HealthDot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintDot(painter, dotRect(*this, size_), resolveColor(healthColor(health_), palette()), palette());
-}
-
-PulsingDot::PulsingDot(QColor color, double size, QWidget* parent)
-    : QWidget(parent), color_(color), size_(size), ring_(new PulseRing(this)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(dotBox(size));
-}
-
-PulsingDot::~PulsingDot() {
-    detachRing(this);
-}
-
-void PulsingDot::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    attachRing(
-        this, ring_, size_, [this] { return color_; },
-        [this](QPainter& painter, const QRectF& rect) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(color_);
-            painter.drawEllipse(rect);
-        });
-}
-
-QSize PulsingDot::sizeHint() const {
-    return dotBox(size_);
-}
-
-void PulsingDot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color_);
-    painter.drawEllipse(dotRect(*this, size_));
+PulsingDot::PulsingDot(QColor color, double size, QWidget* parent) : RingedDot(size, parent), color_(color) {
+    setRing(true);
 }
 
 } // namespace quaymark

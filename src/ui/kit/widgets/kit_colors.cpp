@@ -68,6 +68,8 @@ QPalette kitPalette(Look look) {
     const QColor disabled = withOpacity(text, roleAlpha(NamedColor::tertiary));
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
+    // Fusion etches disabled text with the light role; our flat look has no etching.
+    p.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     return p;
 }
 
