@@ -76,14 +76,21 @@ void AppDelegate::finishLaunching() {
         }
     };
 
-    // The hot key and a click on the icon reach the same toggle.
+    // The hot key and a click on the icon reach the same toggle. An X11 grab starts at once; the
+    // other ways wait until the session bus answers.
     auto log = standardErrorLog();
+    auto x11 = makeX11HotKeyBackEnd(log);
+    const bool grabs = x11 != nullptr;
     hotKey_ = std::make_unique<GlobalHotKey>(environment_.defaults, environment_.executor,
-                                             makeHotKeyBackEnd(log), log);
+                                             grabs ? std::move(x11) : std::make_unique<NoHotKey>(), log);
     hotKey_->onPress = [weak] {
         if (auto self = weak.lock(); self && self->menuBar_) self->menuBar_->togglePanel();
     };
-    hotKey_->setUp();
+    if (grabs) {
+        hotKey_->setUp();
+    } else if (busAnswered_) {
+        sessionBusAnswered();
+    }
 
     PanelFooterModel::Services footerServices;
     Clipboard* clipboard = environment_.clipboard;
@@ -111,6 +118,13 @@ void AppDelegate::finishLaunching() {
 
     installSignalHandlers();
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
+}
+
+void AppDelegate::sessionBusAnswered() {
+    busAnswered_ = true;
+    if (!hotKey_ || hotKey_->didSetUp()) return;
+    hotKey_->setBackEnd(makeSessionBusHotKeyBackEnd(standardErrorLog()));
+    hotKey_->setUp();
 }
 
 void AppDelegate::reopen() {

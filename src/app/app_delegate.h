@@ -46,6 +46,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     // SIGTERM, SIGINT and SIGHUP quit through the event loop, like any other quit.
     void installSignalHandlers();
 
+    // The session bus has answered: services on it may be used without holding up the app.
+    void sessionBusAnswered();
+
     // The user opened the running app again: the main window comes up, visible or not.
     void reopen();
     // A named action from outside (a second start, the desktop); unknown names do nothing.
@@ -66,6 +69,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<GlobalHotKey> hotKey_;
+    bool busAnswered_ = false;
 };
 
 } // namespace quaymark

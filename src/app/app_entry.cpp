@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/appearance.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <cstdlib>
@@ -67,7 +68,10 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
             delegate->activateAction(action.toStdString());
         });
-        QTimer::singleShot(0, [&delegate, togglePanel] {
+        // The single-instance claim has already waited for the bus, so asking it again costs nothing.
+        const bool busAnswers = QDBusConnection::sessionBus().isConnected();
+        QTimer::singleShot(0, [&delegate, togglePanel, busAnswers] {
+            if (busAnswers) delegate->sessionBusAnswered();
             delegate->finishLaunching();
             if (togglePanel) delegate->activateAction("toggle-panel");
         });

@@ -68,6 +68,10 @@ class GlobalHotKey {
     // Called on every press; set once at start-up, before setUp().
     std::function<void()> onPress;
 
+    // The back end is chosen once the desktop's services are known; before setUp() only.
+    void setBackEnd(std::unique_ptr<BackEnd> backEnd) { backEnd_ = std::move(backEnd); }
+    bool didSetUp() const { return didSetUp_; }
+
     // The shortcut in force, or the one last chosen; loaded on first use.
     const Shortcut& current();
     // Installs the back end and registers the stored shortcut, else the default for this run.

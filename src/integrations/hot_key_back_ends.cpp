@@ -6,11 +6,13 @@
 
 namespace quaymark {
 
-std::unique_ptr<GlobalHotKey::BackEnd> makeHotKeyBackEnd(const LogSink& log) {
-    if (auto x11 = X11HotKey::create()) {
-        if (log) log("hotkey: using an X11 key grab");
-        return x11;
-    }
+std::unique_ptr<GlobalHotKey::BackEnd> makeX11HotKeyBackEnd(const LogSink& log) {
+    auto x11 = X11HotKey::create();
+    if (x11 && log) log("hotkey: using an X11 key grab");
+    return x11;
+}
+
+std::unique_ptr<GlobalHotKey::BackEnd> makeSessionBusHotKeyBackEnd(const LogSink& log) {
     if (auto kde = KdeHotKey::create()) {
         if (log) log("hotkey: using KDE's global shortcuts");
         return kde;

@@ -6,10 +6,15 @@
 
 namespace quaymark {
 
-// The first way of grabbing a key this desktop offers: an X11 grab in a real X11 session, KDE's
-// global-shortcut service, the desktop portal's GlobalShortcuts, else none (said in the log).
-// Main thread, with the Qt app running.
-std::unique_ptr<GlobalHotKey::BackEnd> makeHotKeyBackEnd(const LogSink& log);
+// The ways of grabbing a key, in order: an X11 grab in a real X11 session, KDE's global-shortcut
+// service, the desktop portal's GlobalShortcuts, else none (said in the log). Main thread, with
+// the Qt app running.
+
+// The X11 grab, which needs no session bus; nothing where it does not apply.
+std::unique_ptr<GlobalHotKey::BackEnd> makeX11HotKeyBackEnd(const LogSink& log);
+// The first way the session bus offers, else none. Only once the bus is known to answer: a bus
+// that accepts connections and stays silent would hold up the caller.
+std::unique_ptr<GlobalHotKey::BackEnd> makeSessionBusHotKeyBackEnd(const LogSink& log);
 
 // No way of grabbing a key: every registration fails, and the log says what to do instead.
 class NoHotKey final : public GlobalHotKey::BackEnd {
