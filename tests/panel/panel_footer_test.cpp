@@ -1,4 +1,5 @@
 #include "ui/menubar/panel_footer.h"
+#include "ui/menubar/port_list_view.h"
 
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
@@ -97,6 +98,36 @@ TEST_F(PanelFooterWidget, SettingsMenuInOrder) {
     EXPECT_EQ(actions.back()->shortcut(), QKeySequence("Ctrl+Q"));
     actions[0]->trigger();
     EXPECT_TRUE(store->showAll.get());
+}
+
+} // namespace
+
+} // namespace quaymark
+
+namespace quaymark {
+
+namespace {
+
+// The footer in its place in the panel's list, which ends a recording when the panel closes.
+TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKeyCaps) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    test::FakeHotKeyBackEnd::State desktop;
+    GlobalHotKey hotKey{fixture.defaults, fixture.executor,
+                        std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr};
+    PortListView view(fixture.executor, store);
+    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
+    view.setFooter(footer);
+    store->isMenuOpen = true;
+
+    footer->hotKeyButton()->click();
+    ASSERT_TRUE(view.state().isRecordingHotKey);
+    store->isMenuOpen = false;
+    EXPECT_FALSE(view.state().isRecordingHotKey);
+    store->isMenuOpen = true;
+    EXPECT_EQ(footer->findChild<QLabel*>("hotKeyText")->text(), "Open with");
+    EXPECT_TRUE(footer->findChild<QWidget*>("hotKeyCaps"));
+    fixture.executor.runReady();
 }
 
 } // namespace
