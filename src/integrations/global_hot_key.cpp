@@ -18,6 +18,19 @@ using ordered_json = nlohmann::ordered_json;
 
 constexpr uint32_t globalModifierFlags = event_flags::control | event_flags::option | event_flags::command;
 
+// The glyphs stand in this order whatever order the keys were pressed in.
+struct Modifier {
+    uint32_t flag;
+    const char* glyph;
+    uint32_t carbon;
+};
+constexpr Modifier modifierOrder[] = {
+    {event_flags::control, "⌃", carbon_modifiers::control},
+    {event_flags::option, "⌥", carbon_modifiers::option},
+    {event_flags::shift, "⇧", carbon_modifiers::shift},
+    {event_flags::command, "⌘", carbon_modifiers::command},
+};
+
 std::optional<uint32_t> unsignedMember(const nlohmann::json& object, const char* name) {
     auto it = object.find(name);
     if (it == object.end()) return std::nullopt;
@@ -66,21 +79,10 @@ std::optional<GlobalHotKey::Shortcut> GlobalHotKey::Shortcut::fromEvent(const Ke
     if (label.empty()) return std::nullopt;
 
     Shortcut shortcut{*keyCode, 0, ""};
-    if (flags & event_flags::control) {
-        shortcut.display += "⌃";
-        shortcut.carbonModifiers |= carbon_modifiers::control;
-    }
-    if (flags & event_flags::option) {
-        shortcut.display += "⌥";
-        shortcut.carbonModifiers |= carbon_modifiers::option;
-    }
-    if (flags & event_flags::shift) {
-        shortcut.display += "⇧";
-        shortcut.carbonModifiers |= carbon_modifiers::shift;
-    }
-    if (flags & event_flags::command) {
-        shortcut.display += "⌘";
-        shortcut.carbonModifiers |= carbon_modifiers::command;
+    for (const auto& modifier : modifierOrder) {
+        if ((flags & modifier.flag) == 0) continue;
+        shortcut.display += modifier.glyph;
+        shortcut.carbonModifiers |= modifier.carbon;
     }
     shortcut.display += label;
     return shortcut;

@@ -16,9 +16,9 @@ using Action = Item::Action;
 struct FooterFixture : ::testing::Test {
     test::StoreFixture fixture;
     std::shared_ptr<PortStore> store = fixture.makeStore();
-    test::FakeHotKeyBackEnd::State desktop;
-    GlobalHotKey hotKey{fixture.defaults, fixture.executor,
-                        std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr};
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    test::FakeHotKeyBackEnd::State& desktop = desktopHotKey.desktop;
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
     PortListState state;
     std::vector<std::string> calls;
 

@@ -21,9 +21,9 @@ namespace {
 struct FooterWindow : ::testing::Test {
     test::StoreFixture fixture;
     std::shared_ptr<PortStore> store = fixture.makeStore();
-    test::FakeHotKeyBackEnd::State desktop;
-    GlobalHotKey hotKey{fixture.defaults, fixture.executor,
-                        std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr};
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    test::FakeHotKeyBackEnd::State& desktop = desktopHotKey.desktop;
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
     PortListState state;
     QWidget window;
     QLineEdit* search = new QLineEdit;
@@ -112,9 +112,8 @@ namespace {
 TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKeyCaps) {
     test::StoreFixture fixture;
     auto store = fixture.makeStore();
-    test::FakeHotKeyBackEnd::State desktop;
-    GlobalHotKey hotKey{fixture.defaults, fixture.executor,
-                        std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr};
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
     PortListView view(fixture.executor, store);
     auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
     view.setFooter(footer);

@@ -41,4 +41,12 @@ class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
     State& state_;
 };
 
+// A hot key on a fake desktop, logging nothing.
+struct FakeDesktopHotKey {
+    FakeDesktopHotKey(Defaults& defaults, Executor& executor)
+        : hotKey(defaults, executor, std::make_unique<FakeHotKeyBackEnd>(desktop), nullptr) {}
+    FakeHotKeyBackEnd::State desktop;
+    GlobalHotKey hotKey;
+};
+
 } // namespace quaymark::test
