@@ -9,6 +9,9 @@ namespace quaymark {
 // Unicode lower-case mapping of the whole text (root locale).
 std::string lowercased(std::string_view text);
 
+// The text in canonical composed form (NFC); ASCII and ill-formed input come back unchanged.
+std::string canonicalComposed(std::string_view text);
+
 // Decodes bytes as UTF-8; each ill-formed sequence (maximal subpart) becomes U+FFFD.
 std::string decodeUtf8Lossy(std::string_view bytes);
 
