@@ -25,6 +25,7 @@ class ErrorBannerModel {
     ErrorBannerModel(const ErrorBannerModel&) = delete;
     ErrorBannerModel& operator=(const ErrorBannerModel&) = delete;
 
+    PortStore& store() const { return *store_; }
     const std::optional<std::string>& message() const;
     void dismiss();
     // Grows each time a new message shows, so the symbol bounces once per message.
