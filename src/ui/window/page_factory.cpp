@@ -32,7 +32,13 @@ class PlaceholderPage : public EmptyPage {
     void refresh() {
         const SidebarItem item = model_->currentItem();
         symbol()->setSymbol(std::string(item.icon()));
-        setTexts(QString::fromStdString(item.title()), QString::fromStdString(model_->subtitle()));
+        const PageKind kind = pageKind(item);
+        const bool listsPorts =
+            kind == PageKind::allPorts || kind == PageKind::watched || kind == PageKind::section;
+        if (listsPorts && model_->groupsFor(item).empty())
+            setTexts(QString::fromStdString(model_->emptyMessageFor(item)), {});
+        else
+            setTexts(QString::fromStdString(item.title()), QString::fromStdString(model_->subtitle()));
     }
 
     std::shared_ptr<MainViewModel> model_;

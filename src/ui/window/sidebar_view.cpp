@@ -190,6 +190,14 @@ void SidebarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+void SidebarView::paintEvent(QPaintEvent*) {
+    // The sidebar material: a shade under the window colour, edged on the right by a hairline.
+    QPainter painter(this);
+    painter.fillRect(rect(), windowBackgroundColor(palette()).darker(104));
+    painter.fillRect(QRectF(width() - 0.5, 0, 0.5, height()),
+                     withOpacity(resolveColor(NamedColor::primary, palette()), 0.1));
+}
+
 void SidebarView::rebuild() {
     PortStore& store = model_->store();
     auto sections = Sidebar::sections(model_->filteredGroups(), store.watchedPorts.get(),
