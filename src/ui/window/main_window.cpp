@@ -114,6 +114,8 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     // Command-K toggles the palette from anywhere in the window.
     auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
     connect(paletteKey, &QShortcut::activated, this, [this] { model_->togglePalette(); });
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(refreshKey, &QShortcut::activated, this, [this] { model_->refresh(); });
 
     paletteLayer_ = new QWidget(this);
     paletteLayer_->setObjectName(QStringLiteral("paletteLayer"));
@@ -207,7 +209,6 @@ void MainWindow::buildToolbar() {
     refresh_->setToolTip(QStringLiteral("Refresh now (⌘R)"));
     refresh_->setIcon(symbolIcon("arrow.clockwise", palette()));
     refresh_->setProperty("symbolName", QStringLiteral("arrow.clockwise"));
-    refresh_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->refresh(); });
     bar->addWidget(refresh_);
 
