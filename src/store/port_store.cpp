@@ -3,6 +3,7 @@
 #include "platform/login_items.h"
 #include "platform/snapshot_helper_capturer.h"
 #include "store/record_json.h"
+#include "store/stored_keys.h"
 #include "store/web_previews.h"
 
 #include <cassert>
@@ -10,14 +11,9 @@
 namespace quaymark {
 
 namespace {
-constexpr const char* kWatchedPortsKey = "watchedPorts";
-constexpr const char* kHealthPathsKey = "healthPaths";
-constexpr const char* kStacksKey = "stacks";
-constexpr const char* kEventsKey = "events";
-
 // A stored array with one element that is not an integer is ignored whole.
 std::set<int64_t> loadWatchedPorts(const Defaults& defaults) {
-    auto stored = defaults.array(kWatchedPortsKey);
+    auto stored = defaults.array(StoredKeys::kWatchedPorts);
     if (!stored) return {};
     std::set<int64_t> ports;
     for (const auto& v : *stored) {
@@ -30,7 +26,7 @@ std::set<int64_t> loadWatchedPorts(const Defaults& defaults) {
 
 // A stored dictionary with one value that is not text is ignored whole.
 std::map<std::string, std::string> loadHealthPaths(const Defaults& defaults) {
-    auto stored = defaults.dictionary(kHealthPathsKey);
+    auto stored = defaults.dictionary(StoredKeys::kHealthPaths);
     if (!stored) return {};
     std::map<std::string, std::string> paths;
     for (auto it = stored->begin(); it != stored->end(); ++it) {
@@ -64,7 +60,16 @@ std::shared_ptr<PortStore> PortStore::create(Services services) {
     return store;
 }
 
-PortStore::PortStore(Services services) : services_(std::move(services)) {
+namespace {
+std::shared_ptr<WebPreviews> makePreviews(const PortStore::Services& services) {
+    auto makeCapturer = services.pageCapturer;
+    if (!makeCapturer) makeCapturer = [] { return std::make_shared<SnapshotHelperCapturer>(); };
+    return std::make_shared<WebPreviews>(services.executor, services.clock, services.defaults,
+                                         std::move(makeCapturer));
+}
+} // namespace
+
+PortStore::PortStore(Services services) : services_(std::move(services)), previews(makePreviews(services_)) {
     assertMainThread();
     if (!services_.scanner) services_.scanner = [] { return std::vector<ListeningPort>{}; };
     launchAtLogin = services_.loginItems && services_.loginItems->status() == LoginItems::Status::enabled;
@@ -72,33 +77,30 @@ PortStore::PortStore(Services services) : services_(std::move(services)) {
     stacks = loadStacks(defaults());
     events = loadEvents(defaults());
     healthPaths = loadHealthPaths(defaults());
-    auto makeCapturer = services_.pageCapturer;
-    if (!makeCapturer) makeCapturer = [] { return std::make_shared<SnapshotHelperCapturer>(); };
-    previews = std::make_shared<WebPreviews>(executor(), clock(), defaults(), std::move(makeCapturer));
 }
 
 PortStore::~PortStore() = default;
 
 std::vector<Stack> PortStore::loadStacks(const Defaults& defaults) {
-    return loadList<Stack>(defaults, kStacksKey, decodeStacks);
+    return loadList<Stack>(defaults, StoredKeys::kStacks, decodeStacks);
 }
 
 std::vector<PortEvent> PortStore::loadEvents(const Defaults& defaults) {
-    return loadList<PortEvent>(defaults, kEventsKey, decodeEvents);
+    return loadList<PortEvent>(defaults, StoredKeys::kEvents, decodeEvents);
 }
 
 void PortStore::saveStacks() {
-    storeList(defaults(), kStacksKey, encodeStacks(stacks.get()));
+    storeList(defaults(), StoredKeys::kStacks, encodeStacks(stacks.get()));
 }
 
 void PortStore::saveEvents() {
-    storeList(defaults(), kEventsKey, encodeEvents(events.get()));
+    storeList(defaults(), StoredKeys::kEvents, encodeEvents(events.get()));
 }
 
 void PortStore::clearEvents() {
     assertMainThread();
     events.set({});
-    defaults().remove(kEventsKey);
+    defaults().remove(StoredKeys::kEvents);
 }
 
 void PortStore::applicationWillTerminate() {
@@ -107,11 +109,12 @@ void PortStore::applicationWillTerminate() {
 }
 
 void PortStore::stopAllTunnels() {
-    auto snapshot = tunnels.get();
-    for (auto& [port, tunnel] : snapshot) {
-        tunnels.mutate([port = port](auto& t) { t.erase(port); });
+    if (tunnels.get().empty()) return;
+    // Removed first, so the exits that follow find nothing and say nothing.
+    auto stopping = tunnels.get();
+    tunnels.set({});
+    for (auto& [port, tunnel] : stopping)
         if (tunnel.process) tunnel.process->terminate();
-    }
 }
 
 void PortStore::assertMainThread() const {

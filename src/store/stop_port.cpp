@@ -1,12 +1,12 @@
 #include "async/background.h"
 #include "async/sleep.h"
 #include "discovery/process_runner.h"
+#include "discovery/report_name.h"
+#include "discovery/text_lines.h"
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
-#include "store/report_name.h"
 
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <set>
@@ -18,7 +18,7 @@ namespace quaymark {
 
 namespace {
 
-constexpr double kSameProcessWindow = 3.0; // seconds between recorded and re-read start times
+constexpr auto kSameProcessWindow = 3s; // between recorded and re-read start times
 constexpr std::chrono::milliseconds kDockerStopTimeout = 30s;
 constexpr std::chrono::milliseconds kBrewStopTimeout = 30s;
 constexpr std::chrono::milliseconds kBootoutTimeout = 10s;
@@ -27,25 +27,6 @@ constexpr int kWorkerTermPoll = 20;
 constexpr auto kWorkerPollInterval = 100ms;
 constexpr auto kRescanPause = 500ms;
 
-std::string trimmed(const std::string& text) {
-    constexpr const char* space = " \t\n\r\f\v";
-    auto b = text.find_first_not_of(space);
-    if (b == std::string::npos) return "";
-    return text.substr(b, text.find_last_not_of(space) - b + 1);
-}
-
-std::vector<std::string> nonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 ProcessSignals& PortStore::processSignals() const {
@@ -53,7 +34,6 @@ ProcessSignals& PortStore::processSignals() const {
 }
 
 Task<void> PortStore::stop(ListeningPort port) {
-    auto self = shared_from_this();
     auto verified = co_await verifyPID(port);
     if (!verified) co_return;
     if (auto name = port.containerName()) {
@@ -70,7 +50,6 @@ Task<void> PortStore::stop(ListeningPort port) {
 }
 
 Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
-    auto self = shared_from_this();
     std::vector<ListeningPort> candidates;
     std::set<int32_t> pids;
     const int32_t ownPID = static_cast<int32_t>(getpid());
@@ -99,7 +78,6 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
 }
 
 Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPort port) {
-    auto self = shared_from_this();
     const std::string pid = std::to_string(port.pid);
     if (!port.startedAt || !port.args) {
         error = "Couldn't verify PID " + pid + " is still " + reportName(port) + " — nothing was stopped.";
@@ -121,8 +99,8 @@ Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPo
     }
     const auto started = clock().now() - std::chrono::duration_cast<Date::duration>(
                                              std::chrono::duration<double>(entry->second.uptime));
-    const double apart = std::chrono::duration<double>(started - *port.startedAt).count();
-    if (entry->second.args != *port.args || !(std::fabs(apart) < kSameProcessWindow)) {
+    const auto apart = std::chrono::duration<double>(started - *port.startedAt);
+    if (entry->second.args != *port.args || !(std::chrono::abs(apart) < kSameProcessWindow)) {
         error = "PID " + pid + " now belongs to a different process — nothing was stopped.";
         co_await refresh();
         co_return std::nullopt;
@@ -150,7 +128,6 @@ bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process
 }
 
 Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout) {
-    auto self = shared_from_this();
     auto docker = dockerExecutable();
     if (!docker) {
         error = std::string("Couldn't find the docker command.");
@@ -170,11 +147,11 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono:
         co_return;
     }
     if (output.empty()) co_return;
-    error = "docker " + (arguments.empty() ? std::string() : arguments.front()) + ": " + trimmed(output);
+    error = "docker " + (arguments.empty() ? std::string() : arguments.front()) + ": " +
+            std::string(trimmedWhitespace(output));
 }
 
 Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {
-    auto self = shared_from_this();
     std::optional<std::string> brew = name ? toolPath(&ToolPaths::brew) : std::nullopt;
     if (brew) {
         std::vector<std::string> arguments{"services", "stop", *name};
@@ -189,14 +166,12 @@ Task<void> PortStore::stopService(std::string label, std::optional<std::string> 
 
 Task<void> PortStore::runTool(std::string path, std::vector<std::string> arguments,
                               std::chrono::milliseconds timeout) {
-    auto self = shared_from_this();
     auto running =
         background([path, arguments, timeout] { runCommand(path, arguments, {.timeout = timeout}); });
     co_await running;
 }
 
 Task<void> PortStore::waitForWorkerExit(VerifiedProcess process) {
-    auto self = shared_from_this();
     if (!process.worker) co_return;
     for (int poll = 0; poll < kWorkerPolls; ++poll) {
         if (process.worker->send(0) != 0) co_return;

@@ -1,12 +1,9 @@
 #include "store/port_store.h"
+#include "store/stored_keys.h"
 
 #include <set>
 
 namespace quaymark {
-
-namespace {
-constexpr const char* kWatchedPortsKey = "watchedPorts";
-}
 
 void PortStore::toggleWatch(const ListeningPort& port) {
     assertMainThread();
@@ -21,7 +18,7 @@ void PortStore::toggleWatch(const ListeningPort& port) {
     Defaults::Value stored = Defaults::Value::array();
     for (int64_t p : watchedPorts.get())
         stored.push_back(p);
-    defaults().set(kWatchedPortsKey, std::move(stored));
+    defaults().set(StoredKeys::kWatchedPorts, std::move(stored));
 }
 
 void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old) {
@@ -31,9 +28,17 @@ void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old)
         current.insert(p.port);
     const auto watched = watchedPorts.get();
     std::set<int64_t> notified;
-    for (const auto& p : old) {
-        if (!watched.count(p.port) || current.count(p.port) || !notified.insert(p.port).second) continue;
-        downWatchedPorts.mutate([&p](auto& down) { down.insert(p.port); });
+    std::vector<const ListeningPort*> stopped;
+    for (const auto& p : old)
+        if (watched.count(p.port) && !current.count(p.port) && notified.insert(p.port).second)
+            stopped.push_back(&p);
+    if (stopped.empty()) return;
+    // One announcement for the whole scan, however many stopped.
+    auto down = downWatchedPorts.get();
+    down.insert(notified.begin(), notified.end());
+    downWatchedPorts = std::move(down);
+    for (const ListeningPort* stop : stopped) {
+        const ListeningPort& p = *stop;
         const bool canStartAgain = p.hasProjectFolder() && !p.service && !p.container && p.args;
         NotificationPayload payload;
         payload.port = p.port;

@@ -1,4 +1,5 @@
 #include "store/health_rules.h"
+#include "store/port_store_test_access.h"
 #include "store_fixture.h"
 #include "support/listener_process.h"
 
@@ -51,7 +52,7 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
     struct Probe {
         int64_t port;
         std::string path;
-        double timeout;
+        std::chrono::milliseconds timeout;
         bool operator==(const Probe&) const = default;
     };
     std::mutex mutex; // probes run on the executor's jobs
@@ -62,7 +63,8 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
         PortStore::Services services(executor, executor.clock(), defaults);
         services.scanner = [this] { return nextAnswer(); };
         services.startScanLoop = false;
-        services.healthProbe = [this](int64_t port, std::string_view path, double timeout) {
+        services.healthProbe = [this](int64_t port, std::string_view path,
+                                      std::chrono::milliseconds timeout) {
             std::lock_guard lock(mutex);
             probes.push_back({port, std::string(path), timeout});
             auto it = replies.find(port);
@@ -74,7 +76,7 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
     // One whole pass; the ports it probed.
     std::vector<int64_t> pass() {
         probes.clear();
-        spawn(executor, store->runHealthChecks());
+        spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
         executor.settle();
         std::vector<int64_t> probed;
         for (const auto& p : probes)
@@ -94,7 +96,7 @@ TEST_F(HealthSchedule, ProbesVisibleDevServersAtMostEveryThirtySeconds) {
     ListeningPort hidden = devPort(3, 4000, "node", "/");
     scan({devPort(1, 3000), database, hidden});
     EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
-    EXPECT_EQ(probes[0], (Probe{3000, "/", 1.5}));
+    EXPECT_EQ(probes[0], (Probe{3000, "/", 1500ms}));
     EXPECT_EQ(store->health.get().count("2:5432"), 0u);
     EXPECT_EQ(store->health.get().count("3:4000"), 0u);
 
@@ -126,7 +128,7 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     replies[3000] = {Health::noResponse(), std::nullopt};
     replies[3001] = answered(200, 7);
     executor.advance(31s);
-    spawn(executor, store->runHealthChecks());
+    spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
     executor.runReady();
     ASSERT_EQ(executor.heldJobCount(), 2u);
     answers = {{devPort(2, 3001)}};
@@ -160,7 +162,7 @@ TEST_F(HealthSchedule, AllDueProbesRunAtOnce) {
     for (int i = 0; i < 10; ++i)
         servers.push_back(devPort(100 + i, 3000 + i));
     scan(servers);
-    spawn(executor, store->runHealthChecks());
+    spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
     executor.runReady();
     // Every probe is under way before any has finished: the pass takes as long as the slowest.
     EXPECT_EQ(executor.heldJobCount(), 10u);
@@ -207,7 +209,7 @@ TEST_F(HealthSchedule, SettingAPath) {
         // Probed at once with the new path; the other port only when due.
         executor.settle();
         ASSERT_EQ(probes.size(), 1u) << c.text;
-        EXPECT_EQ(probes[0], (Probe{3000, c.stored.value_or("/"), 1.5})) << c.text;
+        EXPECT_EQ(probes[0], (Probe{3000, c.stored.value_or("/"), 1500ms})) << c.text;
     }
     EXPECT_EQ(store->healthPath(4000), "/");
     // The path belongs to the number: a new server there uses it.

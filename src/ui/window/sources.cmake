@@ -1,0 +1,20 @@
+# The main window. Models are core, no Qt; the widgets that draw them are the UI module's.
+quaymark_core_sources(
+  appear_in_model.cpp
+  error_banner_model.cpp
+  main_view_model.cpp
+  sidebar_item.cpp
+  sidebar_model.cpp
+)
+quaymark_ui_sources(
+  appear_in.cpp
+  empty_page.cpp
+  error_banner_view.cpp
+  hover_lift.cpp
+  main_window.cpp
+  main_window_controller.cpp
+  page_factory.cpp
+  page_header.cpp
+  sidebar_view.cpp
+  symbol_view.cpp
+)
