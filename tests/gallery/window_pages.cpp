@@ -3,8 +3,7 @@
 #include "gallery.h"
 
 #include "async/manual_executor.h"
-#include "platform/defaults.h"
-#include "store/port_store.h"
+#include "store/fixture_store.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 
@@ -23,15 +22,11 @@ ListeningPort port(int32_t pid, int64_t number, std::string command, std::string
     return p;
 }
 
-// Keeps the store and its services alive as long as the page.
+// Keeps the fixture store and its executor alive as long as the page.
 struct Holder : QObject {
     ManualExecutor executor;
-    InMemoryDefaults defaults;
-    std::shared_ptr<PortStore> store;
-    ~Holder() override {
-        if (store) store->stopScanLoop();
-        executor.runReady();
-    }
+    FixtureStore fixture{executor, executor.clock()};
+    ~Holder() override { executor.runReady(); }
 };
 
 struct WindowState {
@@ -47,26 +42,23 @@ QWidget* windowPage(WindowState state) {
     frame->setFixedSize(1080, 700);
     auto* holder = new Holder;
     holder->setParent(frame);
-    PortStore::Services services(holder->executor, holder->executor.clock(), holder->defaults);
-    services.startScanLoop = false;
-    services.scanner = [] {
-        return std::vector<ListeningPort>{
-            port(4101, 3000, "node", "/home/dev/shop"),
-            port(4101, 3001, "node", "/home/dev/shop"),
-            port(4202, 5173, "vite", "/home/dev/blog"),
-            port(4303, 5432, "postgres", "/"),
-            port(4404, 6379, "redis-server", "/"),
-            port(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
-        };
-    };
-    holder->store = PortStore::create(std::move(services));
-    spawn(holder->executor, holder->store->refresh());
-    holder->executor.settle();
-    holder->store->toggleWatch(port(4101, 3001, "node", "/home/dev/shop"));
-    holder->store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
-    holder->executor.settle();
+    FixtureStore& fixture = holder->fixture;
+    fixture.setPorts({
+        port(4101, 3000, "node", "/home/dev/shop"),
+        port(4101, 3001, "node", "/home/dev/shop"),
+        port(4202, 5173, "vite", "/home/dev/blog"),
+        port(4303, 5432, "postgres", "/"),
+        port(4404, 6379, "redis-server", "/"),
+        port(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
+    });
+    fixture.setWatchedPorts({3001});
+    Stack shop;
+    shop.name = "shop";
+    shop.commands = {{"npm run dev", "/home/dev/shop"}};
+    fixture.setStacks({shop});
+    const std::shared_ptr<PortStore>& store = fixture.store();
 
-    auto model = MainViewModel::create(holder->store, false);
+    auto model = MainViewModel::create(store, false);
     model->sitesLoader = [] {
         return std::vector<LocalSites::Site>{{"blog.test", "https://blog.test"},
                                              {"shop.test", "http://shop.test"}};
@@ -75,12 +67,12 @@ QWidget* windowPage(WindowState state) {
     model->query = state.query;
     if (state.sidebarHidden) model->toggleSidebar();
     auto* window = new MainWindow(
-        holder->store, model, [] { return QStringLiteral("⌥⌘P"); }, [] {});
+        store, model, [] { return QStringLiteral("⌥⌘P"); }, [] {});
     window->setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
-    if (state.error) holder->store->error = *state.error;
+    if (state.error) store->error = *state.error;
     if (state.palette) model->togglePalette();
     return frame;
 }
