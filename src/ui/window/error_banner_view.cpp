@@ -39,18 +39,9 @@ ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidge
     dismiss_->setToolTip(QString::fromUtf8(ErrorBannerModel::kDismissHelp));
     dismiss_->setAccessibleName(QString::fromUtf8(ErrorBannerModel::kDismissHelp));
     dismiss_->setProperty("symbolName", QString::fromUtf8(ErrorBannerModel::kDismissSymbol));
-    {
-        QPixmap pixmap(28, 28);
-        pixmap.setDevicePixelRatio(2);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawSymbol(painter, ErrorBannerModel::kDismissSymbol, QRectF(0, 0, 14, 14), 10,
-                   resolveColor(NamedColor::secondary, palette()));
-        painter.end();
-        dismiss_->setIcon(QIcon(pixmap));
-        dismiss_->setIconSize(QSize(14, 14));
-    }
+    dismiss_->setIcon(
+        symbolIcon(ErrorBannerModel::kDismissSymbol, 10, resolveColor(NamedColor::secondary, palette()), 14));
+    dismiss_->setIconSize(QSize(14, 14));
     connect(dismiss_, &QToolButton::clicked, this, [this] { model_->dismiss(); });
 
     auto* row = new QHBoxLayout(this);

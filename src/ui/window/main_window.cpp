@@ -9,6 +9,7 @@
 #include "ui/window/error_banner_view.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/sidebar_view.h"
+#include "ui/window/symbol_view.h"
 
 #include <QAction>
 #include <QDialog>
@@ -39,18 +40,8 @@ MainWindow::WelcomeFactory& welcomeFactory() {
     return factory;
 }
 
-QIcon symbolIcon(const std::string& name, const QPalette& palette, double angle = 0) {
-    QPixmap pixmap(36, 36);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(9, 9);
-    painter.rotate(angle);
-    painter.translate(-9, -9);
-    drawSymbol(painter, name, QRectF(0, 0, 18, 18), 15, resolveColor(NamedColor::secondary, palette));
-    painter.end();
-    return QIcon(pixmap);
+QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle = 0) {
+    return symbolIcon(name, 15, resolveColor(NamedColor::secondary, palette), 18, angle);
 }
 
 // Black at 12 % over the whole window; a click closes the palette.
@@ -153,7 +144,7 @@ void MainWindow::buildToolbar() {
     bar->setIconSize(QSize(18, 18));
     addToolBar(bar);
 
-    sidebarToggle_ = bar->addAction(symbolIcon("sidebar.left", palette()), QStringLiteral("Sidebar"));
+    sidebarToggle_ = bar->addAction(toolbarIcon("sidebar.left", palette()), QStringLiteral("Sidebar"));
     sidebarToggle_->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
     sidebarToggle_->setShortcutContext(Qt::WindowShortcut);
     connect(sidebarToggle_, &QAction::triggered, this, [this] { model_->toggleSidebar(); });
@@ -191,7 +182,7 @@ void MainWindow::buildToolbar() {
     more_ = new QToolButton;
     more_->setText(QStringLiteral("More"));
     more_->setToolTip(QStringLiteral("Command palette and view options"));
-    more_->setIcon(symbolIcon("ellipsis.circle", palette()));
+    more_->setIcon(toolbarIcon("ellipsis.circle", palette()));
     more_->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
     more_->setPopupMode(QToolButton::InstantPopup);
     moreMenu_ = new QMenu(more_);
@@ -207,7 +198,7 @@ void MainWindow::buildToolbar() {
     refresh_ = new QToolButton;
     refresh_->setText(QStringLiteral("Refresh"));
     refresh_->setToolTip(QStringLiteral("Refresh now (⌘R)"));
-    refresh_->setIcon(symbolIcon("arrow.clockwise", palette()));
+    refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
     refresh_->setProperty("symbolName", QStringLiteral("arrow.clockwise"));
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->refresh(); });
     bar->addWidget(refresh_);
@@ -218,7 +209,7 @@ void MainWindow::buildToolbar() {
     spin_->setDuration(700);
     spin_->setLoopCount(-1);
     connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
-        refresh_->setIcon(symbolIcon("arrow.clockwise", palette(), angle.toDouble()));
+        refresh_->setIcon(toolbarIcon("arrow.clockwise", palette(), angle.toDouble()));
     });
 }
 
@@ -283,7 +274,7 @@ void MainWindow::updateRefresh() {
         spin_->start();
     } else {
         spin_->stop();
-        refresh_->setIcon(symbolIcon("arrow.clockwise", palette()));
+        refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
     }
 }
 

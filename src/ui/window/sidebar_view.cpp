@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/window/main_view_model.h"
+#include "ui/window/symbol_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,17 +136,7 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
     settings->setAccessibleName(QStringLiteral("Settings"));
     settings->setProperty("symbolName", QStringLiteral("gearshape"));
     settings->setIconSize(QSize(16, 16));
-    {
-        QPixmap pixmap(32, 32);
-        pixmap.setDevicePixelRatio(2);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawSymbol(painter, "gearshape", QRectF(0, 0, 16, 16), 13,
-                   resolveColor(NamedColor::secondary, palette()));
-        painter.end();
-        settings->setIcon(QIcon(pixmap));
-    }
+    settings->setIcon(symbolIcon("gearshape", 13, resolveColor(NamedColor::secondary, palette()), 16));
     connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
     live->addWidget(settings);
     column->addLayout(live);
