@@ -30,6 +30,10 @@ QWidget* MainWindowController::window() const {
     return window_;
 }
 
+MainWindow* MainWindowController::mainWindow() const {
+    return window_;
+}
+
 void MainWindowController::show() {
     if (!window_) makeWindow();
     if (window_->isMinimized()) window_->showNormal();

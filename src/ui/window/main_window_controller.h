@@ -32,7 +32,7 @@ class MainWindowController : public QObject {
     // Builds the window on first use and brings it to the front; refreshes once when it was hidden.
     void show();
     QWidget* window() const;
-    MainWindow* mainWindow() const { return window_; }
+    MainWindow* mainWindow() const;
 
     // The global hot key's display text for the sidebar's footer; read each time it is drawn.
     std::function<QString()> hotKeyDisplay;

@@ -1,4 +1,5 @@
-# The main window. Models are core, no Qt; the widgets that draw them are the UI module's.
+# The main window. Models (*_model.cpp) and other pure logic go to core; widgets to the UI
+# module. Add each new file by name.
 quaymark_core_sources(
   appear_in_model.cpp
   error_banner_model.cpp
