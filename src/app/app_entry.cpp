@@ -17,6 +17,7 @@
 #include "ui/kit/widgets/appearance.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <cstdlib>
@@ -85,7 +86,10 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
             delegate->activateAction(action.toStdString());
         });
-        QTimer::singleShot(0, [&delegate, togglePanel] {
+        // The single-instance claim has already found out whether the bus answers; a silent one is
+        // never asked again here.
+        QTimer::singleShot(0, [&delegate, togglePanel, bus] {
+            if (bus) delegate->sessionBusAnswered();
             delegate->finishLaunching();
             if (togglePanel) delegate->activateAction("toggle-panel");
         });
