@@ -55,7 +55,8 @@ void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
     auto portStore = store();
     auto menuBar = std::make_unique<MenuBarController>(environment_.executor, environment_.clock, portStore);
-    auto mainWindow = std::make_unique<MainWindowController>(environment_.executor, portStore);
+    auto mainWindow =
+        std::make_unique<MainWindowController>(environment_.executor, portStore, &environment_.defaults);
     menuBar_ = std::move(menuBar);
     mainWindow_ = std::move(mainWindow);
 
@@ -113,6 +114,14 @@ void AppDelegate::finishLaunching() {
     });
     commands_->attach(menuBar_->panelWindow());
     settings_->onBuilt = [commands = commands_.get()](QWidget* window) { commands->attach(window); };
+    mainWindow_->openSettings = [weak] {
+        if (auto self = weak.lock()) self->settings_->show();
+    };
+    mainWindow_->hotKeyDisplay = [weak] {
+        auto self = weak.lock();
+        if (!self || !self->hotKey_) return QString();
+        return QString::fromStdString(self->hotKey_->current().display);
+    };
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
 
