@@ -73,8 +73,9 @@ TEST_F(Controller, AMinimisedWindowIsRestoredWithoutAnotherRefresh) {
 }
 
 TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
-    MainWindow::setWelcomeFactory(
-        [](std::shared_ptr<PortStore>, std::function<void()>) { return new QLabel(QStringLiteral("Welcome")); });
+    MainWindow::setWelcomeFactory([](std::shared_ptr<PortStore>, std::function<void()>) {
+        return new QLabel(QStringLiteral("Welcome"));
+    });
     {
         MainWindowController controller(fixture.executor, store, &fixture.defaults);
         controller.show();
