@@ -8,7 +8,9 @@ packages=(
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpcre2-dev libicu-dev libqrencode-dev
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 qt6-webengine-dev libxcb1-dev libxcb-keysyms1-dev
-  fonts-material-design-icons-iconfont
+  qt6-svg-dev fonts-material-design-icons-iconfont
+  # the gallery's pinned interface font
+  fonts-dejavu-core
   # tools the app runs and the tests exercise
   lsof procps xdg-utils zbar-tools dbus dbus-x11 xvfb xauth python3 zsh
   # the fake notification server of the D-Bus tests

@@ -11,6 +11,8 @@
 #include "platform/linux/session_bus_probe.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
+#include "ui/kit/widgets/app_icon.h"
+#include "ui/kit/widgets/appearance.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -33,6 +35,8 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     // Before anything that may wait (the settings file, the session bus), and kept to the end, so
     // a quit signal always quits through the event loop and never ends the process abruptly.
     QuitSignals quitSignals([](int) { QCoreApplication::quit(); });
+    QApplication::setWindowIcon(appIcon());
+    Appearance::instance().start();
 
     int status = 0;
     {
@@ -41,7 +45,10 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         XdgAutostart loginItems;
         // No notifications until the session bus answers; a silent one must not hold up the scan.
         DBusNotifier notifier{QDBusConnection(QString())};
-        SessionBusProbe busProbe([&notifier] { notifier.attach(QDBusConnection::sessionBus()); });
+        SessionBusProbe busProbe([&notifier] {
+            notifier.attach(QDBusConnection::sessionBus());
+            Appearance::instance().followPortal(QDBusConnection::sessionBus());
+        });
         QtClipboard clipboard;
         OpenerDesktop desktop(
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });

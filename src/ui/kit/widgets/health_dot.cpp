@@ -1,0 +1,111 @@
+#include "ui/kit/widgets/health_dot.h"
+
+#include "ui/kit/kit_geometry.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/overhang_layer.h"
+#include "ui/kit/widgets/pulse_ring.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace quaymark {
+
+RingedDot::RingedDot(double size, QWidget* parent) : QWidget(parent), size_(size) {
+    // Clicks on a dot reach the row under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+}
+
+RingedDot::~RingedDot() {
+    setRing(false);
+}
+
+QSize RingedDot::sizeHint() const {
+    const int side = static_cast<int>(std::ceil(size_));
+    return {side, side};
+}
+
+QRectF RingedDot::dotRect() const {
+    return QRectF(width() / 2.0 - size_ / 2, height() / 2.0 - size_ / 2, size_, size_);
+}
+
+void RingedDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dotColor());
+    painter.drawEllipse(dot);
+    painter.restore();
+}
+
+void RingedDot::setRing(bool shown) {
+    if (shown == (ring_ != nullptr)) return;
+    if (!shown) {
+        if (parentWidget())
+            if (auto* layer =
+                    parentWidget()->findChild<OverhangLayer*>(QString(), Qt::FindDirectChildrenOnly))
+                layer->remove(this);
+        delete ring_;
+        ring_ = nullptr;
+        return;
+    }
+    ring_ = new PulseRing(this);
+    if (isVisible()) attach();
+}
+
+void RingedDot::attach() {
+    OverhangLayer* layer = OverhangLayer::of(parentWidget());
+    if (!layer) return;
+    layer->add(this, [this](QPainter& painter) {
+        const QRectF dot(rect().center().x() + 0.5 - size_ / 2, rect().center().y() + 0.5 - size_ / 2, size_,
+                         size_);
+        paintPulseRing(painter, dot, dotColor(), ring_->frame());
+        paintDotIn(painter, dot);
+    });
+    connect(ring_, &PulseRing::frameChanged, layer, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    ring_->start();
+}
+
+void RingedDot::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (ring_) attach();
+}
+
+void RingedDot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintDotIn(painter, dotRect());
+}
+
+HealthDot::HealthDot(Health health, double size, bool pulses, QWidget* parent)
+    : RingedDot(size, parent), health_(health), pulses_(pulses) {
+    setHealth(health);
+}
+
+void HealthDot::setHealth(Health health) {
+    health_ = health;
+    const QString label = QString::fromStdString(health_.label());
+    setToolTip(plainToolTip(label));
+    setAccessibleName(label);
+    setRing(healthDotPulses(health_, pulses_));
+    update();
+}
+
+QString HealthDot::colorName() const {
+    return QString::fromUtf8(quaymark::colorName(healthColor(health_)));
+}
+
+QColor HealthDot::dotColor() const {
+    return resolveColor(healthColor(health_), palette());
+}
+
+void HealthDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
+    paintDot(painter, dot, dotColor(), palette());
+}
+
+PulsingDot::PulsingDot(QColor color, double size, QWidget* parent) : RingedDot(size, parent), color_(color) {
+    setRing(true);
+}
+
+} // namespace quaymark

@@ -1,0 +1,42 @@
+#include "ui/kit/widgets/motion.h"
+
+#include "ui/kit/spring_curve.h"
+#include "ui/kit/widgets/reduce_motion.h"
+
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace quaymark {
+
+namespace {
+
+// Lands exactly on the end, so an animation that finishes shows its end value.
+qreal springAt(qreal progress) {
+    if (progress >= 1) return 1;
+    return springProgress(kListSpring, progress * springSettleSeconds(kListSpring));
+}
+
+} // namespace
+
+QEasingCurve springEasing() {
+    QEasingCurve curve;
+    curve.setCustomType(springAt);
+    return curve;
+}
+
+int springMilliseconds() {
+    return static_cast<int>(std::lround(springSettleSeconds(kListSpring) * 1000));
+}
+
+void startOrFinish(QVariantAnimation* animation) {
+    if (!reduceMotion()) {
+        animation->start();
+        return;
+    }
+    animation->stop();
+    // Jumping to the end emits the end value, so whatever follows the animation shows its end state.
+    animation->setCurrentTime(animation->totalDuration() < 0 ? 0 : animation->totalDuration());
+}
+
+} // namespace quaymark

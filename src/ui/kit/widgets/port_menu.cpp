@@ -1,0 +1,71 @@
+#include "ui/kit/widgets/port_menu.h"
+
+#include <QMenu>
+
+namespace quaymark {
+
+namespace {
+
+// QMenu reads "&" as the mark of a mnemonic; doubled, it is shown as one "&".
+QString menuTitle(const std::string& title) {
+    QString text = QString::fromStdString(title);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+} // namespace
+
+void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, const PortMenuRunner& run) {
+    for (const PortMenuElement& element : elements) {
+        switch (element.kind) {
+        case PortMenuElement::separator:
+            menu.addSeparator();
+            break;
+        case PortMenuElement::text: {
+            // A line of text, not a command.
+            QAction* line = menu.addAction(menuTitle(element.title));
+            line->setEnabled(false);
+            break;
+        }
+        case PortMenuElement::item: {
+            QAction* action = menu.addAction(menuTitle(element.title));
+            action->setEnabled(element.enabled);
+            const PortMenuAction what = element.action;
+            QObject::connect(action, &QAction::triggered, &menu, [run, what] {
+                if (run) run(what);
+            });
+            break;
+        }
+        case PortMenuElement::submenu: {
+            QMenu* sub = menu.addMenu(menuTitle(element.title));
+            sub->setEnabled(element.enabled);
+            fillPortMenu(*sub, element.children, run);
+            break;
+        }
+        }
+    }
+}
+
+void attachPortMenu(QMenu& menu, std::function<std::vector<PortMenuElement>()> elements, PortMenuRunner run) {
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu,
+                     [&menu, elements = std::move(elements), run = std::move(run)] {
+                         menu.clear();
+                         qDeleteAll(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+                         fillPortMenu(menu, elements(), run);
+                     });
+}
+
+void attachPortMenu(QMenu& menu, std::weak_ptr<PortStore> store, ListeningPort port, bool isWeb) {
+    // The menu may outlive the store; then it offers nothing and does nothing.
+    attachPortMenu(
+        menu,
+        [store, port, isWeb] {
+            auto strong = store.lock();
+            return strong ? portMenuItems(*strong, port, isWeb) : std::vector<PortMenuElement>{};
+        },
+        [store](const PortMenuAction& action) {
+            if (auto strong = store.lock()) perform(action, *strong);
+        });
+}
+
+} // namespace quaymark

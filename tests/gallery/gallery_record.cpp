@@ -1,0 +1,141 @@
+#include "gallery_record.h"
+
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/pulse_ring.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+#include <cstdio>
+#include <memory>
+
+namespace quaymark::gallery {
+
+namespace {
+
+// The texts and names a widget shows, from the properties the kit's widgets keep.
+QJsonObject itemOf(const QWidget& widget) {
+    QJsonObject item;
+    auto put = [&](const char* key, const QString& value) {
+        if (!value.isEmpty()) item.insert(QString::fromLatin1(key), value);
+    };
+    if (auto* label = qobject_cast<const QLabel*>(&widget)) put("text", label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) put("text", button->text());
+    for (const char* name : {"text", "symbolName", "logoName", "colorName", "material"}) {
+        const QVariant value = widget.property(name);
+        if (value.typeId() == QMetaType::QString) put(name, value.toString());
+    }
+    const QVariant caps = widget.property("caps");
+    if (caps.isValid() && !caps.toStringList().isEmpty())
+        item.insert(QStringLiteral("caps"), QJsonArray::fromStringList(caps.toStringList()));
+    if (auto* menu = qobject_cast<const QMenu*>(&widget)) {
+        QJsonArray actions;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                actions.append(QStringLiteral("—"));
+                continue;
+            }
+            QString text = action->text();
+            text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            if (!action->isEnabled()) text += QStringLiteral(" (disabled)");
+            if (action->menu()) text += QStringLiteral(" ▸");
+            actions.append(text);
+        }
+        item.insert(QStringLiteral("actions"), actions);
+    }
+    if (item.isEmpty()) return item;
+    item.insert(QStringLiteral("widget"),
+                QString::fromLatin1(widget.metaObject()->className()).section(':', -1));
+    if (widget.property("pulsing").toBool()) item.insert(QStringLiteral("pulsing"), true);
+    return item;
+}
+
+void collect(const QWidget& root, const QWidget& widget, QJsonArray& items) {
+    if (&widget != &root && !widget.isVisibleTo(&root)) return;
+    const QJsonObject item = itemOf(widget);
+    if (!item.isEmpty()) items.append(item);
+    for (QObject* child : widget.children())
+        if (auto* w = qobject_cast<QWidget*>(child)) collect(root, *w, items);
+}
+
+bool hasContent(const QImage& image) {
+    if (image.isNull()) return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return true;
+    return false;
+}
+
+QString goldenPath(const Page& page, const QString& golden) {
+    return golden + '/' + QString::fromStdString(page.name) + QStringLiteral(".json");
+}
+
+} // namespace
+
+Rendering renderPage(const Page& page, Look look, int scale, const QString& folder) {
+    std::unique_ptr<QWidget> widget(page.build());
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    widget->show();
+    QApplication::processEvents();
+    widget->adjustSize();
+    // A fixed moment of every pulse: each ring's dot may name its own, else 0.5 s in.
+    for (PulseRing* ring : widget->findChildren<PulseRing*>()) {
+        const QVariant at = ring->parent()->property("gallerySeconds");
+        ring->showFrameAt(at.isValid() ? at.toDouble() : 0.5);
+    }
+    QApplication::processEvents();
+
+    const QString base = QStringLiteral("%1/%2-%3@%4x")
+                             .arg(folder, QString::fromStdString(page.name),
+                                  look == Look::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                             .arg(scale);
+    QImage image(widget->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(windowBackgroundColor(widget->palette()));
+    widget->render(&image);
+
+    Rendering rendering;
+    rendering.imagePath = base + QStringLiteral(".png");
+    rendering.hasContent = hasContent(image);
+    collect(*widget, *widget, rendering.items);
+    image.save(rendering.imagePath);
+
+    QJsonObject record;
+    record.insert(QStringLiteral("page"), QString::fromStdString(page.name));
+    record.insert(QStringLiteral("look"),
+                  look == Look::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    record.insert(QStringLiteral("scale"), scale);
+    record.insert(QStringLiteral("size"), QJsonArray{widget->width(), widget->height()});
+    record.insert(QStringLiteral("items"), rendering.items);
+    QFile json(base + QStringLiteral(".json"));
+    if (json.open(QIODevice::WriteOnly)) json.write(QJsonDocument(record).toJson());
+    return rendering;
+}
+
+bool sameItems(const Page& page, const Rendering& rendering, const QString& golden) {
+    QFile file(goldenPath(page, golden));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: no golden file %s\n", page.name.c_str(), qPrintable(file.fileName()));
+        return false;
+    }
+    const QJsonArray expected = QJsonDocument::fromJson(file.readAll()).array();
+    if (expected == rendering.items) return true;
+    std::fprintf(stderr, "%s: items differ from %s\n--- expected\n%s\n--- rendered (%s)\n%s\n",
+                 page.name.c_str(), qPrintable(file.fileName()), QJsonDocument(expected).toJson().constData(),
+                 qPrintable(rendering.imagePath), QJsonDocument(rendering.items).toJson().constData());
+    return false;
+}
+
+void writeGolden(const Page& page, const Rendering& rendering, const QString& golden) {
+    QFile file(goldenPath(page, golden));
+    if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(rendering.items).toJson());
+}
+
+} // namespace quaymark::gallery

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "gallery.h"
+
+#include "ui/kit/named_colors.h"
+
+#include <QJsonArray>
+#include <QString>
+
+namespace quaymark::gallery {
+
+struct Rendering {
+    QString imagePath;
+    bool hasContent = false;
+    QJsonArray items; // every visible text and symbol name, in widget order
+};
+
+// Builds the page, shows it offscreen, freezes its pulse rings, and writes the PNG and its record.
+Rendering renderPage(const Page& page, Look look, int scale, const QString& folder);
+
+// Compares the rendering's items with <golden>/<page>.json, printing the difference.
+bool sameItems(const Page& page, const Rendering& rendering, const QString& golden);
+void writeGolden(const Page& page, const Rendering& rendering, const QString& golden);
+
+} // namespace quaymark::gallery

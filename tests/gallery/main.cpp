@@ -1,0 +1,104 @@
+// quaymark-gallery <folder> [--check <golden folder>] [--update-golden <golden folder>]
+//
+// Renders every registered view, light and dark, at scale 1 and 2, to <folder>/<page>-<look>@<n>x.png,
+// each with a JSON record beside it of every visible text and symbol name. With --check it also
+// verifies that every image has content and that each record's items equal the golden file
+// <golden>/<page>.json; --update-golden writes those files instead.
+
+#include "gallery.h"
+#include "gallery_record.h"
+
+#include "ui/kit/widgets/appearance.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/reduce_motion.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace quaymark;
+using namespace quaymark::gallery;
+
+namespace {
+
+void pinFonts() {
+    const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+    for (const char* file :
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"})
+        QFontDatabase::addApplicationFont(dejavu + QString::fromLatin1(file));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    QApplication::setFont(font);
+    setMonospacedFontFamily(QStringLiteral("DejaVu Sans Mono"));
+}
+
+// The offscreen platform warns about every fixed-size top-level window; that says nothing here.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("propagateSizeHints"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+int usage() {
+    std::fprintf(
+        stderr,
+        "usage: quaymark-gallery <folder> [--check <golden folder>] [--update-golden <golden folder>]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Pinned so that two runs give the same records on any desktop.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    unsetenv("QT_SCALE_FACTOR");
+    unsetenv("QT_SCREEN_SCALE_FACTORS");
+    setenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (argc != 2 && argc != 4) return usage();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QString golden;
+    bool update = false;
+    if (argc == 4) {
+        const std::string flag = argv[2];
+        if (flag != "--check" && flag != "--update-golden") return usage();
+        update = flag == "--update-golden";
+        golden = QString::fromLocal8Bit(argv[3]);
+    }
+
+    qInstallMessageHandler(quietMessages);
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    pinFonts();
+    // Still pictures: nothing animates on its own; pulse rings are shown at a fixed moment instead.
+    setReduceMotionOverride(false);
+    Appearance::instance().pin(Look::light);
+
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+    int failures = 0;
+    for (const Page& page : pages()) {
+        for (Look look : {Look::light, Look::dark}) {
+            Appearance::instance().pin(look);
+            for (int scale : {1, 2}) {
+                const Rendering rendering = renderPage(page, look, scale, folder);
+                if (!rendering.hasContent) {
+                    std::fprintf(stderr, "%s: the image has no content\n", qPrintable(rendering.imagePath));
+                    ++failures;
+                }
+                if (update && look == Look::light && scale == 1)
+                    writeGolden(page, rendering, golden);
+                else if (!golden.isEmpty() && !update && !sameItems(page, rendering, golden))
+                    ++failures;
+            }
+        }
+    }
+    std::printf("%zu pages, %d failures\n", pages().size(), failures);
+    return failures == 0 ? 0 : 1;
+}

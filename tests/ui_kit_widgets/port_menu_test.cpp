@@ -1,0 +1,127 @@
+#include "ui/kit/widgets/port_menu.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+PortMenuElement item(std::string title, PortMenuAction::Kind kind, bool enabled = true,
+                     std::string argument = {}) {
+    PortMenuElement e;
+    e.title = std::move(title);
+    e.enabled = enabled;
+    e.action.kind = kind;
+    e.action.port.port = 3000;
+    e.action.argument = std::move(argument);
+    return e;
+}
+
+PortMenuElement separator() {
+    PortMenuElement e;
+    e.kind = PortMenuElement::separator;
+    return e;
+}
+
+std::vector<PortMenuElement> typicalMenu() {
+    PortMenuElement starting;
+    starting.kind = PortMenuElement::text;
+    starting.title = "Starting cloudflared…";
+    PortMenuElement sites;
+    sites.kind = PortMenuElement::submenu;
+    sites.title = "Sites (2)";
+    sites.children = {item("shop.test", PortMenuAction::openSite, true, "http://shop.test"),
+                      item("r&d.test", PortMenuAction::openSite, true, "http://r&d.test")};
+    return {item("Open in Browser", PortMenuAction::openInBrowser),
+            item("Copy URL", PortMenuAction::copyURL),
+            separator(),
+            item("Restart", PortMenuAction::restart),
+            starting,
+            item("Stop Sharing", PortMenuAction::stopTunnel),
+            sites,
+            separator(),
+            item("Reveal Folder", PortMenuAction::revealFolder, false),
+            item("Save R&D as Stack", PortMenuAction::saveAsStack)};
+}
+
+// "---" a separator, "[title]" disabled, "title >" a submenu; titles as the user reads them.
+std::vector<std::string> shape(const QMenu& menu) {
+    std::vector<std::string> out;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            out.push_back("---");
+            continue;
+        }
+        std::string title = action->text().replace("&&", "&").toStdString();
+        if (action->menu()) title += " >";
+        out.push_back(action->isEnabled() ? title : "[" + title + "]");
+    }
+    return out;
+}
+
+TEST(PortMenuWidget, ActionsInOrderWithTitlesAndEnabledStates) {
+    QMenu menu;
+    fillPortMenu(menu, typicalMenu(), {});
+    const std::vector<std::string> expected = {
+        "Open in Browser", "Copy URL",    "---", "Restart",         "[Starting cloudflared…]",
+        "Stop Sharing",    "Sites (2) >", "---", "[Reveal Folder]", "Save R&D as Stack",
+    };
+    EXPECT_EQ(shape(menu), expected);
+    const QMenu* sites = menu.actions()[6]->menu();
+    ASSERT_NE(sites, nullptr);
+    EXPECT_EQ(shape(*sites), (std::vector<std::string>{"shop.test", "r&d.test"}));
+}
+
+TEST(PortMenuWidget, AmpersandsAreShownAsWrittenNotAsMnemonics) {
+    QMenu menu;
+    fillPortMenu(menu, typicalMenu(), {});
+    const QAction* save = menu.actions().back();
+    EXPECT_EQ(save->text(), "Save R&&D as Stack");
+    EXPECT_TRUE(QKeySequence::mnemonic(save->text()).isEmpty());
+    EXPECT_EQ(menu.actions()[6]->menu()->actions()[1]->text(), "r&&d.test");
+}
+
+TEST(PortMenuWidget, TriggeringAnItemRunsItsAction) {
+    QMenu menu;
+    std::vector<PortMenuAction> ran;
+    const auto elements = typicalMenu();
+    fillPortMenu(menu, elements, [&](const PortMenuAction& action) { ran.push_back(action); });
+    menu.actions()[3]->trigger();                       // Restart
+    menu.actions()[6]->menu()->actions()[1]->trigger(); // a site
+    menu.actions()[4]->trigger();                       // the line of text does nothing
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_EQ(ran[0], elements[3].action);
+    EXPECT_EQ(ran[1].kind, PortMenuAction::openSite);
+    EXPECT_EQ(ran[1].argument, "http://r&d.test");
+}
+
+TEST(PortMenuWidget, AttachedMenuIsRebuiltEachTimeItShows) {
+    QMenu menu;
+    int builds = 0;
+    attachPortMenu(menu,
+                   [&] {
+                       ++builds;
+                       return builds == 1
+                                  ? typicalMenu()
+                                  : std::vector<PortMenuElement>{item("Copy Port", PortMenuAction::copyPort)};
+                   },
+                   {});
+    emit menu.aboutToShow();
+    EXPECT_EQ(menu.actions().size(), 10);
+    emit menu.aboutToShow();
+    EXPECT_EQ(shape(menu), std::vector<std::string>{"Copy Port"});
+    EXPECT_TRUE(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+TEST(PortMenuWidget, MenuOfAGoneStoreOffersNothing) {
+    QMenu menu;
+    attachPortMenu(menu, std::weak_ptr<PortStore>(), ListeningPort{}, true);
+    emit menu.aboutToShow();
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+} // namespace
+
+} // namespace quaymark

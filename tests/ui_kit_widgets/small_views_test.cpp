@@ -1,0 +1,251 @@
+#include "ui/kit/tool_style.h"
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/health_dot.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/icon_tile.h"
+#include "ui/kit/widgets/keycaps.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/port_pill.h"
+#include "ui/kit/widgets/pulse_ring.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "widget_support.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using test::isBlank;
+using test::renderWidget;
+
+ToolStyle symbolStyle(std::string symbol, NamedColor tint = NamedColor::gray) {
+    ToolStyle style;
+    style.symbol = std::move(symbol);
+    style.tint = tint;
+    return style;
+}
+
+// Motion tests turn Reduce Motion off for their own duration.
+struct MotionOn {
+    MotionOn() { setReduceMotionOverride(false); }
+    ~MotionOn() { setReduceMotionOverride(true); }
+};
+
+TEST(SmallViews, SizeHintsFollowTheirSizes) {
+    EXPECT_EQ(IconTile(symbolStyle("terminal.fill"), 30).sizeHint(), QSize(30, 30));
+    EXPECT_EQ(IconTile(symbolStyle("terminal.fill"), 60).sizeHint(), QSize(60, 60));
+    EXPECT_EQ(HealthDot(Health::unknown(), 10, false).sizeHint(), QSize(10, 10));
+    EXPECT_EQ(PulsingDot(Qt::green, 8).sizeHint(), QSize(8, 8));
+    EXPECT_EQ(IconButton("Stop", "stop.fill", NamedColor::red, {}).sizeHint(), QSize(26, 26));
+}
+
+TEST(SmallViews, KeycapsAreAtLeastEighteenSquareAndOnlyGrowWider) {
+    struct Case {
+        QString display;
+        QStringList caps;
+        int width; // -1: wider than the caps at their minimum
+    };
+    const Case cases[] = {
+        {"⌥⌘P", {"⌥", "⌘", "P"}, 3 * 18 + 2 * 3},
+        {"P⌘", {"⌘", "P"}, 2 * 18 + 3},
+        {"⌘⌘", {"⌘", "⌘"}, 2 * 18 + 3},
+        {"⌃Space", {"⌃", "Space"}, -1},
+    };
+    for (const Case& c : cases) {
+        Keycaps caps(c.display);
+        EXPECT_EQ(caps.caps(), c.caps) << c.display.toStdString();
+        EXPECT_EQ(caps.sizeHint().height(), 18) << c.display.toStdString();
+        if (c.width > 0) {
+            EXPECT_EQ(caps.sizeHint().width(), c.width) << c.display.toStdString();
+        }
+        for (const QRectF& rect : caps.capRects()) {
+            EXPECT_GE(rect.width(), 18);
+            EXPECT_EQ(rect.height(), 18);
+        }
+    }
+    Keycaps space("⌃Space");
+    const QList<QRectF> rects = space.capRects();
+    ASSERT_EQ(rects.size(), 2);
+    EXPECT_GT(rects[1].width(), 18);
+    EXPECT_EQ(rects[1].left() - rects[0].right(), 3);
+    EXPECT_EQ(Keycaps("").sizeHint(), QSize(0, 0));
+    EXPECT_TRUE(Keycaps("").caps().isEmpty());
+}
+
+TEST(SmallViews, PortPillNeverTruncatesAndProminenceChangesColour) {
+    PortPill shortPill("80", false);
+    PortPill longPill("a long text that keeps going", false);
+    EXPECT_GT(longPill.sizeHint().width(), shortPill.sizeHint().width());
+    EXPECT_EQ(longPill.minimumSizeHint(), longPill.sizeHint());
+    PortPill prominent("3000", true);
+    PortPill quiet("3000", false);
+    const QPalette palette = kitPalette(Look::light);
+    EXPECT_NE(renderWidget(prominent, palette), renderWidget(quiet, palette));
+}
+
+TEST(SmallViews, IconTileReportsWhatItDraws) {
+    IconTile logo(ToolStyle::withLogo("logo-postgresql", 0x4169E1, true), 30);
+    EXPECT_EQ(logo.property("logoName").toString(), "logo-postgresql");
+    EXPECT_EQ(logo.property("symbolName").toString(), "");
+    EXPECT_FALSE(logo.property("containerBadge").toBool());
+
+    IconTile symbol(symbolStyle("gearshape.fill"), 30);
+    EXPECT_EQ(symbol.property("symbolName").toString(), "gearshape.fill");
+    EXPECT_EQ(symbol.property("logoName").toString(), "");
+
+    // The Herd style names an app that has no icon here: its symbol shows.
+    ToolStyle herd = symbolStyle("server.rack", NamedColor::red);
+    herd.appID = std::string(kHerdAppID);
+    EXPECT_EQ(IconTile(herd, 30).property("symbolName").toString(), "server.rack");
+
+    IconTile unknown(symbolStyle("no.such.symbol"), 30);
+    EXPECT_EQ(unknown.property("symbolName").toString(), "");
+    IconTile missingLogo(ToolStyle::withLogo("logo-nothing", 0x112233, false), 30);
+    EXPECT_EQ(missingLogo.property("logoName").toString(), "");
+    EXPECT_TRUE(missingLogo.accessibleName().isEmpty());
+}
+
+TEST(SmallViews, UnknownSymbolDrawsNothing) {
+    const QPalette palette = kitPalette(Look::light);
+    IconButton unknown("Nothing", "no.such.symbol", NamedColor::blue, {});
+    EXPECT_TRUE(isBlank(renderWidget(unknown, palette)));
+    IconButton known("Play", "play.fill", NamedColor::blue, {});
+    EXPECT_FALSE(isBlank(renderWidget(known, palette)));
+
+    // The tile keeps its tinted square but has no glyph in the middle.
+    IconTile blank(symbolStyle("no.such.symbol"), 30);
+    IconTile drawn(symbolStyle("terminal.fill"), 30);
+    const QImage a = renderWidget(blank, palette);
+    const QImage b = renderWidget(drawn, palette);
+    EXPECT_EQ(a.pixel(15, 15), a.pixel(3, 15));
+    EXPECT_NE(a, b);
+}
+
+TEST(SmallViews, ContainerBadgeHangsOverTheParent) {
+    QWidget host;
+    host.resize(80, 80);
+    ToolStyle style = ToolStyle::withLogo("logo-postgresql", 0x4169E1, true);
+    style.inContainer = true;
+    auto* tile = new IconTile(style, 30, &host);
+    tile->move(10, 10);
+    host.show();
+    EXPECT_TRUE(tile->property("containerBadge").toBool());
+    const QImage image = renderWidget(host, kitPalette(Look::light));
+    // The tile ends at (40, 40); the badge's disc reaches past it, and its logo is the engine's blue.
+    EXPECT_EQ(image.pixelColor(40, 40).alpha(), 255);
+    EXPECT_EQ(image.pixelColor(46, 46).alpha(), 0);
+    int blue = 0;
+    for (int y = 31; y < 44; ++y)
+        for (int x = 31; x < 44; ++x)
+            if (image.pixelColor(x, y) == QColor(0x24, 0x96, 0xED)) ++blue;
+    EXPECT_GT(blue, 5);
+}
+
+TEST(SmallViews, DarkPaletteChangesTheColoursDrawn) {
+    const QPalette light = kitPalette(Look::light);
+    const QPalette dark = kitPalette(Look::dark);
+    EXPECT_NE(resolveColor(NamedColor::green, light), resolveColor(NamedColor::green, dark));
+    EXPECT_NE(resolveColor(NamedColor::primary, light), resolveColor(NamedColor::primary, dark));
+    EXPECT_EQ(resolveColor(Color::srgb(0x4169E1), light), resolveColor(Color::srgb(0x4169E1), dark));
+
+    HealthDot dot(Health::responding(200), 14, false);
+    const QImage lightDot = renderWidget(dot, light);
+    const QImage darkDot = renderWidget(dot, dark);
+    EXPECT_NE(lightDot.pixel(7, 7), darkDot.pixel(7, 7)); // the green
+    EXPECT_NE(lightDot.pixel(7, 1), darkDot.pixel(7, 1)); // the border in the window colour
+
+    auto* text = new QLabel("Port 3000");
+    CardFrame* frame = card(text, 4, 12);
+    const QImage lightCard = renderWidget(*frame, light);
+    const QImage darkCard = renderWidget(*frame, dark);
+    EXPECT_EQ(text->geometry().topLeft(), QPoint(4, 4));
+    EXPECT_NE(lightCard.pixel(lightCard.width() / 2, 2), darkCard.pixel(darkCard.width() / 2, 2));
+    delete frame;
+}
+
+TEST(SmallViews, HealthDotTextAndRing) {
+    HealthDot dot(Health::responding(200), 10, true);
+    EXPECT_EQ(dot.accessibleName(), "Responds (HTTP 200)");
+    EXPECT_TRUE(dot.toolTip().contains("Responds (HTTP 200)"));
+    EXPECT_EQ(dot.property("colorName").toString(), "green");
+    EXPECT_TRUE(dot.isPulsing());
+
+    dot.setHealth(Health::serverError(503));
+    EXPECT_EQ(dot.accessibleName(), "Server error (HTTP 503)");
+    EXPECT_EQ(dot.property("colorName").toString(), "red");
+    EXPECT_FALSE(dot.isPulsing());
+
+    EXPECT_FALSE(HealthDot(Health::responding(200), 10, false).isPulsing());
+    EXPECT_EQ(HealthDot(Health::noResponse(), 10, true).property("colorName").toString(), "orange");
+    EXPECT_EQ(HealthDot(Health::unknown(), 10, true).accessibleName(), "Not HTTP or unknown");
+}
+
+TEST(SmallViewsMotion, ReduceMotionRunsNoPulseAndShowsTheStillRing) {
+    QWidget host;
+    auto* dot = new HealthDot(Health::responding(200), 10, true, &host);
+    host.show();
+    ASSERT_NE(dot->ring(), nullptr);
+    EXPECT_FALSE(dot->ring()->isRunning());
+    EXPECT_EQ(dot->ring()->frame().scale, 1);
+    EXPECT_EQ(dot->ring()->frame().opacity, 1);
+}
+
+TEST(SmallViewsMotion, PulseStartsOnceWhenMotionIsAllowed) {
+    MotionOn motion;
+    QWidget host;
+    auto* dot = new HealthDot(Health::responding(200), 10, true, &host);
+    host.show();
+    ASSERT_NE(dot->ring(), nullptr);
+    EXPECT_TRUE(dot->ring()->isRunning());
+    // Showing again (or laying out again) never stacks a second animation.
+    dot->hide();
+    dot->show();
+    const_cast<PulseRing*>(dot->ring())->start();
+    EXPECT_EQ(dot->ring()->findChildren<QVariantAnimation*>().size(), 1);
+}
+
+TEST(SmallViewsMotion, IconButtonHoverIsImmediateUnderReduceMotion) {
+    int clicks = 0;
+    IconButton button("Copy URL", "doc.on.doc", NamedColor::secondary, [&] { ++clicks; });
+    button.show();
+    EXPECT_EQ(button.accessibleName(), "Copy URL");
+    EXPECT_TRUE(button.toolTip().contains("Copy URL"));
+    EXPECT_EQ(button.property("symbolName").toString(), "doc.on.doc");
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.isHovered());
+    EXPECT_EQ(button.hoverProgress(), 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
+    EXPECT_FALSE(button.isHovered());
+    EXPECT_EQ(button.hoverProgress(), 0);
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    button.setSystemImage("checkmark");
+    EXPECT_EQ(button.property("symbolName").toString(), "checkmark");
+    EXPECT_EQ(button.replaceProgress(), 1);
+}
+
+TEST(SmallViewsMotion, IconButtonHoverAndSymbolSwapAnimateWhenMotionIsAllowed) {
+    MotionOn motion;
+    IconButton button("Copy URL", "doc.on.doc", NamedColor::secondary, {});
+    button.show();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.isHovered());
+    EXPECT_LT(button.hoverProgress(), 1);
+    button.setSystemImage("stop.fill");
+    EXPECT_LT(button.replaceProgress(), 1);
+}
+
+} // namespace
+
+} // namespace quaymark
