@@ -1,0 +1,51 @@
+// The welcome sheet and the settings window's tabs, from a fixture store.
+
+#include "gallery.h"
+
+#include "async/manual_executor.h"
+#include "integrations/welcome_sheet.h"
+#include "platform/defaults.h"
+#include "store/port_store.h"
+
+#include <QPushButton>
+
+#include <deque>
+
+namespace quaymark::gallery {
+
+namespace {
+
+struct Fixture {
+    ManualExecutor executor;
+    InMemoryDefaults defaults;
+    std::shared_ptr<PortStore> store;
+};
+
+// Fixtures live as long as the gallery: the views observe their stores.
+Fixture& fixture() {
+    static std::deque<Fixture> fixtures;
+    Fixture& f = fixtures.emplace_back();
+    PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
+    services.scanner = [] { return std::vector<ListeningPort>{}; };
+    services.startScanLoop = false;
+    f.store = PortStore::create(std::move(services));
+    return f;
+}
+
+QWidget* welcome(bool used) {
+    Fixture& f = fixture();
+    f.store->launchAtLogin = used;
+    auto* sheet = new WelcomeSheet(f.store, "\u2325\u2318P", {});
+    if (used) {
+        sheet->allowButton()->click();
+        sheet->copyButton()->click();
+    }
+    return sheet;
+}
+
+const Registration welcomeFirst{"welcome-sheet", [] { return welcome(false); }};
+const Registration welcomeUsed{"welcome-sheet-used", [] { return welcome(true); }};
+
+} // namespace
+
+} // namespace quaymark::gallery

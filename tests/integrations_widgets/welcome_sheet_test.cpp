@@ -1,0 +1,61 @@
+// The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "store/actions_fixture.h"
+
+#include "integrations/switch_toggle.h"
+#include "integrations/welcome_sheet.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+using test::ActionsFixture;
+
+TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
+    ActionsFixture f;
+    auto store = f.makeStore();
+    int copies = 0, dones = 0;
+    WelcomeSheet sheet(store, "\u2325\u2318P", {[&] { ++copies; }, [&] { ++dones; }});
+    sheet.show();
+
+    QTest::mouseClick(sheet.allowButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet.allowButton()->text(), "Asked");
+    EXPECT_FALSE(sheet.allowButton()->isEnabled());
+    EXPECT_EQ(f.notifier.authorizationRequests, 1);
+
+    QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet.copyButton()->text(), "Copied");
+    EXPECT_EQ(copies, 1);
+
+    QTest::mouseClick(sheet.launchSwitch(), Qt::LeftButton);
+    EXPECT_EQ(f.loginItems.registers, 1);
+    EXPECT_TRUE(sheet.launchSwitch()->isChecked());
+    f.loginItems.current = LoginItems::Status::notRegistered;
+    store->launchAtLogin = false; // the store's state wins
+    EXPECT_FALSE(sheet.launchSwitch()->isChecked());
+
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_EQ(dones, 1);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
+TEST(WelcomeSheet, ShownUntilItHasGoneAwayOnce) {
+    ActionsFixture f;
+    auto store = f.makeStore();
+    QWidget window;
+    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", [] {});
+    auto* sheet = window.findChild<WelcomeSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(WelcomeModel::shouldShow(f.defaults)); // written when it goes away
+    sheet->reject();
+    EXPECT_EQ(f.defaults.boolean(WelcomeModel::seenKey), true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", [] {});
+    EXPECT_FALSE(window.findChild<WelcomeSheet*>());
+}
+
+} // namespace
+} // namespace quaymark
