@@ -3,6 +3,7 @@
 #include "gallery.h"
 
 #include "async/manual_executor.h"
+#include "integrations/general_settings_view.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
@@ -45,6 +46,27 @@ QWidget* welcome(bool used) {
 
 const Registration welcomeFirst{"welcome-sheet", [] { return welcome(false); }};
 const Registration welcomeUsed{"welcome-sheet-used", [] { return welcome(true); }};
+
+// A settings tab at the window's width.
+QWidget* tab(QWidget* content) {
+    content->setFixedWidth(480);
+    return content;
+}
+
+QWidget* general(bool changed) {
+    Fixture& f = fixture();
+    if (changed) {
+        f.store->launchAtLogin = true;
+        f.store->showAll = true;
+        f.defaults.set("showWebPreviews", false);
+    }
+    auto* view = new GeneralSettingsView(f.store, f.defaults, f.executor, [] {});
+    if (changed) view->copyButton()->click();
+    return tab(view);
+}
+
+const Registration settingsGeneral{"settings-general", [] { return general(false); }};
+const Registration settingsGeneralChanged{"settings-general-changed", [] { return general(true); }};
 
 } // namespace
 
