@@ -33,7 +33,7 @@ void WelcomeModel::setLaunchAtLogin(bool on) {
 
 void WelcomeModel::allow() {
     if (notificationsAsked_) return;
-    store_->requestNotificationPermission();
+    services_.requestNotificationPermission();
     notificationsAsked_ = true;
 }
 

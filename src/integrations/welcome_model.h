@@ -34,6 +34,8 @@ class WelcomeModel {
     struct Services {
         std::function<void()> copyInstallCommand = [] {};
         std::function<void()> done = [] {};
+        // Asks the notification service for permission; the answer is not waited for.
+        std::function<void()> requestNotificationPermission = [] {};
     };
 
     WelcomeModel(std::shared_ptr<PortStore> store, std::string shortcutDisplay, Services services);

@@ -200,10 +200,9 @@ void WelcomeSheet::refresh() {
 }
 
 void presentWelcomeIfNeeded(QWidget* parent, Defaults& defaults, std::shared_ptr<PortStore> store,
-                            std::string shortcutDisplay, std::function<void()> copyInstallCommand) {
+                            std::string shortcutDisplay, WelcomeModel::Services services) {
     if (!WelcomeModel::shouldShow(defaults)) return;
-    auto* sheet = new WelcomeSheet(std::move(store), std::move(shortcutDisplay),
-                                   WelcomeModel::Services{std::move(copyInstallCommand), [] {}}, parent);
+    auto* sheet = new WelcomeSheet(std::move(store), std::move(shortcutDisplay), std::move(services), parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(sheet, &QDialog::finished, sheet, [&defaults] { WelcomeModel::markSeen(defaults); });
     sheet->open();

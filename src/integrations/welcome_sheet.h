@@ -42,6 +42,6 @@ class WelcomeSheet : public QDialog {
 // Shows the sheet over `parent` when it has not been seen yet, and records it as seen when it
 // goes away, however it was closed.
 void presentWelcomeIfNeeded(QWidget* parent, Defaults& defaults, std::shared_ptr<PortStore> store,
-                            std::string shortcutDisplay, std::function<void()> copyInstallCommand);
+                            std::string shortcutDisplay, WelcomeModel::Services services);
 
 } // namespace quaymark

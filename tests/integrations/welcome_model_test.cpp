@@ -9,13 +9,14 @@ namespace {
 using test::ActionsFixture;
 
 struct WelcomeFixture : ActionsFixture {
-    int copies = 0, dones = 0;
+    int copies = 0, dones = 0, asks = 0;
     std::unique_ptr<WelcomeModel> model;
 
     WelcomeFixture() {
         makeStore();
         model = std::make_unique<WelcomeModel>(
-            store, "\u2325\u2318P", WelcomeModel::Services{[this] { ++copies; }, [this] { ++dones; }});
+            store, "\u2325\u2318P",
+            WelcomeModel::Services{[this] { ++copies; }, [this] { ++dones; }, [this] { ++asks; }});
     }
 };
 
@@ -25,7 +26,7 @@ TEST(WelcomeModel, AllowAsksOnceAndCopyStaysCopied) {
     EXPECT_EQ(f.model->copyTitle(), "Copy Install");
     f.model->allow();
     f.model->allow();
-    EXPECT_EQ(f.notifier.authorizationRequests, 1);
+    EXPECT_EQ(f.asks, 1);
     EXPECT_EQ(f.model->allowTitle(), "Asked");
     EXPECT_FALSE(f.model->allowEnabled());
 

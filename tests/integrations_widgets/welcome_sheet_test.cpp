@@ -16,14 +16,14 @@ using test::ActionsFixture;
 TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
     ActionsFixture f;
     auto store = f.makeStore();
-    int copies = 0, dones = 0;
-    WelcomeSheet sheet(store, "\u2325\u2318P", {[&] { ++copies; }, [&] { ++dones; }});
+    int copies = 0, dones = 0, asks = 0;
+    WelcomeSheet sheet(store, "\u2325\u2318P", {[&] { ++copies; }, [&] { ++dones; }, [&] { ++asks; }});
     sheet.show();
 
     QTest::mouseClick(sheet.allowButton(), Qt::LeftButton);
     EXPECT_EQ(sheet.allowButton()->text(), "Asked");
     EXPECT_FALSE(sheet.allowButton()->isEnabled());
-    EXPECT_EQ(f.notifier.authorizationRequests, 1);
+    EXPECT_EQ(asks, 1);
 
     QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
     EXPECT_EQ(sheet.copyButton()->text(), "Copied");
@@ -32,8 +32,7 @@ TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
     QTest::mouseClick(sheet.launchSwitch(), Qt::LeftButton);
     EXPECT_EQ(f.loginItems.registers, 1);
     EXPECT_TRUE(sheet.launchSwitch()->isChecked());
-    f.loginItems.current = LoginItems::Status::notRegistered;
-    store->launchAtLogin = false; // the store's state wins
+    store->setLaunchAtLogin(false); // elsewhere, as from the panel's menu: the switch follows
     EXPECT_FALSE(sheet.launchSwitch()->isChecked());
 
     QTest::keyClick(&sheet, Qt::Key_Return);
@@ -45,7 +44,7 @@ TEST(WelcomeSheet, ShownUntilItHasGoneAwayOnce) {
     ActionsFixture f;
     auto store = f.makeStore();
     QWidget window;
-    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", [] {});
+    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", {});
     auto* sheet = window.findChild<WelcomeSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
@@ -53,7 +52,7 @@ TEST(WelcomeSheet, ShownUntilItHasGoneAwayOnce) {
     sheet->reject();
     EXPECT_EQ(f.defaults.boolean(WelcomeModel::seenKey), true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", [] {});
+    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", {});
     EXPECT_FALSE(window.findChild<WelcomeSheet*>());
 }
 
