@@ -4,7 +4,6 @@
 #include "integrations/intents.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 
 namespace quaymark {
 
@@ -20,47 +19,39 @@ QStringList toQt(const std::vector<std::string>& lines) {
 } // namespace
 
 IntentsService::IntentsService(Executor& executor, IntentEnvironment environment, QObject* parent)
-    : QObject(parent), executor_(executor),
+    : QDBusAbstractAdaptor(parent), executor_(executor),
       environment_(std::make_unique<IntentEnvironment>(std::move(environment))) {}
 
 IntentsService::~IntentsService() = default;
 
-bool IntentsService::registerOn(const QString& objectPath) {
-    return QDBusConnection::sessionBus().registerObject(objectPath, QString::fromLatin1(interfaceName), this,
-                                                        QDBusConnection::ExportAllSlots);
-}
-
-bool IntentsService::refusePort(uint port) {
+bool IntentsService::refusePort(uint port, const QDBusMessage& message) {
     if (port >= IntentTexts::minimumPort && port <= IntentTexts::maximumPort) return false;
-    sendErrorReply(QDBusError::InvalidArgs,
-                   QStringLiteral("The port must be between 1 and 65535, not %1.").arg(port));
+    message.setDelayedReply(true);
+    QDBusConnection::sessionBus().send(message.createErrorReply(
+        QDBusError::InvalidArgs, QStringLiteral("The port must be between 1 and 65535, not %1.").arg(port)));
     return true;
 }
 
-QStringList IntentsService::ListDevPorts(QString&) {
-    setDelayedReply(true);
-    auto bus = connection();
-    auto request = message();
-    spawn(executor_, ListPortsIntent::perform(*environment_), [bus, request](ListPortsIntent::Result result) {
-        bus.send(
-            request.createReply(QVariantList{toQt(result.lines), QString::fromStdString(result.dialog)}));
+QStringList IntentsService::ListDevPorts(const QDBusMessage& message, QString&) {
+    message.setDelayedReply(true);
+    spawn(executor_, ListPortsIntent::perform(*environment_), [message](ListPortsIntent::Result result) {
+        QDBusConnection::sessionBus().send(
+            message.createReply(QVariantList{toQt(result.lines), QString::fromStdString(result.dialog)}));
     });
     return {};
 }
 
-QString IntentsService::FreePort(uint port) {
-    if (refusePort(port)) return {};
-    setDelayedReply(true);
-    auto bus = connection();
-    auto request = message();
-    spawn(executor_, KillPortIntent::perform(*environment_, port), [bus, request](std::string dialog) {
-        bus.send(request.createReply(QString::fromStdString(dialog)));
+QString IntentsService::FreePort(uint port, const QDBusMessage& message) {
+    if (refusePort(port, message)) return {};
+    message.setDelayedReply(true);
+    spawn(executor_, KillPortIntent::perform(*environment_, port), [message](std::string dialog) {
+        QDBusConnection::sessionBus().send(message.createReply(QString::fromStdString(dialog)));
     });
     return {};
 }
 
-void IntentsService::OpenPort(uint port) {
-    if (refusePort(port)) return;
+void IntentsService::OpenPort(uint port, const QDBusMessage& message) {
+    if (refusePort(port, message)) return;
     OpenPortIntent::perform(*environment_, port);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDBusContext>
-#include <QObject>
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
 #include <QStringList>
 
 #include <memory>
@@ -11,28 +11,23 @@ namespace quaymark {
 class Executor;
 struct IntentEnvironment;
 
-// The intents as methods of org.quaymark.Quaymark.Intents on the app's object. A call is answered
-// when its intent has finished, so the bus waits while the store works; a port outside 1-65535 is
-// refused with an error.
-class IntentsService : public QObject, protected QDBusContext {
+// The intents as methods of org.quaymark.Quaymark.Intents on the object that `parent` is
+// registered as. A call is answered when its intent has finished, so the bus waits while the
+// store works; a port outside 1-65535 is refused with an error.
+class IntentsService : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.quaymark.Quaymark.Intents")
   public:
-    static constexpr const char* interfaceName = "org.quaymark.Quaymark.Intents";
-
-    IntentsService(Executor& executor, IntentEnvironment environment, QObject* parent = nullptr);
+    IntentsService(Executor& executor, IntentEnvironment environment, QObject* parent);
     ~IntentsService() override;
 
-    // Serves the interface on the object path of the bus's connection; false when that failed.
-    bool registerOn(const QString& objectPath);
-
   public slots:
-    QStringList ListDevPorts(QString& dialog);
-    QString FreePort(uint port);
-    void OpenPort(uint port);
+    QStringList ListDevPorts(const QDBusMessage& message, QString& dialog);
+    QString FreePort(uint port, const QDBusMessage& message);
+    void OpenPort(uint port, const QDBusMessage& message);
 
   private:
-    bool refusePort(uint port);
+    bool refusePort(uint port, const QDBusMessage& message);
 
     Executor& executor_;
     std::unique_ptr<IntentEnvironment> environment_;
