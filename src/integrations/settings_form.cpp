@@ -1,5 +1,7 @@
 #include "integrations/settings_form.h"
 
+#include "integrations/text_label.h"
+
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -26,23 +28,10 @@ class SectionCard : public QWidget {
     }
 };
 
-QColor secondary(const QWidget* widget) {
-    return resolveColor(NamedColor::secondary, widget->palette());
-}
-
-void colorText(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 QLabel* formLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(13));
-    return label;
+    return textLabel(text, kitFont(13), parent);
 }
 
 FormSection::FormSection(QWidget* parent) : QWidget(parent) {
@@ -80,10 +69,7 @@ void FormSection::addRow(const QString& label, QWidget* control, QLabel** second
     labels->setSpacing(1);
     labels->addWidget(formLabel(label, row));
     if (secondLine) {
-        auto* second = new QLabel(row);
-        second->setTextFormat(Qt::PlainText);
-        second->setFont(kitFont(11));
-        colorText(second, secondary(this));
+        auto* second = textLabel(QString(), kitFont(11), row, NamedColor::secondary);
         second->hide();
         labels->addWidget(second);
         *secondLine = second;
@@ -97,7 +83,7 @@ void FormSection::addRow(const QString& label, QWidget* control, QLabel** second
 void FormSection::setFooter(const QString& text, bool warning) {
     footer_->setTextFormat(Qt::PlainText);
     footer_->setText(text);
-    colorText(footer_, warning ? resolveColor(NamedColor::orange, palette()) : secondary(this));
+    setTextColor(footer_, warning ? NamedColor::orange : NamedColor::secondary);
     footer_->setVisible(!text.isEmpty());
 }
 

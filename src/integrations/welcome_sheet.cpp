@@ -1,6 +1,7 @@
 #include "integrations/welcome_sheet.h"
 
 #include "integrations/switch_toggle.h"
+#include "integrations/text_label.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/app_icon.h"
@@ -47,17 +48,9 @@ class RowTile : public QWidget {
     NamedColor color_;
 };
 
-QLabel* text(const QString& value, double size, QFont::Weight weight, QWidget* parent, bool secondary = false,
-             FontDesign design = FontDesign::standard) {
-    auto* label = new QLabel(value, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(size, weight, design));
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette));
-        label->setPalette(palette);
-    }
-    return label;
+QLabel* text(const QString& value, double size, QFont::Weight weight, QWidget* parent,
+             NamedColor color = NamedColor::primary, FontDesign design = FontDesign::standard) {
+    return textLabel(value, kitFont(size, weight, design), parent, color);
 }
 
 // The bordered prominent look: the label in white on the accent colour.
@@ -108,9 +101,11 @@ WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::string shortcu
     icon->setFixedSize(76, 76);
     icon->setScaledContents(true);
     header->addWidget(icon, 0, Qt::AlignHCenter);
-    header->addWidget(text(WelcomeModel::title, 24, QFont::Bold, this, false, FontDesign::rounded), 0,
+    header->addWidget(
+        text(WelcomeModel::title, 24, QFont::Bold, this, NamedColor::primary, FontDesign::rounded), 0,
+        Qt::AlignHCenter);
+    header->addWidget(text(WelcomeModel::subtitle, 13, QFont::Normal, this, NamedColor::secondary), 0,
                       Qt::AlignHCenter);
-    header->addWidget(text(WelcomeModel::subtitle, 13, QFont::Normal, this, true), 0, Qt::AlignHCenter);
     column->addLayout(header);
 
     auto* rows = new QVBoxLayout;
@@ -143,7 +138,8 @@ QWidget* WelcomeSheet::rowView(const WelcomeModel::Row& row) {
     texts->setSpacing(2);
     auto* title = text(QString::fromStdString(row.title), 13, QFont::DemiBold, content);
     texts->addWidget(title);
-    auto* description = text(QString::fromStdString(row.description), 11.5, QFont::Normal, content, true);
+    auto* description =
+        text(QString::fromStdString(row.description), 11.5, QFont::Normal, content, NamedColor::secondary);
     description->setWordWrap(true);
     texts->addWidget(description);
     layout->addLayout(texts, 1);
