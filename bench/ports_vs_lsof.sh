@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Times `berthctl ports` against a bare lsof listing of the same sockets, at 10 and at 1000
 # listening sockets of one process, alternating the two in one run, and prints the ratio of the
-# medians (berthctl / lsof). Usage: bench/ports_vs_lsof.sh [output folder, default build/out]
+# medians (berthctl / lsof); then the app's CPU while idle (panel closed, 5-second loop) over
+# IDLE_SECONDS (30), its own and its children's. Usage: bench/ports_vs_lsof.sh [output folder,
+# default build/out]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath "${1:-build/out}")
 runs=${RUNS:-21}
+idle=${IDLE_SECONDS:-30}
 lsof=$(command -v lsof || echo /usr/sbin/lsof)
 # 1000 sockets need as many descriptors in the listener.
 ulimit -n 4096 2>/dev/null || ulimit -n "$(ulimit -Hn)"
@@ -48,3 +51,27 @@ for n in 10 1000; do
     printf "N=%-5d berthctl ports %8.1f ms   lsof %8.1f ms   ratio %.2f   (medians of %d runs)\n", n, b / 1000, l / 1000, b / l, runs
   }'
 done
+
+# The app's own and its reaped children's CPU ticks (utime, stime, cutime, cstime of its stat).
+ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 + $14 + $15 }' "/proc/$1/stat"; }
+
+# The app with no display, its settings in a folder of its own, ten dev servers to scan.
+mkdir -p "$work/home/.config/quaymark"
+echo '{"showWindowAtLaunch": false}' >"$work/home/.config/quaymark/defaults.json"
+(cd "$work/project" && exec "$out/test_listener" --repeat=10 127.0.0.1:0) >"$work/ports" &
+listener=$!
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/home" "$out/quaymark" >/dev/null 2>&1 &
+app=$!
+sleep 5 # start-up and the first scans are not idle
+before=$(ticks "$app")
+sleep "$idle"
+after=$(ticks "$app")
+rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status")
+kill "$app" "$listener"
+wait "$app" "$listener" 2>/dev/null || true
+hz=$(getconf CLK_TCK)
+awk -v t=$((after - before)) -v hz="$hz" -v s="$idle" -v rss="$rss" 'BEGIN {
+  printf "app idle over %d s: %.2f %% of one core (%d ticks, own and children), resident %d kB\n", s, t / hz / s * 100, t, rss
+}'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -16,7 +16,7 @@ seconds=${FUZZ_SECONDS:-10}
 seed=${FUZZ_SEED:-1}
 
 # -O1 keeps the fuzzers quick while assertions stay on.
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUAYMARK_FUZZ=ON -DQUAYMARK_TESTS=OFF \
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DQUAYMARK_WERROR=ON -DQUAYMARK_FUZZ=ON -DQUAYMARK_TESTS=OFF \
     -DQUAYMARK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 cmake --build "$dir" --target fuzz_targets -j "$(nproc)"

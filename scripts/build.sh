@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+# Warnings are errors for us and CI; a later -DQUAYMARK_WERROR=OFF among the arguments wins.
+cmake -S . -B "$dir" -G Ninja -DQUAYMARK_WERROR=ON "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -1,5 +1,6 @@
 #include "cli/install_command.h"
 #include "cli/command_line.h"
+#include "discovery/proc_root.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,9 +20,8 @@ std::string installCommandFor(const std::string& executablePath) {
 }
 
 std::string installCommandText() {
-    std::error_code error;
-    std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    if (error || path.empty()) path = "/Applications/Quaymark.app/Contents/MacOS/Quaymark";
+    std::string path = ownExecutablePath().value_or("");
+    if (path.empty()) path = "/Applications/Quaymark.app/Contents/MacOS/Quaymark";
     return installCommandFor(path);
 }
 

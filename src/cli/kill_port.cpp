@@ -13,6 +13,9 @@ namespace quaymark {
 
 namespace {
 
+// The artisan parent may take its worker down itself within this.
+constexpr std::chrono::milliseconds kWorkerGrace{500};
+
 // How to stop a port owned by a service or a container; none for a plain process.
 std::optional<std::string> stopHint(const ListeningPort& port, int64_t n) {
     const std::string on = port.command + " on :" + std::to_string(n);
@@ -37,7 +40,8 @@ int32_t killPort(int64_t n) {
     if (matches.empty()) return writeError("Nothing is listening on :" + std::to_string(n) + ".");
 
     int32_t status = 0;
-    for (const auto& port : matches) {
+    for (const auto& match : matches) {
+        const ListeningPort port = escapedForTerminal(match);
         if (const auto hint = stopHint(port, n)) {
             printLine(*hint);
             status = 1;
@@ -51,7 +55,7 @@ int32_t killPort(int64_t n) {
         }
         if (port.workerPID) {
             // The artisan parent may take its worker down itself; give it the chance first.
-            std::this_thread::sleep_for(std::chrono::microseconds(500000));
+            std::this_thread::sleep_for(kWorkerGrace);
             signalProcess(*port.workerPID, SIGTERM);
         }
         printLine("Stopped " + port.command + " (PID " + std::to_string(port.pid) +

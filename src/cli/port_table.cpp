@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/terminal_output.h"
 #include "discovery/port_scanner.h"
+#include "discovery/report_name.h"
 #include "discovery/unicode_text.h"
 
 namespace quaymark {
@@ -13,12 +14,6 @@ constexpr size_t kPortWidth = 8;
 constexpr size_t kPidWidth = 8;
 constexpr size_t kUpWidth = 9;
 constexpr size_t kNameWidth = 28;
-
-std::string nameCell(const ListeningPort& port) {
-    if (port.container) return *port.container;
-    if (port.hasProjectFolder()) return port.projectName().value_or("");
-    return port.displayName();
-}
 
 std::string commandCell(const ListeningPort& port) {
     std::string text = port.command;
@@ -51,7 +46,7 @@ std::string portTableLine(const ListeningPort& port, Date now) {
         port.startedAt ? formatUptime(std::chrono::duration<double>(now - *port.startedAt).count()) : "-";
     return fitCell(":" + std::to_string(port.port), kPortWidth) +
            fitCell(std::to_string(port.pid), kPidWidth) + fitCell(up, kUpWidth) +
-           fitCell(nameCell(port), kNameWidth) + commandCell(port);
+           fitCell(reportName(port), kNameWidth) + commandCell(port);
 }
 
 int32_t listPorts(bool all) {
@@ -64,7 +59,7 @@ int32_t listPorts(bool all) {
     const Date now = std::chrono::system_clock::now();
     printLine(portTableHeader());
     for (const auto& port : ports)
-        printLine(portTableLine(port, now));
+        printLine(portTableLine(escapedForTerminal(port), now));
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
+#include "discovery/proc_root.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
@@ -10,13 +13,12 @@ namespace quaymark {
 // The app lives in a module of its own beside the executable, so the command line never loads a
 // GUI library.
 int startApp(int argc, char** argv) {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        std::fprintf(stderr, "quaymark: cannot find the app module: %s\n", ec.message().c_str());
+    const auto self = ownExecutablePath();
+    if (!self) {
+        std::fprintf(stderr, "quaymark: cannot find the app module: %s\n", std::strerror(errno));
         return 1;
     }
-    std::string module = (self.parent_path() / "libquaymark_ui.so").string();
+    std::string module = (std::filesystem::path(*self).parent_path() / "libquaymark_ui.so").string();
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();

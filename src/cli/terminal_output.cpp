@@ -1,5 +1,6 @@
 #include "cli/terminal_output.h"
 #include "cli/command_line.h"
+#include "discovery/unicode_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,20 @@ namespace quaymark {
 void printLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+ListeningPort escapedForTerminal(ListeningPort port) {
+    const auto escape = [](std::optional<std::string>& text) {
+        if (text) text = escapedForTerminal(*text);
+    };
+    port.command = escapedForTerminal(port.command);
+    escape(port.cwd);
+    escape(port.args);
+    escape(port.service);
+    escape(port.container);
+    escape(port.hostApp);
+    escape(port.agent);
+    return port;
 }
 
 int32_t writeError(const std::string& message) {

@@ -1,5 +1,8 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/path_text.h"
+#include "platform/unique_fd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -47,11 +50,6 @@ bool isRunnable(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string userLoginShell() {
     passwd entry{};
     passwd* found = nullptr;
@@ -79,18 +77,16 @@ struct SpawnSetup {
 
 // The log file, emptied, as a descriptor above the standard three. Opened without blocking so
 // that a FIFO in its place fails instead of hanging the caller.
-int openLogFile(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
+UniqueFd openLogFile(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (!fd)
         throw std::system_error(errno, std::generic_category(), "can't open the log file " + path.string());
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (fd < 3) {
-        const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        ::close(fd);
-        if (high < 0)
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    if (fd.get() < 3) {
+        fd.reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3));
+        if (!fd)
             throw std::system_error(errno, std::generic_category(),
                                     "can't open the log file " + path.string());
-        fd = high;
     }
     return fd;
 }
@@ -119,7 +115,7 @@ void waitForExit(std::shared_ptr<LaunchedProcess::State> state, std::function<vo
 
 std::string chooseLoginShell(bool zshInstalled, const std::string& userShell) {
     if (zshInstalled) return "/bin/zsh";
-    const std::string name = baseName(userShell);
+    const std::string name = lastPathComponent(userShell);
     if (name == "bash" || name == "zsh") return userShell;
     return "/bin/bash";
 }
@@ -140,7 +136,7 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     std::filesystem::create_directories(folder, folderError);
     if (folderError) throw std::system_error(folderError, "can't create the log folder " + folder.string());
 
-    const int logFd = openLogFile(logFileURL(cwd, command));
+    UniqueFd logFd = openLogFile(logFileURL(cwd, command));
 
     const std::string shellPath = shell.value_or(loginShell());
     const std::string line = execLine.value_or(command);
@@ -148,7 +144,7 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     // before anything else; its standard error joins the log only once the shell is about to
     // exec. On its own line, so a syntax error in the command still reaches the log. zsh stays
     // quiet and keeps its start-up errors in the log.
-    const bool quietStart = baseName(shellPath) != "zsh";
+    const bool quietStart = lastPathComponent(shellPath) != "zsh";
     const std::string script = quietStart ? "exec 2>&1\nexec " + line : "exec " + line;
 
     std::vector<std::string> envStrings;
@@ -173,11 +169,11 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     posix_spawnattr_setflags(&setup.attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, logFd, 1);
+    posix_spawn_file_actions_adddup2(&setup.actions, logFd.get(), 1);
     if (quietStart)
         posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
     else
-        posix_spawn_file_actions_adddup2(&setup.actions, logFd, 2);
+        posix_spawn_file_actions_adddup2(&setup.actions, logFd.get(), 2);
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     // An empty folder means the app's own, as a relative path would.
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, cwd.c_str());
@@ -187,7 +183,7 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     pid_t pid = 0;
     const int spawnError = ::posix_spawn(&pid, shellPath.c_str(), &setup.actions, &setup.attributes, argv,
                                          environment ? envp.data() : environ);
-    ::close(logFd);
+    logFd.reset();
     if (spawnError != 0)
         throw std::system_error(spawnError, std::generic_category(), "can't run " + shellPath + " in " + cwd);
 

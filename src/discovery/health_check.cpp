@@ -1,9 +1,9 @@
 #include "discovery/health_check.h"
 
 #include "discovery/tcp_exchange.h"
+#include "platform/wait_time.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quaymark {
 
@@ -13,15 +13,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t replyBytes = 64;
 
-Clock::time_point deadlineAfter(double seconds) {
-    // NaN and negative time-outs end at once; absurd ones are capped so the sum cannot overflow.
-    const double bounded = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, 86400.0);
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
-}
-
 } // namespace
 
-Health probeHealth(int64_t port, std::string_view path, double timeout) {
+Health probeHealth(int64_t port, std::string_view path, std::chrono::milliseconds timeout) {
     const auto deadline = deadlineAfter(timeout);
     const auto clamped = static_cast<uint16_t>(std::clamp<int64_t>(port, 0, 65535));
     if (clamped == 0) return Health::unknown(); // no connection can be made to port 0
@@ -40,7 +34,7 @@ Health probeHealth(int64_t port, std::string_view path, double timeout) {
 
 namespace HealthCheck {
 
-Result check(int64_t port, std::string_view path, double timeout) {
+Result check(int64_t port, std::string_view path, std::chrono::milliseconds timeout) {
     const auto start = Clock::now();
     const Health health = probeHealth(port, sanitizedPath(path), timeout);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);

@@ -2,6 +2,7 @@
 
 #include "discovery/health.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,8 @@ struct Result {
 };
 
 // Probes `path` (replaced by "/" when unsafe or too long) on localhost:port and times it.
-// Blocks the calling thread for at most about `timeout` seconds; safe to run on many threads.
-Result check(int64_t port, std::string_view path, double timeout);
+// Blocks the calling thread for at most about `timeout`; safe to run on many threads.
+Result check(int64_t port, std::string_view path, std::chrono::milliseconds timeout);
 
 // The path the check sends: the given one when it starts with "/", has at most 200 characters
 // and only printable ASCII without the space; "/" otherwise.
@@ -31,7 +32,7 @@ std::string sanitizedPath(std::string_view path);
 
 // One HTTP/1.0 GET of `path` to localhost:port, judged on the first piece of the reply (at most
 // 64 bytes). Every address "localhost" resolves to is tried in turn within the one deadline.
-Health probeHealth(int64_t port, std::string_view path, double timeout);
+Health probeHealth(int64_t port, std::string_view path, std::chrono::milliseconds timeout);
 
 // True when any Unicode scalar lies outside 33...126 (printable ASCII without the space).
 bool containsUnsafePathCharacters(std::string_view text);

@@ -1,5 +1,6 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/ascii.h"
 #include "discovery/regex.h"
 #include "discovery/text_lines.h"
 
@@ -10,17 +11,10 @@ namespace quaymark::ProcessArguments {
 
 namespace {
 
-// The phrases are ASCII, so ASCII lowercasing finds every match a full Unicode one would.
-std::string asciiLowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool mentionsPortInUse(std::string_view line) {
     static constexpr std::array<std::string_view, 4> kPhrases = {
         "address already in use", "eaddrinuse", "port is already in use", "port is already allocated"};
+    // The phrases are ASCII, so ASCII lowercasing finds every match a full Unicode one would.
     const std::string lower = asciiLowercased(line);
     for (std::string_view phrase : kPhrases)
         if (lower.find(phrase) != std::string::npos) return true;

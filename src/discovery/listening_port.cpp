@@ -1,5 +1,6 @@
 #include "discovery/listening_port.h"
 
+#include "discovery/path_text.h"
 #include "discovery/regex.h"
 #include "discovery/unicode_text.h"
 
@@ -62,28 +63,6 @@ bool containsAny(std::string_view haystack, const std::array<std::string_view, N
     for (auto word : words)
         if (contains(haystack, word)) return true;
     return false;
-}
-
-// Path text without its trailing slashes; "/" stays "/".
-std::string_view trimTrailingSlashes(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.remove_suffix(1);
-    return path;
-}
-
-std::string lastPathComponent(std::string_view path) {
-    path = trimTrailingSlashes(path);
-    if (path == "/") return "/";
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string parentPath(std::string_view path) {
-    path = trimTrailingSlashes(path);
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos) return "";
-    const std::string_view parent = trimTrailingSlashes(path.substr(0, slash));
-    return std::string(parent.empty() ? std::string_view("/") : parent);
 }
 
 template <typename T> void hashCombine(size_t& seed, const T& value) {

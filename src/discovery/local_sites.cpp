@@ -1,5 +1,6 @@
 #include "discovery/local_sites.h"
 
+#include "discovery/ascii.h"
 #include "discovery/unicode_text.h"
 #include "discovery/user_folders.h"
 
@@ -22,7 +23,7 @@ const char* const kConfigFolders[] = {
 
 bool isSiteName(std::string_view lowerName) {
     return std::all_of(lowerName.begin(), lowerName.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        return (c >= 'a' && c <= 'z') || isAsciiDigit(c) || c == '.' || c == '-';
     });
 }
 

@@ -1,7 +1,9 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
 #include "discovery/user_folders.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,15 +17,6 @@ namespace {
 
 constexpr size_t kTailCharacters = 60;
 constexpr size_t kMaxNameBytes = 255; // NAME_MAX of the usual file systems
-
-// The last path component; "/" for the root folder.
-std::string lastPathComponent(std::string_view path) {
-    const size_t end = path.find_last_not_of('/');
-    if (end == std::string_view::npos) return path.empty() ? "" : "/";
-    const size_t slash = path.rfind('/', end);
-    return std::string(path.substr(slash == std::string_view::npos ? 0 : slash + 1,
-                                   slash == std::string_view::npos ? end + 1 : end - slash));
-}
 
 bool startsWithLetterOrNumber(std::string_view character) {
     int32_t i = 0;
@@ -96,8 +89,9 @@ std::filesystem::path logFileURL(const std::string& cwd, const std::string& comm
 
 std::string readLogTail(const std::string& cwd, const std::string& command, int64_t bytes) {
     // Non-blocking: a FIFO in the log's place must not stall the caller.
-    const int fd = ::open(logFileURL(cwd, command).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return "";
+    const UniqueFd file(::open(logFileURL(cwd, command).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) return "";
+    const int fd = file.get();
     off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) end = 0;
     const off_t window = static_cast<off_t>(bytes < 0 ? 0 : bytes);
@@ -112,7 +106,6 @@ std::string readLogTail(const std::string& cwd, const std::string& command, int6
         if (n <= 0) break;
         data.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
     return decodeUtf8Lossy(data);
 }
 

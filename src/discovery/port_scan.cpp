@@ -1,9 +1,11 @@
-// One scan: the listeners first, then the tools that need only their PIDs side by side, then the
-// merge into records.
+// One scan: the listeners first, then what is known of their processes (from /proc, else from
+// ps and lsof), then the merge into records.
 #include "discovery/port_scanner.h"
-#include "discovery/proc_lookahead.h"
+#include "discovery/proc_readers.h"
+#include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
 #include "discovery/process_tree.h"
+#include "discovery/recent_cpu.h"
 #include "discovery/scan_tools.h"
 #include "discovery/tool_paths.h"
 
@@ -16,24 +18,12 @@ namespace quaymark::PortScanner {
 namespace {
 
 constexpr std::string_view kDeletedMark = " (deleted)";
+// Seconds after its last reading that an ended process's CPU figures are dropped.
+constexpr double kForgetCpuAfter = 60;
 
-std::string joinPids(const std::vector<int32_t>& pids) {
-    std::string list;
-    for (auto pid : pids) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(pid);
-    }
-    return list;
-}
-
-std::map<int32_t, std::string> workingDirectories(const std::string& lsof, const std::string& pids) {
-    auto folders = parseWorkingDirectories(
-        outputText(runCommand(lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
-                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
-    // Linux marks a working folder that was removed; the folder is still the path.
-    for (auto& [pid, path] : folders)
-        if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
-    return folders;
+bool isLsofReadlinkError(std::string_view name) {
+    return name.starts_with("/proc/") && name.find("/cwd (readlink: ") != std::string_view::npos &&
+           name.ends_with(")");
 }
 
 std::map<int32_t, std::string> launchdLabels() {
@@ -66,7 +56,87 @@ Date startedAt(Date now, double uptime) {
     return now - std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(uptime));
 }
 
+// What the scan learns of the listeners' processes besides their sockets.
+struct ProcessFacts {
+    DetailsMap details;
+    WorkersMap workers;
+    std::map<int32_t, std::string> folders;
+    ProcessTree tree;
+};
+
+// Every parent above PID 1 named by the details, as a PID list.
+std::vector<int32_t> parentsOf(const DetailsMap& details) {
+    std::set<int32_t> parents;
+    for (const auto& [pid, d] : details)
+        if (d.ppid > 1) parents.insert(d.ppid);
+    return {parents.begin(), parents.end()};
+}
+
+// A worker's parent needs its folder too: the parents not among the listeners, once each.
+std::vector<int32_t> workerParentsBeyond(const WorkersMap& workers, const std::set<int32_t>& listeners) {
+    std::set<int32_t> parents;
+    for (const auto& [worker, parent] : workers)
+        if (!listeners.count(parent.first)) parents.insert(parent.first);
+    return {parents.begin(), parents.end()};
+}
+
+// Straight from the process file system: microseconds, no child process. `cpu` is the recent use.
+ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners) {
+    ProcessFacts facts;
+    double at = 0;
+    for (auto& [pid, reading] : readProcProcesses(listenerPids)) {
+        reading.details.cpu = recentCpu().share(pid, reading.stat.startTicks, reading.stat.cpuTicks,
+                                                reading.at, reading.details.cpu);
+        at = reading.at;
+        facts.details.emplace(pid, std::move(reading.details));
+    }
+    // Ended processes are forgotten once they have been gone for a while.
+    if (at > 0) recentCpu().forgetOlderThan(at, kForgetCpuAfter);
+    facts.workers = artisanWorkers(facts.details, procProcessDetails(parentsOf(facts.details)));
+    auto folderPids = listenerPids;
+    for (const int32_t pid : workerParentsBeyond(facts.workers, listeners))
+        folderPids.push_back(pid);
+    facts.folders = procWorkingDirectories(folderPids);
+    facts.tree = procProcessTree();
+    return facts;
+}
+
+// Through ps and lsof, where the process file system is not mounted.
+ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners) {
+    ProcessFacts facts;
+    const std::string pidList = joinPIDs(listenerPids);
+    // These need only the listeners, so they run side by side with the details.
+    auto foldersRun = std::async(std::launch::async, lsofWorkingDirectories, pidList);
+    auto treeRun = std::async(std::launch::async, psProcessTree);
+    facts.details = psProcessDetails(pidList);
+    DetailsMap parents;
+    if (const auto parentPids = parentsOf(facts.details); !parentPids.empty())
+        parents = psProcessDetails(joinPIDs(parentPids));
+    facts.workers = artisanWorkers(facts.details, parents);
+    facts.folders = foldersRun.get();
+    if (const auto missing = workerParentsBeyond(facts.workers, listeners); !missing.empty())
+        for (auto& [pid, path] : lsofWorkingDirectories(joinPIDs(missing)))
+            facts.folders[pid] = path;
+    facts.tree = treeRun.get();
+    return facts;
+}
+
 } // namespace
+
+std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
+    const auto lsof = toolPath(&ToolPaths::lsof);
+    if (!lsof || pids.empty()) return {};
+    auto folders = parseWorkingDirectories(
+        outputText(runCommand(*lsof, {"-a", "-d", "cwd", "-p", pids, "-Fpn"},
+                              {.timeout = kScanTimeout, .environment = utf8Locale()})));
+    // lsof names a folder it may not read by its error ("/proc/1/cwd (readlink: Permission
+    // denied)"): no folder is known, as /proc tells.
+    std::erase_if(folders, [](const auto& entry) { return isLsofReadlinkError(entry.second); });
+    // Linux marks a working folder that was removed; the folder is still the path.
+    for (auto& [pid, path] : folders)
+        if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
+    return folders;
+}
 
 std::vector<ListeningPort> scan() {
     const auto lsof = toolPath(&ToolPaths::lsof);
@@ -80,56 +150,24 @@ std::vector<ListeningPort> scan() {
     for (const auto& p : ports)
         if (seen.insert(p.pid).second) listenerPids.push_back(p.pid);
     if (listenerPids.empty()) return {};
-    const std::string pidList = joinPids(listenerPids);
 
-    // These need only the listeners, so they run side by side.
-    auto foldersRun = std::async(std::launch::async, workingDirectories, *lsof, pidList);
+    // The tools that do not depend on the processes run alongside.
     std::future<std::map<int32_t, std::string>> labelsRun;
     if (toolPath(&ToolPaths::launchctl)) labelsRun = std::async(std::launch::async, launchdLabels);
     std::future<std::map<int64_t, std::string>> containersRun;
     const bool anyRuntime =
         std::any_of(ports.begin(), ports.end(), [](auto& p) { return p.isContainerRuntime(); });
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
-    // The process tree of the last pass depends on nothing here either.
-    auto treeRun = std::async(std::launch::async, readProcessTree);
 
-    // The parents' details serve only to find artisan-serve workers. The parents are foreseen from
-    // /proc, so their ps starts together with the details' ps, and one whose command line surely
-    // holds no "artisan" is left out. A parent the details name that was not foreseen (re-parented
-    // in between) is looked at afterwards. The workers come out as from one run for all parents.
-    std::set<int32_t> foreseen;
-    std::vector<int32_t> candidates;
-    for (auto pid : listenerPids) {
-        const auto ppid = parentPidFromProc(pid);
-        if (ppid && *ppid > 1 && foreseen.insert(*ppid).second && mayRunArtisanServe(*ppid))
-            candidates.push_back(*ppid);
-    }
-    std::future<DetailsMap> parentsRun;
-    if (!candidates.empty())
-        parentsRun = std::async(std::launch::async, fetchProcessDetails, joinPids(candidates));
-
-    const DetailsMap details = fetchProcessDetails(pidList);
-    std::set<int32_t> parentPids;
-    for (const auto& [pid, d] : details)
-        if (d.ppid > 1) parentPids.insert(d.ppid);
-    DetailsMap parents = parentsRun.valid() ? parentsRun.get() : DetailsMap{};
-    std::erase_if(parents, [&](const auto& entry) { return !parentPids.count(entry.first); });
-    std::vector<int32_t> unforeseen;
-    for (auto pid : parentPids)
-        if (!foreseen.count(pid) && mayRunArtisanServe(pid)) unforeseen.push_back(pid);
-    if (!unforeseen.empty()) parents.merge(fetchProcessDetails(joinPids(unforeseen)));
-    const WorkersMap workers = artisanWorkers(details, parents);
-
-    auto folders = foldersRun.get();
-    // A worker's parent needs its folder too; ask only for those the first run did not cover.
-    std::vector<int32_t> missingParents;
-    for (const auto& [worker, parent] : workers)
-        if (!seen.count(parent.first) &&
-            std::find(missingParents.begin(), missingParents.end(), parent.first) == missingParents.end())
-            missingParents.push_back(parent.first);
-    if (!missingParents.empty())
-        for (auto& [pid, path] : workingDirectories(*lsof, joinPids(missingParents)))
-            folders[pid] = path;
+    const bool fromProc = procAvailable();
+    ProcessFacts facts = fromProc ? factsFromProc(listenerPids, seen) : factsFromTools(listenerPids, seen);
+    const DetailsMap& details = facts.details;
+    const WorkersMap& workers = facts.workers;
+    const auto& folders = facts.folders;
+    // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
+    if (fromProc)
+        for (auto& record : ports)
+            if (auto full = fullCommandName(record.pid, record.command)) record.command = std::move(*full);
 
     const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};
     const auto containers = containersRun.valid() ? containersRun.get() : std::map<int64_t, std::string>{};
@@ -160,7 +198,7 @@ std::vector<ListeningPort> scan() {
         }
     }
 
-    annotateHostAppsAndAgents(ports, treeRun.get());
+    annotateHostAppsAndAgents(ports, facts.tree);
     return ports;
 }
 

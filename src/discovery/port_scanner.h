@@ -45,8 +45,17 @@ std::map<int64_t, std::string> parseDockerPorts(std::string_view output);
 bool isArtisanServe(std::string_view commandLine);
 WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents);
 
-// Runs `ps` for the PIDs (decimal, joined by ",") and parses it.
+// The PIDs as ps and lsof take a list of them: decimal, joined by ",".
+std::string joinPIDs(const std::vector<int32_t>& pids);
+
+// The details of the PIDs (decimal, joined by ","): read from /proc where it is mounted, else
+// through psProcessDetails. Either way the CPU figure is over the process's whole life.
 DetailsMap fetchProcessDetails(const std::string& pids);
+// Runs `ps` for the PIDs and parses it.
+DetailsMap psProcessDetails(const std::string& pids);
+
+// Runs `lsof -d cwd` for the PIDs: their working folders, a removed one still named by its path.
+std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids);
 
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 std::vector<ListeningPort> scan();

@@ -1,11 +1,9 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/proc_root.h"
 #include "discovery/unicode_text.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quaymark::ProcessArguments {
 
@@ -41,34 +39,10 @@ std::optional<Info> parseProcArgs(std::string_view record) {
     return info;
 }
 
-namespace {
-
-std::optional<std::string> readProcFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return data;
-}
-
-} // namespace
-
 std::optional<Info> info(int32_t pid) {
     if (pid <= 0) return std::nullopt;
-    const std::string folder = "/proc/" + std::to_string(pid) + "/";
-    std::optional<std::string> cmdline = readProcFile(folder + "cmdline");
-    std::optional<std::string> environ = readProcFile(folder + "environ");
+    std::optional<std::string> cmdline = readProcFile(pid, "cmdline");
+    std::optional<std::string> environ = readProcFile(pid, "environ");
     if (!cmdline || !environ || cmdline->empty()) return std::nullopt;
     // A process that rewrote its title may leave the last argument unterminated.
     if (cmdline->back() != '\0') cmdline->push_back('\0');

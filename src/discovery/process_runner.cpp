@@ -2,6 +2,8 @@
 
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
+#include "platform/unique_fd.h"
+#include "platform/wait_time.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,22 +32,6 @@ constexpr auto kTerminateGrace = 1s;
 constexpr auto kDrainAfterExit = 100ms;
 // How long to wait for a killed child before handing its reaping to a background thread.
 constexpr auto kReapWait = 1s;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
 
 std::vector<std::string> mergedEnvironment(const std::vector<EnvironmentOverride>& overrides) {
     std::vector<std::string> env;
@@ -145,7 +131,7 @@ class Child {
 
   private:
     pid_t pid_;
-    FileDescriptor pidfd_;
+    UniqueFd pidfd_;
     bool exited_ = false;
     bool signalled_ = false;
     int status_ = -1;
@@ -186,21 +172,10 @@ class OutputBuffer {
     bool overflowed_ = false;
 };
 
-int millisecondsUntil(Clock::time_point when) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
-}
-
-// The deadline for a time-out from now; a negative one is now, a huge one far away.
-Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
-    constexpr auto kFarAway = std::chrono::hours(24 * 365);
-    return Clock::now() + std::clamp<std::chrono::milliseconds>(timeout, 0ms, kFarAway);
-}
-
 // Collects the child's output until the pipe closes and the child has exited, enforcing the
 // time-out and the output limit: SIGTERM to the group, SIGKILL after the grace, and then reading
 // stops. Past the limit the pipe is closed at once, so a writer that ignores SIGTERM gets EPIPE.
-RunResult collectOutput(Child& child, FileDescriptor& pipe, const RunOptions& options) {
+RunResult collectOutput(Child& child, UniqueFd& pipe, const RunOptions& options) {
     const auto deadline = deadlineAfter(options.timeout);
     OutputBuffer output(options.outputLimit);
     bool pipeOpen = true;
@@ -250,7 +225,7 @@ RunResult collectOutput(Child& child, FileDescriptor& pipe, const RunOptions& op
         Clock::time_point wake = Clock::time_point::max();
         if (!exitSeen) wake = terminating ? killAt : deadline;
         if (exitSeen && pipeOpen) wake = std::min(exitedAt + kDrainAfterExit, deadline);
-        int waitMs = millisecondsUntil(wake);
+        int waitMs = pollTimeout(wake);
 
         pollfd fds[2];
         nfds_t count = 0;
@@ -296,8 +271,8 @@ RunResult runCommand(const std::string& executable, const std::vector<std::strin
                      const RunOptions& options) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-    FileDescriptor readEnd(fds[0]);
-    FileDescriptor writeEnd(fds[1]);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
     const pid_t pid =
         spawnChild(executable, arguments, options.mergeStderr, writeEnd.get(), options.environment);
     writeEnd.reset();

@@ -1,6 +1,9 @@
 #include "discovery/process_tree.h"
 
+#include "discovery/path_text.h"
 #include "discovery/port_scanner.h"
+#include "discovery/proc_readers.h"
+#include "discovery/proc_root.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
 #include "discovery/tool_paths.h"
@@ -28,14 +31,6 @@ std::string_view nextWord(std::string_view line, size_t& pos) {
     return line.substr(start, pos - start);
 }
 
-std::string_view lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.remove_suffix(1);
-    if (path == "/") return path;
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // `name` is a lowercased last path component.
 bool isInterpreterName(std::string_view name) {
     return std::find(scriptInterpreters.begin(), scriptInterpreters.end(), name) != scriptInterpreters.end();
@@ -45,27 +40,10 @@ bool isScriptInterpreter(std::string_view path) {
     return isInterpreterName(lowercased(lastPathComponent(path)));
 }
 
-// The bundle that holds an executable: the path up to its first ".app/", ending in ".app".
-std::optional<std::string> bundleOf(std::string_view path) {
-    const size_t marker = path.find(".app/");
-    if (marker == std::string_view::npos) return std::nullopt;
-    return std::string(path.substr(0, marker + 4));
-}
-
 // This app's counterpart of a bundle: the folder of the running executable.
 std::string ownBundlePath() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-std::string joinPIDs(const std::vector<int32_t>& pids) {
-    std::string list;
-    for (const int32_t pid : pids) {
-        if (!list.empty()) list += ',';
-        list += std::to_string(pid);
-    }
-    return list;
+    const auto exe = ownExecutablePath();
+    return exe ? std::filesystem::path(*exe).parent_path().string() : std::string();
 }
 
 } // namespace
@@ -158,6 +136,10 @@ void applyProcessTree(std::vector<ListeningPort>& ports, const ProcessTree& tree
 }
 
 ProcessTree readProcessTree() {
+    return procAvailable() ? procProcessTree() : psProcessTree();
+}
+
+ProcessTree psProcessTree() {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps) return {};
     return parseProcessTree(outputText(runCommand(*ps, {"-axww", "-o", "pid=,ppid=,comm="},

@@ -19,8 +19,10 @@ void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports);
 // `ps` run alongside its other independent runs.
 void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree);
 
-// Runs `ps` for every process of every user and parses it; empty when `ps` fails.
+// Every process of every user: from /proc where it is mounted, else through psProcessTree.
 ProcessTree readProcessTree();
+// Runs `ps` for every process of every user and parses it; empty when `ps` fails.
+ProcessTree psProcessTree();
 
 // Parses "pid ppid comm" lines; unreadable lines are skipped, a later PID replaces an earlier one.
 ProcessTree parseProcessTree(std::string_view text);

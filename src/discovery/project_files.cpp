@@ -1,6 +1,7 @@
 #include "discovery/project_detector.h"
 
 #include "discovery/unicode_text.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,13 +22,11 @@ std::optional<std::string> readProjectFile(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
     if (!S_ISREG(info.st_mode) || info.st_size >= kMaxFileBytes) return std::string();
 
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::string();
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) return std::string();
+    const int fd = file.get();
     // Swapped for something else since the check: read only a regular file.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::string();
-    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::string();
     std::string data;
     char buffer[65536];
     bool failed = false;
@@ -39,7 +38,6 @@ std::optional<std::string> readProjectFile(const std::filesystem::path& path) {
         data.append(buffer, static_cast<size_t>(n));
         if (static_cast<off_t>(data.size()) >= kMaxFileBytes) break; // grew while we read
     }
-    ::close(fd);
     if (failed || static_cast<off_t>(data.size()) >= kMaxFileBytes) return std::string();
     // Not UTF-8: the lossy decoding changes it.
     if (decodeUtf8Lossy(data) != data) return std::string();

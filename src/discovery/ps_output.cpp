@@ -1,5 +1,7 @@
 // The per-process `ps` run and the artisan-serve worker rule built on it.
 #include "discovery/port_scanner.h"
+#include "discovery/proc_readers.h"
+#include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
 #include "discovery/scan_tools.h"
 #include "discovery/text_parsing.h"
@@ -86,7 +88,21 @@ WorkersMap artisanWorkers(const DetailsMap& details, const DetailsMap& parents) 
     return workers;
 }
 
+std::string joinPIDs(const std::vector<int32_t>& pids) {
+    std::string list;
+    for (const int32_t pid : pids) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(pid);
+    }
+    return list;
+}
+
 DetailsMap fetchProcessDetails(const std::string& pids) {
+    if (procAvailable()) return procProcessDetails(parsePidList(pids));
+    return psProcessDetails(pids);
+}
+
+DetailsMap psProcessDetails(const std::string& pids) {
     const auto ps = toolPath(&ToolPaths::ps);
     if (!ps || pids.empty()) return {};
     return parseProcessDetails(

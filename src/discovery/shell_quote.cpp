@@ -1,11 +1,13 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/ascii.h"
+
 namespace quaymark::ProcessArguments {
 
 namespace {
 
 bool isBareWordByte(char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    if (isAsciiAlphanumeric(c)) return true;
     switch (c) {
     case '-':
     case '_':

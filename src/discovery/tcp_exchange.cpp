@@ -1,5 +1,8 @@
 #include "discovery/tcp_exchange.h"
 
+#include "platform/unique_fd.h"
+#include "platform/wait_time.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -14,34 +17,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Socket {
-  public:
-    Socket() = default;
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Socket& operator=(Socket&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int fd() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_ = -1;
-};
-
 enum class Wait { ready, timedOut, failed };
 
 Wait waitFor(int fd, short events, Clock::time_point deadline) {
     for (;;) {
         const auto now = Clock::now();
         if (now >= deadline) return Wait::timedOut;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         pollfd p{fd, events, 0};
-        const int rc = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+        const int rc = poll(&p, 1, pollTimeout(deadline));
         if (rc > 0) return Wait::ready; // errors and hang-ups show in the next call on the socket
         if (rc < 0 && errno != EINTR) return Wait::failed;
     }
@@ -49,21 +32,21 @@ Wait waitFor(int fd, short events, Clock::time_point deadline) {
 
 // A connected socket, or none with the reason.
 struct Connection {
-    Socket socket;
+    UniqueFd socket;
     bool timedOut = false;
 };
 
 Connection connectFirst(const std::vector<SocketAddress>& addresses, Clock::time_point deadline) {
     for (const auto& address : addresses) {
-        Socket s(socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        UniqueFd s(socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (!s) continue;
-        if (connect(s.fd(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+        if (connect(s.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
             if (errno != EINPROGRESS && errno != EINTR) continue; // refused at once: try the next
-            const Wait wait = waitFor(s.fd(), POLLOUT, deadline);
-            if (wait == Wait::timedOut) return {Socket(), true};
+            const Wait wait = waitFor(s.get(), POLLOUT, deadline);
+            if (wait == Wait::timedOut) return {UniqueFd(), true};
             int error = 0;
             socklen_t length = sizeof error;
-            if (wait == Wait::failed || getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+            if (wait == Wait::failed || getsockopt(s.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
                 error != 0)
                 continue;
         }
@@ -100,7 +83,7 @@ TcpReply exchangeOnce(const std::vector<SocketAddress>& addresses, std::string_v
     const Connection connection = connectFirst(addresses, deadline);
     if (connection.timedOut) return {TcpReply::Outcome::timedOut, {}};
     if (!connection.socket) return {TcpReply::Outcome::failed, {}};
-    const int fd = connection.socket.fd();
+    const int fd = connection.socket.get();
 
     size_t sent = 0;
     while (sent < request.size()) {

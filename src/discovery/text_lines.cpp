@@ -40,6 +40,12 @@ size_t trailingSpace(std::string_view text) {
     return 0;
 }
 
+size_t trailingBreak(std::string_view text) {
+    for (std::string_view s : {"\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"})
+        if (text.ends_with(s)) return s.size();
+    return 0;
+}
+
 } // namespace
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
@@ -64,6 +70,14 @@ std::string_view trimmedSpaces(std::string_view text) {
     while (size_t n = leadingSpace(text))
         text.remove_prefix(n);
     while (size_t n = trailingSpace(text))
+        text.remove_suffix(n);
+    return text;
+}
+
+std::string_view trimmedWhitespace(std::string_view text) {
+    while (size_t n = leadingSpace(text) + breakLength(text, 0))
+        text.remove_prefix(n);
+    while (size_t n = trailingSpace(text) + trailingBreak(text))
         text.remove_suffix(n);
     return text;
 }

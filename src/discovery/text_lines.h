@@ -13,4 +13,7 @@ std::vector<std::string_view> nonEmptyLines(std::string_view text);
 // line breaks do not).
 std::string_view trimmedSpaces(std::string_view text);
 
+// The text without leading and trailing white space: the spaces above and the line breaks.
+std::string_view trimmedWhitespace(std::string_view text);
+
 } // namespace quaymark

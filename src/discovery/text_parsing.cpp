@@ -1,5 +1,7 @@
 #include "discovery/text_parsing.h"
 
+#include "discovery/ascii.h"
+
 #include <charconv>
 #include <limits>
 
@@ -54,7 +56,7 @@ template <typename Int> std::optional<Int> parseSignedDecimal(std::string_view t
     // Accumulate negatively so the type's minimum is reachable.
     Int value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!isAsciiDigit(c)) return std::nullopt;
         const Int digit = static_cast<Int>(c - '0');
         if (value < (std::numeric_limits<Int>::min() + digit) / 10) return std::nullopt;
         value = static_cast<Int>(value * 10 - digit);

@@ -1,9 +1,13 @@
 #include "discovery/unicode_text.h"
 
+#include "discovery/ascii.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
@@ -12,20 +16,18 @@ namespace quaymark {
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+void appendHex(std::string& out, const char* prefix, const char* format, uint32_t value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, format, value);
+    out += prefix;
+    out += digits;
 }
 
 } // namespace
 
 std::string lowercased(std::string_view text) {
     // Most of what we lowercase is ASCII (commands, paths); skip ICU for it.
-    if (isAscii(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+    if (isAscii(text)) return asciiLowercased(text);
     icu::UnicodeString u =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     u.toLower(icu::Locale::getRoot());
@@ -78,6 +80,57 @@ std::vector<std::string_view> graphemeClusters(std::string_view text) {
     iterator->setText(empty);
     utext_close(utext);
     return clusters;
+}
+
+std::string escapedForTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int64_t>(text.size());
+    int64_t i = 0;
+    while (i < length) {
+        const int64_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            for (int64_t b = start; b < i; ++b)
+                appendHex(out, "\\x", "%02x", s[b]);
+            continue;
+        }
+        switch (c) {
+        case '\b':
+            out += "\\b";
+            continue;
+        case '\f':
+            out += "\\f";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+        } else if (c == 0x7f) {
+            out += "^?";
+        } else if (c >= 0x80 && c <= 0x9f) {
+            appendHex(out, "\\x", "%02x", static_cast<uint32_t>(c));
+        } else if (const auto type = u_charType(c);
+                   type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
+            appendHex(out, "\\u", "%04X", static_cast<uint32_t>(c));
+        } else {
+            out.append(text.data() + start, static_cast<size_t>(i - start));
+        }
+    }
+    return out;
 }
 
 } // namespace quaymark

@@ -15,4 +15,9 @@ std::string decodeUtf8Lossy(std::string_view bytes);
 // The text cut into user-perceived characters (extended grapheme clusters).
 std::vector<std::string_view> graphemeClusters(std::string_view text);
 
+// The text made safe to print on a terminal: control characters written out the way lsof does
+// ("\n", "\t", "^[" for ESC, "^?" for DEL, "\x9b" for a C1 character or a byte that is no
+// UTF-8), and format, bidi and line-separator characters as "\u202E". Everything else is kept.
+std::string escapedForTerminal(std::string_view text);
+
 } // namespace quaymark

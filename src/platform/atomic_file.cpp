@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,12 +35,12 @@ int writeAll(int fd, const std::string& contents) {
 } // namespace
 
 int writeNewFile(const fs::path& path, const std::string& contents, fs::perms permissions) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
-    if (fd < 0) return errno;
-    int error = writeAll(fd, contents);
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
+    UniqueFd file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions)));
+    if (!file) return errno;
+    int error = writeAll(file.get(), contents);
+    if (!error && ::fsync(file.get()) != 0) error = errno;
+    if (const int closeError = file.close(); closeError && !error) error = closeError;
     if (error) ::unlink(path.c_str());
     return error;
 }
@@ -96,12 +98,12 @@ std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const
     if (ec) return reason(ec.value(), folder);
 
     std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return reason(errno, folder);
-    int error = writeAll(fd, contents);
-    if (!error && ::fchmod(fd, static_cast<mode_t>(permissions)) != 0) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
+    UniqueFd file(::mkstemp(temporary.data()));
+    if (!file) return reason(errno, folder);
+    int error = writeAll(file.get(), contents);
+    if (!error && ::fchmod(file.get(), static_cast<mode_t>(permissions)) != 0) error = errno;
+    if (!error && ::fsync(file.get()) != 0) error = errno;
+    if (const int closeError = file.close(); closeError && !error) error = closeError;
     if (!error && beforeRename && !beforeRename(temporary)) return reason(EINTR, path);
     if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error) {
@@ -109,11 +111,8 @@ std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const
         return reason(error, path);
     }
     // Make the rename itself durable.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+        ::fsync(dir.get());
     return std::nullopt;
 }
 

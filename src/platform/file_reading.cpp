@@ -1,5 +1,7 @@
 #include "platform/file_reading.h"
 
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,8 +28,9 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path) {
 FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes) {
     FileContents contents;
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int fd = file.get();
+    if (!file) {
         contents.state = errno == ENOENT ? FileContents::State::absent : FileContents::State::unreadable;
         return contents;
     }
@@ -49,7 +52,6 @@ FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes)
             }
         }
     }
-    ::close(fd);
     return contents;
 }
 

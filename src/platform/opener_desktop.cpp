@@ -1,10 +1,12 @@
 #include "platform/opener_desktop.h"
+#include "discovery/proc_root.h"
 
+#include "discovery/ascii.h"
+#include "discovery/path_text.h"
 #include "discovery/process_runner.h"
 #include "discovery/tool_paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -33,10 +35,9 @@ OpenerDesktop::OpenerDesktop(Background background) : background_(std::move(back
 bool OpenerDesktop::hasScheme(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return false;
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
-    return std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
+    if (!isAsciiLetter(url[0])) return false;
+    return std::all_of(url.begin(), url.begin() + static_cast<long>(colon),
+                       [](char c) { return isAsciiAlphanumeric(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 void OpenerDesktop::openURL(const std::string& url) {
@@ -61,27 +62,12 @@ void OpenerDesktop::runOpener(std::string argument) {
     });
 }
 
-std::optional<std::string> OpenerDesktop::bundleOf(const std::string& executablePath) {
-    auto at = executablePath.find(".app/");
-    if (at == std::string::npos || at == 0) return std::nullopt;
-    return executablePath.substr(0, at + 4);
-}
-
 std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {
     std::vector<RunningApplication> apps;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    for (const int32_t pid : procPids()) {
         RunningApplication app;
-        try {
-            app.pid = std::stoi(name);
-        } catch (...) {
-            continue;
-        }
-        std::error_code linkError;
-        fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
-        if (!linkError) app.bundlePath = bundleOf(exe.string());
+        app.pid = pid;
+        if (const auto exe = readProcLink(pid, "exe")) app.bundlePath = bundleOf(*exe);
         apps.push_back(std::move(app));
     }
     std::sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });

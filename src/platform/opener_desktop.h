@@ -22,8 +22,6 @@ class OpenerDesktop : public Desktop {
     // Core has no window system to raise windows in; the desktop session's adapter overrides this.
     void activate(const RunningApplication& app) override;
 
-    // The bundle an executable path lies in: the path up to its first ".app/", plus ".app".
-    static std::optional<std::string> bundleOf(const std::string& executablePath);
     // True for text that starts with a URL scheme ("http:", "https:", "mailto:" ...), so the
     // opener never reads it as one of its own options.
     static bool hasScheme(const std::string& url);

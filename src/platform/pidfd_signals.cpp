@@ -1,9 +1,10 @@
 #include "platform/process_signals.h"
 
+#include "discovery/proc_root.h"
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,37 +13,21 @@ namespace quaymark {
 
 namespace {
 
-// The parent PID from /proc/<pid>/stat; the command field may hold spaces and parentheses.
-std::optional<int32_t> readParent(int32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream rest(stat.substr(close + 1));
-    char state = 0;
-    long ppid = 0;
-    if (!(rest >> state >> ppid)) return std::nullopt;
-    return static_cast<int32_t>(ppid);
-}
-
 class PidfdProcess final : public ProcessSignals::Process {
   public:
     PidfdProcess(int32_t pid, int fd) : pid_(pid), fd_(fd) {}
-    ~PidfdProcess() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
     int32_t pid() const override { return pid_; }
 
     int send(int signal) override {
         if (pid_ <= 1) return EPERM;
-        int rc = fd_ >= 0 ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_, signal, nullptr, 0))
-                          : ::kill(pid_, signal);
+        int rc = fd_ ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_.get(), signal, nullptr, 0))
+                     : ::kill(pid_, signal);
         return rc == 0 ? 0 : errno;
     }
 
     std::optional<int32_t> parentPID() override {
         if (pid_ <= 1) return std::nullopt;
-        auto parent = readParent(pid_);
+        auto parent = procParentPid(pid_);
         // Read first, then make sure the held process still runs: only then was it the one read.
         int alive = send(0);
         if (alive != 0 && alive != EPERM) return std::nullopt;
@@ -51,7 +36,7 @@ class PidfdProcess final : public ProcessSignals::Process {
 
   private:
     int32_t pid_;
-    int fd_;
+    UniqueFd fd_;
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/snapshot_helper_capturer.h"
 
+#include "discovery/proc_root.h"
+
 #include "platform/child_spawn.h"
+#include "platform/wait_time.h"
 #include "snapshot/protocol.h"
 
 #include <cerrno>
@@ -36,16 +39,11 @@ bool isSendable(const std::string& url) {
     return true;
 }
 
-int millisecondsUntil(SteadyClock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
-    return left.count() <= 0 ? 0 : static_cast<int>(std::min<int64_t>(left.count(), 60'000));
-}
-
 // Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure or time-out.
 ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, millisecondsUntil(deadline));
+        const int ready = poll(&p, 1, pollTimeout(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return -1;
         const ssize_t n = ::read(fd, buffer, size);
@@ -95,10 +93,9 @@ SnapshotHelperCapturer::~SnapshotHelperCapturer() {
 }
 
 std::string SnapshotHelperCapturer::defaultHelperPath() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "quaymark-snapshot";
-    return (self.parent_path() / "quaymark-snapshot").string();
+    const auto self = ownExecutablePath();
+    if (!self) return "quaymark-snapshot";
+    return (std::filesystem::path(*self).parent_path() / "quaymark-snapshot").string();
 }
 
 pid_t SnapshotHelperCapturer::helperPid() const {
@@ -124,7 +121,7 @@ std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) 
         busy_ = false;
         lastUse_ = SteadyClock::now();
         // A helper that broke the protocol or missed its deadline is not trusted again.
-        if (!image.has_value() && socket_ < 0) stopHelper(lock, false);
+        if (!image.has_value() && !socket_) stopHelper(lock, false);
     }
     wake_.notify_all();
     return image;
@@ -134,21 +131,20 @@ std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) 
 bool SnapshotHelperCapturer::startHelper() {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    UniqueFd ours(fds[0]);
+    UniqueFd helpers(fds[1]);
     ChildSpawn spawn;
-    posix_spawn_file_actions_adddup2(spawn.actions(), fds[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(spawn.actions(), fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(spawn.actions(), helpers.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(spawn.actions(), helpers.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(spawn.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Its own process group, so the web engine's processes end with it.
     spawn.ownProcessGroup();
     pid_t pid = 0;
     const int rc = spawn.spawn(&pid, options_.helperPath, {});
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        return false;
-    }
+    helpers.reset();
+    if (rc != 0) return false;
     pid_ = pid;
-    socket_ = fds[0];
+    socket_ = std::move(ours);
     lastUse_ = SteadyClock::now();
     wake_.notify_all();
     return true;
@@ -158,8 +154,7 @@ bool SnapshotHelperCapturer::startHelper() {
 // the helper time to end by itself once its input closes.
 void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool graceful) {
     const pid_t pid = std::exchange(pid_, 0);
-    const int socket = std::exchange(socket_, -1);
-    if (socket >= 0) ::close(socket); // the helper ends at the end of its input
+    socket_.reset(); // the helper ends at the end of its input
     if (pid <= 0) return;
     lock.unlock();
     if (!graceful || !endedBefore(pid, SteadyClock::now() + kExitGrace)) {
@@ -173,18 +168,17 @@ void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool
     lock.lock();
 }
 
-// One request and its reply. On a broken exchange the socket is dropped (socket_ = -1), which
+// One request and its reply. On a broken exchange the socket is dropped (socket_ closed), which
 // tells capture() to end the helper.
 std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url) {
     int fd;
     {
         std::lock_guard lock(mutex_);
-        fd = socket_;
+        fd = socket_.get();
     }
     auto broken = [this]() -> std::optional<PngImage> {
         std::lock_guard lock(mutex_);
-        if (socket_ >= 0) ::close(socket_);
-        socket_ = -1;
+        socket_.reset();
         return std::nullopt;
     };
     if (fd < 0 || !sendAll(fd, url + "\n")) return broken();

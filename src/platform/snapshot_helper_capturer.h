@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/page_capturer.h"
+#include "platform/unique_fd.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -48,7 +49,7 @@ class SnapshotHelperCapturer final : public PageCapturer {
     std::mutex captureMutex_; // one capture at a time
     std::condition_variable wake_;
     pid_t pid_ = 0;
-    int socket_ = -1;
+    UniqueFd socket_;
     std::chrono::steady_clock::time_point lastUse_;
     bool busy_ = false;
     bool closing_ = false;

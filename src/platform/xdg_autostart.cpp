@@ -1,5 +1,8 @@
 #include "platform/xdg_autostart.h"
 
+#include "discovery/proc_root.h"
+#include "platform/unique_fd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +34,9 @@ std::optional<std::string> writeAtomically(const fs::path& path, const std::stri
     fs::create_directories(path.parent_path(), ec);
     if (ec) return failure(ec.value(), path.parent_path());
     std::string tmpl = (path.parent_path() / ".quaymark.desktop.XXXXXX").string();
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return failure(errno, path.parent_path());
+    UniqueFd file(mkstemp(tmpl.data()));
+    if (!file) return failure(errno, path.parent_path());
+    const int fd = file.get();
     const char* data = contents.data();
     size_t left = contents.size();
     int error = 0;
@@ -48,7 +52,7 @@ std::optional<std::string> writeAtomically(const fs::path& path, const std::stri
     }
     if (!error && fchmod(fd, 0644) != 0) error = errno;
     if (!error && fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
+    if (const int closeError = file.close(); closeError && !error) error = closeError;
     if (!error && std::rename(tmpl.c_str(), path.c_str()) != 0) error = errno;
     if (error) {
         ::unlink(tmpl.c_str());
@@ -63,8 +67,7 @@ XdgAutostart::XdgAutostart(std::optional<std::string> executable) {
     if (executable) {
         executable_ = *executable;
     } else {
-        std::error_code ec;
-        executable_ = fs::read_symlink("/proc/self/exe", ec).string();
+        executable_ = ownExecutablePath().value_or("");
     }
 }
 

@@ -50,10 +50,10 @@ void PageSnapshotter::capture(const QUrl& url) {
     waiting_ = true;
     received_ = false;
     page_->load(url);
-    QTimer::singleShot(kRequestTimeoutMs, this, [this, n] {
+    QTimer::singleShot(kRequestTimeout, this, [this, n] {
         if (attempt_ == n && !received_) decide(false);
     });
-    QTimer::singleShot(kWatchdogMs, this, [this, n] {
+    QTimer::singleShot(kWatchdog, this, [this, n] {
         if (attempt_ == n) decide(false);
     });
 }
@@ -67,7 +67,7 @@ void PageSnapshotter::decide(bool ok) {
         emit finished({}, QStringLiteral("load failed"));
         return;
     }
-    QTimer::singleShot(kSettleDelayMs, this, &PageSnapshotter::snapshot);
+    QTimer::singleShot(kSettleDelay, this, &PageSnapshotter::snapshot);
 }
 
 void PageSnapshotter::snapshot() {

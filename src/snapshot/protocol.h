@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // The line protocol between the app and the quaymark-snapshot helper, over the helper's standard
 // input and output. The app writes one page address per line and waits for the reply before it
 // sends the next:
@@ -16,10 +18,11 @@ inline constexpr int kPageWidth = 1280;
 inline constexpr int kPageHeight = 800;
 inline constexpr int kImageWidth = 640;
 
-// Page-load timing, in milliseconds.
-inline constexpr int kRequestTimeoutMs = 8000; // a load that receives nothing by then fails
-inline constexpr int kWatchdogMs = 10000;      // any load not decided by then fails
-inline constexpr int kSettleDelayMs = 1200;    // wait after the load before the snapshot
+// Page-load timing.
+inline constexpr std::chrono::milliseconds kRequestTimeout{
+    8000};                                                     // a load that receives nothing by then fails
+inline constexpr std::chrono::milliseconds kWatchdog{10000};   // any load not decided by then fails
+inline constexpr std::chrono::milliseconds kSettleDelay{1200}; // wait after the load before the snapshot
 
 // Largest image the app accepts.
 inline constexpr long kMaxImageBytes = 32L * 1024 * 1024;

@@ -11,8 +11,8 @@ namespace quaymark::HealthRules {
 
 // A dev server is probed again once this much has passed since the pass that last took it in.
 inline constexpr std::chrono::seconds kRecheckInterval{30};
-// Each probe's time-out, in seconds.
-inline constexpr double kProbeTimeout = 1.5;
+// Each probe's time-out.
+inline constexpr std::chrono::milliseconds kProbeTimeout{1500};
 
 // Due when more than the interval lies between the last pass that took the port in and now;
 // a port never taken in is due.

@@ -3,15 +3,12 @@
 #include "async/background.h"
 #include "store/health_rules.h"
 #include "store/held_task.h"
+#include "store/stored_keys.h"
 
 #include <set>
 #include <utility>
 
 namespace quaymark {
-
-namespace {
-constexpr const char* kHealthPathsKey = "healthPaths";
-} // namespace
 
 Task<void> PortStore::runHealthChecks() {
     auto self = shared_from_this();
@@ -101,7 +98,7 @@ void PortStore::setHealthPath(const std::string& text, const ListeningPort& port
     Defaults::Value stored = Defaults::Value::object();
     for (const auto& [number, p] : healthPaths.get())
         stored[number] = p;
-    defaults().set(kHealthPathsKey, std::move(stored));
+    defaults().set(StoredKeys::kHealthPaths, std::move(stored));
 
     // Probed at once with the new path, however recently it was probed.
     healthCheckedAt.erase(port.id());

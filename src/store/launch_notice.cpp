@@ -1,5 +1,6 @@
 #include "store/launch_notice.h"
 
+#include "discovery/path_text.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
 
@@ -9,7 +10,7 @@ namespace quaymark {
 
 LaunchNotice launchFailureNotice(const ProcessArguments::LaunchFailure& failure, const std::string& args,
                                  const std::string& cwd, const std::vector<ListeningPort>& ports) {
-    const std::string project = StackRules::lastPathComponent(cwd);
+    const std::string project = lastPathComponent(cwd);
     if (const auto* failed = std::get_if<ProcessArguments::LaunchFailure::Failed>(&failure.value))
         return {project + ": command failed", failed->text.empty() ? args : failed->text, std::nullopt,
                 std::nullopt};

@@ -1,6 +1,7 @@
 #include "discovery/process_runner.h"
 #include "discovery/regex.h"
 #include "discovery/unicode_text.h"
+#include "platform/unique_fd.h"
 #include "store/log_tail.h"
 
 #include <fcntl.h>
@@ -17,12 +18,10 @@ std::string snapshotFile(const std::string& path, int64_t maxBytes) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
     // Checked again on what was opened, so an item swapped in meanwhile (a pipe that would
     // block the read) is refused too.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return "";
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return "";
-    }
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!file) return "";
+    const int fd = file.get();
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "";
     const off_t end = ::lseek(fd, 0, SEEK_END);
     const int64_t size = end < 0 ? 0 : static_cast<int64_t>(end);
     const int64_t start = size > maxBytes ? size - maxBytes : 0;
@@ -36,7 +35,6 @@ std::string snapshotFile(const std::string& path, int64_t maxBytes) {
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
-    ::close(fd);
     bytes.resize(got);
     std::string text = decodeUtf8Lossy(bytes);
     // The window began inside a line: drop that partial first line.

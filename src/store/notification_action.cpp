@@ -1,8 +1,7 @@
 #include "store/notification_action.h"
 
+#include "discovery/ascii.h"
 #include "platform/notifier.h"
-
-#include <cctype>
 
 namespace quaymark {
 
@@ -41,12 +40,10 @@ bool isOpenableHttpsURL(std::string_view text) {
     if (host.empty() || host.front() == ':') return false;
 
     constexpr std::string_view kAllowed = "-._~:/?#[]@!$&'()*+,;=";
-    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     for (size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (alnum || kAllowed.find(c) != std::string_view::npos) continue;
-        if (c == '%' && i + 2 < rest.size() && isHex(rest[i + 1]) && isHex(rest[i + 2])) {
+        if (isAsciiAlphanumeric(c) || kAllowed.find(c) != std::string_view::npos) continue;
+        if (c == '%' && i + 2 < rest.size() && isAsciiHexDigit(rest[i + 1]) && isAsciiHexDigit(rest[i + 2])) {
             i += 2;
             continue;
         }

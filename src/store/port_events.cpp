@@ -1,3 +1,4 @@
+#include "discovery/report_name.h"
 #include "store/port_store.h"
 
 #include <algorithm>
@@ -57,12 +58,7 @@ PortEvent PortStore::makeEvent(const std::vector<ListeningPort>& group, Date dat
     e.port = numbers.front();
     e.otherPorts = std::vector<int64_t>(numbers.begin() + 1, numbers.end());
     e.pid = first.pid;
-    if (first.container)
-        e.name = *first.container;
-    else if (first.hasProjectFolder())
-        e.name = first.projectName().value_or("");
-    else
-        e.name = first.displayName();
+    e.name = reportName(first);
     e.started = started;
     return e;
 }

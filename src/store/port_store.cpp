@@ -3,6 +3,7 @@
 #include "platform/login_items.h"
 #include "platform/snapshot_helper_capturer.h"
 #include "store/record_json.h"
+#include "store/stored_keys.h"
 #include "store/web_previews.h"
 
 #include <cassert>
@@ -10,14 +11,9 @@
 namespace quaymark {
 
 namespace {
-constexpr const char* kWatchedPortsKey = "watchedPorts";
-constexpr const char* kHealthPathsKey = "healthPaths";
-constexpr const char* kStacksKey = "stacks";
-constexpr const char* kEventsKey = "events";
-
 // A stored array with one element that is not an integer is ignored whole.
 std::set<int64_t> loadWatchedPorts(const Defaults& defaults) {
-    auto stored = defaults.array(kWatchedPortsKey);
+    auto stored = defaults.array(StoredKeys::kWatchedPorts);
     if (!stored) return {};
     std::set<int64_t> ports;
     for (const auto& v : *stored) {
@@ -30,7 +26,7 @@ std::set<int64_t> loadWatchedPorts(const Defaults& defaults) {
 
 // A stored dictionary with one value that is not text is ignored whole.
 std::map<std::string, std::string> loadHealthPaths(const Defaults& defaults) {
-    auto stored = defaults.dictionary(kHealthPathsKey);
+    auto stored = defaults.dictionary(StoredKeys::kHealthPaths);
     if (!stored) return {};
     std::map<std::string, std::string> paths;
     for (auto it = stored->begin(); it != stored->end(); ++it) {
@@ -80,25 +76,25 @@ PortStore::PortStore(Services services) : services_(std::move(services)) {
 PortStore::~PortStore() = default;
 
 std::vector<Stack> PortStore::loadStacks(const Defaults& defaults) {
-    return loadList<Stack>(defaults, kStacksKey, decodeStacks);
+    return loadList<Stack>(defaults, StoredKeys::kStacks, decodeStacks);
 }
 
 std::vector<PortEvent> PortStore::loadEvents(const Defaults& defaults) {
-    return loadList<PortEvent>(defaults, kEventsKey, decodeEvents);
+    return loadList<PortEvent>(defaults, StoredKeys::kEvents, decodeEvents);
 }
 
 void PortStore::saveStacks() {
-    storeList(defaults(), kStacksKey, encodeStacks(stacks.get()));
+    storeList(defaults(), StoredKeys::kStacks, encodeStacks(stacks.get()));
 }
 
 void PortStore::saveEvents() {
-    storeList(defaults(), kEventsKey, encodeEvents(events.get()));
+    storeList(defaults(), StoredKeys::kEvents, encodeEvents(events.get()));
 }
 
 void PortStore::clearEvents() {
     assertMainThread();
     events.set({});
-    defaults().remove(kEventsKey);
+    defaults().remove(StoredKeys::kEvents);
 }
 
 void PortStore::applicationWillTerminate() {

@@ -63,7 +63,9 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
         // A live process's arguments and environment for a restart; empty: ProcessArguments::info.
         std::function<std::optional<ProcessArguments::Info>(int32_t pid)> processInfo;
         // One HTTP probe, blocking, run on the pool; empty: HealthCheck::check.
-        std::function<HealthCheck::Result(int64_t port, std::string_view path, double timeout)> healthProbe;
+        std::function<HealthCheck::Result(int64_t port, std::string_view path,
+                                          std::chrono::milliseconds timeout)>
+            healthProbe;
         // Re-reads processes for the stop checks (`ps`); blocking, runs on the pool. Empty: the scanner's.
         std::function<PortScanner::DetailsMap(const std::string& pids)> processDetails;
         // Empty: signals through pidfds.

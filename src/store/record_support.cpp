@@ -1,5 +1,7 @@
 #include "store/record_support.h"
 
+#include "discovery/ascii.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -9,10 +11,6 @@
 namespace quaymark {
 
 namespace {
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string nfc(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);

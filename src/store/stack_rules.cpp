@@ -1,5 +1,6 @@
 #include "store/stack_rules.h"
 
+#include "discovery/path_text.h"
 #include "discovery/text_lines.h"
 #include "store/record_support.h"
 
@@ -12,14 +13,6 @@ std::unordered_set<Stack::Command> runningCommands(const std::vector<ListeningPo
     for (const auto& p : ports)
         if (p.args) running.insert({*p.args, p.cwd.value_or("")});
     return running;
-}
-
-std::string lastPathComponent(std::string_view path) {
-    const size_t end = path.find_last_not_of('/');
-    if (end == std::string_view::npos) return path.empty() ? "" : "/";
-    const size_t slash = path.rfind('/', end);
-    const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    return std::string(path.substr(start, end + 1 - start));
 }
 
 std::string stackName(std::string_view name, const std::vector<Stack::Command>& commands) {

@@ -13,9 +13,6 @@ namespace quaymark::StackRules {
 // The commands that run now: (args, cwd or "") of every port with recorded arguments.
 std::unordered_set<Stack::Command> runningCommands(const std::vector<ListeningPort>& ports);
 
-// The last component of a folder's path; "/" for the root folder, "" for the empty path.
-std::string lastPathComponent(std::string_view path);
-
 // A new stack's name: the given one trimmed of spaces and tabs, or, when that leaves nothing,
 // the folder name of the first command. Commands must not be empty.
 std::string stackName(std::string_view name, const std::vector<Stack::Command>& commands);

@@ -1,12 +1,12 @@
 #include "async/background.h"
 #include "async/sleep.h"
 #include "discovery/process_runner.h"
+#include "discovery/report_name.h"
+#include "discovery/text_lines.h"
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
-#include "store/report_name.h"
 
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <set>
@@ -18,7 +18,7 @@ namespace quaymark {
 
 namespace {
 
-constexpr double kSameProcessWindow = 3.0; // seconds between recorded and re-read start times
+constexpr auto kSameProcessWindow = 3s; // between recorded and re-read start times
 constexpr std::chrono::milliseconds kDockerStopTimeout = 30s;
 constexpr std::chrono::milliseconds kBrewStopTimeout = 30s;
 constexpr std::chrono::milliseconds kBootoutTimeout = 10s;
@@ -26,25 +26,6 @@ constexpr int kWorkerPolls = 40;
 constexpr int kWorkerTermPoll = 20;
 constexpr auto kWorkerPollInterval = 100ms;
 constexpr auto kRescanPause = 500ms;
-
-std::string trimmed(const std::string& text) {
-    constexpr const char* space = " \t\n\r\f\v";
-    auto b = text.find_first_not_of(space);
-    if (b == std::string::npos) return "";
-    return text.substr(b, text.find_last_not_of(space) - b + 1);
-}
-
-std::vector<std::string> nonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -121,8 +102,8 @@ Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPo
     }
     const auto started = clock().now() - std::chrono::duration_cast<Date::duration>(
                                              std::chrono::duration<double>(entry->second.uptime));
-    const double apart = std::chrono::duration<double>(started - *port.startedAt).count();
-    if (entry->second.args != *port.args || !(std::fabs(apart) < kSameProcessWindow)) {
+    const auto apart = std::chrono::duration<double>(started - *port.startedAt);
+    if (entry->second.args != *port.args || !(std::chrono::abs(apart) < kSameProcessWindow)) {
         error = "PID " + pid + " now belongs to a different process — nothing was stopped.";
         co_await refresh();
         co_return std::nullopt;
@@ -170,7 +151,8 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono:
         co_return;
     }
     if (output.empty()) co_return;
-    error = "docker " + (arguments.empty() ? std::string() : arguments.front()) + ": " + trimmed(output);
+    error = "docker " + (arguments.empty() ? std::string() : arguments.front()) + ": " +
+            std::string(trimmedWhitespace(output));
 }
 
 Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {

@@ -2,6 +2,7 @@
 
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
+#include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <csignal>
@@ -66,11 +67,12 @@ bool hasEnded(pid_t pid) {
 }
 
 // Reads the pipe until the tool ends, then hands over what is left and the exit.
-void follow(std::shared_ptr<State> state, int out) {
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, state->pid, 0));
+void follow(std::shared_ptr<State> state, UniqueFd output) {
+    const UniqueFd exitFd(static_cast<int>(::syscall(SYS_pidfd_open, state->pid, 0)));
+    const int pidfd = exitFd.get();
     char buffer[kChunk];
     auto readChunk = [&]() -> ssize_t {
-        const ssize_t n = ::read(out, buffer, sizeof buffer);
+        const ssize_t n = ::read(output.get(), buffer, sizeof buffer);
         if (n > 0) {
             std::string text = decodeUtf8Lossy(std::string_view(buffer, static_cast<size_t>(n)));
             state->deliver([&] { state->onOutput(std::move(text)); });
@@ -80,31 +82,27 @@ void follow(std::shared_ptr<State> state, int out) {
     for (;;) {
         pollfd fds[2];
         nfds_t count = 0;
-        if (out >= 0) fds[count++] = {out, POLLIN, 0};
+        if (output) fds[count++] = {output.get(), POLLIN, 0};
         if (pidfd >= 0) fds[count++] = {pidfd, POLLIN, 0};
         // Without a process descriptor the exit is looked for ten times a second.
         const int ready = ::poll(fds, count, pidfd >= 0 ? -1 : 100);
         if (ready < 0 && errno != EINTR) break;
-        if (out >= 0 && fds[0].revents) {
+        if (output && fds[0].revents) {
             const ssize_t n = readChunk();
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                ::close(out);
-                out = -1;
-            }
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) output.reset();
         }
         if (hasEnded(state->pid)) break;
     }
-    if (out >= 0) {
+    if (output) {
         // A descendant may hold the pipe open: take only what is buffered now.
-        ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) | O_NONBLOCK);
+        ::fcntl(output.get(), F_SETFL, ::fcntl(output.get(), F_GETFL) | O_NONBLOCK);
         for (size_t drained = 0; drained < kDrainLimit;) {
             const ssize_t n = readChunk();
             if (n <= 0) break;
             drained += static_cast<size_t>(n);
         }
-        ::close(out);
+        output.reset();
     }
-    if (pidfd >= 0) ::close(pidfd);
     {
         std::lock_guard lock(state->mutex);
         while (::waitpid(state->pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -120,21 +118,20 @@ TunnelLaunch launchTunnelProcess(const std::string& path, const std::vector<std:
                                  std::function<void(std::string)> onOutput, std::function<void()> onExit) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {nullptr, std::strerror(errno)};
+    UniqueFd readEnd(pipeFds[0]);
+    UniqueFd writeEnd(pipeFds[1]);
     ChildSpawn spawn;
     posix_spawn_file_actions_addopen(spawn.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(spawn.actions(), pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(spawn.actions(), pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(spawn.actions(), writeEnd.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(spawn.actions(), writeEnd.get(), STDERR_FILENO);
     auto state = std::make_shared<State>();
     const int rc = spawn.spawn(&state->pid, path, arguments);
-    ::close(pipeFds[1]);
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        return {nullptr, std::strerror(rc)};
-    }
+    writeEnd.reset();
+    if (rc != 0) return {nullptr, std::strerror(rc)};
     state->onOutput = std::move(onOutput);
     state->onExit = std::move(onExit);
     auto process = std::make_shared<SpawnedTunnelProcess>(state);
-    std::thread(follow, state, pipeFds[0]).detach();
+    std::thread(follow, state, std::move(readEnd)).detach();
     return {std::move(process), {}};
 }
 

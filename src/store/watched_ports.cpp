@@ -1,12 +1,9 @@
 #include "store/port_store.h"
+#include "store/stored_keys.h"
 
 #include <set>
 
 namespace quaymark {
-
-namespace {
-constexpr const char* kWatchedPortsKey = "watchedPorts";
-}
 
 void PortStore::toggleWatch(const ListeningPort& port) {
     assertMainThread();
@@ -21,7 +18,7 @@ void PortStore::toggleWatch(const ListeningPort& port) {
     Defaults::Value stored = Defaults::Value::array();
     for (int64_t p : watchedPorts.get())
         stored.push_back(p);
-    defaults().set(kWatchedPortsKey, std::move(stored));
+    defaults().set(StoredKeys::kWatchedPorts, std::move(stored));
 }
 
 void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old) {

@@ -1,6 +1,7 @@
 #include "store/web_previews.h"
 
 #include "async/background.h"
+#include "store/stored_keys.h"
 
 #include <algorithm>
 #include <set>
@@ -11,7 +12,7 @@ WebPreviews::WebPreviews(Executor& executor, Clock& clock, Defaults& defaults, C
     : executor_(executor), clock_(clock), defaults_(defaults), makeCapturer_(std::move(makeCapturer)) {}
 
 bool WebPreviews::showWebPreviewsSetting(const Defaults& defaults) {
-    const auto stored = defaults.object(settingKey);
+    const auto stored = defaults.object(StoredKeys::kShowWebPreviews);
     if (stored && stored->is_boolean()) return stored->get<bool>();
     return true;
 }

@@ -29,7 +29,6 @@ class WebPreviews : public std::enable_shared_from_this<WebPreviews> {
     using CapturerFactory = std::function<std::shared_ptr<PageCapturer>()>;
 
     static constexpr std::chrono::seconds recaptureAge{60};
-    static constexpr const char* settingKey = "showWebPreviews";
 
     // The capturer is made on the first capture and kept.
     WebPreviews(Executor& executor, Clock& clock, Defaults& defaults, CapturerFactory makeCapturer);

@@ -141,4 +141,25 @@ TEST(Berthctl, UnwritableOutputGivesStatusOne) {
     }
 }
 
+TEST(Berthctl, OutsideTextReachesTheTerminalEscaped) {
+    test::TempDir dir;
+    const auto folder = dir / "proj\x1b[2J\n\u202Etxt";
+    std::filesystem::create_directories(folder);
+    const auto program = dir / "srv\x1b[31mred";
+    std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener", program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    test::ListenerProcess listener({"127.0.0.1:0"}, folder, program);
+
+    const auto result = test::runProgram(kBerthctl, {"ports"});
+    EXPECT_EQ(result.exitStatus, 0);
+    for (const std::string raw : {"\x1b", "\u202E", "\r"})
+        EXPECT_EQ(result.out.find(raw), std::string::npos) << result.out;
+    const std::string pid = std::to_string(listener.pid());
+    std::istringstream lines(result.out);
+    std::string line, ours;
+    while (std::getline(lines, line))
+        if (line.substr(8, 8) == fitCell(pid, 8)) ours = line;
+    EXPECT_EQ(ours.substr(25), fitCell("proj^[[2J\\n\\u202Etxt", 28) + "srv^[[31mred") << result.out;
+}
+
 } // namespace quaymark

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace std::string_literals;
+
 namespace quaymark {
 
 namespace {
@@ -103,6 +105,19 @@ TEST(KillPortDeathTest, NeverSignalsPidZeroOrOne) {
         "Couldn't stop node \\(PID 0\\): Operation not permitted\\.\nCouldn't stop init \\(PID 1\\): "
         "Operation not "
         "permitted\\.");
+}
+
+TEST(KillPort, OutsideTextInMessagesIsEscaped) {
+    test::FakeScanTools fake(
+        {"p"s + kGonePid + "\ncev\u202Eil\nn127.0.0.1:3000\np4002\ncdocker-proxy\nn*:5432\n", "", "", "",
+         "d\x1b[2Jb\tpg\t0.0.0.0:5432->5432/tcp\n"});
+    const Printed gone = kill(3000);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err, "Couldn't stop ev\\u202Eil (PID "s + kGonePid + "): No such process.\n");
+    const Printed proxy = kill(5432);
+    EXPECT_EQ(
+        proxy.out,
+        "docker-proxy on :5432 is Docker's port proxy \u2014 stop the container with: docker stop d^[[2Jb\n");
 }
 
 } // namespace quaymark

@@ -1,4 +1,6 @@
 #include "cli/port_table.h"
+#include "cli/terminal_output.h"
+#include "discovery/unicode_text.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,46 @@ TEST(PortTable, HeaderAndLines) {
     container.startedAt = now - std::chrono::seconds(3 * 86400 + 7200);
     EXPECT_EQ(portTableLine(container, now),
               ":15432  1234567 3d 2h    a-rather-long-container-nam com.docker.backend");
+}
+
+TEST(TerminalText, EscapesWhatCouldControlTheTerminal) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"plain caf\u00e9 \U0001F469\u200D\U0001F4BB", "plain caf\u00e9 \U0001F469\\u200D\U0001F4BB"},
+             {"\x1b[31mred\x1b[0m", "^[[31mred^[[0m"},
+             {"a\nb\rc\td\be\ff", "a\\nb\\rc\\td\\be\\ff"},
+             {std::string("nul\0bel\a", 8), "nul^@bel^G"},
+             {"del\x7f", "del^?"},
+             {"csi\u009b2J nel\u0085", "csi\\x9b2J nel\\x85"},
+             {"abc\u202Efed \u2066x\u2069 \u200Bzw \uFEFF",
+              "abc\\u202Efed \\u2066x\\u2069 \\u200Bzw \\uFEFF"},
+             {"line\u2028para\u2029", "line\\u2028para\\u2029"},
+             {"bad\xff\xc3", "bad\\xff\\xc3"},
+             {"^[ and \\n stay", "^[ and \\n stay"},
+         }) {
+        EXPECT_EQ(escapedForTerminal(c.text), c.shown) << c.shown;
+    }
+}
+
+TEST(TerminalText, ARecordPrintsEscapedAndAligned) {
+    ListeningPort port;
+    port.pid = 7;
+    port.port = 3000;
+    port.command = "evil\x1b[31m";
+    port.cwd = "/tmp/x\x1b[2J\n\u202Eevil";
+    port.service = "unit\u202E";
+    port.container = "db\n \u00B7 img";
+    ListeningPort shown = escapedForTerminal(port);
+    EXPECT_EQ(shown.command, "evil^[[31m");
+    EXPECT_EQ(shown.cwd, "/tmp/x^[[2J\\n\\u202Eevil");
+    EXPECT_EQ(shown.service, "unit\\u202E");
+    shown.container.reset();
+    const std::string line = portTableLine(shown, std::chrono::system_clock::now());
+    EXPECT_EQ(line,
+              ":3000   7       -        " + fitCell("x^[[2J\\n\\u202Eevil", 28) + "evil^[[31m (launchd)");
 }
 
 } // namespace quaymark

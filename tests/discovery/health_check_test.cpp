@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
 
 namespace quaymark {
+
+using namespace std::chrono_literals;
 
 using test::LoopbackServer;
 
@@ -94,7 +97,7 @@ TEST(HealthCheck, ClassifiesEachKindOfReply) {
     };
     for (const auto& c : cases) {
         LoopbackServer server(c.mode, c.reply);
-        const auto result = HealthCheck::check(server.port(), "/", 10.0);
+        const auto result = HealthCheck::check(server.port(), "/", 10s);
         EXPECT_EQ(result.health, c.expected) << c.name;
         EXPECT_EQ(result.milliseconds.has_value(), c.expected.isHTTP()) << c.name;
     }
@@ -102,24 +105,24 @@ TEST(HealthCheck, ClassifiesEachKindOfReply) {
 
 TEST(HealthCheck, SilentServerGivesNoResponseWithoutTime) {
     LoopbackServer server(LoopbackServer::Mode::silent);
-    const auto result = HealthCheck::check(server.port(), "/", 0.2);
+    const auto result = HealthCheck::check(server.port(), "/", 200ms);
     EXPECT_EQ(result.health, Health::noResponse());
     EXPECT_EQ(result.milliseconds, std::nullopt);
 }
 
 TEST(HealthCheck, RefusedConnectionIsUnknownNotNoResponse) {
     test::RefusingPort refusing;
-    EXPECT_EQ(HealthCheck::check(refusing.port(), "/", 10.0),
+    EXPECT_EQ(HealthCheck::check(refusing.port(), "/", 10s),
               (HealthCheck::Result{Health::unknown(), std::nullopt}));
     // Negative ports clamp to 0, which no connection can reach.
-    EXPECT_EQ(probeHealth(-1, "/", 10.0), Health::unknown());
+    EXPECT_EQ(probeHealth(-1, "/", 10s), Health::unknown());
 }
 
 TEST(HealthCheck, SendsTheMinimalRequestForTheSanitizedPath) {
     LoopbackServer server(LoopbackServer::Mode::reply, "HTTP/1.1 204 No Content\r\n\r\n");
     const std::string longest = "/" + std::string(199, 'p');
-    EXPECT_EQ(HealthCheck::check(server.port(), longest, 10.0).health, Health::responding(204));
-    EXPECT_EQ(HealthCheck::check(server.port(), "/caf\xc3\xa9", 10.0).health, Health::responding(204));
+    EXPECT_EQ(HealthCheck::check(server.port(), longest, 10s).health, Health::responding(204));
+    EXPECT_EQ(HealthCheck::check(server.port(), "/caf\xc3\xa9", 10s).health, Health::responding(204));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], "GET " + longest + " HTTP/1.0\r\nHost: localhost\r\nConnection: close\r\n\r\n");
@@ -133,8 +136,8 @@ TEST(HealthCheck, ManyProbesAtOnceEachGetTheirOwnOutcome) {
             LoopbackServer::Mode::reply, "HTTP/1.1 " + std::to_string(200 + i * 20) + " X\r\n\r\n"));
     std::vector<std::future<HealthCheck::Result>> results;
     for (const auto& server : servers)
-        results.push_back(std::async(
-            std::launch::async, [port = server->port()] { return HealthCheck::check(port, "/", 10.0); }));
+        results.push_back(std::async(std::launch::async,
+                                     [port = server->port()] { return HealthCheck::check(port, "/", 10s); }));
     for (int i = 0; i < 16; ++i) {
         const int64_t code = 200 + i * 20;
         EXPECT_EQ(results[static_cast<size_t>(i)].get().health,

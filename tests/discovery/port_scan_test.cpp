@@ -1,5 +1,5 @@
 #include "discovery/port_scanner.h"
-#include "discovery/proc_lookahead.h"
+#include "discovery/proc_root.h"
 #include "discovery/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
@@ -162,18 +162,15 @@ TEST(PortScan, MalformedToolFieldsAreDroppedOrBounded) {
     EXPECT_GT(*ports[0].startedAt, now - std::chrono::years(200));
 }
 
-TEST(ProcLookahead, ParentPidAndArtisanCandidates) {
-    EXPECT_EQ(parseParentPid("123 (node) S 456 123 123 0 -1"), 456);
-    EXPECT_EQ(parseParentPid("123 (a) b (c)) R 7 1 1"), 7);
-    EXPECT_EQ(parseParentPid("123 (x"), std::nullopt);
-    EXPECT_EQ(parseParentPid("123 (x) S"), std::nullopt);
-    EXPECT_EQ(parentPidFromProc(getpid()), getppid());
-    EXPECT_EQ(parentPidFromProc(2147480042), std::nullopt);
-
-    EXPECT_FALSE(mayRunArtisanServe(getpid()));
-    EXPECT_TRUE(mayRunArtisanServe(2147480042)); // unknown: ps decides
-    test::ListenerProcess serve({"--label=php artisan serve", "127.0.0.1:0"});
-    EXPECT_TRUE(mayRunArtisanServe(serve.pid()));
+TEST(PortScan, AFolderLsofMayNotReadIsNoFolder) {
+    test::FakeScanTools fake({"p2147480042\ncnode\nn*:3000\np2147480043\ncnode\nn*:3001\n",
+                              "p2147480042\nfcwd\nn/proc/2147480042/cwd (readlink: Permission denied)\n"
+                              "p2147480043\nfcwd\nn/srv/app (deleted)\n",
+                              ""});
+    const auto ports = scan();
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[0].cwd, std::nullopt);
+    EXPECT_EQ(ports[1].cwd, "/srv/app");
 }
 
 TEST(PortScan, RealListenersWithTheirFolders) {
@@ -186,27 +183,32 @@ TEST(PortScan, RealListenersWithTheirFolders) {
     test::ListenerProcess gone({"127.0.0.1:0"}, goneFolder);
     std::filesystem::remove(goneFolder);
 
-    const auto ports = scan();
-    auto find = [&](int port) {
-        auto it = std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.port == port; });
-        return it == ports.end() ? nullptr : &*it;
-    };
-    for (size_t i = 0; i < 3; ++i) {
-        const ListeningPort* p = find(here.ports()[i]);
+    // Read from /proc, and through ps and lsof where it is not mounted.
+    for (const std::string& root : {std::string("/proc"), (dir / "no-proc").string()}) {
+        SCOPED_TRACE(root);
+        ScopedProcRoot scoped(root);
+        const auto ports = scan();
+        auto find = [&](int port) {
+            auto it = std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.port == port; });
+            return it == ports.end() ? nullptr : &*it;
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const ListeningPort* p = find(here.ports()[i]);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->pid, here.pid());
+            EXPECT_EQ(p->command, "test_listener");
+            EXPECT_EQ(p->isExposed, i == 1);
+            EXPECT_EQ(p->cwd, unicodeFolder.string());
+            EXPECT_TRUE(p->args && p->args->starts_with(QUAYMARK_OUT_DIR "/test_listener 127.0.0.1:0"))
+                << *p->args;
+            EXPECT_TRUE(p->startedAt && p->memoryKB);
+        }
+        const ListeningPort* p = find(gone.ports()[0]);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->pid, here.pid());
-        EXPECT_EQ(p->command, "test_listener");
-        EXPECT_EQ(p->isExposed, i == 1);
-        EXPECT_EQ(p->cwd, unicodeFolder.string());
-        EXPECT_TRUE(p->args && p->args->starts_with(QUAYMARK_OUT_DIR "/test_listener 127.0.0.1:0"))
-            << *p->args;
-        EXPECT_TRUE(p->startedAt && p->memoryKB);
+        EXPECT_EQ(p->cwd, goneFolder.string());
+        for (size_t i = 1; i < ports.size(); ++i)
+            EXPECT_LE(std::tie(ports[i - 1].port, ports[i - 1].pid), std::tie(ports[i].port, ports[i].pid));
     }
-    const ListeningPort* p = find(gone.ports()[0]);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->cwd, goneFolder.string());
-    for (size_t i = 1; i < ports.size(); ++i)
-        EXPECT_LE(std::tie(ports[i - 1].port, ports[i - 1].pid), std::tie(ports[i].port, ports[i].pid));
 }
 
 } // namespace quaymark::PortScanner

@@ -1,4 +1,5 @@
 #include "discovery/port_scanner.h"
+#include "discovery/proc_root.h"
 #include "discovery/process_tree.h"
 #include "discovery/tool_paths.h"
 #include "support/child_process.h"
@@ -168,6 +169,8 @@ class ProcessTreePass : public ::testing::Test {
         setToolPaths(paths);
     }
     test::FakeTools tools;
+    // No /proc, so the pass asks the fake ps.
+    ScopedProcRoot noProc{(tools.dir() / "no-proc").string()};
 
   private:
     ToolPaths saved_;

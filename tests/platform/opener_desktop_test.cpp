@@ -55,23 +55,6 @@ TEST_F(OpenerDesktopTest, NoOpenerInstalledDoesNothing) {
     EXPECT_TRUE(tools_.calls("xdg-open").empty());
 }
 
-TEST(OpenerDesktop, BundleOfAnExecutablePath) {
-    struct Case {
-        const char* path;
-        std::optional<std::string> bundle;
-    } cases[] = {
-        {"/Applications/Utilities/Terminal.app/Contents/MacOS/Terminal",
-         "/Applications/Utilities/Terminal.app"},
-        {"/Applications/Outer.app/Contents/Helpers/Inner.app/Contents/MacOS/Inner",
-         "/Applications/Outer.app"},
-        {"/opt/Web Browser.app/bin/browser", "/opt/Web Browser.app"},
-        {"/usr/bin/node", std::nullopt},
-        {"/opt/x.application/bin", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(OpenerDesktop::bundleOf(c.path), c.bundle) << c.path;
-}
-
 TEST(OpenerDesktop, RunningApplicationsListThisProcessInPidOrder) {
     OpenerDesktop desktop;
     auto apps = desktop.runningApplications();

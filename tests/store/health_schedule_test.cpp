@@ -51,7 +51,7 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
     struct Probe {
         int64_t port;
         std::string path;
-        double timeout;
+        std::chrono::milliseconds timeout;
         bool operator==(const Probe&) const = default;
     };
     std::mutex mutex; // probes run on the executor's jobs
@@ -62,7 +62,8 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
         PortStore::Services services(executor, executor.clock(), defaults);
         services.scanner = [this] { return nextAnswer(); };
         services.startScanLoop = false;
-        services.healthProbe = [this](int64_t port, std::string_view path, double timeout) {
+        services.healthProbe = [this](int64_t port, std::string_view path,
+                                      std::chrono::milliseconds timeout) {
             std::lock_guard lock(mutex);
             probes.push_back({port, std::string(path), timeout});
             auto it = replies.find(port);
@@ -94,7 +95,7 @@ TEST_F(HealthSchedule, ProbesVisibleDevServersAtMostEveryThirtySeconds) {
     ListeningPort hidden = devPort(3, 4000, "node", "/");
     scan({devPort(1, 3000), database, hidden});
     EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
-    EXPECT_EQ(probes[0], (Probe{3000, "/", 1.5}));
+    EXPECT_EQ(probes[0], (Probe{3000, "/", 1500ms}));
     EXPECT_EQ(store->health.get().count("2:5432"), 0u);
     EXPECT_EQ(store->health.get().count("3:4000"), 0u);
 
@@ -207,7 +208,7 @@ TEST_F(HealthSchedule, SettingAPath) {
         // Probed at once with the new path; the other port only when due.
         executor.settle();
         ASSERT_EQ(probes.size(), 1u) << c.text;
-        EXPECT_EQ(probes[0], (Probe{3000, c.stored.value_or("/"), 1.5})) << c.text;
+        EXPECT_EQ(probes[0], (Probe{3000, c.stored.value_or("/"), 1500ms})) << c.text;
     }
     EXPECT_EQ(store->healthPath(4000), "/");
     // The path belongs to the number: a new server there uses it.

@@ -4,6 +4,7 @@
 #include "discovery/health_check.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
+#include "store/stored_keys.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -156,13 +157,13 @@ TEST_F(Previews, SettingOnlyStopsNewPortsFromBeingQueued) {
     const Case cases[] = {{std::nullopt, true}, {true, true}, {false, false}, {"no", true}, {0, true}};
     for (const auto& c : cases) {
         InMemoryDefaults d;
-        if (c.stored) d.set(WebPreviews::settingKey, *c.stored);
+        if (c.stored) d.set(StoredKeys::kShowWebPreviews, *c.stored);
         EXPECT_EQ(WebPreviews::showWebPreviewsSetting(d), c.on) << (c.stored ? c.stored->dump() : "none");
     }
 
     previews->refresh(std::vector<int64_t>{3000, 4000, 5000});
     executor.runReady();
-    defaults.set(WebPreviews::settingKey, false);
+    defaults.set(StoredKeys::kShowWebPreviews, false);
     previews->refresh(std::vector<int64_t>{3000, 4000, 6000}); // 5000 dropped, 6000 not queued
     EXPECT_EQ(queued(), (std::vector<int64_t>{4000}));
     finishCapture();
@@ -181,7 +182,7 @@ TEST(PreviewsInTheStore, VisibleWebServersThatAnsweredBelow400) {
     auto capturer = std::make_shared<FakeCapturer>();
     PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
     services.scanner = [&f] { return f.nextAnswer(); };
-    services.healthProbe = [](int64_t port, std::string_view, double) {
+    services.healthProbe = [](int64_t port, std::string_view, std::chrono::milliseconds) {
         if (port == 3000) return HealthCheck::Result{Health::responding(200), 5};
         if (port == 4000) return HealthCheck::Result{Health::responding(404), 5};
         return HealthCheck::Result{Health::noResponse(), std::nullopt};

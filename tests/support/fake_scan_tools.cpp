@@ -2,7 +2,8 @@
 
 namespace quaymark::test {
 
-FakeScanTools::FakeScanTools(const CannedScan& canned) : saved_(toolPaths()) {
+FakeScanTools::FakeScanTools(const CannedScan& canned)
+    : saved_(toolPaths()), noProc_((tools.dir() / "no-proc").string()) {
     const auto data = [&](const std::string& name, const std::string& text) {
         return "'" + tools.dir().write(name, text).string() + "'";
     };

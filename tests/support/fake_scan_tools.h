@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discovery/proc_root.h"
 #include "discovery/tool_paths.h"
 #include "support/fake_tool.h"
 
@@ -17,7 +18,7 @@ struct CannedScan {
 };
 
 // Fake lsof, ps, launchctl, docker and opener, swapped into the tool table for the object's
-// lifetime. lsof also appends its LC_ALL to "lsof.locale" in the fakes' folder.
+// lifetime, with no /proc, so the scan asks them. lsof also appends its LC_ALL to "lsof.locale" in the fakes' folder.
 class FakeScanTools {
   public:
     explicit FakeScanTools(const CannedScan& canned);
@@ -29,6 +30,7 @@ class FakeScanTools {
 
   private:
     ToolPaths saved_;
+    ScopedProcRoot noProc_;
 };
 
 } // namespace quaymark::test

@@ -16,15 +16,15 @@
 
 namespace quaymark::test {
 
-ListenerProcess::ListenerProcess(const std::vector<std::string>& arguments,
-                                 const std::filesystem::path& cwd) {
+ListenerProcess::ListenerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& cwd,
+                                 const std::filesystem::path& executable) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    const std::string program = QUAYMARK_OUT_DIR "/test_listener";
+    const std::string program = executable.empty() ? QUAYMARK_OUT_DIR "/test_listener" : executable.string();
     pid_ = spawnProgram(program, arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);

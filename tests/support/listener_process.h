@@ -11,7 +11,9 @@ namespace quaymark::test {
 // given working folder. Killed and reaped when destroyed, unless it already exited.
 class ListenerProcess {
   public:
-    ListenerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& cwd = {});
+    // `program` is a copy of test_listener under another name, when given.
+    ListenerProcess(const std::vector<std::string>& arguments, const std::filesystem::path& cwd = {},
+                    const std::filesystem::path& program = {});
     ~ListenerProcess();
     ListenerProcess(const ListenerProcess&) = delete;
     ListenerProcess& operator=(const ListenerProcess&) = delete;

@@ -3,6 +3,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <chrono>
 
 namespace quaymark {
 
@@ -11,7 +12,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-constexpr int kCallTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kCallTimeout{5000};
 // Servers that never send NotificationClosed must not make the table grow without end.
 constexpr size_t kMaxRemembered = 256;
 
@@ -77,7 +78,8 @@ void DBusNotifier::post(const std::string&, Content content) {
     // Whether the body is read as markup decides how it is sent, so ask the server that will
     // show it; notifications are rare enough for the extra round trip.
     auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(call(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
+        bus_.asyncCall(call(QStringLiteral("GetCapabilities")), static_cast<int>(kCallTimeout.count())),
+        this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, content = std::move(content)](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
@@ -111,7 +113,8 @@ void DBusNotifier::send(const Content& content, bool bodyMarkup) {
     for (int i = 0; i < actions.size(); i += 2)
         keys << actions[i];
     Posted posted{QString(), keys, content.userInfo};
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
+    auto* watcher =
+        new QDBusPendingCallWatcher(bus_.asyncCall(message, static_cast<int>(kCallTimeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, posted](QDBusPendingCallWatcher* w) mutable {
                 w->deleteLater();

@@ -1,5 +1,7 @@
 #include "platform/linux/qt_executor.h"
 
+#include "platform/wait_time.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
@@ -39,10 +41,7 @@ Executor::TimerId QtExecutor::postAfter(Duration delay, std::function<void()> fn
         fn();
     });
     timers_[id] = timer;
-    // Never early: round up to whole milliseconds.
-    auto ms =
-        std::chrono::ceil<std::chrono::milliseconds>(delay < Duration::zero() ? Duration::zero() : delay);
-    timer->start(ms);
+    timer->start(wholeMillisecondsUp(delay)); // never early
     return id;
 }
 

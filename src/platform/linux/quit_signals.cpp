@@ -26,9 +26,12 @@ void forwardSignal(int signal) {
 static_assert(SIGTERM == 15 && SIGINT == 2 && SIGHUP == 1);
 
 QuitSignals::QuitSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    writeEnd = pipe_[1];
-    notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    readEnd_.reset(fds[0]);
+    writeEnd_.reset(fds[1]);
+    writeEnd = writeEnd_.get();
+    notifier_ = std::make_unique<QSocketNotifier>(readEnd_.get(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { drain(); });
     for (int sig : kSignals) {
         struct sigaction action {};
@@ -45,14 +48,12 @@ QuitSignals::~QuitSignals() {
     // pipe they do nothing; programs started later get the default back when they exec.
     writeEnd = -1;
     notifier_.reset();
-    for (int fd : pipe_)
-        if (fd >= 0) ::close(fd);
 }
 
 void QuitSignals::drain() {
     unsigned char bytes[64];
     ssize_t n;
-    while ((n = ::read(pipe_[0], bytes, sizeof bytes)) > 0)
+    while ((n = ::read(readEnd_.get(), bytes, sizeof bytes)) > 0)
         for (ssize_t i = 0; i < n; ++i)
             if (onSignal_) onSignal_(bytes[i]);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <functional>
 #include <memory>
 
@@ -25,7 +27,8 @@ class QuitSignals {
     void drain();
 
     std::function<void(int)> onSignal_;
-    int pipe_[2] = {-1, -1};
+    UniqueFd readEnd_;
+    UniqueFd writeEnd_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

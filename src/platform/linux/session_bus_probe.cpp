@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
@@ -16,8 +17,8 @@ namespace quaymark {
 namespace {
 
 // A live bus answers the handshake at once; these only bound a silent one.
-constexpr int kSilenceMs = 3000;
-constexpr int kRetryMs = 10000;
+constexpr std::chrono::milliseconds kSilence{3000};
+constexpr std::chrono::milliseconds kRetry{10000};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -100,22 +101,22 @@ void SessionBusProbe::attempt() {
     std::memcpy(where.sun_path + offset, address_.name.data(), address_.name.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
                                                address_.name.size() + (address_.abstract ? 0 : 1));
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    fd_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const std::string line = authenticationLine();
     // A local socket connects or fails at once; the short line fits any socket buffer.
-    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr*>(&where), length) != 0 ||
-        ::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+    if (!fd_ || ::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&where), length) != 0 ||
+        ::send(fd_.get(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
         giveUp();
         return;
     }
-    readable_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    readable_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Read);
     connect(readable_.get(), &QSocketNotifier::activated, this, [this] { readReply(); });
-    silence_.start(kSilenceMs);
+    silence_.start(kSilence);
 }
 
 void SessionBusProbe::readReply() {
     char reply[256];
-    const ssize_t n = ::recv(fd_, reply, sizeof reply, 0);
+    const ssize_t n = ::recv(fd_.get(), reply, sizeof reply, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) {
         giveUp(); // closed without a word
@@ -127,14 +128,13 @@ void SessionBusProbe::readReply() {
 
 void SessionBusProbe::giveUp() {
     close();
-    retry_.start(kRetryMs);
+    retry_.start(kRetry);
 }
 
 void SessionBusProbe::close() {
     silence_.stop();
     readable_.reset();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
 }
 
 } // namespace quaymark

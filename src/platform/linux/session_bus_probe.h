@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -40,7 +42,7 @@ class SessionBusProbe : public QObject {
 
     std::function<void()> onAnswer_;
     SocketAddress address_;
-    int fd_ = -1;
+    UniqueFd fd_;
     std::unique_ptr<QSocketNotifier> readable_;
     QTimer silence_; // how long a connected bus may stay silent
     QTimer retry_;

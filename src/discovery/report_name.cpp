@@ -1,4 +1,4 @@
-#include "store/report_name.h"
+#include "discovery/report_name.h"
 
 namespace quaymark {
 

@@ -1,0 +1,125 @@
+#include "discovery/proc_readers.h"
+
+#include "discovery/proc_root.h"
+#include "discovery/text_parsing.h"
+#include "discovery/unicode_text.h"
+
+#include <unistd.h>
+
+namespace quaymark::PortScanner {
+
+namespace {
+
+// The kernel keeps 15 bytes of a process's name.
+constexpr size_t kKernelNameLength = 15;
+constexpr std::string_view kDeletedMark = " (deleted)";
+
+std::string_view withoutDeletedMark(std::string_view path) {
+    if (path.ends_with(kDeletedMark)) path.remove_suffix(kDeletedMark.size());
+    return path;
+}
+
+std::string_view fileName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<double> systemUptime() {
+    const auto text = readProcRootFile("uptime");
+    return text ? parseProcUptime(*text) : std::nullopt;
+}
+
+int64_t pageKB() {
+    static const int64_t kb = [] {
+        const long size = ::sysconf(_SC_PAGESIZE);
+        return size > 0 ? static_cast<int64_t>(size) / 1024 : 4;
+    }();
+    return kb;
+}
+
+} // namespace
+
+double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now) {
+    // In whole seconds and tenths of a percent, cut rather than rounded, as the process listing
+    // figures it.
+    const auto ticks = static_cast<uint64_t>(clockTicksPerSecond());
+    const auto bootSeconds = static_cast<uint64_t>(std::max(0.0, now));
+    const uint64_t startSeconds = startTicks / ticks;
+    if (bootSeconds <= startSeconds) return 0;
+    const uint64_t perMille = cpuTicks * 1000 / ticks / (bootSeconds - startSeconds);
+    return static_cast<double>(perMille) / 10.0;
+}
+
+std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pids) {
+    std::map<int32_t, ProcReading> readings;
+    const auto now = systemUptime();
+    if (!now) return readings;
+    const double ticks = clockTicksPerSecond();
+    for (const int32_t pid : pids) {
+        const auto statText = readProcFile(pid, "stat");
+        const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
+        const auto statm = readProcFile(pid, "statm");
+        const auto cmdline = readProcFile(pid, "cmdline");
+        const auto pages = statm ? parseStatmResidentPages(*statm) : std::nullopt;
+        if (!stat || !pages || !cmdline) continue;
+        ProcReading reading;
+        reading.stat = *stat;
+        reading.at = *now;
+        ProcessDetails& d = reading.details;
+        d.ppid = stat->ppid;
+        d.uptime = std::max(0.0, *now - static_cast<double>(stat->startTicks) / ticks);
+        d.args = commandLineFromProc(*cmdline, stat->comm);
+        d.cpu = lifetimeCpu(stat->cpuTicks, stat->startTicks, *now);
+        d.memoryKB = *pages * pageKB();
+        readings.insert_or_assign(pid, std::move(reading));
+    }
+    return readings;
+}
+
+DetailsMap procProcessDetails(const std::vector<int32_t>& pids) {
+    DetailsMap details;
+    for (auto& [pid, reading] : readProcProcesses(pids))
+        details.emplace(pid, std::move(reading.details));
+    return details;
+}
+
+std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids) {
+    std::map<int32_t, std::string> folders;
+    for (const int32_t pid : pids)
+        if (const auto target = readProcLink(pid, "cwd"))
+            folders.insert_or_assign(pid, decodeUtf8Lossy(withoutDeletedMark(*target)));
+    return folders;
+}
+
+ProcessTree procProcessTree() {
+    ProcessTree tree;
+    for (const int32_t pid : procPids()) {
+        const auto text = readProcFile(pid, "stat");
+        const auto stat = text ? parseProcStat(*text) : std::nullopt;
+        if (stat) tree.insert_or_assign(pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
+    }
+    return tree;
+}
+
+std::optional<std::string> fullCommandName(int32_t pid, std::string_view command) {
+    if (command.size() != kKernelNameLength) return std::nullopt;
+    const auto text = readProcFile(pid, "stat");
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    if (!stat || stat->comm != command) return std::nullopt;
+    std::vector<std::string> names;
+    if (const auto exe = readProcLink(pid, "exe")) names.emplace_back(fileName(withoutDeletedMark(*exe)));
+    if (const auto cmdline = readProcFile(pid, "cmdline"))
+        names.emplace_back(fileName(std::string_view(*cmdline).substr(0, cmdline->find('\0'))));
+    for (const auto& name : names)
+        if (name.size() > command.size() && name.starts_with(command)) return decodeUtf8Lossy(name);
+    return std::nullopt;
+}
+
+std::vector<int32_t> parsePidList(std::string_view list) {
+    std::vector<int32_t> pids;
+    for (const auto piece : splitDroppingEmpty(list, ','))
+        if (const auto pid = parseInt32(piece)) pids.push_back(*pid);
+    return pids;
+}
+
+} // namespace quaymark::PortScanner

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "discovery/port_scanner.h"
+#include "discovery/proc_stat.h"
+#include "discovery/process_node.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The scan's per-process facts read straight from the process file system (see proc_root.h),
+// giving the records the tools' parsers give for the same processes. A process that is gone or
+// cannot be read is left out, as the tools leave it out.
+namespace quaymark::PortScanner {
+
+// One process as read: its details (with the lifetime CPU figure), its raw stat fields and the
+// clock (seconds since boot) at the reading.
+struct ProcReading {
+    ProcessDetails details;
+    ProcStat stat;
+    double at = 0;
+};
+
+// CPU time over the whole life of a process, in percent, as the process listing gives it; `now`
+// is seconds since boot.
+double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now);
+
+std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pids);
+// What `ps -o pid=,ppid=,etime=,%cpu=,rss=,args=` tells of the processes.
+DetailsMap procProcessDetails(const std::vector<int32_t>& pids);
+// What `lsof -d cwd` tells: the working folders, a removed one still named by its path.
+std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids);
+// What `ps -ax -o pid=,ppid=,comm=` tells: every process with its parent and kernel name.
+ProcessTree procProcessTree();
+
+// The full name of a process whose kernel name `command` was cut to 15 bytes: the executable's
+// file name, else argv[0]'s, when it begins with the cut name. None when nothing was cut or
+// neither name fits.
+std::optional<std::string> fullCommandName(int32_t pid, std::string_view command);
+
+// Decimal PIDs joined by ","; pieces that are no PID are dropped.
+std::vector<int32_t> parsePidList(std::string_view list);
+
+} // namespace quaymark::PortScanner

@@ -1,0 +1,113 @@
+#include "discovery/proc_root.h"
+
+#include "discovery/proc_stat.h"
+#include "discovery/text_parsing.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quaymark {
+
+namespace {
+
+std::string& root() {
+    static std::string folder = "/proc";
+    return folder;
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+std::optional<std::string> readLink(const std::string& path) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<size_t>(n) < target.size()) {
+            target.resize(static_cast<size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+} // namespace
+
+const std::string& procRoot() {
+    return root();
+}
+
+void setProcRoot(std::string folder) {
+    root() = std::move(folder);
+}
+
+bool procAvailable() {
+    return ::access((root() + "/uptime").c_str(), R_OK) == 0;
+}
+
+std::string procPath(int32_t pid, std::string_view entry) {
+    std::string path = root();
+    path += '/';
+    path += std::to_string(pid);
+    path += '/';
+    path += entry;
+    return path;
+}
+
+std::optional<std::string> readProcFile(int32_t pid, std::string_view entry) {
+    if (pid <= 0) return std::nullopt;
+    return readWhole(procPath(pid, entry));
+}
+
+std::optional<std::string> readProcRootFile(std::string_view entry) {
+    std::string path = root();
+    path += '/';
+    path += entry;
+    return readWhole(path);
+}
+
+std::optional<std::string> readProcLink(int32_t pid, std::string_view entry) {
+    if (pid <= 0) return std::nullopt;
+    return readLink(procPath(pid, entry));
+}
+
+std::optional<std::string> ownExecutablePath() {
+    return readLink(root() + "/self/exe");
+}
+
+std::vector<int32_t> procPids() {
+    std::vector<int32_t> pids;
+    DIR* folder = ::opendir(root().c_str());
+    if (!folder) return pids;
+    while (const dirent* entry = ::readdir(folder))
+        if (const auto pid = parseInt32(entry->d_name); pid && *pid > 0) pids.push_back(*pid);
+    ::closedir(folder);
+    return pids;
+}
+
+std::optional<int32_t> procParentPid(int32_t pid) {
+    const auto text = readProcFile(pid, "stat");
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    return stat ? std::optional(stat->ppid) : std::nullopt;
+}
+
+} // namespace quaymark

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one place the process file system is read from. Tests point it at a folder of their own
+// that mimics it; an empty or missing folder stands for a system without it.
+namespace quaymark {
+
+// "/proc" unless a test set another folder.
+const std::string& procRoot();
+// Not thread-safe: set before any work starts, as with the tool table.
+void setProcRoot(std::string root);
+
+// Whether the process file system can be read at the root (its uptime file is there).
+bool procAvailable();
+
+// <root>/<pid>/<entry>.
+std::string procPath(int32_t pid, std::string_view entry);
+
+// The whole of <root>/<pid>/<entry>; none for a PID of 0 or below, a process that is gone, or a
+// file that cannot be read.
+std::optional<std::string> readProcFile(int32_t pid, std::string_view entry);
+
+// The whole of <root>/<entry>, for the system-wide files (uptime).
+std::optional<std::string> readProcRootFile(std::string_view entry);
+
+// The target of the link <root>/<pid>/<entry> (cwd, exe); none when it cannot be read.
+std::optional<std::string> readProcLink(int32_t pid, std::string_view entry);
+
+// The running executable's path (<root>/self/exe); none when it cannot be read.
+std::optional<std::string> ownExecutablePath();
+
+// Every process's PID: the numeric folders of the root.
+std::vector<int32_t> procPids();
+
+// The parent's PID from <root>/<pid>/stat; none when the process is gone.
+std::optional<int32_t> procParentPid(int32_t pid);
+
+// Sets the root for one scope and restores the previous one, for tests.
+class ScopedProcRoot {
+  public:
+    explicit ScopedProcRoot(std::string root) : previous_(procRoot()) { setProcRoot(std::move(root)); }
+    ~ScopedProcRoot() { setProcRoot(previous_); }
+    ScopedProcRoot(const ScopedProcRoot&) = delete;
+    ScopedProcRoot& operator=(const ScopedProcRoot&) = delete;
+
+  private:
+    std::string previous_;
+};
+
+} // namespace quaymark

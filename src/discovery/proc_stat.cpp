@@ -1,0 +1,69 @@
+#include "discovery/proc_stat.h"
+
+#include "discovery/text_parsing.h"
+#include "discovery/unicode_text.h"
+
+#include <charconv>
+#include <unistd.h>
+#include <vector>
+
+namespace quaymark {
+
+namespace {
+
+std::optional<uint64_t> parseUnsigned(std::string_view text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+double clockTicksPerSecond() {
+    static const double ticks = [] {
+        const long value = ::sysconf(_SC_CLK_TCK);
+        return value > 0 ? static_cast<double>(value) : 100.0;
+    }();
+    return ticks;
+}
+
+std::optional<ProcStat> parseProcStat(std::string_view text) {
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return std::nullopt;
+    // After the name: state(3) ppid(4) ... utime(14) stime(15) ... starttime(22), numbered from pid(1).
+    const std::vector<std::string_view> fields = splitWords(text.substr(close + 1));
+    if (fields.size() < 20) return std::nullopt;
+    const auto ppid = parseInt32(fields[1]);
+    const auto utime = parseUnsigned(fields[11]);
+    const auto stime = parseUnsigned(fields[12]);
+    const auto start = parseUnsigned(fields[19]);
+    if (!ppid || !utime || !stime || !start) return std::nullopt;
+    return ProcStat{std::string(text.substr(open + 1, close - open - 1)), *ppid, *utime + *stime, *start};
+}
+
+std::optional<double> parseProcUptime(std::string_view text) {
+    const auto words = splitWords(text);
+    if (words.empty()) return std::nullopt;
+    return parseDouble(words.front());
+}
+
+std::optional<int64_t> parseStatmResidentPages(std::string_view text) {
+    const auto words = splitWords(text);
+    if (words.size() < 2) return std::nullopt;
+    return parseInt64(words[1]);
+}
+
+std::string commandLineFromProc(std::string_view cmdline, std::string_view comm) {
+    while (!cmdline.empty() && cmdline.back() == '\0')
+        cmdline.remove_suffix(1);
+    if (cmdline.empty()) return "[" + decodeUtf8Lossy(comm) + "]";
+    std::string line(cmdline);
+    for (char& c : line)
+        if (c == '\0') c = ' ';
+    return decodeUtf8Lossy(line);
+}
+
+} // namespace quaymark
