@@ -2,9 +2,9 @@
 
 #include "async/background.h"
 #include "discovery/port_scanner.h"
+#include "discovery/report_name.h"
 #include "integrations/intent_texts.h"
 #include "store/port_store.h"
-#include "store/report_name.h"
 
 #include <algorithm>
 
