@@ -57,10 +57,12 @@ class ObservedBase {
 
 // notifyEqual false: an assigned value equal to the current one tells nobody.
 // notifyEqual true: every assignment tells (for values without a meaningful equality).
-template <class T, bool notifyEqual = false> class Observed : public ObservedBase {
+// Read by anyone; written through Observed, or by the owner of an OwnedObserved.
+template <class T, bool notifyEqual = false> class ObservedValue : public ObservedBase {
   public:
-    Observed() = default;
-    explicit Observed(T value) : value_(std::move(value)) {}
+    using value_type = T;
+    ObservedValue() = default;
+    explicit ObservedValue(T value) : value_(std::move(value)) {}
 
     const T& get() const {
         noteRead();
@@ -69,6 +71,7 @@ template <class T, bool notifyEqual = false> class Observed : public ObservedBas
     operator const T&() const { return get(); }
     const T* operator->() const { return &get(); }
 
+  protected:
     void set(T value) {
         if constexpr (!notifyEqual) {
             if (value == value_) {
@@ -78,10 +81,6 @@ template <class T, bool notifyEqual = false> class Observed : public ObservedBas
         }
         value_ = std::move(value);
         announce();
-    }
-    Observed& operator=(T value) {
-        set(std::move(value));
-        return *this;
     }
 
     // Changes the value in place (insert, erase, append) and always tells.
@@ -94,8 +93,40 @@ template <class T, bool notifyEqual = false> class Observed : public ObservedBas
     T value_{};
 };
 
+// A value anyone may read and write.
+template <class T, bool notifyEqual = false> class Observed : public ObservedValue<T, notifyEqual> {
+    using Base = ObservedValue<T, notifyEqual>;
+
+  public:
+    using Base::Base;
+    using Base::mutate;
+    using Base::set;
+    Observed& operator=(T value) {
+        set(std::move(value));
+        return *this;
+    }
+};
+
 // Every assignment tells, equal or not.
 template <class T> using AlwaysObserved = Observed<T, true>;
+
+// A value anyone may read and only Owner may write: a view cannot assign what its owner keeps.
+template <class Owner, class T, bool notifyEqual = false>
+class OwnedObserved : public ObservedValue<T, notifyEqual> {
+    using Base = ObservedValue<T, notifyEqual>;
+    friend Owner;
+
+  public:
+    using Base::Base;
+
+  private:
+    using Base::mutate;
+    using Base::set;
+    OwnedObserved& operator=(T value) {
+        set(std::move(value));
+        return *this;
+    }
+};
 
 // Runs apply, noting every observed value it reads; the first later change of any of them calls
 // onChange once. Keep the returned subscription as long as the reads matter.

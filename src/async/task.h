@@ -7,6 +7,7 @@
 #include "async/executor.h"
 
 #include <cassert>
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -15,6 +16,17 @@
 #include <utility>
 
 namespace quaymark {
+
+namespace detail {
+struct KeptAliveByTasksTag {};
+} // namespace detail
+
+// Base of an object whose member coroutines keep it alive until they end: calling one takes a
+// strong reference that the coroutine's frame holds, so no coroutine copies shared_from_this()
+// itself and a started operation never outlives its object. Such an object lives in a
+// shared_ptr, and its constructor calls none of its coroutines.
+template <class Self>
+class KeptAliveByTasks : public detail::KeptAliveByTasksTag, public std::enable_shared_from_this<Self> {};
 
 namespace detail {
 
@@ -52,11 +64,22 @@ struct TaskContext {
     std::shared_ptr<CancelState> cancel;
 };
 
+// A lambda's closure type is still incomplete inside its own body, hence the size test first.
+template <class T>
+concept KeptAlive = (sizeof(T) > 0) && std::derived_from<T, KeptAliveByTasksTag>;
+
 struct PromiseBase;
 // Ends a spawned task: forgets it and destroys its frame.
 void finishRoot(std::coroutine_handle<> frame, PromiseBase& promise) noexcept;
 
 struct PromiseBase {
+    PromiseBase() = default;
+    // A member coroutine of a KeptAliveByTasks object: the frame holds the object.
+    template <class Owner, class... Args>
+    requires KeptAlive<std::remove_cvref_t<Owner>>
+    explicit PromiseBase(Owner& owner, Args&...) : owner(owner.shared_from_this()) {}
+
+    std::shared_ptr<const void> owner; // released with the frame
     TaskContext context;
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;
@@ -82,6 +105,7 @@ struct PromiseBase {
 };
 
 template <class T> struct TaskPromise : PromiseBase {
+    using PromiseBase::PromiseBase;
     std::optional<T> value;
     template <class U> void return_value(U&& v) { value.emplace(std::forward<U>(v)); }
     T take() {
@@ -91,6 +115,7 @@ template <class T> struct TaskPromise : PromiseBase {
 };
 
 template <> struct TaskPromise<void> : PromiseBase {
+    using PromiseBase::PromiseBase;
     void return_void() {}
     void take() {
         if (exception) std::rethrow_exception(exception);
@@ -102,6 +127,7 @@ template <> struct TaskPromise<void> : PromiseBase {
 template <class T = void> class [[nodiscard]] Task {
   public:
     struct promise_type : detail::TaskPromise<T> {
+        using detail::TaskPromise<T>::TaskPromise;
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     };
     using Handle = std::coroutine_handle<promise_type>;

@@ -2,7 +2,6 @@
 
 #include "async/background.h"
 #include "store/health_rules.h"
-#include "store/held_task.h"
 #include "store/stored_keys.h"
 
 #include <set>
@@ -11,7 +10,6 @@
 namespace quaymark {
 
 Task<void> PortStore::runHealthChecks() {
-    auto self = shared_from_this();
     const Date now = clock().now();
 
     struct Request {
@@ -49,7 +47,7 @@ Task<void> PortStore::runHealthChecks() {
         if (!outcome) break;
         results.insert_or_assign(std::move(outcome->first), std::move(outcome->second));
     }
-    self->applyHealthResults(results);
+    applyHealthResults(results);
 }
 
 void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Result>& results) {
@@ -64,19 +62,16 @@ void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Resu
         outcomes.insert_or_assign(id, result.health);
     health = std::move(outcomes);
 
+    // A port that stopped answering over HTTP loses its old time.
     auto times = responseTimes.get();
     std::erase_if(times, isGone);
-    responseTimes = std::move(times);
-
-    // A port that stopped answering over HTTP loses its old time.
     for (const auto& [id, result] : results) {
-        responseTimes.mutate([&, &id = id, &result = result](auto& all) {
-            if (result.milliseconds)
-                all.insert_or_assign(id, *result.milliseconds);
-            else
-                all.erase(id);
-        });
+        if (result.milliseconds)
+            times.insert_or_assign(id, *result.milliseconds);
+        else
+            times.erase(id);
     }
+    responseTimes = std::move(times);
 }
 
 std::string PortStore::healthPath(int64_t port) const {
@@ -102,7 +97,7 @@ void PortStore::setHealthPath(const std::string& text, const ListeningPort& port
 
     // Probed at once with the new path, however recently it was probed.
     healthCheckedAt.erase(port.id());
-    spawnHolding(executor(), shared_from_this(), [](PortStore& store) { return store.runHealthChecks(); });
+    start(runHealthChecks());
 }
 
 } // namespace quaymark

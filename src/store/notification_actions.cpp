@@ -1,5 +1,4 @@
 #include "platform/desktop.h"
-#include "store/held_task.h"
 #include "store/notification_action.h"
 #include "store/port_store.h"
 
@@ -12,13 +11,10 @@ void PortStore::handleNotificationAction(const std::string& identifier, const No
     case NotificationAction::Kind::none:
         return;
     case NotificationAction::Kind::killAndRetry:
-        spawnHolding(executor(), shared_from_this(), [action](PortStore& store) {
-            return store.killAndRetry(action.port, action.args, action.cwd);
-        });
+        start(killAndRetry(action.port, action.args, action.cwd));
         return;
     case NotificationAction::Kind::relaunch:
-        spawnHolding(executor(), shared_from_this(),
-                     [action](PortStore& store) { return store.relaunch(action.args, action.cwd); });
+        start(relaunch(action.args, action.cwd));
         return;
     case NotificationAction::Kind::openURL:
         if (services_.desktop) services_.desktop->openURL(action.url);

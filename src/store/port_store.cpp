@@ -60,7 +60,16 @@ std::shared_ptr<PortStore> PortStore::create(Services services) {
     return store;
 }
 
-PortStore::PortStore(Services services) : services_(std::move(services)) {
+namespace {
+std::shared_ptr<WebPreviews> makePreviews(const PortStore::Services& services) {
+    auto makeCapturer = services.pageCapturer;
+    if (!makeCapturer) makeCapturer = [] { return std::make_shared<SnapshotHelperCapturer>(); };
+    return std::make_shared<WebPreviews>(services.executor, services.clock, services.defaults,
+                                         std::move(makeCapturer));
+}
+} // namespace
+
+PortStore::PortStore(Services services) : services_(std::move(services)), previews(makePreviews(services_)) {
     assertMainThread();
     if (!services_.scanner) services_.scanner = [] { return std::vector<ListeningPort>{}; };
     launchAtLogin = services_.loginItems && services_.loginItems->status() == LoginItems::Status::enabled;
@@ -68,9 +77,6 @@ PortStore::PortStore(Services services) : services_(std::move(services)) {
     stacks = loadStacks(defaults());
     events = loadEvents(defaults());
     healthPaths = loadHealthPaths(defaults());
-    auto makeCapturer = services_.pageCapturer;
-    if (!makeCapturer) makeCapturer = [] { return std::make_shared<SnapshotHelperCapturer>(); };
-    previews = std::make_shared<WebPreviews>(executor(), clock(), defaults(), std::move(makeCapturer));
 }
 
 PortStore::~PortStore() = default;
@@ -103,11 +109,12 @@ void PortStore::applicationWillTerminate() {
 }
 
 void PortStore::stopAllTunnels() {
-    auto snapshot = tunnels.get();
-    for (auto& [port, tunnel] : snapshot) {
-        tunnels.mutate([port = port](auto& t) { t.erase(port); });
+    if (tunnels.get().empty()) return;
+    // Removed first, so the exits that follow find nothing and say nothing.
+    auto stopping = tunnels.get();
+    tunnels.set({});
+    for (auto& [port, tunnel] : stopping)
         if (tunnel.process) tunnel.process->terminate();
-    }
 }
 
 void PortStore::assertMainThread() const {

@@ -20,6 +20,7 @@
 #include "store/port_event.h"
 #include "store/stack.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,8 +41,12 @@ class WebPreviews;
 // The app's single source of truth: the live port list and everything derived from it, the
 // user's watched ports, stacks, activity history and health paths. Bound to the main thread:
 // every property and operation is used there only; work from other threads is posted to it.
-// Operations that wait are coroutines; start one from plain code with spawn(executor, ...).
-class PortStore : public std::enable_shared_from_this<PortStore> {
+//
+// Views read the observed properties and call the named operations; they write only the few
+// properties that are theirs to set (plain Observed below). Operations that wait are coroutines:
+// the Task one returns keeps the store alive until the operation ends, so a view may start it
+// with start() (or spawn) and forget it.
+class PortStore : public KeptAliveByTasks<PortStore> {
   public:
     // What the store works with; tests pass fakes.
     // Built from the three it cannot do without; the rest are set by name and keep their
@@ -78,84 +83,60 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
 
     class NotificationPresenter;
 
+  private:
+    // First, so the members below can be built from it.
+    Services services_;
+
+  public:
     // Loads the stored state and starts the scan loop on a later turn of the main thread.
     static std::shared_ptr<PortStore> create(Services services);
     ~PortStore();
     PortStore(const PortStore&) = delete;
     PortStore& operator=(const PortStore&) = delete;
 
-    // Stored properties, in order. Observed ones tell their observers when they change.
-    Observed<std::vector<ListeningPort>> ports;
-    Observed<bool> showAll;
-    Observed<std::optional<std::string>> error;
-    Observed<bool> isMenuOpen;
-    Observed<bool> isWindowVisible;
-    std::function<void()> openWindow = [] {};
-    Observed<bool> launchAtLogin;
-    Observed<std::set<int64_t>> watchedPorts;
-    Observed<std::vector<Stack>> stacks;
-    Observed<std::vector<PortEvent>> events;                     // newest first
-    Observed<std::map<std::string, Health>> health;              // by port id "<pid>:<port>"
-    Observed<std::map<std::string, int64_t>> responseTimes;      // milliseconds, by port id
-    Observed<std::map<std::string, std::string>> healthPaths;    // by decimal port number
-    Observed<std::map<int32_t, std::vector<double>>> cpuHistory; // by pid, oldest first, at most 40
-    Observed<std::set<int64_t>> downWatchedPorts;
-    AlwaysObserved<std::map<int64_t, ActiveTunnel>> tunnels;
-    std::shared_ptr<WebPreviews> previews;
-    std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
-    std::map<std::string, Date> healthCheckedAt;
-    bool hasScanned = false;
-    int64_t scanCount = 0;
-    std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
-    std::shared_ptr<NotificationPresenter> notificationPresenter;
+    // Observed properties, in order: read by anyone, written by the store (Owned) or, for the
+    // plain ones, by the views named beside them.
+    template <class T> using Owned = OwnedObserved<PortStore, T>;
+    Owned<std::vector<ListeningPort>> ports;
+    Observed<bool> showAll;                     // the views' toggle for system processes
+    Observed<std::optional<std::string>> error; // banners clear it; the shortcut recorder sets it
+    Observed<bool> isMenuOpen;                  // the panel
+    Observed<bool> isWindowVisible;             // the main window
+    std::function<void()> openWindow = [] {};   // installed by the app
+    Owned<bool> launchAtLogin;                  // changed through setLaunchAtLogin()
+    Owned<std::set<int64_t>> watchedPorts;
+    Owned<std::vector<Stack>> stacks;
+    Observed<std::vector<PortEvent>> events;                  // newest first; the activity views clear it
+    Owned<std::map<std::string, Health>> health;              // by port id "<pid>:<port>"
+    Owned<std::map<std::string, int64_t>> responseTimes;      // milliseconds, by port id
+    Owned<std::map<std::string, std::string>> healthPaths;    // by decimal port number
+    Owned<std::map<int32_t, std::vector<double>>> cpuHistory; // by pid, oldest first, at most 40
+    Observed<std::set<int64_t>> downWatchedPorts;             // the panel empties it when it opens
+    OwnedObserved<PortStore, std::map<int64_t, ActiveTunnel>, true> tunnels; // tells on every assignment
+    const std::shared_ptr<WebPreviews> previews;
 
     // Stored lists; empty when absent or undecodable (the stored value is left as it is).
     static std::vector<Stack> loadStacks(const Defaults& defaults);
     static std::vector<PortEvent> loadEvents(const Defaults& defaults);
-    void saveStacks();
-    void saveEvents();
     // Empties the activity history and removes it from storage.
     void clearEvents();
+
+    // Starts an operation on the main thread; it keeps the store alive until it ends.
+    TaskHandle start(Task<void> operation) { return spawn(executor(), std::move(operation)); }
 
     // Scan loop and refresh.
     Task<void> refresh();
     std::vector<ListeningPort> visiblePorts() const;
-    void sampleCPU();
     // Ends the scan loop at its next step; the app never does, tests do.
     void stopScanLoop() { scanLoopTask_.cancel(); }
 
-    // Activity events.
-    void recordEvents(const std::vector<ListeningPort>& old);
-    PortEvent makeEvent(const std::vector<ListeningPort>& group, Date date, bool started) const;
-
     // Watched ports and notifications.
     void toggleWatch(const ListeningPort& port);
-    void notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old);
     static std::vector<Notifier::Category> notificationCategories();
-    // The one form every notification of the store is posted in: shown at once, with the default
-    // sound, a fresh identifier, and the category and payload when given.
-    void postNotification(std::string title, std::string body,
-                          std::optional<std::string> category = std::nullopt,
-                          std::optional<NotificationPayload> payload = std::nullopt);
-    void requestNotificationPermission();
-    void handleNotificationAction(const std::string& identifier, const NotificationPayload& payload);
 
-    // Stopping. A verified process is held from before its check, so the signals reach it and
-    // never a process that took over its PID; the worker is held only while it is its child.
-    struct VerifiedProcess {
-        std::shared_ptr<ProcessSignals::Process> process;
-        std::shared_ptr<ProcessSignals::Process> worker;
-    };
+    // Stopping.
     Task<void> stop(ListeningPort port);
     Task<void> stopAll(std::vector<ListeningPort> ports);
-    // Nothing (with `error` set) unless the PID still runs the recorded process.
-    Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
-    bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
-    Task<void> runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout);
-    Task<void> stopService(std::string label, std::optional<std::string> name);
-    Task<void> runTool(std::string path, std::vector<std::string> arguments,
-                       std::chrono::milliseconds timeout);
-    Task<void> waitForWorkerExit(VerifiedProcess process);
 
     // Opening, copying and launch at login.
     bool isWeb(const ListeningPort& port) const;
@@ -170,7 +151,6 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
     bool startCommand(const std::string& args, const std::string& cwd,
                       const std::optional<std::string>& execLine = std::nullopt,
                       const std::optional<std::map<std::string, std::string>>& environment = std::nullopt);
-    void watchLaunch(const std::string& args, const std::string& cwd);
     static std::string holderDescription(const ListeningPort& holder);
     void addStack(const std::string& name, std::vector<Stack::Command> commands);
     void deleteStack(const UUID& id);
@@ -181,49 +161,106 @@ class PortStore : public std::enable_shared_from_this<PortStore> {
     Task<void> killAndRetry(int64_t port, std::string args, std::string cwd);
     Task<void> relaunch(std::string args, std::string cwd);
 
-    // Health schedule.
-    Task<void> runHealthChecks();
+    // Health paths.
     std::string healthPath(int64_t port) const;
     void setHealthPath(const std::string& path, const ListeningPort& port);
-    void applyHealthResults(const std::map<std::string, HealthCheck::Result>& results);
 
     // Public tunnels.
     void startTunnel(const ListeningPort& port);
     void stopTunnel(int64_t port);
     void copyPublicURL(int64_t port);
-    // Main-thread steps of a tool's output and exit.
-    void appendTunnelOutput(const std::string& text, int64_t port);
-    void tunnelExited(const std::weak_ptr<TunnelProcess>& process, int64_t port);
 
     // Log sources.
     static std::optional<LogSource> logSource(const ListeningPort& port);
     static std::optional<std::string> laravelLog(const ListeningPort& port);
-    static bool isRegularFile(const std::string& path);
     void openInConsole(const std::string& path);
-
-    // Hands the previews the visible ports whose last probe answered with a status below 400.
-    void refreshPreviews();
 
     // Called once when the app is about to quit: stops every tunnel tool; started commands keep
     // running and nothing needs saving.
     void applicationWillTerminate();
-    void stopAllTunnels();
 
     Executor& executor() const { return services_.executor; }
     Clock& clock() const { return services_.clock; }
-    Defaults& defaults() const { return services_.defaults; }
-    const Services& services() const { return services_; }
+    // The desktop services views act through directly (copying a field, revealing a folder);
+    // either may be missing.
+    Clipboard* clipboard() const { return services_.clipboard; }
+    Desktop* desktop() const { return services_.desktop; }
+    // A regular file (not a link to one, a folder or a FIFO) at the path.
+    static bool isRegularFile(const std::string& path);
 
   private:
+    // Tests and the fixture store reach the internals below through this one door.
+    friend struct PortStoreTestAccess;
+    template <class Property> static void assign(Property& property, typename Property::value_type value) {
+        property = std::move(value);
+    }
+    template <class Property, class Change> static void change(Property& property, Change&& change) {
+        property.mutate(std::forward<Change>(change));
+    }
+
     explicit PortStore(Services services);
     static Task<void> scanLoop(std::shared_ptr<PortStore> store);
     void applyScan(std::vector<ListeningPort> fresh);
+    void sampleCPU();
     void assertMainThread() const;
+    Defaults& defaults() const { return services_.defaults; }
+    ProcessSignals& processSignals() const;
+    void saveStacks();
+    void saveEvents();
+
+    // Activity events.
+    void recordEvents(const std::vector<ListeningPort>& old);
+    PortEvent makeEvent(const std::vector<ListeningPort>& group, Date date, bool started) const;
+
+    // Notifications.
     // Creates the notification presenter, registers the categories and routes the responses.
     void connectNotifications();
-    ProcessSignals& processSignals() const;
+    void notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old);
+    // The one form every notification of the store is posted in: shown at once, with the default
+    // sound, a fresh identifier, and the category and payload when given.
+    void postNotification(std::string title, std::string body,
+                          std::optional<std::string> category = std::nullopt,
+                          std::optional<NotificationPayload> payload = std::nullopt);
+    void requestNotificationPermission();
+    void handleNotificationAction(const std::string& identifier, const NotificationPayload& payload);
 
-    Services services_;
+    // Stopping. A verified process is held from before its check, so the signals reach it and
+    // never a process that took over its PID; the worker is held only while it is its child.
+    struct VerifiedProcess {
+        std::shared_ptr<ProcessSignals::Process> process;
+        std::shared_ptr<ProcessSignals::Process> worker;
+    };
+    // Nothing (with `error` set) unless the PID still runs the recorded process.
+    Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
+    bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
+    Task<void> runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout);
+    Task<void> stopService(std::string label, std::optional<std::string> name);
+    Task<void> runTool(std::string path, std::vector<std::string> arguments,
+                       std::chrono::milliseconds timeout);
+    Task<void> waitForWorkerExit(VerifiedProcess process);
+
+    void watchLaunch(const std::string& args, const std::string& cwd);
+
+    // Health schedule.
+    Task<void> runHealthChecks();
+    void applyHealthResults(const std::map<std::string, HealthCheck::Result>& results);
+
+    // Main-thread steps of a tunnel tool's output and exit.
+    void appendTunnelOutput(const std::string& text, int64_t port);
+    void tunnelExited(const std::weak_ptr<TunnelProcess>& process, int64_t port);
+    void stopAllTunnels();
+
+    // Hands the previews the visible ports whose last probe answered with a status below 400.
+    void refreshPreviews();
+
+    // Bookkeeping no view reads.
+    std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
+    std::map<std::string, Date> healthCheckedAt;
+    bool hasScanned = false;
+    int64_t scanCount = 0;
+    std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
+    std::shared_ptr<NotificationPresenter> notificationPresenter;
+
     TaskHandle scanLoopTask_;
     // Started commands and tunnel tools report through it; closed when the store goes.
     MainThreadGate launchGate_;

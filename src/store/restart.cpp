@@ -24,7 +24,6 @@ bool holdsPort(const std::vector<ListeningPort>& ports, int64_t number) {
 } // namespace
 
 Task<void> PortStore::restart(ListeningPort port) {
-    auto self = shared_from_this();
     const auto container = port.containerName();
     if (!container && !port.service && !(port.hasProjectFolder() && port.args)) co_return;
 
@@ -81,7 +80,6 @@ Task<void> PortStore::restart(ListeningPort port) {
 }
 
 Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string cwd) {
-    auto self = shared_from_this();
     const auto& current = ports.get();
     const auto holder =
         std::find_if(current.begin(), current.end(), [&](const ListeningPort& p) { return p.port == port; });
@@ -99,7 +97,6 @@ Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string c
 }
 
 Task<void> PortStore::relaunch(std::string args, std::string cwd) {
-    auto self = shared_from_this();
     startCommand(args, cwd);
     co_await sleepFor(kStartedPause);
     co_await refresh();

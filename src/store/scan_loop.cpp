@@ -26,15 +26,14 @@ Task<void> PortStore::scanLoop(std::shared_ptr<PortStore> store) {
 }
 
 Task<void> PortStore::refresh() {
-    auto self = shared_from_this();
     auto scanner = services_.scanner;
     // Named, not a temporary inside the co_await: g++ 12 destroys such captures twice.
     auto scanning = background([scanner] { return scanner(); });
     std::vector<ListeningPort> fresh = co_await scanning;
     // Refreshes are not serialised: this one diffs against whatever is in place now.
-    self->applyScan(std::move(fresh));
-    if (self->isMenuOpen.get() || self->isWindowVisible.get()) co_await self->runHealthChecks();
-    if (self->isWindowVisible.get()) self->refreshPreviews();
+    applyScan(std::move(fresh));
+    if (isMenuOpen.get() || isWindowVisible.get()) co_await runHealthChecks();
+    if (isWindowVisible.get()) refreshPreviews();
 }
 
 void PortStore::applyScan(std::vector<ListeningPort> fresh) {
@@ -45,8 +44,9 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     std::set<int64_t> listening;
     for (const auto& p : ports.get())
         listening.insert(p.port);
-    downWatchedPorts.mutate(
-        [&](auto& down) { std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; }); });
+    auto down = downWatchedPorts.get();
+    std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; });
+    downWatchedPorts = std::move(down); // tells only when a port listens again
     if (hasScanned) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);
@@ -59,22 +59,20 @@ void PortStore::sampleCPU() {
     for (const auto& p : ports.get())
         pids.insert(p.pid);
 
+    // Built whole and assigned once: one announcement per scan, none when nothing changed.
     auto history = cpuHistory.get();
     std::erase_if(history, [&](const auto& entry) { return pids.count(entry.first) == 0; });
-    cpuHistory = std::move(history);
-
     for (const auto& p : ports.get()) {
         if (!p.cpu) continue;
         auto sampled = lastSampled.find(p.pid);
         if (sampled != lastSampled.end() && sampled->second == scanCount) continue;
         lastSampled[p.pid] = scanCount;
-        cpuHistory.mutate([&](auto& all) {
-            auto& samples = all[p.pid];
-            samples.push_back(*p.cpu);
-            if (samples.size() > kCPUHistoryLength)
-                samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
-        });
+        auto& samples = history[p.pid];
+        samples.push_back(*p.cpu);
+        if (samples.size() > kCPUHistoryLength)
+            samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
     }
+    cpuHistory = std::move(history);
 
     std::erase_if(lastSampled, [&](const auto& entry) { return pids.count(entry.first) == 0; });
     ++scanCount;

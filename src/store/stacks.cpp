@@ -17,7 +17,6 @@ constexpr int64_t kLogTailBytes = 8192;
 } // namespace
 
 Task<void> PortStore::startStack(Stack stack) {
-    auto self = shared_from_this();
     // Taken once: a command listed twice starts twice.
     const auto running = StackRules::runningCommands(ports.get());
     for (const auto& command : stack.commands) {

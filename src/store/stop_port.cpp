@@ -34,7 +34,6 @@ ProcessSignals& PortStore::processSignals() const {
 }
 
 Task<void> PortStore::stop(ListeningPort port) {
-    auto self = shared_from_this();
     auto verified = co_await verifyPID(port);
     if (!verified) co_return;
     if (auto name = port.containerName()) {
@@ -51,7 +50,6 @@ Task<void> PortStore::stop(ListeningPort port) {
 }
 
 Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
-    auto self = shared_from_this();
     std::vector<ListeningPort> candidates;
     std::set<int32_t> pids;
     const int32_t ownPID = static_cast<int32_t>(getpid());
@@ -80,7 +78,6 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
 }
 
 Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPort port) {
-    auto self = shared_from_this();
     const std::string pid = std::to_string(port.pid);
     if (!port.startedAt || !port.args) {
         error = "Couldn't verify PID " + pid + " is still " + reportName(port) + " — nothing was stopped.";
@@ -131,7 +128,6 @@ bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process
 }
 
 Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout) {
-    auto self = shared_from_this();
     auto docker = dockerExecutable();
     if (!docker) {
         error = std::string("Couldn't find the docker command.");
@@ -156,7 +152,6 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono:
 }
 
 Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {
-    auto self = shared_from_this();
     std::optional<std::string> brew = name ? toolPath(&ToolPaths::brew) : std::nullopt;
     if (brew) {
         std::vector<std::string> arguments{"services", "stop", *name};
@@ -171,14 +166,12 @@ Task<void> PortStore::stopService(std::string label, std::optional<std::string> 
 
 Task<void> PortStore::runTool(std::string path, std::vector<std::string> arguments,
                               std::chrono::milliseconds timeout) {
-    auto self = shared_from_this();
     auto running =
         background([path, arguments, timeout] { runCommand(path, arguments, {.timeout = timeout}); });
     co_await running;
 }
 
 Task<void> PortStore::waitForWorkerExit(VerifiedProcess process) {
-    auto self = shared_from_this();
     if (!process.worker) co_return;
     for (int poll = 0; poll < kWorkerPolls; ++poll) {
         if (process.worker->send(0) != 0) co_return;

@@ -28,9 +28,17 @@ void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old)
         current.insert(p.port);
     const auto watched = watchedPorts.get();
     std::set<int64_t> notified;
-    for (const auto& p : old) {
-        if (!watched.count(p.port) || current.count(p.port) || !notified.insert(p.port).second) continue;
-        downWatchedPorts.mutate([&p](auto& down) { down.insert(p.port); });
+    std::vector<const ListeningPort*> stopped;
+    for (const auto& p : old)
+        if (watched.count(p.port) && !current.count(p.port) && notified.insert(p.port).second)
+            stopped.push_back(&p);
+    if (stopped.empty()) return;
+    // One announcement for the whole scan, however many stopped.
+    auto down = downWatchedPorts.get();
+    down.insert(notified.begin(), notified.end());
+    downWatchedPorts = std::move(down);
+    for (const ListeningPort* stop : stopped) {
+        const ListeningPort& p = *stop;
         const bool canStartAgain = p.hasProjectFolder() && !p.service && !p.container && p.args;
         NotificationPayload payload;
         payload.port = p.port;

@@ -54,3 +54,31 @@ TEST(Observed, TrackingFiresOnceForTheValuesThatWereRead) {
     read = 4;
     EXPECT_EQ(fired, 1);
 }
+
+namespace {
+
+template <class P>
+concept Writable = requires(P& p, typename P::value_type v) {
+    p = v;
+    p.set(v);
+    p.mutate([](auto&) {});
+};
+
+struct Owner {
+    OwnedObserved<Owner, int> value;
+    void change(int v) { value = v; }
+};
+
+} // namespace
+
+TEST(Observed, OnlyTheOwnerWritesAnOwnedValue) {
+    static_assert(Writable<Observed<int>>);
+    static_assert(!Writable<OwnedObserved<Owner, int>>);
+    Owner owner;
+    int calls = 0;
+    auto sub = owner.value.observe([&] { ++calls; });
+    owner.change(1);
+    owner.change(1);
+    EXPECT_EQ(owner.value.get(), 1);
+    EXPECT_EQ(calls, 1);
+}

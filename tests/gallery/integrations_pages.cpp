@@ -6,7 +6,7 @@
 #include "integrations/general_settings_view.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
-#include "store/port_store.h"
+#include "store/fixture_store.h"
 
 #include <QPushButton>
 
@@ -18,25 +18,20 @@ namespace {
 
 struct Fixture {
     ManualExecutor executor;
-    InMemoryDefaults defaults;
-    std::shared_ptr<PortStore> store;
+    InMemoryDefaults defaults; // the settings' own keys
+    FixtureStore store{executor, executor.clock()};
 };
 
 // Fixtures live as long as the gallery: the views observe their stores.
 Fixture& fixture() {
     static std::deque<Fixture> fixtures;
-    Fixture& f = fixtures.emplace_back();
-    PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
-    services.scanner = [] { return std::vector<ListeningPort>{}; };
-    services.startScanLoop = false;
-    f.store = PortStore::create(std::move(services));
-    return f;
+    return fixtures.emplace_back();
 }
 
 QWidget* welcome(bool used) {
     Fixture& f = fixture();
-    f.store->launchAtLogin = used;
-    auto* sheet = new WelcomeSheet(f.store, "\u2325\u2318P", {});
+    f.store.setLaunchAtLogin(used);
+    auto* sheet = new WelcomeSheet(f.store.store(), "\u2325\u2318P", {});
     if (used) {
         sheet->allowButton()->click();
         sheet->copyButton()->click();
@@ -56,11 +51,11 @@ QWidget* tab(QWidget* content) {
 QWidget* general(bool changed) {
     Fixture& f = fixture();
     if (changed) {
-        f.store->launchAtLogin = true;
+        f.store.setLaunchAtLogin(true);
         f.store->showAll = true;
         f.defaults.set("showWebPreviews", false);
     }
-    auto* view = new GeneralSettingsView(f.store, f.defaults, f.executor, [] {});
+    auto* view = new GeneralSettingsView(f.store.store(), f.defaults, f.executor, [] {});
     if (changed) view->copyButton()->click();
     return tab(view);
 }

@@ -2,6 +2,7 @@
 
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
+#include "store/port_store_test_access.h"
 #include "store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_process_signals.h"
@@ -77,7 +78,7 @@ struct ActionFixture : StoreFixture {
     // Waits for every started command to end.
     void waitForLaunched() {
         if (!store) return;
-        for (const auto& p : store->launched)
+        for (const auto& p : PortStoreTestAccess::launched(*store))
             p.waitUntilExit();
     }
 };

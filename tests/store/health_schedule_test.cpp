@@ -1,4 +1,5 @@
 #include "store/health_rules.h"
+#include "store/port_store_test_access.h"
 #include "store_fixture.h"
 #include "support/listener_process.h"
 
@@ -75,7 +76,7 @@ struct HealthSchedule : ::testing::Test, test::StoreFixture {
     // One whole pass; the ports it probed.
     std::vector<int64_t> pass() {
         probes.clear();
-        spawn(executor, store->runHealthChecks());
+        spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
         executor.settle();
         std::vector<int64_t> probed;
         for (const auto& p : probes)
@@ -127,7 +128,7 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     replies[3000] = {Health::noResponse(), std::nullopt};
     replies[3001] = answered(200, 7);
     executor.advance(31s);
-    spawn(executor, store->runHealthChecks());
+    spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
     executor.runReady();
     ASSERT_EQ(executor.heldJobCount(), 2u);
     answers = {{devPort(2, 3001)}};
@@ -161,7 +162,7 @@ TEST_F(HealthSchedule, AllDueProbesRunAtOnce) {
     for (int i = 0; i < 10; ++i)
         servers.push_back(devPort(100 + i, 3000 + i));
     scan(servers);
-    spawn(executor, store->runHealthChecks());
+    spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
     executor.runReady();
     // Every probe is under way before any has finished: the pass takes as long as the slowest.
     EXPECT_EQ(executor.heldJobCount(), 10u);

@@ -1,4 +1,5 @@
 #include "actions_fixture.h"
+#include "store/port_store_test_access.h"
 
 #include "platform/xdg_autostart.h"
 #include "support/temp_dir.h"
@@ -34,7 +35,7 @@ TEST(OpenCopy, WebPortsFollowTheLastProbeOrElseTheDevServerRule) {
     for (const auto& c : cases) {
         ActionsFixture f;
         auto store = f.makeStore();
-        if (c.health) store->health = std::map<std::string, Health>{{c.port.id(), *c.health}};
+        if (c.health) PortStoreTestAccess::set(store->health, {{c.port.id(), *c.health}});
         EXPECT_EQ(store->isWeb(c.port), c.web) << c.name;
 
         store->openInBrowser(c.port);

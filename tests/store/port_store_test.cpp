@@ -1,5 +1,6 @@
 #include "platform/json_file_defaults.h"
 #include "platform/login_items.h"
+#include "store/port_store_test_access.h"
 #include "store/record_json.h"
 #include "store_fixture.h"
 #include "support/temp_dir.h"
@@ -28,6 +29,23 @@ struct FakeTunnelProcess : TunnelProcess {
     void terminate() override { ++*terminated; }
 };
 
+template <class P>
+concept Assignable = requires(P& p, typename P::value_type v) {
+    p = v;
+};
+
+// What views may set, and nothing else.
+static_assert(Assignable<decltype(PortStore::showAll)> && Assignable<decltype(PortStore::error)> &&
+              Assignable<decltype(PortStore::isMenuOpen)> &&
+              Assignable<decltype(PortStore::isWindowVisible)> && Assignable<decltype(PortStore::events)> &&
+              Assignable<decltype(PortStore::downWatchedPorts)>);
+static_assert(!Assignable<decltype(PortStore::ports)> && !Assignable<decltype(PortStore::health)> &&
+              !Assignable<decltype(PortStore::tunnels)> && !Assignable<decltype(PortStore::watchedPorts)> &&
+              !Assignable<decltype(PortStore::stacks)> && !Assignable<decltype(PortStore::cpuHistory)> &&
+              !Assignable<decltype(PortStore::launchAtLogin)> &&
+              !Assignable<decltype(PortStore::responseTimes)> &&
+              !Assignable<decltype(PortStore::healthPaths)>);
+
 } // namespace
 
 TEST(PortStore, FirstLaunchStartsEmpty) {
@@ -44,7 +62,7 @@ TEST(PortStore, FirstLaunchStartsEmpty) {
     EXPECT_TRUE(store->events.get().empty());
     EXPECT_TRUE(store->healthPaths.get().empty());
     EXPECT_FALSE(store->error.get());
-    EXPECT_FALSE(store->hasScanned);
+    EXPECT_FALSE(PortStoreTestAccess::hasScanned(*store));
     EXPECT_TRUE(store->launchAtLogin.get());
     login.value = LoginItems::Status::requiresApproval;
     EXPECT_FALSE(PortStore::create(services)->launchAtLogin.get());
@@ -137,11 +155,31 @@ TEST(PortStore, TerminationStopsEveryTunnel) {
                                        .process = std::make_shared<FakeTunnelProcess>(&terminated),
                                        .url = std::nullopt,
                                        .output = ""});
-    store->tunnels = running;
+    PortStoreTestAccess::set(store->tunnels, running);
     int told = 0;
     auto sub = store->tunnels.observe([&] { ++told; });
     store->applicationWillTerminate();
     EXPECT_EQ(terminated, 2);
     EXPECT_TRUE(store->tunnels.get().empty());
-    EXPECT_EQ(told, 2);
+    EXPECT_EQ(told, 1) << "one announcement for all of them";
+    store->applicationWillTerminate();
+    EXPECT_EQ(told, 1) << "nothing left to stop, nothing to tell";
+}
+
+TEST(PortStore, AnOperationKeepsTheStoreAliveUntilItEnds) {
+    StoreFixture f;
+    std::weak_ptr<PortStore> weak = f.makeStore();
+    {
+        Task<void> unstarted = f.store->refresh();
+        f.store.reset();
+        EXPECT_FALSE(weak.expired()) << "held by the operation";
+        f.store = weak.lock();
+    }
+    auto handle = f.store->start(f.store->refresh());
+    f.store.reset();
+    EXPECT_FALSE(weak.expired());
+    f.executor.settle();
+    EXPECT_TRUE(handle.isDone());
+    EXPECT_EQ(f.scans, 1);
+    EXPECT_TRUE(weak.expired()) << "released when it ended";
 }

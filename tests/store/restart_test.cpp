@@ -1,5 +1,6 @@
 #include "action_fixture.h"
 #include "discovery/port_scanner.h"
+#include "store/port_store_test_access.h"
 #include "support/listener_process.h"
 
 #include <gtest/gtest.h>
@@ -223,8 +224,8 @@ TEST(RestartEndToEnd, DevServerComesBackOnItsPort) {
     listener.waitForExit(); // ended by the SIGTERM; reaped so the exit probe sees it gone
     f.executor.advance(100ms);
     f.executor.settle();
-    ASSERT_EQ(store->launched.size(), 1u) << store->error.get().value_or("");
-    const int32_t newPID = store->launched[0].pid();
+    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << store->error.get().value_or("");
+    const int32_t newPID = PortStoreTestAccess::launched(*store)[0].pid();
     EXPECT_NE(newPID, listener.pid());
 
     for (int i = 0; i < 500 && !accepts(number); ++i)
@@ -239,7 +240,7 @@ TEST(RestartEndToEnd, DevServerComesBackOnItsPort) {
     EXPECT_EQ(back->cwd, shop.string());
 
     kill(newPID, SIGKILL);
-    store->launched[0].waitUntilExit();
+    PortStoreTestAccess::launched(*store)[0].waitUntilExit();
 }
 
 } // namespace quaymark

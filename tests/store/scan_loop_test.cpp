@@ -1,3 +1,4 @@
+#include "store/port_store_test_access.h"
 #include "store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ TEST(ScanLoop, RescansEveryFiveSecondsOrTwoWhileSomethingShowsPorts) {
     EXPECT_EQ(f.scans, 0) << "the first scan waits for the constructor to return";
     f.executor.settle();
     EXPECT_EQ(f.scans, 1);
-    EXPECT_TRUE(store->hasScanned);
+    EXPECT_TRUE(PortStoreTestAccess::hasScanned(*store));
     EXPECT_EQ(f.executor.nextTimerDelay(), Executor::Duration(5s));
 
     store->isMenuOpen = true;
@@ -36,7 +37,7 @@ TEST(ScanLoop, RescansEveryFiveSecondsOrTwoWhileSomethingShowsPorts) {
     EXPECT_EQ(f.scans, 3);
 }
 
-TEST(ScanLoop, EqualResultsTellNobodyWhileCPUAndDownWatchedAlwaysTell) {
+TEST(ScanLoop, EachScanTellsOnlyWhatChangedAndEachPropertyOnce) {
     StoreFixture f;
     auto store = f.makeStore();
     int portsTold = 0, cpuTold = 0, downTold = 0;
@@ -44,18 +45,39 @@ TEST(ScanLoop, EqualResultsTellNobodyWhileCPUAndDownWatchedAlwaysTell) {
     auto b = store->cpuHistory.observe([&] { ++cpuTold; });
     auto c = store->downWatchedPorts.observe([&] { ++downTold; });
 
-    auto web = devPort(10, 3000);
-    web.cpu = 1.5;
-    f.scan({web});
-    f.scan({web});
-    EXPECT_EQ(portsTold, 1);
+    std::vector<ListeningPort> twenty;
+    for (int i = 0; i < 20; ++i) {
+        twenty.push_back(devPort(100 + i, 3000 + i));
+        twenty.back().cpu = 1.5;
+    }
+    f.scan(twenty);
+    EXPECT_EQ(cpuTold, 1) << "twenty new samples, one announcement";
+    f.scan(twenty);
+    EXPECT_EQ(portsTold, 1) << "an equal list tells nobody";
     EXPECT_EQ(cpuTold, 2);
-    EXPECT_EQ(downTold, 2);
+    EXPECT_EQ(downTold, 0) << "nothing went down";
 
     auto db = devPort(11, 5432, "postgres");
+    f.scan({db});
+    f.scan({db});
+    EXPECT_EQ(portsTold, 2);
+    EXPECT_EQ(cpuTold, 3) << "pruned once; no readings after that, no change";
+    auto web = devPort(10, 3000);
     f.scan({db, web});
     f.scan({web, db});
-    EXPECT_EQ(portsTold, 3) << "a list that differs only in order is a change";
+    EXPECT_EQ(portsTold, 4) << "a list that differs only in order is a change";
+
+    // Two watched ports stop in one scan: one announcement.
+    store->toggleWatch(web);
+    store->toggleWatch(db);
+    downTold = 0;
+    f.scan({});
+    EXPECT_EQ(store->downWatchedPorts.get(), (std::set<int64_t>{3000, 5432}));
+    EXPECT_EQ(downTold, 1);
+    f.scan({web});
+    EXPECT_EQ(downTold, 2) << "3000 listens again";
+    f.scan({web});
+    EXPECT_EQ(downTold, 2);
 }
 
 TEST(ScanLoop, CPUHistoryKeepsFortySamplesPerProcessAndOnlyForListeningOnes) {
@@ -72,11 +94,11 @@ TEST(ScanLoop, CPUHistoryKeepsFortySamplesPerProcessAndOnlyForListeningOnes) {
     EXPECT_EQ(samples.front(), 2.0);
     EXPECT_EQ(samples.back(), 41.0);
     EXPECT_FALSE(store->cpuHistory.get().count(20)) << "no reading, no history";
-    EXPECT_EQ(store->scanCount, 41);
+    EXPECT_EQ(PortStoreTestAccess::scanCount(*store), 41);
 
     f.scan({other});
     EXPECT_FALSE(store->cpuHistory.get().count(10));
-    EXPECT_FALSE(store->lastSampled.count(10));
+    EXPECT_FALSE(PortStoreTestAccess::lastSampled(*store).count(10));
     a.cpu = 7;
     f.scan({a});
     EXPECT_EQ(store->cpuHistory.get().at(10), std::vector<double>{7});
@@ -128,5 +150,5 @@ TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {
     EXPECT_EQ(events[2].port, 8000);
     EXPECT_FALSE(events[0].started);
     EXPECT_FALSE(events[1].started);
-    EXPECT_EQ(store->scanCount, 3);
+    EXPECT_EQ(PortStoreTestAccess::scanCount(*store), 3);
 }

@@ -1,5 +1,6 @@
 #include "action_fixture.h"
 #include "store/launch_notice.h"
+#include "store/port_store_test_access.h"
 #include "store/stack_rules.h"
 
 #include <algorithm>
@@ -193,15 +194,15 @@ TEST_F(Stacks, StartFailureIsReportedAndASuccessClearsIt) {
     store->startCommand("npm run dev", gone);
     ASSERT_TRUE(store->error.get());
     EXPECT_TRUE(store->error.get()->starts_with("Couldn't start npm run dev: ")) << *store->error.get();
-    EXPECT_TRUE(store->launched.empty());
+    EXPECT_TRUE(PortStoreTestAccess::launched(*store).empty());
 
     EXPECT_TRUE(store->startCommand("npm run dev", shop));
     EXPECT_FALSE(store->error.get());
-    EXPECT_EQ(store->launched.size(), 1u);
+    EXPECT_EQ(PortStoreTestAccess::launched(*store).size(), 1u);
     waitForLaunched();
     // Ended commands leave the list at the next start.
     EXPECT_TRUE(store->startCommand("vite", shop));
-    EXPECT_EQ(store->launched.size(), 1u);
+    EXPECT_EQ(PortStoreTestAccess::launched(*store).size(), 1u);
 }
 
 TEST_F(Stacks, FailedCommandIsNotifiedOnceWithItsDiagnosis) {
@@ -249,7 +250,7 @@ TEST_F(Stacks, FailedCommandIsNotifiedOnceWithItsDiagnosis) {
 
 TEST_F(Stacks, ExitAfterTheStoreIsGoneDoesNothing) {
     ASSERT_TRUE(store->startCommand("false", folder("shop")));
-    auto started = store->launched;
+    auto started = PortStoreTestAccess::launched(*store);
     store.reset();
     for (const auto& p : started)
         p.waitUntilExit();

@@ -2,6 +2,7 @@
 #include "discovery/tool_paths.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
+#include "store/port_store_test_access.h"
 #include "store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_tool.h"
@@ -117,7 +118,7 @@ TEST_F(Tunnels, PublicAddressIsCopiedAndNotifiedOnce) {
                   {"tunnel", "--no-autoupdate", "--url", "http://localhost:3000"}}));
 
     // Later addresses change nothing.
-    store->appendTunnelOutput("https://other.trycloudflare.com\n", 3000);
+    PortStoreTestAccess::appendTunnelOutput(*store, "https://other.trycloudflare.com\n", 3000);
     EXPECT_EQ(*tunnel(3000)->url, kAddress);
     EXPECT_EQ(clipboard.texts.size(), 1u);
     EXPECT_EQ(notifier.posts.size(), 1u);
@@ -129,34 +130,34 @@ TEST_F(Tunnels, PublicAddressIsCopiedAndNotifiedOnce) {
 
 TEST_F(Tunnels, AddressSplitAcrossChunksAndTheKeptOutput) {
     auto process = std::make_shared<IdleProcess>();
-    store->tunnels.mutate([&](auto& t) {
+    PortStoreTestAccess::mutate(store->tunnels, [&](auto& t) {
         t[3000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
     });
-    store->appendTunnelOutput("url=https://ab12.ngrok-", 3000);
+    PortStoreTestAccess::appendTunnelOutput(*store, "url=https://ab12.ngrok-", 3000);
     EXPECT_FALSE(tunnel(3000)->url);
-    store->appendTunnelOutput("free.app\n", 3000);
+    PortStoreTestAccess::appendTunnelOutput(*store, "free.app\n", 3000);
     EXPECT_EQ(tunnel(3000)->url, "https://ab12.ngrok-free.app");
 
     // Only the last 4000 characters are kept; an address that scrolled out is never seen.
-    store->tunnels.mutate([&](auto& t) {
+    PortStoreTestAccess::mutate(store->tunnels, [&](auto& t) {
         t[4000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
     });
-    store->appendTunnelOutput(std::string(kAddress) + " ", 4000);
+    PortStoreTestAccess::appendTunnelOutput(*store, std::string(kAddress) + " ", 4000);
     EXPECT_TRUE(tunnel(4000)->url); // found at once
-    store->tunnels.mutate([&](auto& t) {
+    PortStoreTestAccess::mutate(store->tunnels, [&](auto& t) {
         t[5000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
     });
-    store->appendTunnelOutput("https://late", 5000);
-    store->appendTunnelOutput(std::string(4000, 'x'), 5000);
-    store->appendTunnelOutput(".trycloudflare.com", 5000);
+    PortStoreTestAccess::appendTunnelOutput(*store, "https://late", 5000);
+    PortStoreTestAccess::appendTunnelOutput(*store, std::string(4000, 'x'), 5000);
+    PortStoreTestAccess::appendTunnelOutput(*store, ".trycloudflare.com", 5000);
     EXPECT_FALSE(tunnel(5000)->url);
     EXPECT_EQ(tunnel(5000)->output, std::string(3982, 'x') + ".trycloudflare.com");
     // Characters, not bytes: "é" counts once.
-    store->appendTunnelOutput(std::string(4000, 'x') + "\xc3\xa9", 5000);
+    PortStoreTestAccess::appendTunnelOutput(*store, std::string(4000, 'x') + "\xc3\xa9", 5000);
     EXPECT_EQ(tunnel(5000)->output, std::string(3999, 'x') + "\xc3\xa9");
 
     // Output for a port without a tunnel is dropped.
-    store->appendTunnelOutput(kAddress, 6000);
+    PortStoreTestAccess::appendTunnelOutput(*store, kAddress, 6000);
     EXPECT_EQ(tunnel(6000), nullptr);
 }
 
@@ -267,12 +268,12 @@ TEST_F(Tunnels, ToolChoiceAndWhatIsNotStarted) {
 TEST_F(Tunnels, CopyingNeedsAnAddress) {
     auto process = std::make_shared<IdleProcess>();
     store->copyPublicURL(3000);
-    store->tunnels.mutate([&](auto& t) {
+    PortStoreTestAccess::mutate(store->tunnels, [&](auto& t) {
         t[3000] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
     });
     store->copyPublicURL(3000);
     EXPECT_TRUE(clipboard.texts.empty());
-    store->tunnels.mutate([&](auto& t) { t[3000].url = kAddress; });
+    PortStoreTestAccess::mutate(store->tunnels, [&](auto& t) { t[3000].url = kAddress; });
     store->copyPublicURL(3000);
     EXPECT_EQ(clipboard.texts, std::vector<std::string>{kAddress});
 }

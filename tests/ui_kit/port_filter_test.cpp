@@ -1,5 +1,6 @@
 #include "ui/kit/port_filter.h"
 
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "ui_kit/kit_ports.h"
 
@@ -85,8 +86,8 @@ TEST(PortFilter, Chips) {
         {"plain process", sshd, std::nullopt, {F::all, F::other}},
     };
     for (const auto& c : cases) {
-        store->health.set({});
-        if (c.health) store->health.set({{c.port.id(), *c.health}});
+        PortStoreTestAccess::set(store->health, {});
+        if (c.health) PortStoreTestAccess::set(store->health, {{c.port.id(), *c.health}});
         std::vector<PortFilter> matching;
         for (auto filter : F::allCases())
             if (filter.matches(c.port, *store)) matching.push_back(filter);

@@ -1,6 +1,7 @@
 #include "ui/kit/port_menu_model.h"
 
 #include "discovery/process_arguments.h"
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -81,8 +82,9 @@ class PortMenu : public ::testing::Test {
 
     std::vector<PortMenuElement> build(const Case& c) {
         const ListeningPort port = makePort(c.port);
-        store->watchedPorts.set(c.watched ? std::set<int64_t>{port.port} : std::set<int64_t>{});
-        store->tunnels.mutate([&](auto& all) {
+        PortStoreTestAccess::set(store->watchedPorts,
+                                 c.watched ? std::set<int64_t>{port.port} : std::set<int64_t>{});
+        PortStoreTestAccess::mutate(store->tunnels, [&](auto& all) {
             all.clear();
             if (c.tunnel) all[port.port] = *c.tunnel;
         });
@@ -227,7 +229,7 @@ TEST_F(PortMenu, ActionsReachTheStoreClipboardAndDesktop) {
 
     // Stopping a tunnel ends its process and drops the entry.
     auto process = std::make_shared<IdleProcess>();
-    store->tunnels.mutate([&](auto& all) {
+    PortStoreTestAccess::mutate(store->tunnels, [&](auto& all) {
         all[8080] = ActiveTunnel{TunnelTool::ngrok, process, std::nullopt, ""};
     });
     const auto sharing = portMenuItems(*store, makePort(herd.port), true, PortMenuChecks::system());

@@ -1,5 +1,6 @@
 #include "ui/kit/row_entries.h"
 
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "ui_kit/kit_ports.h"
 
@@ -18,7 +19,7 @@ struct Rows : ::testing::Test {
     std::shared_ptr<PortStore> store = fixture.makeStore();
 
     void probed(const ListeningPort& port, Health health) {
-        store->health.mutate([&](auto& all) { all[port.id()] = health; });
+        PortStoreTestAccess::mutate(store->health, [&](auto& all) { all[port.id()] = health; });
     }
 
     // (group title, [(id, otherPorts)]) per section, for compact expectations.
@@ -65,7 +66,7 @@ TEST_F(Rows, GroupRule) {
         {"neither", plain, Health::unknown(), PortGroup::other},
     };
     for (const auto& c : cases) {
-        store->health.set({});
+        PortStoreTestAccess::set(store->health, {});
         if (c.health) probed(c.port, *c.health);
         EXPECT_EQ(portGroup(c.port, *store), c.expected) << c.label;
     }

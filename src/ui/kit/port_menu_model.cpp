@@ -123,8 +123,8 @@ std::vector<PortMenuElement> portMenuItems(const PortStore& store, const Listeni
 
 void perform(const PortMenuAction& action, PortStore& store) {
     const ListeningPort& port = action.port;
-    Clipboard* clipboard = store.services().clipboard;
-    Desktop* desktop = store.services().desktop;
+    Clipboard* clipboard = store.clipboard();
+    Desktop* desktop = store.desktop();
     switch (action.kind) {
     case PortMenuAction::none:
         return;

@@ -1,0 +1,9 @@
+quaymark_core_sources(
+  clock.cpp
+  executor.cpp
+  manual_executor.cpp
+  observed.cpp
+  sleep.cpp
+  task.cpp
+  thread_pool.cpp
+)

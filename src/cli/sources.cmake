@@ -1,0 +1,9 @@
+quaymark_core_sources(
+  command_line.cpp
+  install_command.cpp
+  kill_port.cpp
+  open_port.cpp
+  port_table.cpp
+  start_app.cpp
+  terminal_output.cpp
+)

@@ -1,0 +1,36 @@
+quaymark_core_sources(
+  captured_launch.cpp
+  executable_lookup.cpp
+  health_check.cpp
+  health_status_line.cpp
+  lan_address.cpp
+  launch_failure.cpp
+  listening_port.cpp
+  local_sites.cpp
+  log_files.cpp
+  lsof_output.cpp
+  path_text.cpp
+  port_scan.cpp
+  proc_args.cpp
+  proc_readers.cpp
+  proc_root.cpp
+  proc_stat.cpp
+  process_runner.cpp
+  process_signal.cpp
+  process_tree.cpp
+  project_detector.cpp
+  project_files.cpp
+  ps_output.cpp
+  qr_code.cpp
+  recent_cpu.cpp
+  regex.cpp
+  report_name.cpp
+  service_labels.cpp
+  shell_quote.cpp
+  tcp_exchange.cpp
+  text_lines.cpp
+  text_parsing.cpp
+  tool_paths.cpp
+  unicode_text.cpp
+  user_folders.cpp
+)

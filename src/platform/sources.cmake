@@ -1,0 +1,13 @@
+quaymark_core_sources(
+  atomic_file.cpp
+  base64.cpp
+  child_spawn.cpp
+  defaults.cpp
+  file_reading.cpp
+  json_file_defaults.cpp
+  json_text_repair.cpp
+  opener_desktop.cpp
+  pidfd_signals.cpp
+  snapshot_helper_capturer.cpp
+  xdg_autostart.cpp
+)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/port_store.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quaymark {
+
+// The one door past the store's narrow face, for tests and the fixture store only: writes what
+// the store owns and reaches its internal steps and bookkeeping. Views never include it.
+struct PortStoreTestAccess {
+    // Assigns or changes a property the store owns, announcing as the store would.
+    template <class Property> static void set(Property& property, typename Property::value_type value) {
+        PortStore::assign(property, std::move(value));
+    }
+    template <class Property, class Change> static void mutate(Property& property, Change&& change) {
+        PortStore::change(property, std::forward<Change>(change));
+    }
+
+    static bool& hasScanned(PortStore& store) { return store.hasScanned; }
+    static int64_t& scanCount(PortStore& store) { return store.scanCount; }
+    static std::map<int32_t, int64_t>& lastSampled(PortStore& store) { return store.lastSampled; }
+    static std::vector<ProcessArguments::LaunchedProcess>& launched(PortStore& store) {
+        return store.launched;
+    }
+
+    static Task<void> runHealthChecks(PortStore& store) { return store.runHealthChecks(); }
+    static void appendTunnelOutput(PortStore& store, const std::string& text, int64_t port) {
+        store.appendTunnelOutput(text, port);
+    }
+};
+
+} // namespace quaymark

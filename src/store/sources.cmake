@@ -1,0 +1,31 @@
+quaymark_core_sources(
+  fixture_store.cpp
+  health_rules.cpp
+  health_schedule.cpp
+  launch_notice.cpp
+  log_sources.cpp
+  log_tail.cpp
+  log_text.cpp
+  notification_action.cpp
+  notification_actions.cpp
+  notification_payload.cpp
+  notifications.cpp
+  open_copy.cpp
+  port_events.cpp
+  port_store.cpp
+  previews_step.cpp
+  record_json.cpp
+  record_support.cpp
+  records.cpp
+  restart.cpp
+  scan_loop.cpp
+  stack_rules.cpp
+  stacks.cpp
+  stop_port.cpp
+  tunnel_process.cpp
+  tunnel_tool.cpp
+  tunnels.cpp
+  uuid.cpp
+  watched_ports.cpp
+  web_previews.cpp
+)

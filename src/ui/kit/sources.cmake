@@ -1,0 +1,18 @@
+# Pure presentation logic (models, rows, texts, styles): core, no Qt. Widgets that draw it live
+# in widgets/ and are listed there. Add each new file by name.
+quaymark_core_sources(
+  activity_sessions.cpp
+  calendar_days.cpp
+  color.cpp
+  kit_geometry.cpp
+  named_colors.cpp
+  port_filter.cpp
+  port_menu_model.cpp
+  port_names.cpp
+  row_entries.cpp
+  row_reconciler.cpp
+  row_text.cpp
+  spring_curve.cpp
+  symbol_table.cpp
+  tool_style.cpp
+)

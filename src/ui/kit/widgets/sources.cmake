@@ -1,0 +1,28 @@
+# Qt widgets of the kit: the UI module. Add each new file by name, e.g.
+# quaymark_ui_sources(
+#   symbol_label.cpp
+# )
+quaymark_ui_sources(
+  app_icon.cpp
+  appearance.cpp
+  card_frame.cpp
+  continuous_rect.cpp
+  desktop_portal.cpp
+  health_dot.cpp
+  icon_button.cpp
+  icon_tile.cpp
+  keycaps.cpp
+  kit_colors.cpp
+  kit_fonts.cpp
+  kit_icon_engine.cpp
+  kit_paint.cpp
+  logo_images.cpp
+  motion.cpp
+  overhang_layer.cpp
+  port_menu.cpp
+  port_pill.cpp
+  pulse_ring.cpp
+  reduce_motion.cpp
+  symbol_painter.cpp
+  visual_effect_background.cpp
+)
