@@ -3,6 +3,7 @@
 #include "gallery.h"
 
 #include "async/manual_executor.h"
+#include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
@@ -62,6 +63,7 @@ QWidget* general(bool changed) {
 
 const Registration settingsGeneral{"settings-general", [] { return general(false); }};
 const Registration settingsGeneralChanged{"settings-general-changed", [] { return general(true); }};
+const Registration settingsAbout{"settings-about", [] { return tab(new AboutSettingsView); }};
 
 } // namespace
 

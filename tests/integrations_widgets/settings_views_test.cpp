@@ -1,11 +1,14 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "store/actions_fixture.h"
 
+#include "integrations/about_settings_model.h"
+#include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
 #include "integrations/switch_toggle.h"
 #include "platform/json_file_defaults.h"
 #include "support/temp_dir.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -40,6 +43,12 @@ TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
     GeneralSettingsView again(
         store, reread, f.executor, [] {}, nullptr);
     EXPECT_FALSE(again.toggle(GeneralSettingsModel::showWindowAtLaunchTitle)->isChecked());
+}
+
+TEST(AboutSettingsView, ShowsTheBuildsVersion) {
+    AboutSettingsView view;
+    EXPECT_TRUE(view.findChild<QLabel*>(QString::fromStdString(AboutSettings::versionText())));
+    EXPECT_TRUE(view.findChild<QLabel*>(AboutSettings::tagline));
 }
 
 } // namespace
