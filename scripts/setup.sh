@@ -13,6 +13,8 @@ packages=(
   fonts-dejavu-core
   # tools the app runs and the tests exercise
   lsof procps xdg-utils zbar-tools dbus dbus-x11 xvfb xauth python3 zsh
+  # the tray tests: a window manager and window lookups on their own X server
+  openbox xdotool
   # the fake notification server of the D-Bus tests
   python3-dbus python3-gi
 )

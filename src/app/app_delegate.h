@@ -5,8 +5,14 @@
 #include "store/port_store.h"
 
 #include <memory>
+#include <string>
 
 namespace quaymark {
+
+class AppCommands;
+class MainWindowController;
+class MenuBarController;
+class SettingsWindow;
 
 // The running app's shell: owns the one store and the start-up sequence. Main thread only.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
@@ -37,11 +43,26 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     // the delegate exists (the app's entry installs them first).
     void finishLaunching();
 
+    // The user opened the running app again: the main window comes up, visible or not.
+    void reopen();
+    // The session bus has answered; the tray may be looked for there.
+    void sessionBusAnswered();
+    // A named action from outside (a second start, the desktop); unknown names do nothing.
+    void activateAction(const std::string& action);
+
+    MenuBarController* menuBar() const { return menuBar_.get(); }
+    MainWindowController* mainWindow() const { return mainWindow_.get(); }
+
   private:
     static std::weak_ptr<AppDelegate>& sharedReference();
 
     Environment environment_;
     std::shared_ptr<PortStore> store_;
+    std::unique_ptr<MenuBarController> menuBar_;
+    std::unique_ptr<MainWindowController> mainWindow_;
+    std::unique_ptr<SettingsWindow> settings_;
+    std::unique_ptr<AppCommands> commands_;
+    bool busAnswered_ = false;
 };
 
 } // namespace quaymark

@@ -3,12 +3,16 @@
 
 #include "app/app_delegate.h"
 #include "async/clock.h"
+#include "discovery/tool_runs.h"
+#include "integrations/intents.h"
 #include "platform/json_file_defaults.h"
 #include "platform/linux/dbus_notifier.h"
+#include "platform/linux/intents_service.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
 #include "platform/linux/quit_signals.h"
 #include "platform/linux/session_bus_probe.h"
+#include "platform/linux/single_instance.h"
 #include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
 #include "ui/kit/widgets/app_icon.h"
@@ -18,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
 
 extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc, char** argv) {
     using namespace quaymark;
@@ -34,7 +39,30 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     QApplication::setQuitOnLastWindowClosed(false);
     // Before anything that may wait (the settings file, the session bus), and kept to the end, so
     // a quit signal always quits through the event loop and never ends the process abruptly.
-    QuitSignals quitSignals([](int) { QCoreApplication::quit(); });
+    bool quitting = false;
+    QuitSignals quitSignals([&quitting](int) {
+        quitting = true;
+        QCoreApplication::quit();
+    });
+    QApplication::setDesktopFileName("org.quaymark.Quaymark");
+
+    bool togglePanel = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--toggle-panel") == 0) togglePanel = true;
+
+    // A second start hands its request to the running app and ends.
+    SingleInstance instance;
+    const bool bus = SingleInstance::sessionBusAnswers();
+    if (quitting) return 0;
+    switch (instance.claim(
+        togglePanel ? SingleInstance::Request::togglePanel : SingleInstance::Request::activate, bus)) {
+    case SingleInstance::Outcome::first:
+        break;
+    case SingleInstance::Outcome::handedOver:
+        return 0;
+    case SingleInstance::Outcome::failed:
+        return 1;
+    }
     QApplication::setWindowIcon(appIcon());
     Appearance::instance().start();
 
@@ -45,17 +73,38 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         XdgAutostart loginItems;
         // No notifications until the session bus answers; a silent one must not hold up the scan.
         DBusNotifier notifier{QDBusConnection(QString())};
-        SessionBusProbe busProbe([&notifier] {
-            notifier.attach(QDBusConnection::sessionBus());
-            Appearance::instance().followPortal(QDBusConnection::sessionBus());
-        });
         QtClipboard clipboard;
         OpenerDesktop desktop(
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
         auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
-        QTimer::singleShot(0, [&delegate] { delegate->finishLaunching(); });
+        SessionBusProbe busProbe([&notifier, &delegate] {
+            notifier.attach(QDBusConnection::sessionBus());
+            Appearance::instance().followPortal(QDBusConnection::sessionBus());
+            if (delegate) delegate->sessionBusAnswered();
+        });
+        QObject::connect(&instance, &SingleInstance::activateRequested, [&delegate] { delegate->reopen(); });
+        QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
+            delegate->activateAction(action.toStdString());
+        });
+        // The intents answer from now on, before launching has finished: until then freeing a
+        // port says the app is not ready and listing scans on its own.
+        IntentEnvironment intents;
+        intents.store = [] {
+            auto running = AppDelegate::shared();
+            return running ? running->store() : nullptr;
+        };
+        intents.openURL = [&desktop](const std::string& url) { desktop.openURL(url); };
+        std::unique_ptr<IntentsService> intentsService;
+        if (bus) intentsService = std::make_unique<IntentsService>(executor, std::move(intents), &instance);
+        QTimer::singleShot(0, [&delegate, togglePanel] {
+            delegate->finishLaunching();
+            if (togglePanel) delegate->activateAction("toggle-panel");
+        });
         status = QApplication::exec();
+        // Quitting ends within moments: tool runs still going are ended, not waited for (started
+        // stack commands are no tool runs and keep running).
+        ToolRuns::abandonAll();
         delegate.reset();
     }
     return status;

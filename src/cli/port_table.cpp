@@ -19,6 +19,8 @@ std::string commandCell(const ListeningPort& port) {
     std::string text = port.command;
     if (const auto brew = port.brewServiceName())
         text += " (brew: " + *brew + ")";
+    else if (port.isSystemdService())
+        text += " (systemd)";
     else if (port.service)
         text += " (launchd)";
     if (port.isExposed) text += "  [network]";
@@ -50,6 +52,7 @@ std::string portTableLine(const ListeningPort& port, Date now) {
 }
 
 int32_t listPorts(bool all) {
+    if (const auto problem = PortScanner::scanProblem()) return writeError(*problem);
     std::vector<ListeningPort> ports = PortScanner::scan();
     if (!all) std::erase_if(ports, [](const ListeningPort& p) { return !p.isRelevant(); });
     if (ports.empty()) {

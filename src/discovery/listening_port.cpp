@@ -3,6 +3,7 @@
 #include "discovery/path_text.h"
 #include "discovery/regex.h"
 #include "discovery/unicode_text.h"
+#include "discovery/user_folders.h"
 
 #include <array>
 #include <cmath>
@@ -87,9 +88,24 @@ std::string ListeningPort::id() const {
 
 std::optional<std::string> ListeningPort::brewServiceName() const {
     if (!service) return std::nullopt;
+    std::string_view label = *service;
+    if (isSystemdService()) {
+        // On Linux, Homebrew runs a formula as the unit "homebrew.<formula>.service".
+        if (!label.ends_with(".service")) return std::nullopt;
+        label.remove_suffix(std::string_view(".service").size());
+        for (auto prefix : kBrewLabelPrefixes)
+            if (label.starts_with(prefix)) return std::string(label.substr(prefix.size()));
+        if (label.starts_with("homebrew."))
+            return std::string(label.substr(std::string_view("homebrew.").size()));
+        return std::nullopt;
+    }
     for (auto prefix : kBrewLabelPrefixes)
-        if (std::string_view(*service).starts_with(prefix)) return service->substr(prefix.size());
+        if (label.starts_with(prefix)) return std::string(label.substr(prefix.size()));
     return std::nullopt;
+}
+
+bool ListeningPort::isSystemdService() const {
+    return service && serviceManager != ServiceManager::launchd;
 }
 
 std::optional<std::string> ListeningPort::containerName() const {
@@ -105,6 +121,7 @@ bool ListeningPort::isContainerRuntime() const {
 
 std::optional<std::string> ListeningPort::projectName() const {
     if (!cwd) return std::nullopt;
+    if (isHomeFolder(*cwd)) return "/"; // not a project: where the session starts programs
     std::string last = lastPathComponent(*cwd);
     for (auto name : kPublicFolderNames)
         if (last == name) return lastPathComponent(parentPath(*cwd));
@@ -146,7 +163,7 @@ bool ListeningPort::isDevServer() const {
 
 bool ListeningPort::isRelevant() const {
     const bool owned = container.has_value() || brewServiceName().has_value() || isKnownService() ||
-                       (cwd.has_value() && *cwd != "/");
+                       (cwd.has_value() && !isSessionRootFolder(*cwd));
     return owned && !isToolingNoise();
 }
 
@@ -198,5 +215,6 @@ size_t std::hash<quaymark::ListeningPort>::operator()(const quaymark::ListeningP
     hashCombine(seed, p.workerPID);
     hashCombine(seed, p.hostApp);
     hashCombine(seed, p.agent);
+    hashCombine(seed, static_cast<int>(p.serviceManager));
     return seed;
 }

@@ -12,6 +12,13 @@ namespace quaymark {
 // Wall-clock time point used for process start times and stored dates.
 using Date = std::chrono::system_clock::time_point;
 
+// Who runs the service named by a port's `service` label.
+enum class ServiceManager : uint8_t {
+    launchd,     // a launchd job label
+    systemd,     // a unit of the system's manager
+    systemdUser, // a unit of this user's own manager
+};
+
 // One listening TCP socket and what owns it. A plain value.
 struct ListeningPort {
     int32_t pid = 0;
@@ -28,11 +35,15 @@ struct ListeningPort {
     std::optional<int32_t> workerPID;
     std::optional<std::string> hostApp;
     std::optional<std::string> agent;
+    // Meaningful only with `service`.
+    ServiceManager serviceManager = ServiceManager::launchd;
 
     // "<pid>:<port>"; keys the rows and the store's per-port tables.
     std::string id() const;
 
     std::optional<std::string> brewServiceName() const;
+    // Whether `service` is a systemd unit.
+    bool isSystemdService() const;
     std::optional<std::string> containerName() const;
     bool isContainerRuntime() const;
     std::optional<std::string> projectName() const;

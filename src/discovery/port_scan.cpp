@@ -7,6 +7,7 @@
 #include "discovery/process_tree.h"
 #include "discovery/recent_cpu.h"
 #include "discovery/scan_tools.h"
+#include "discovery/systemd_units.h"
 #include "discovery/tool_paths.h"
 
 #include <algorithm>
@@ -123,6 +124,11 @@ ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std:
 
 } // namespace
 
+std::optional<std::string> scanProblem() {
+    if (toolPath(&ToolPaths::lsof)) return std::nullopt;
+    return "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.";
+}
+
 std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
     const auto lsof = toolPath(&ToolPaths::lsof);
     if (!lsof || pids.empty()) return {};
@@ -184,6 +190,12 @@ std::vector<ListeningPort> scan() {
         }
         record.service = lookup(labels, record.pid);
         if (!record.service && d) record.service = lookup(labels, d->ppid);
+        if (!record.service) {
+            if (auto unit = systemdUnitOf(record.pid)) {
+                record.service = std::move(unit->name);
+                record.serviceManager = unit->manager;
+            }
+        }
         if (record.isContainerRuntime()) record.container = lookup(containers, record.port);
 
         if (const auto* worker = find(workers, record.pid)) {

@@ -57,6 +57,10 @@ DetailsMap psProcessDetails(const std::string& pids);
 // Runs `lsof -d cwd` for the PIDs: their working folders, a removed one still named by its path.
 std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids);
 
+// Why a scan cannot see any listener, as one sentence that names what to install; none when it
+// can. Without lsof every scan comes back empty, which is no answer to "what listens".
+std::optional<std::string> scanProblem();
+
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 std::vector<ListeningPort> scan();
 

@@ -1,5 +1,6 @@
 #include "discovery/process_runner.h"
 
+#include "discovery/tool_runs.h"
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
 #include "platform/unique_fd.h"
@@ -81,7 +82,10 @@ int openPidfd(pid_t pid) {
 // A started child: exit detection without reaping, so its pid (and group id) stays ours to signal.
 class Child {
   public:
-    explicit Child(pid_t pid) : pid_(pid), pidfd_(openPidfd(pid)) {}
+    explicit Child(pid_t pid) : pid_(pid), pidfd_(openPidfd(pid)) {
+        // Quitting ends the runs still going; one that starts meanwhile ends at once.
+        if (!ToolRuns::add(pid_)) signalGroup(SIGKILL);
+    }
 
     pid_t pid() const { return pid_; }
     int exitFd() const { return pidfd_.get(); }
@@ -109,6 +113,7 @@ class Child {
 
     // Reaps the child; never blocks for long. A child that will not die is reaped in the background.
     void reap() {
+        ToolRuns::remove(pid_);
         const auto until = Clock::now() + kReapWait;
         while (!hasExited() && Clock::now() < until) {
             if (pidfd_.get() >= 0) {
@@ -273,6 +278,7 @@ RunResult runCommand(const std::string& executable, const std::vector<std::strin
     if (::pipe2(fds, O_CLOEXEC) != 0) return {};
     UniqueFd readEnd(fds[0]);
     UniqueFd writeEnd(fds[1]);
+    if (ToolRuns::abandoned()) return {};
     const pid_t pid =
         spawnChild(executable, arguments, options.mergeStderr, writeEnd.get(), options.environment);
     writeEnd.reset();

@@ -11,4 +11,8 @@ bool isSignallablePid(int32_t pid);
 // never signalled).
 int signalProcess(int32_t pid, int sig);
 
+// Whether a process runs under the PID: one we may not signal counts, one that has exited and
+// waits for its parent to collect it does not, though it still answers signals.
+bool isProcessRunning(int32_t pid);
+
 } // namespace quaymark

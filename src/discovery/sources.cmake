@@ -12,6 +12,7 @@ quaymark_core_sources(
   path_text.cpp
   port_scan.cpp
   proc_args.cpp
+  proc_net_tcp.cpp
   proc_readers.cpp
   proc_root.cpp
   proc_stat.cpp
@@ -27,10 +28,12 @@ quaymark_core_sources(
   report_name.cpp
   service_labels.cpp
   shell_quote.cpp
+  systemd_units.cpp
   tcp_exchange.cpp
   text_lines.cpp
   text_parsing.cpp
   tool_paths.cpp
+  tool_runs.cpp
   unicode_text.cpp
   user_folders.cpp
 )

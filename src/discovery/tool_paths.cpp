@@ -1,25 +1,25 @@
 #include "discovery/tool_paths.h"
 
 #include "discovery/process_runner.h"
+#include "discovery/text_parsing.h"
+#include "discovery/user_folders.h"
 
 #include <cstdlib>
-#include <mutex>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace quaymark {
 
 namespace {
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        std::string h = home;
-        while (h.size() > 1 && h.back() == '/')
-            h.pop_back();
-        return h;
+// The first `name` in a folder of $PATH. Only absolute folders count: a relative entry would
+// make the answer depend on the folder the program was started in.
+std::optional<std::string> onSearchPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    for (auto folder : splitDroppingEmpty(path, ':')) {
+        if (folder.front() != '/') continue;
+        if (auto found = firstExecutablePath({std::string(folder) + "/" + name})) return found;
     }
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
+    return std::nullopt;
 }
 
 ToolPaths& table() {
@@ -34,10 +34,14 @@ ToolPaths ToolPaths::defaults() {
     t.lsof = {"/usr/sbin/lsof", "/usr/bin/lsof"};
     t.ps = {"/bin/ps"};
     t.launchctl = {"/bin/launchctl"};
-    t.docker = {"/usr/local/bin/docker", "/opt/homebrew/bin/docker", homeFolder() + "/.orbstack/bin/docker",
-                "/usr/bin/docker"};
+    t.systemctl = {"/usr/bin/systemctl", "/bin/systemctl"};
+    t.docker = {"/usr/local/bin/docker", "/opt/homebrew/bin/docker",
+                (homeFolder() / ".orbstack/bin/docker").string(), "/usr/bin/docker"};
+    // Snap and rootless installs put it elsewhere; the one the user's shell would run comes next.
+    if (auto found = onSearchPath("docker")) t.docker.push_back(*found);
     t.brew = {"/opt/homebrew/bin/brew", "/usr/local/bin/brew", "/home/linuxbrew/.linuxbrew/bin/brew"};
-    t.opener = {"/usr/bin/open", "/usr/bin/xdg-open"};
+    // Not /usr/bin/open: on Debian that may be the alternative for openvt.
+    t.opener = {"/usr/bin/xdg-open"};
     t.cloudflared = {"/opt/homebrew/bin/cloudflared", "/usr/local/bin/cloudflared", "/usr/bin/cloudflared"};
     t.ngrok = {"/opt/homebrew/bin/ngrok", "/usr/local/bin/ngrok", "/usr/bin/ngrok"};
     return t;

@@ -12,6 +12,7 @@ struct ToolPaths {
     std::vector<std::string> lsof;
     std::vector<std::string> ps;
     std::vector<std::string> launchctl;
+    std::vector<std::string> systemctl;
     std::vector<std::string> docker; // home-relative candidates already expanded
     std::vector<std::string> brew;
     std::vector<std::string> opener; // opens a URL or file in the desktop's default app

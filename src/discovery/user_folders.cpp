@@ -6,6 +6,22 @@
 
 namespace quaymark {
 
+namespace {
+
+std::string_view withoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    return path;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default under home.
+std::filesystem::path xdgFolder(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value && *value == '/') return value;
+    return homeFolder() / underHome;
+}
+
+} // namespace
+
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
     passwd entry{};
@@ -17,9 +33,21 @@ std::filesystem::path homeFolder() {
     return "/";
 }
 
+std::filesystem::path configHome() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
 std::filesystem::path stateHome() {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') return state;
-    return homeFolder() / ".local/state";
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
+bool isHomeFolder(std::string_view path) {
+    if (path.empty() || path.front() != '/') return false;
+    return withoutTrailingSlashes(path) == withoutTrailingSlashes(homeFolder().native());
+}
+
+bool isSessionRootFolder(std::string_view path) {
+    return path == "/" || isHomeFolder(path);
 }
 
 } // namespace quaymark

@@ -10,6 +10,7 @@ quaymark_ui_sources(
   about_settings_view.cpp
   general_settings_view.cpp
   settings_form.cpp
+  settings_window.cpp
   switch_toggle.cpp
   text_label.cpp
   welcome_sheet.cpp

@@ -27,6 +27,10 @@ void ChildSpawn::ownProcessGroup() {
     flags_ |= POSIX_SPAWN_SETPGROUP;
 }
 
+void ChildSpawn::ownSession() {
+    flags_ |= POSIX_SPAWN_SETSID;
+}
+
 namespace {
 
 std::vector<char*> pointers(const std::string* first, const std::vector<std::string>& rest) {

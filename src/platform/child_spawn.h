@@ -21,6 +21,8 @@ class ChildSpawn {
     posix_spawn_file_actions_t* actions() { return &actions_; }
     // Puts the child in a process group of its own.
     void ownProcessGroup();
+    // Puts the child in a session of its own (and so a group of its own), away from our terminal.
+    void ownSession();
 
     // Starts `path` with these arguments (argv[0] is the path); 0 or the error number.
     int spawn(pid_t* pid, const std::string& path, const std::vector<std::string>& arguments);

@@ -1,5 +1,6 @@
 #include "platform/json_file_defaults.h"
 
+#include "discovery/user_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/json_text_repair.h"
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <pwd.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -97,16 +100,7 @@ JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
 }
 
 fs::path JsonFileDefaults::standardPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return fs::path(xdg) / "quaymark" / "defaults.json";
-    const char* home = std::getenv("HOME");
-    fs::path base;
-    if (home && home[0] == '/')
-        base = home;
-    else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        base = pw->pw_dir;
-    base /= ".config";
-    return base / "quaymark" / "defaults.json";
+    return configHome() / "quaymark" / "defaults.json";
 }
 
 std::string JsonFileDefaults::encode(const json& values) {

@@ -3,8 +3,7 @@
 
 #include "discovery/ascii.h"
 #include "discovery/path_text.h"
-#include "discovery/process_runner.h"
-#include "discovery/tool_paths.h"
+#include "platform/detached_start.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +15,6 @@ namespace fs = std::filesystem;
 namespace quaymark {
 
 namespace {
-
-// The opener returns at once for a running browser, but must never hold a job for long.
-constexpr std::chrono::milliseconds kOpenerTimeout = std::chrono::seconds(5);
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -55,11 +51,7 @@ void OpenerDesktop::revealFile(const std::string& path) {
 }
 
 void OpenerDesktop::runOpener(std::string argument) {
-    auto opener = toolPath(&ToolPaths::opener);
-    if (!opener) return;
-    background_([opener = *opener, argument = std::move(argument)] {
-        runCommand(opener, {argument}, {.timeout = kOpenerTimeout});
-    });
+    background_([argument = std::move(argument)] { startOpener(argument); });
 }
 
 std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {

@@ -6,8 +6,9 @@
 
 namespace quaymark {
 
-// Desktop over the opener program of the tool table (xdg-open), run through the process runner on
-// a background job so the caller never waits for it. Running applications come from /proc.
+// Desktop over the opener program of the tool table (xdg-open), started detached on a background
+// job so the caller never waits for it, and never stopped: it may run the app it opens. Running applications
+// come from /proc.
 class OpenerDesktop : public Desktop {
   public:
     using Background = std::function<void(std::function<void()>)>;

@@ -1,12 +1,15 @@
 #include "platform/process_signals.h"
 
 #include "discovery/proc_root.h"
+#include "discovery/process_signal.h"
 #include "platform/unique_fd.h"
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quaymark {
@@ -23,6 +26,25 @@ class PidfdProcess final : public ProcessSignals::Process {
         int rc = fd_ ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_.get(), signal, nullptr, 0))
                      : ::kill(pid_, signal);
         return rc == 0 ? 0 : errno;
+    }
+
+    bool waitForExit(std::chrono::milliseconds timeout) override {
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (fd_) {
+                // A pidfd reads as ready once its process has exited, collected or not.
+                pollfd ready{fd_.get(), POLLIN, 0};
+                const int n = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+                if (n > 0) return true;
+                if (n < 0 && errno == EINTR) continue;
+                return false;
+            }
+            if (!isProcessRunning(pid_)) return true;
+            if (left.count() <= 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 
     std::optional<int32_t> parentPID() override {

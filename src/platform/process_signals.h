@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ class ProcessSignals {
         virtual int send(int signal) = 0;
         // Its parent's PID, while it runs.
         virtual std::optional<int32_t> parentPID() = 0;
+        // Blocking: waits up to `timeout` for it to end; whether it did. One that has exited but
+        // is not yet collected by its parent counts as ended, though it still answers signals.
+        virtual bool waitForExit(std::chrono::milliseconds timeout) = 0;
     };
 
     virtual ~ProcessSignals() = default;

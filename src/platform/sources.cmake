@@ -3,6 +3,7 @@ quaymark_core_sources(
   base64.cpp
   child_spawn.cpp
   defaults.cpp
+  detached_start.cpp
   file_reading.cpp
   json_file_defaults.cpp
   json_text_repair.cpp

@@ -1,6 +1,7 @@
 #include "platform/xdg_autostart.h"
 
 #include "discovery/proc_root.h"
+#include "discovery/user_folders.h"
 #include "platform/unique_fd.h"
 
 #include <cerrno>
@@ -72,14 +73,7 @@ XdgAutostart::XdgAutostart(std::optional<std::string> executable) {
 }
 
 fs::path XdgAutostart::entryPath() {
-    fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-        config = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        config = fs::path(home && *home ? home : "/") / ".config";
-    }
-    return config / "autostart" / "quaymark.desktop";
+    return configHome() / "autostart" / "quaymark.desktop";
 }
 
 std::string XdgAutostart::execArgument(const std::string& argument) {

@@ -77,6 +77,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         ProcessSignals* processSignals = nullptr;
         // Makes the previews' page capturer at their first capture; empty: the snapshot helper.
         std::function<std::shared_ptr<PageCapturer>()> pageCapturer;
+        // Why scans cannot see any listener (a missing tool), said once in `error`; empty: never.
+        std::function<std::optional<std::string>()> scanProblem;
         // Tests that drive refresh() themselves turn the loop off.
         bool startScanLoop = true;
     };
@@ -234,7 +236,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
     bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
     Task<void> runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout);
-    Task<void> stopService(std::string label, std::optional<std::string> name);
+    Task<void> stopService(std::string label, std::optional<std::string> name,
+                           ServiceManager manager = ServiceManager::launchd);
     Task<void> runTool(std::string path, std::vector<std::string> arguments,
                        std::chrono::milliseconds timeout);
     Task<void> waitForWorkerExit(VerifiedProcess process);
@@ -257,6 +260,7 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
     std::map<std::string, Date> healthCheckedAt;
     bool hasScanned = false;
+    bool scanProblemShown = false; // the scan's problem is said once
     int64_t scanCount = 0;
     std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
     std::shared_ptr<NotificationPresenter> notificationPresenter;

@@ -1,5 +1,6 @@
 #include "async/background.h"
 #include "async/sleep.h"
+#include "discovery/systemd_units.h"
 #include "discovery/tool_paths.h"
 #include "store/port_store.h"
 
@@ -37,6 +38,17 @@ Task<void> PortStore::restart(ListeningPort port) {
         co_return;
     }
 
+    if (port.isSystemdService()) {
+        // Homebrew units too. A refusal is said; success leaves `error` as it was.
+        auto restarting = background([unit = *port.service, manager = port.serviceManager] {
+            return runSystemctl("restart", unit, manager, kKickstartTimeout);
+        });
+        std::optional<std::string> failure = co_await restarting;
+        if (failure) error = std::move(failure);
+        co_await sleepFor(kStartedPause);
+        co_await refresh();
+        co_return;
+    }
     if (port.service) {
         // Homebrew services too, by their full label; what launchctl answers is not examined.
         if (auto launchctl = toolPath(&ToolPaths::launchctl)) {

@@ -32,6 +32,13 @@ Task<void> PortStore::refresh() {
     std::vector<ListeningPort> fresh = co_await scanning;
     // Refreshes are not serialised: this one diffs against whatever is in place now.
     applyScan(std::move(fresh));
+    // An empty list would read as "nothing runs"; say once why it is empty instead.
+    if (!scanProblemShown && services_.scanProblem) {
+        if (auto problem = services_.scanProblem()) {
+            error = std::move(problem);
+            scanProblemShown = true;
+        }
+    }
     if (isMenuOpen.get() || isWindowVisible.get()) co_await runHealthChecks();
     if (isWindowVisible.get()) refreshPreviews();
 }

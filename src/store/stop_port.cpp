@@ -2,8 +2,10 @@
 #include "async/sleep.h"
 #include "discovery/process_runner.h"
 #include "discovery/report_name.h"
+#include "discovery/systemd_units.h"
 #include "discovery/text_lines.h"
 #include "discovery/tool_paths.h"
+#include "discovery/user_folders.h"
 #include "store/port_store.h"
 
 #include <chrono>
@@ -26,6 +28,8 @@ constexpr int kWorkerPolls = 40;
 constexpr int kWorkerTermPoll = 20;
 constexpr auto kWorkerPollInterval = 100ms;
 constexpr auto kRescanPause = 500ms;
+// How long a stopped process is given to end.
+constexpr std::chrono::milliseconds kStopConfirmWindow = 2s;
 
 } // namespace
 
@@ -40,10 +44,29 @@ Task<void> PortStore::stop(ListeningPort port) {
         std::vector<std::string> arguments{"stop", *name};
         co_await runDocker(std::move(arguments), kDockerStopTimeout);
     } else if (port.service) {
-        co_await stopService(*port.service, port.brewServiceName());
+        co_await stopService(*port.service, port.brewServiceName(), port.serviceManager);
     } else {
         if (!sendTerminate(port, *verified->process)) co_return;
         co_await waitForWorkerExit(*verified);
+        // A signal sent is not a process stopped: it may ignore SIGTERM or take its time.
+        std::shared_ptr<ProcessSignals::Process> held = verified->process;
+        auto waiting = background([held] { return held->waitForExit(kStopConfirmWindow); });
+        const bool ended = co_await waiting;
+        if (!ended) {
+            error = port.command + " (PID " + std::to_string(port.pid) + ") didn't stop within 2 seconds.";
+        } else {
+            co_await sleepFor(kRescanPause);
+            co_await refresh();
+            // Others may share the port (SO_REUSEPORT, pre-forked workers of one command show as one).
+            std::string others;
+            for (const auto& p : ports.get())
+                if (p.port == port.port && p.pid != port.pid && p.pid != port.workerPID.value_or(0))
+                    others +=
+                        (others.empty() ? "" : ", ") + p.command + " (PID " + std::to_string(p.pid) + ")";
+            if (!others.empty())
+                error = "Port " + std::to_string(port.port) + " is still in use by " + others + ".";
+            co_return;
+        }
     }
     co_await sleepFor(kRescanPause); // a cancelled pause still rescans
     co_await refresh();
@@ -54,7 +77,8 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
     std::set<int32_t> pids;
     const int32_t ownPID = static_cast<int32_t>(getpid());
     for (const auto& p : ports) {
-        const bool devServer = p.brewServiceName() || p.isKnownService() || (p.cwd && *p.cwd != "/");
+        const bool devServer =
+            p.brewServiceName() || p.isKnownService() || (p.cwd && !isSessionRootFolder(*p.cwd));
         if (p.container || !devServer || p.service || p.isContainerRuntime() || p.pid == ownPID) continue;
         if (pids.insert(p.pid).second) candidates.push_back(p);
     }
@@ -151,11 +175,20 @@ Task<void> PortStore::runDocker(std::vector<std::string> arguments, std::chrono:
             std::string(trimmedWhitespace(output));
 }
 
-Task<void> PortStore::stopService(std::string label, std::optional<std::string> name) {
+Task<void> PortStore::stopService(std::string label, std::optional<std::string> name,
+                                  ServiceManager manager) {
     std::optional<std::string> brew = name ? toolPath(&ToolPaths::brew) : std::nullopt;
     if (brew) {
         std::vector<std::string> arguments{"services", "stop", *name};
         co_await runTool(*brew, std::move(arguments), kBrewStopTimeout);
+    } else if (manager != ServiceManager::launchd) {
+        // Through systemd, so it does not start the unit again as it would after a plain signal.
+        // A refusal (no permission for a system unit) is said, not passed over as a stop.
+        auto stopping =
+            background([label, manager] { return runSystemctl("stop", label, manager, kBootoutTimeout); });
+        std::optional<std::string> failure = co_await stopping;
+        error = std::move(failure);
+        co_return;
     } else if (auto launchctl = toolPath(&ToolPaths::launchctl)) {
         std::vector<std::string> arguments{"bootout", "gui/" + std::to_string(getuid()) + "/" + label};
         co_await runTool(*launchctl, std::move(arguments), kBootoutTimeout);

@@ -173,3 +173,41 @@ TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {
               std::string::npos)
         << result.err;
 }
+
+// Without a session bus the first app holds a lock and a socket in the runtime folder; a second
+// start hands over through the socket and ends with 0, and one that cannot reach the holder of
+// the lock says so and ends with 1.
+TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
+    test::TempDir home;
+    auto env = appEnvironment(home.path());
+    std::erase_if(env, [](const std::string& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; });
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
+    const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
+    auto second = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "quaymark");
+        pid_t pid = test::spawnChild(exe, args, env);
+        int status = test::waitChild(pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    {
+        pid_t app = test::spawnChild(exe, {"quaymark"}, env);
+        const fs::path socket = home / "org.quaymark.Quaymark.socket";
+        bool listening = false;
+        for (auto end = std::chrono::steady_clock::now() + 30s;
+             !listening && std::chrono::steady_clock::now() < end;)
+            if (!(listening = fs::exists(socket))) std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(listening);
+        EXPECT_EQ(second({}), 0);
+        EXPECT_EQ(second({"--toggle-panel"}), 0);
+        EXPECT_FALSE(exited(app)) << "the first instance ended";
+        kill(app, SIGTERM);
+        test::waitChild(app);
+    }
+
+    // A lock held by a live process (this test) with nobody answering on the socket.
+    fs::remove(home / "org.quaymark.Quaymark.socket");
+    const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
+    home.write("org.quaymark.Quaymark.lock", std::to_string(getpid()) + "\n" + self + "\n\n");
+    EXPECT_EQ(second({}), 1);
+}

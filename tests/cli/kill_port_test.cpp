@@ -1,11 +1,20 @@
 #include "cli/command_line.h"
+#include "discovery/proc_root.h"
+#include "discovery/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
+#include "support/temp_dir.h"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace std::string_literals;
 
@@ -64,6 +73,44 @@ TEST(KillPort, ServicesAndContainersGetHintsNotSignals) {
     }
 }
 
+// Units read from the processes' cgroups: systemctl (or brew) is the way to stop them, never a
+// signal that systemd may answer with a restart. An application scope is a plain process.
+TEST(KillPort, SystemdUnitsGetSystemctlHints) {
+    test::FakeScanTools fake({"p4000\ncpostgres\nn127.0.0.1:5432\n"
+                              "p4001\ncapi\nn*:7000\n"
+                              "p4002\ncredis-server\nn127.0.0.1:6379\n"
+                              "p" +
+                              std::string(kGonePid) + "\ncnode\nn*:3000\n"});
+    const std::string uid = std::to_string(getuid());
+    const std::string user = "0::/user.slice/user-" + uid + ".slice/user@" + uid + ".service/app.slice/";
+    test::TempDir proc;
+    proc.write("4000/cgroup", "0::/system.slice/postgresql@16-main.service\n");
+    proc.write("4001/cgroup", user + "api.service\n");
+    proc.write("4002/cgroup", user + "homebrew.redis.service\n");
+    proc.write(std::string(kGonePid) + "/cgroup", user + "app-gnome-code-4242.scope\n");
+    ScopedProcRoot root(proc.path().string());
+    const std::string sudo = getuid() == 0 ? "" : "sudo ";
+    struct Case {
+        int64_t port;
+        std::string out;
+        std::string err = "";
+    };
+    for (const auto& c : std::vector<Case>{
+             {5432, "postgres on :5432 is a systemd service \u2014 stop it with: " + sudo +
+                        "systemctl stop postgresql@16-main.service\n"},
+             {7000,
+              "api on :7000 is a systemd service \u2014 stop it with: systemctl --user stop api.service\n"},
+             {6379,
+              "redis-server on :6379 is a systemd service \u2014 stop it with: brew services stop redis\n"},
+             {3000, "", "Couldn't stop node (PID " + std::string(kGonePid) + "): No such process.\n"},
+         }) {
+        const Printed p = kill(c.port);
+        EXPECT_EQ(p.status, 1) << c.port;
+        EXPECT_EQ(p.out, c.out);
+        EXPECT_EQ(p.err, c.err);
+    }
+}
+
 TEST(KillPort, EveryMatchIsHandledAndAnyFailureCounts) {
     test::FakeScanTools fake(
         {"p4000\ncredis-server\nn*:3000\np" + std::string(kGonePid) + "\ncnode\nn*:3000\n", "",
@@ -89,6 +136,123 @@ TEST(KillPort, ArtisanParentThenItsWorker) {
     for (auto* process : {&parent, &worker}) {
         const int status = process->waitForExit();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    }
+}
+
+TEST(KillPort, AListenerIgnoringTermIsReportedStillRunning) {
+    test::ListenerProcess stubborn({"--ignore-term", "127.0.0.1:0"});
+    const std::string pid = std::to_string(stubborn.pid()), port = std::to_string(stubborn.ports()[0]);
+    test::FakeScanTools fake({"p" + pid + "\ncnode\nn127.0.0.1:" + port + "\n"});
+    const Printed p = kill(stubborn.ports()[0]);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "node (PID " + pid + ") didn't stop within 2 seconds.\n");
+    EXPECT_EQ(::kill(stubborn.pid(), 0), 0);
+}
+
+// lsof shows processes of one command on one port as one (the lowest PID); stopping that one
+// leaves the port open while the other listens, and the answer says so. Real lsof and ps.
+TEST(KillPort, AnotherProcessOnTheSamePortIsNamed) {
+    test::ListenerProcess first({"--reuse-port", "127.0.0.1:0"});
+    const int port = first.ports()[0];
+    test::ListenerProcess second({"--reuse-port", "127.0.0.1:" + std::to_string(port)});
+    const pid_t stopped = std::min(first.pid(), second.pid()), left = std::max(first.pid(), second.pid());
+    const Printed p = kill(port);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.out, "Stopped test_listener (PID " + std::to_string(stopped) +
+                         ") on :" + std::to_string(port) + ".\n");
+    EXPECT_EQ(p.err, "Port " + std::to_string(port) + " is still in use by test_listener (PID " +
+                         std::to_string(left) + ").\n");
+    EXPECT_EQ(::kill(left, 0), 0);
+}
+
+// A normal user's lsof sees no other user's processes; the kernel's socket table names the owner.
+TEST(KillPort, AListenerOfAnotherUserIsNotNothing) {
+    test::FakeScanTools fake({""});
+    test::TempDir proc;
+    const std::string own = std::to_string(getuid());
+    const std::string header =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+        "timeout inode\n";
+    const std::string self = std::to_string(getpid());
+    proc.write(self + "/net/tcp", header +
+                                      "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 "
+                                      "00000000  4242        0 1001 1 0 100 0 0 10 0\n"
+                                      "   1: 0100007F:1F91 0100007F:9C40 01 00000000:00000000 00:00000000 "
+                                      "00000000  4242        0 1002 1 0 20 4 30 10 -1\n");
+    proc.write(self + "/net/tcp6", header +
+                                       "   0: 00000000000000000000000000000000:1F92 "
+                                       "00000000000000000000000000000000:0000 0A 00000000:00000000 "
+                                       "00:00000000 00000000  " +
+                                       own + "        0 1003 1 0 100 0 0 10 0\n");
+    ScopedProcRoot root(proc.path().string());
+    struct Case {
+        int64_t port;
+        std::string err;
+    };
+    for (const auto& c : std::vector<Case>{
+             {8080, "Port 8080 is in use by a process of another user (UID 4242) \u2014 stop it with: sudo "
+                    "berthctl kill 8080\n"},
+             {8081, "Nothing is listening on :8081.\n"}, // connected, not listening
+             {8082, "Nothing is listening on :8082.\n"}, // our own, and the scan saw nothing
+         }) {
+        const Printed p = kill(c.port);
+        EXPECT_EQ(p.status, 1) << c.port;
+        EXPECT_EQ(p.err, c.err);
+    }
+}
+
+TEST(KillPort, AListenerOfAnotherUserForReal) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to start a listener as another user";
+    const int port = test::freeLoopbackPort();
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    const std::string runuser = "/usr/sbin/runuser";
+    std::vector<std::string> arguments = {runuser,
+                                          "-u",
+                                          "nobody",
+                                          "--",
+                                          QUAYMARK_OUT_DIR "/test_listener",
+                                          "127.0.0.1:" + std::to_string(port)};
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t group = -1;
+    ASSERT_EQ(posix_spawn(&group, runuser.c_str(), nullptr, &attributes, argv.data(), environ), 0);
+    posix_spawnattr_destroy(&attributes);
+    // Ours to see as root; hidden from the scan as it would be from a normal user's lsof.
+    test::FakeScanTools fake({""});
+    ScopedProcRoot realProc("/proc");
+    Printed p;
+    for (int i = 0; i < 500; ++i) {
+        p = kill(port);
+        if (p.err.find("another user") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(-group, SIGKILL);
+    ::waitpid(group, nullptr, 0);
+    const std::string nobody = std::to_string(getpwnam("nobody")->pw_uid);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err, "Port " + std::to_string(port) + " is in use by a process of another user (UID " +
+                         nobody + ") \u2014 stop it with: sudo berthctl kill " + std::to_string(port) + "\n");
+}
+
+TEST(KillPortAndPorts, WithoutLsofSayWhatToInstall) {
+    test::FakeScanTools fake({""});
+    ToolPaths paths = toolPaths();
+    paths.lsof = {fake.tools.missing("lsof")};
+    setToolPaths(paths);
+    const std::string message =
+        "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.\n";
+    for (auto command : {+[] { return listPorts(false); }, +[] { return killPort(3000); }}) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(command(), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), message);
     }
 }
 

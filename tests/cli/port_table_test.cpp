@@ -57,6 +57,10 @@ TEST(PortTable, HeaderAndLines) {
     launchd.cwd = "/";
     EXPECT_EQ(portTableLine(launchd, now),
               ":3000   4242    -        agentd                      agentd (launchd)");
+    launchd.serviceManager = ServiceManager::systemdUser;
+    launchd.service = "agentd.service";
+    EXPECT_EQ(portTableLine(launchd, now),
+              ":3000   4242    -        agentd                      agentd (systemd)");
 
     ListeningPort container = port("com.docker.backend");
     container.port = 15432;

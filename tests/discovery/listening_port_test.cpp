@@ -1,4 +1,5 @@
 #include "discovery/listening_port.h"
+#include "support/temp_dir.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -171,6 +172,23 @@ TEST(ListeningPort, Relevance) {
     EXPECT_TRUE(container.isRelevant());
     ListeningPort noise = make("node", "node tsserver.js", "/srv/app");
     EXPECT_FALSE(noise.isRelevant());
+}
+
+// A Linux session starts desktop programs and user services in the home folder: that is no project.
+TEST(ListeningPort, HomeFolderCountsAsRoot) {
+    test::TempHome home;
+    const std::string path = home.path().string();
+    for (const std::string& cwd : {path, path + "/", path + "//"}) {
+        ListeningPort p = make("syncthing", std::nullopt, cwd);
+        EXPECT_FALSE(p.isRelevant()) << cwd;
+        EXPECT_FALSE(p.hasProjectFolder()) << cwd;
+        EXPECT_EQ(p.projectName(), "/") << cwd;
+    }
+    ListeningPort below = make("node", std::nullopt, path + "/shop");
+    EXPECT_TRUE(below.isRelevant());
+    EXPECT_EQ(below.projectName(), "shop");
+    ListeningPort known = make("redis-server", std::nullopt, path);
+    EXPECT_TRUE(known.isRelevant()); // relevant through its name, not its folder
 }
 
 TEST(ListeningPort, LowercasesNonAsciiText) {

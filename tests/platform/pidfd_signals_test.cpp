@@ -31,6 +31,19 @@ TEST(PidfdSignals, SignalsReachTheHeldProcessOnly) {
     EXPECT_EQ(signals.hold(child), nullptr);
 }
 
+// An exited child that nobody collected still answers signals, but has ended.
+TEST(PidfdSignals, WaitForExitCountsAnUncollectedChildAsEnded) {
+    PidfdSignals signals;
+    const pid_t child = test::spawnChild("/bin/sleep", {"sleep", "30"}, test::currentEnvironment());
+    auto held = signals.hold(child);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(held->waitForExit(std::chrono::milliseconds(0)));
+    ASSERT_EQ(held->send(SIGTERM), 0);
+    EXPECT_TRUE(held->waitForExit(std::chrono::seconds(30)));
+    EXPECT_EQ(held->send(0), 0) << "not collected yet";
+    test::waitChild(child);
+}
+
 TEST(PidfdSignals, PIDsOfOneAndBelowAreNeverSignalled) {
     PidfdSignals signals;
     for (int32_t pid : {1, 0, -1}) {

@@ -90,6 +90,29 @@ TEST_F(Restart, ServiceIsKickstartedAndRescannedAfterThePause) {
     EXPECT_TRUE(signals.signals.empty());
 }
 
+TEST_F(Restart, SystemdUnitRestartsThroughSystemctl) {
+    installTools("", true);
+    ToolPaths paths = toolPaths();
+    paths.systemctl = {tools.add("systemctl", "")};
+    setToolPaths(paths);
+    ListeningPort system = devPort(31, 5432, "postgres", "/");
+    system.service = "postgresql.service";
+    system.serviceManager = ServiceManager::systemd;
+    ListeningPort user = devPort(32, 6379, "redis-server", "/");
+    user.service = "homebrew.redis.service";
+    user.serviceManager = ServiceManager::systemdUser;
+    for (auto* port : {&system, &user}) {
+        live(*port);
+        EXPECT_EQ(run(store->restart(*port)), 0);
+        EXPECT_EQ(after(1500ms), 1);
+    }
+    EXPECT_EQ(tools.calls("systemctl"),
+              (std::vector<std::vector<std::string>>{{"restart", "postgresql.service"},
+                                                     {"--user", "restart", "homebrew.redis.service"}}));
+    EXPECT_TRUE(tools.calls("launchctl").empty());
+    EXPECT_TRUE(signals.signals.empty());
+}
+
 TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
     ListeningPort port = devPort(40, 3000, "node", folder("shop"));
     port.args = "node my server.js";

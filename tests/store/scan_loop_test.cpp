@@ -152,3 +152,23 @@ TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {
     EXPECT_FALSE(events[1].started);
     EXPECT_EQ(PortStoreTestAccess::scanCount(*store), 3);
 }
+
+// Without lsof every scan is empty; the banner says why, once, and a dismissed banner stays away.
+TEST(ScanLoop, AScanProblemIsSaidOnce) {
+    StoreFixture f;
+    PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
+    services.scanner = [&f] { return f.nextAnswer(); };
+    services.startScanLoop = false;
+    int asked = 0;
+    services.scanProblem = [&asked]() -> std::optional<std::string> {
+        return ++asked == 1 ? std::nullopt : std::optional<std::string>("install lsof");
+    };
+    f.store = PortStore::create(std::move(services));
+    std::vector<std::optional<std::string>> shown;
+    for (int i = 0; i < 3; ++i) {
+        f.scan({});
+        shown.push_back(f.store->error.get());
+        f.store->error = std::nullopt;
+    }
+    EXPECT_EQ(shown, (std::vector<std::optional<std::string>>{std::nullopt, "install lsof", std::nullopt}));
+}

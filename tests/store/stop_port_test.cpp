@@ -25,6 +25,29 @@ TEST(StopPort, PlainProcessGetsSIGTERMThenAPauseAndARescan) {
     EXPECT_EQ(f.executor.elapsed(), 500ms);
 }
 
+TEST(StopPort, ConfirmsTheStopAndNamesWhatStillListens) {
+    {
+        ActionsFixture f;
+        auto store = f.makeStore();
+        ListeningPort p = f.runningPort(100, 3000);
+        f.signals.processes[100].exitsOnTerm = false;
+        f.run(store->stop(p));
+        EXPECT_EQ(store->error.get(), "node (PID 100) didn't stop within 2 seconds.");
+        EXPECT_EQ(f.executor.elapsed(), 500ms);
+        EXPECT_EQ(f.scans, 1);
+    }
+    {
+        ActionsFixture f;
+        auto store = f.makeStore();
+        ListeningPort p = f.runningPort(100, 3000);
+        ListeningPort other = test::devPort(101, 3000, "node", "/home/dev/shop");
+        f.answers = {{other, test::devPort(102, 3001, "node", "/home/dev/shop")}};
+        f.run(store->stop(p));
+        EXPECT_EQ(store->error.get(), "Port 3000 is still in use by node (PID 101).");
+        EXPECT_EQ(f.executor.elapsed(), 500ms);
+    }
+}
+
 TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
     struct Case {
         const char* name;
@@ -164,6 +187,55 @@ TEST(StopPort, ServicesGoThroughBrewOrLaunchctl) {
         }
         EXPECT_EQ(store->error.get(), std::nullopt) << "whatever the tool said";
         EXPECT_TRUE(f.signals.signals.empty());
+        EXPECT_EQ(f.scans, 1);
+    }
+}
+
+TEST(StopPort, SystemdUnitsStopThroughSystemctl) {
+    using Calls = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* unit;
+        ServiceManager manager;
+        std::string body;
+        Calls systemctl;
+        std::optional<std::string> error;
+    } cases[] = {
+        {"postgresql.service",
+         ServiceManager::systemd,
+         "echo 'Failed to stop postgresql.service: Interactive authentication required.' >&2; exit 1",
+         {{"stop", "postgresql.service"}},
+         "systemctl stop: Failed to stop postgresql.service: Interactive authentication required."},
+        {"api.service",
+         ServiceManager::systemdUser,
+         "exit 0",
+         {{"--user", "stop", "api.service"}},
+         std::nullopt},
+        // A Homebrew unit on a machine without brew.
+        {"homebrew.redis.service",
+         ServiceManager::systemdUser,
+         "exit 0",
+         {{"--user", "stop", "homebrew.redis.service"}},
+         std::nullopt},
+        {"api.service",
+         ServiceManager::systemdUser,
+         "exit 5",
+         {{"--user", "stop", "api.service"}},
+         "systemctl stop api.service failed."},
+    };
+    for (const auto& c : cases) {
+        ActionsFixture f;
+        ToolPaths paths;
+        paths.systemctl = {f.tools.add("systemctl", c.body)};
+        paths.launchctl = {f.tools.add("launchctl", "")};
+        auto store = f.makeStoreWithTools(paths);
+        ListeningPort p = f.runningPort(100, 5432);
+        p.service = c.unit;
+        p.serviceManager = c.manager;
+        f.run(store->stop(p));
+        EXPECT_EQ(f.tools.calls("systemctl"), c.systemctl) << c.unit;
+        EXPECT_EQ(store->error.get(), c.error) << c.unit;
+        EXPECT_TRUE(f.tools.calls("launchctl").empty());
+        EXPECT_TRUE(f.signals.signals.empty()) << "systemd would start it again";
         EXPECT_EQ(f.scans, 1);
     }
 }

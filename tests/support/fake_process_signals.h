@@ -62,6 +62,8 @@ class FakeProcessSignals : public ProcessSignals {
             if (signal == SIGTERM && e->exitsOnTerm) e->alive = false;
             return 0;
         }
+        // Fake processes change only when signalled, so waiting would change nothing.
+        bool waitForExit(std::chrono::milliseconds) override { return live() == nullptr; }
         std::optional<int32_t> parentPID() override {
             Entry* e = live();
             if (!e) return std::nullopt;

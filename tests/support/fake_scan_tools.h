@@ -18,7 +18,8 @@ struct CannedScan {
 };
 
 // Fake lsof, ps, launchctl, docker and opener, swapped into the tool table for the object's
-// lifetime, with no /proc, so the scan asks them. lsof also appends its LC_ALL to "lsof.locale" in the fakes' folder.
+// lifetime, with no /proc, so the scan asks them. lsof also appends its LC_ALL to "lsof.locale" in the fakes'
+// folder.
 class FakeScanTools {
   public:
     explicit FakeScanTools(const CannedScan& canned);

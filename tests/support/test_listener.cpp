@@ -3,6 +3,7 @@
 // alive through SIGTERM; "--http" answers every connection with a small HTTP 200 reply.
 // "--label=<text>" is ignored: it only shows in the command line, to stand in for another program.
 // "--repeat=<n>" listens n times on each address that follows (many sockets, a short command line).
+// "--reuse-port" lets other processes listen on the same ports (SO_REUSEPORT).
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,8 @@
 
 namespace {
 
+bool reusePort = false;
+
 int listenOn(const std::string& spec) {
     std::string host = spec.substr(0, spec.rfind(':'));
     int port = std::atoi(spec.substr(spec.rfind(':') + 1).c_str());
@@ -25,6 +28,7 @@ int listenOn(const std::string& spec) {
     if (fd < 0) return -1;
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (reusePort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
     int rc;
     if (v6) {
         setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--ignore-term") {
             std::signal(SIGTERM, SIG_IGN);
+        } else if (a == "--reuse-port") {
+            reusePort = true;
         } else if (a == "--http") {
             http = true;
         } else if (a.rfind("--label=", 0) == 0) {

@@ -6,4 +6,7 @@ quaymark_ui_sources(
   qt_executor.cpp
   quit_signals.cpp
   session_bus_probe.cpp
+  single_instance.cpp
+  tray_host.cpp
+  x11_selection.cpp
 )

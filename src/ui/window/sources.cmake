@@ -6,3 +6,6 @@
 # quaymark_ui_sources(
 #   panel_widget.cpp
 # )
+quaymark_ui_sources(
+  main_window_controller.cpp
+)

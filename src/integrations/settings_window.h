@@ -1,0 +1,44 @@
+#pragma once
+
+#include "async/executor.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QTabWidget;
+class QWidget;
+
+namespace quaymark {
+
+class Defaults;
+class PortStore;
+
+// The settings window with its tabs; opened by Ctrl+, and from the panel's settings menu. Built on
+// first showing; the window takes the height of the tab shown.
+class SettingsWindow {
+  public:
+    struct Services {
+        std::shared_ptr<PortStore> store;
+        Defaults& defaults;
+        Executor& executor;
+        std::function<void()> copyInstallCommand = [] {};
+    };
+
+    explicit SettingsWindow(Services services);
+    ~SettingsWindow();
+    void show();
+    QWidget* window() const { return window_; }
+    // Runs once the window is built; the app's commands are added there.
+    std::function<void(QWidget*)> onBuilt = [](QWidget*) {};
+
+    // The tabs themselves, for the gallery and tests.
+    static QTabWidget* makeTabs(const Services& services);
+
+  private:
+    Services services_;
+    QPointer<QWidget> window_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,200 @@
+#include "platform/linux/single_instance.h"
+
+#include "platform/linux/session_bus_probe.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace quaymark {
+
+namespace {
+
+constexpr int kCallTimeoutMs = 5000;
+// A live bus answers at once; this only bounds a silent one.
+constexpr int kBusWaitMs = 2000;
+constexpr qint64 kMaxLocalRequest = 4096;
+
+// org.freedesktop.Application on the app's object.
+class ApplicationAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+  public:
+    explicit ApplicationAdaptor(SingleInstance* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
+
+  public slots:
+    void Activate(const QVariantMap& platformData) { owner_->receiveActivate(platformData); }
+    void Open(const QStringList&, const QVariantMap& platformData) { owner_->receiveActivate(platformData); }
+    void ActivateAction(const QString& action, const QVariantList&, const QVariantMap& platformData) {
+        Q_UNUSED(platformData);
+        owner_->receiveAction(action);
+    }
+
+  private:
+    SingleInstance* owner_;
+};
+
+// What the window system needs to let the running instance raise its window for this start.
+QVariantMap platformData() {
+    QVariantMap data;
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+        QString value = qEnvironmentVariable(name);
+        if (value.isEmpty()) continue;
+        data.insert(QString::fromLatin1(name) == "XDG_ACTIVATION_TOKEN" ? "activation-token"
+                                                                        : "desktop-startup-id",
+                    value);
+    }
+    return data;
+}
+
+QString localPath(const QString& name, const char* suffix) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(folder).filePath(name + QString::fromLatin1(suffix));
+}
+
+} // namespace
+
+QString SingleInstance::instanceName() {
+    QString name = qEnvironmentVariable("QUAYMARK_INSTANCE_NAME");
+    return name.isEmpty() ? QStringLiteral("org.quaymark.Quaymark") : name;
+}
+
+SingleInstance::SingleInstance() : name_(instanceName()) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::sessionBusAnswers() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return false;
+    bool answered = false;
+    QEventLoop loop;
+    SessionBusProbe probe([&] {
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kBusWaitMs, &loop, &QEventLoop::quit);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answered;
+}
+
+SingleInstance::Outcome SingleInstance::claim(Request request, bool useBus) {
+    if (!useBus) return claimLocal(request);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) return claimLocal(request);
+    if (claimBus()) return Outcome::first;
+    if (handOverOnBus(request)) return Outcome::handedOver;
+    return Outcome::failed;
+}
+
+bool SingleInstance::claimBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    new ApplicationAdaptor(this);
+    if (!bus.registerObject(objectPath(), this)) return false;
+    auto reply = bus.interface()->registerService(name_, QDBusConnectionInterface::DontQueueService,
+                                                  QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) return true;
+    bus.unregisterObject(objectPath());
+    return false;
+}
+
+bool SingleInstance::handOverOnBus(Request request) {
+    const QString interface = QStringLiteral("org.freedesktop.Application");
+    QDBusMessage message;
+    if (request == Request::activate) {
+        message = QDBusMessage::createMethodCall(name_, objectPath(), interface, "Activate");
+        message << platformData();
+    } else {
+        message = QDBusMessage::createMethodCall(name_, objectPath(), interface, "ActivateAction");
+        message << QStringLiteral("toggle-panel") << QVariantList() << platformData();
+    }
+    QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        std::fprintf(stderr, "quaymark: the running instance did not answer: %s\n",
+                     qPrintable(reply.errorMessage()));
+        return false;
+    }
+    return true;
+}
+
+SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
+    const QString socketPath = localPath(name_, ".socket");
+    lock_ = std::make_unique<QLockFile>(localPath(name_, ".lock"));
+    // The app holds its lock for its whole life, so age never makes it stale; only a lock whose
+    // process is gone is.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        QLocalServer::removeServer(socketPath);
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!server_->listen(socketPath))
+            std::fprintf(stderr, "quaymark: cannot listen on %s: %s\n", qPrintable(socketPath),
+                         qPrintable(server_->errorString()));
+        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readLocalClient);
+        return Outcome::first;
+    }
+    lock_.reset();
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(kCallTimeoutMs)) {
+        std::fprintf(stderr, "quaymark: another instance holds the lock but does not answer on %s\n",
+                     qPrintable(socketPath));
+        return Outcome::failed;
+    }
+    QByteArray line = request == Request::activate ? "activate\n" : "action toggle-panel\n";
+    socket.write(line);
+    if (!socket.waitForBytesWritten(kCallTimeoutMs)) return Outcome::failed;
+    // The answer tells that the request was read, so the caller may end.
+    if (!socket.waitForReadyRead(kCallTimeoutMs) || !socket.readAll().startsWith("ok"))
+        return Outcome::failed;
+    return Outcome::handedOver;
+}
+
+void SingleInstance::readLocalClient() {
+    while (QLocalSocket* client = server_->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        connect(client, &QLocalSocket::readyRead, this, [this, client] {
+            if (!client->canReadLine()) {
+                if (client->bytesAvailable() > kMaxLocalRequest) client->abort();
+                return;
+            }
+            QByteArray line = client->readLine(kMaxLocalRequest).trimmed();
+            client->write("ok\n");
+            client->flush();
+            if (line == "activate")
+                receiveActivate({});
+            else if (line.startsWith("action "))
+                receiveAction(QString::fromUtf8(line.mid(7)));
+            client->disconnectFromServer();
+        });
+    }
+}
+
+void SingleInstance::receiveActivate(const QVariantMap& data) {
+    // The window system lets the window that uses the starter's token come to the front.
+    QString token = data.value("activation-token").toString();
+    if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    QString startup = data.value("desktop-startup-id").toString();
+    if (!startup.isEmpty()) qputenv("DESKTOP_STARTUP_ID", startup.toUtf8());
+    emit activateRequested();
+}
+
+void SingleInstance::receiveAction(const QString& action) {
+    emit actionRequested(action);
+}
+
+} // namespace quaymark
+
+#include "single_instance.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace quaymark {
+
+// Keeps the app to one running instance per user session. The first start owns the session-bus
+// name and serves org.freedesktop.Application on /org/quaymark/Quaymark; without a session bus
+// it holds a lock file and a local socket in the runtime folder instead. A later start hands
+// its request to the first one and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+  public:
+    enum class Request { activate, togglePanel };
+    enum class Outcome { first, handedOver, failed };
+
+    // QUAYMARK_INSTANCE_NAME overrides the name (tests run many instances side by side).
+    static QString instanceName();
+    static QString objectPath() { return QStringLiteral("/org/quaymark/Quaymark"); }
+
+    SingleInstance();
+    ~SingleInstance() override;
+
+    // Whether the session bus answers within a short wait; the event loop runs meanwhile, so a
+    // quit signal is still handled. A silent bus counts as none.
+    static bool sessionBusAnswers();
+
+    // Becomes the running instance, or asks the running one to do what this start was asked:
+    // over the session bus when it answers, else through the runtime folder.
+    Outcome claim(Request request, bool useBus);
+
+    // Called by the bus adaptor and the local socket.
+    void receiveActivate(const QVariantMap& platformData);
+    void receiveAction(const QString& action);
+
+  signals:
+    void activateRequested();
+    void actionRequested(const QString& action);
+
+  private:
+    bool claimBus();
+    bool handOverOnBus(Request request);
+    Outcome claimLocal(Request request);
+    void readLocalClient();
+
+    QString name_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+};
+
+} // namespace quaymark

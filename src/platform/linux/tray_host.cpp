@@ -1,0 +1,82 @@
+#include "platform/linux/tray_host.h"
+
+#include "platform/linux/x11_selection.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace quaymark {
+
+namespace {
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+constexpr int kXembedPollMs = 2000;
+} // namespace
+
+TrayHost::TrayHost(QObject* parent) : QObject(parent) {}
+
+void TrayHost::attachBus(QDBusConnection bus) {
+    if (ready_ || bus_.isConnected() || !bus.isConnected()) return;
+    bus_ = std::move(bus);
+    auto* watcher = new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayHost::checkWatcher);
+    bus_.connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"), this,
+                 SLOT(onHostRegistered()));
+    checkWatcher();
+}
+
+void TrayHost::start() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        connect(&xembedPoll_, &QTimer::timeout, this, [this] {
+            if (!ready_ && xembedTrayOwned()) becomeReady(false);
+        });
+        xembedPoll_.start(kXembedPollMs);
+        QTimer::singleShot(0, this, [this] {
+            if (!ready_ && xembedTrayOwned()) becomeReady(false);
+        });
+    }
+}
+
+void TrayHost::checkWatcher() {
+    if (ready_ || !bus_.isConnected()) return;
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(kWatcher, kWatcherPath, "org.freedesktop.DBus.Properties", "Get");
+    get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        QDBusPendingReply<QDBusVariant> reply = *w;
+        if (!reply.isError() && reply.value().variant().toBool()) becomeReady(watcherIsGnomeShell());
+    });
+}
+
+void TrayHost::onHostRegistered() {
+    checkWatcher();
+}
+
+void TrayHost::becomeReady(bool needsMenu) {
+    if (ready_) return;
+    ready_ = true;
+    xembedPoll_.stop();
+    emit ready(needsMenu);
+}
+
+bool TrayHost::watcherIsGnomeShell() const {
+    auto pid = bus_.interface()->servicePid(kWatcher);
+    if (!pid.isValid()) return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid.value()));
+    if (!comm.open(QIODevice::ReadOnly)) return false;
+    return comm.readAll().trimmed() == "gnome-shell";
+}
+
+bool TrayHost::xembedTrayOwned() {
+    return x11SelectionOwned("_NET_SYSTEM_TRAY_S0");
+}
+
+} // namespace quaymark

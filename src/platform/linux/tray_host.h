@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QTimer>
+
+namespace quaymark {
+
+// Tells when a tray exists to put an icon in. Qt decides only once per process whether a tray is
+// there, so nobody may create a QSystemTrayIcon (or ask isSystemTrayAvailable) before this says
+// so: a StatusNotifierWatcher with a registered host on the session bus, or, on X11, an XEmbed
+// tray owning the _NET_SYSTEM_TRAY_S0 selection. Watches until one appears, then stays quiet.
+class TrayHost : public QObject {
+    Q_OBJECT
+  public:
+    explicit TrayHost(QObject* parent = nullptr);
+
+    // Starts looking for an XEmbed tray; ready() may follow on a later turn of the event loop.
+    void start();
+    // Watches this bus for a StatusNotifierWatcher; only once the bus is known to answer.
+    void attachBus(QDBusConnection bus);
+    bool isReady() const { return ready_; }
+
+  signals:
+    // needsMenu: the watcher is GNOME's, whose tray hides items that have no menu.
+    void ready(bool needsMenu);
+
+  private slots:
+    void checkWatcher();
+    void onHostRegistered();
+
+  private:
+    void becomeReady(bool needsMenu);
+    bool watcherIsGnomeShell() const;
+    static bool xembedTrayOwned();
+
+    QDBusConnection bus_{QString()};
+    QTimer xembedPoll_;
+    bool ready_ = false;
+};
+
+} // namespace quaymark

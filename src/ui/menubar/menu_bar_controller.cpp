@@ -1,0 +1,133 @@
+#include "ui/menubar/menu_bar_controller.h"
+
+#include "store/port_store.h"
+#include "ui/menubar/panel_model.h"
+#include "ui/menubar/panel_window.h"
+#include "ui/menubar/port_list_view.h"
+#include "ui/menubar/status_glyph.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+namespace quaymark {
+
+namespace {
+
+PanelRect toPanelRect(const QRect& r) {
+    return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
+QRect toQRect(const PanelRect& r) {
+    return QRect(qRound(r.x), qRound(r.y), qRound(r.width), qRound(r.height));
+}
+
+// The tray icon when the tray tells where it is, else the pointer at the click, else the top-right
+// corner of the pointer's screen.
+PanelAnchor panelAnchor(QSystemTrayIcon* trayIcon, const std::optional<QPoint>& clickedAt) {
+    PanelAnchor result;
+    QRect icon = trayIcon ? trayIcon->geometry() : QRect();
+    QPoint point = icon.isValid() ? icon.center() : clickedAt.value_or(QCursor::pos());
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect();
+    result.area = toPanelRect(area);
+    if (icon.isValid())
+        result.icon = toPanelRect(icon);
+    else if (clickedAt)
+        result.icon = {double(clickedAt->x()), double(clickedAt->y()), 0, 0};
+    else
+        result.icon = {double(area.x() + area.width()), double(area.y()), 0, 0};
+    return result;
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(Executor& executor, Clock& clock, std::shared_ptr<PortStore> store)
+    : store_(std::move(store)) {
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    list_ = new PortListView(executor, store_);
+    window_ = new PanelWindow(list_, wayland);
+
+    QPointer<PanelWindow> window = window_;
+    PanelModel::Hooks hooks;
+    hooks.setFrame = [window](PanelRect frame) {
+        if (window) window->setFrame(toQRect(frame));
+    };
+    hooks.orderFront = [window] {
+        if (window) window->orderFront();
+    };
+    hooks.fade = [window](double target, Executor::Duration duration) {
+        if (window) window->fade(target, std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+    };
+    hooks.orderOut = [window] {
+        if (window) window->orderOut();
+    };
+    model_ = std::make_unique<PanelModel>(executor, clock, *store_, std::move(hooks));
+
+    window_->onCancel = [this] { model_->close(); };
+    window_->onHiddenBySystem = [this] { model_->windowHidden(); };
+    window_->onContentSize = [this](QSize size) {
+        model_->resize({double(size.width()), double(size.height())});
+    };
+    if (wayland) {
+        // No click outside reaches a Wayland window; losing the focus closes the panel instead.
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            model_->applicationActive(state == Qt::ApplicationActive);
+        });
+    }
+
+    downPorts_ = store_->downWatchedPorts.observe([this] { updateStatusItem(); });
+
+    connect(&trayHost_, &TrayHost::ready, this, &MenuBarController::createTrayIcon);
+    trayHost_.start();
+}
+
+MenuBarController::~MenuBarController() {
+    downPorts_.cancel();
+    // The window may still report its hiding while it goes; nobody listens any more.
+    window_->onCancel = [] {};
+    window_->onHiddenBySystem = [] {};
+    window_->onContentSize = [](QSize) {};
+    model_.reset();
+    delete window_;
+    delete trayMenu_; // a menu without a parent widget
+}
+
+void MenuBarController::createTrayIcon(bool needsMenu) {
+    if (trayIcon_) return;
+    trayIcon_ = new QSystemTrayIcon(this);
+    if (needsMenu) {
+        trayMenu_ = new QMenu();
+        trayMenu_->addAction(QStringLiteral("Open Quaymark"), this, [this] { togglePanel(); });
+        trayIcon_->setContextMenu(trayMenu_);
+    }
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason) {
+        clickedAt_ = QCursor::pos();
+        togglePanel();
+        clickedAt_.reset();
+    });
+    updateStatusItem();
+    trayIcon_->show();
+}
+
+void MenuBarController::updateStatusItem() {
+    if (!trayIcon_) return;
+    auto model = StatusIconModel::forDownPorts(store_->downWatchedPorts.get());
+    trayIcon_->setIcon(statusIcon(model, QApplication::palette().color(QPalette::WindowText)));
+    trayIcon_->setToolTip(QString::fromStdString(model.tooltip));
+}
+
+void MenuBarController::attachSessionBus() {
+    trayHost_.attachBus(QDBusConnection::sessionBus());
+}
+
+void MenuBarController::togglePanel() {
+    QSize size = window_->contentSize();
+    model_->resize({double(size.width()), double(size.height())});
+    model_->togglePanel(panelAnchor(trayIcon_, clickedAt_));
+}
+
+} // namespace quaymark

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "async/observed.h"
+#include "platform/linux/tray_host.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+
+namespace quaymark {
+
+class Clock;
+class Executor;
+class PanelModel;
+class PanelWindow;
+class PortListView;
+class PortStore;
+
+// The tray icon and its floating panel. The icon is made once a tray host exists; the panel is
+// built at once, hidden, and lives as long as the controller.
+class MenuBarController : public QObject {
+    Q_OBJECT
+  public:
+    MenuBarController(Executor& executor, Clock& clock, std::shared_ptr<PortStore> store);
+    ~MenuBarController() override;
+
+    // The icon, the hot key and `quaymark --toggle-panel` all come here.
+    void togglePanel();
+    // The session bus answers: a StatusNotifier tray may be found there.
+    void attachSessionBus();
+
+    PanelWindow* panelWindow() const { return window_; }
+    PortListView* listView() const { return list_; }
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    const PanelModel& model() const { return *model_; }
+
+  private:
+    void createTrayIcon(bool needsMenu);
+    void updateStatusItem();
+
+    std::shared_ptr<PortStore> store_;
+    PortListView* list_ = nullptr;
+    PanelWindow* window_ = nullptr;
+    std::unique_ptr<PanelModel> model_;
+    TrayHost trayHost_;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    std::optional<QPoint> clickedAt_;
+    Subscription downPorts_;
+};
+
+} // namespace quaymark

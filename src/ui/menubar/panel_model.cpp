@@ -1,0 +1,127 @@
+#include "ui/menubar/panel_model.h"
+
+#include "store/port_store.h"
+
+#include <algorithm>
+
+namespace quaymark {
+
+namespace {
+constexpr double kSideMargin = 8;
+constexpr double kIconGap = 6;
+} // namespace
+
+PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
+    const PanelRect& area = anchor.area;
+    const PanelRect& icon = anchor.icon;
+    PanelPlacement placement;
+    const double w = size.width, h = size.height;
+    const double x =
+        std::min(area.maxX() - w - kSideMargin, std::max(icon.midX() - w / 2, area.x + kSideMargin));
+    placement.growsDown = icon.midY() - area.y <= area.maxY() - icon.midY();
+    if (placement.growsDown) {
+        placement.anchorEdge = icon.maxY() + kIconGap;
+        placement.frame = {x, placement.anchorEdge, w, h};
+    } else {
+        placement.anchorEdge = icon.y - kIconGap;
+        placement.frame = {x, placement.anchorEdge - h, w, h};
+    }
+    return placement;
+}
+
+PanelModel::PanelModel(Executor& executor, Clock& clock, PortStore& store, Hooks hooks)
+    : executor_(executor), clock_(clock), store_(store), hooks_(std::move(hooks)) {}
+
+PanelModel::~PanelModel() {
+    *alive_ = false;
+    cancelInactiveTimer();
+}
+
+void PanelModel::togglePanel(const PanelAnchor& anchor) {
+    if (visible_ && !isClosing_) {
+        close();
+        return;
+    }
+    // A press right after a close began (the click that made the panel lose focus, then the
+    // same click's toggle) must not open it again.
+    if (!closedAt_ || clock_.now() - *closedAt_ > kToggleGuard) open(anchor);
+}
+
+void PanelModel::open(const PanelAnchor& anchor) {
+    cancelInactiveTimer();
+    auto placement = placePanel(anchor, contentSize_);
+    anchorEdge_ = placement.anchorEdge;
+    growsDown_ = placement.growsDown;
+    setFrame(placement.frame);
+    isClosing_ = false;
+    visible_ = true;
+    opacity_ = 0;
+    hooks_.orderFront();
+    opacity_ = 1;
+    hooks_.fade(1, kFadeIn);
+    store_.isMenuOpen = true;
+    store_.downWatchedPorts = std::set<int64_t>{};
+}
+
+void PanelModel::close() {
+    if (!visible_ || isClosing_) return;
+    cancelInactiveTimer();
+    isClosing_ = true;
+    opacity_ = 0;
+    hooks_.fade(0, kFadeOut);
+    std::weak_ptr<bool> alive = alive_;
+    executor_.postAfter(kFadeOut, [this, alive] {
+        auto living = alive.lock();
+        if (!living || !*living || !isClosing_) return;
+        isClosing_ = false;
+        visible_ = false;
+        hooks_.orderOut();
+    });
+    store_.isMenuOpen = false;
+    closedAt_ = clock_.now();
+}
+
+void PanelModel::windowHidden() {
+    close();
+}
+
+void PanelModel::resize(PanelSize size) {
+    if (size.width <= 0 || size.height <= 0 || size == contentSize_) return;
+    contentSize_ = size;
+    double edge;
+    if (anchorEdge_)
+        edge = *anchorEdge_;
+    else
+        edge = growsDown_ ? frame_.y : frame_.maxY();
+    if (growsDown_)
+        setFrame({frame_.x, edge, size.width, size.height});
+    else
+        setFrame({frame_.x, edge - size.height, size.width, size.height});
+}
+
+void PanelModel::applicationActive(bool active) {
+    if (active) {
+        cancelInactiveTimer();
+        return;
+    }
+    if (!visible_ || isClosing_ || inactiveTimer_) return;
+    std::weak_ptr<bool> alive = alive_;
+    inactiveTimer_ = executor_.postAfter(kInactiveClose, [this, alive] {
+        auto living = alive.lock();
+        if (!living || !*living) return;
+        inactiveTimer_.reset();
+        close();
+    });
+}
+
+void PanelModel::setFrame(PanelRect frame) {
+    frame_ = frame;
+    hooks_.setFrame(frame);
+}
+
+void PanelModel::cancelInactiveTimer() {
+    if (inactiveTimer_) executor_.cancelTimer(*inactiveTimer_);
+    inactiveTimer_.reset();
+}
+
+} // namespace quaymark

@@ -1,0 +1,150 @@
+#include "ui/menubar/panel_window.h"
+
+#include "platform/linux/x11_selection.h"
+
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/visual_effect_background.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+namespace {
+constexpr double kCornerRadius = 12;
+} // namespace
+
+PanelSurface::PanelSurface(QWidget* content, QWidget* parent)
+    : QWidget(parent), content_(content),
+      material_(new VisualEffectBackground(VisualEffectBackground::Material::menu,
+                                           VisualEffectBackground::BlendingMode::behindWindow, this)) {
+    setObjectName("panel");
+    material_->hide(); // painted through the panel's rounded outline, never on its own
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content_);
+}
+
+PanelWindow::PanelWindow(QWidget* content, bool wayland)
+    : QWidget(nullptr,
+              (wayland ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      content_(content), wayland_(wayland) {
+    setWindowTitle(QStringLiteral("Quaymark panel"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new PanelSurface(content_));
+    content_->installEventFilter(this);
+}
+
+PanelWindow::~PanelWindow() = default;
+
+QSize PanelWindow::contentSize() const {
+    return content_->sizeHint();
+}
+
+void PanelWindow::setFrame(const QRect& frame) {
+    // The compositor places a Wayland window; only its size is ours to set.
+    if (wayland_)
+        resize(frame.size());
+    else
+        setGeometry(frame);
+}
+
+void PanelWindow::orderFront() {
+    if (animation_) animation_->stop();
+    updateMask();
+    setWindowOpacity(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+void PanelWindow::orderOut() {
+    orderingOut_ = true;
+    hide();
+    orderingOut_ = false;
+}
+
+void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
+    if (animation_) animation_->stop();
+    if (reduceMotion()) {
+        setWindowOpacity(target);
+        return;
+    }
+    animation_ = new QPropertyAnimation(this, "windowOpacity", this);
+    animation_->setDuration(int(duration.count()));
+    animation_->setEndValue(target);
+    animation_->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PanelSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    material_->resize(size());
+}
+
+void PanelSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    const QPainterPath shape = continuousRoundedRect(bounds, kCornerRadius);
+    painter.setClipPath(shape);
+    // Drawn through a picture of its own: rendering a hidden widget straight onto this painter
+    // paints only the part not covered by our children.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap material(size() * ratio);
+    material.setDevicePixelRatio(ratio);
+    material.fill(Qt::transparent);
+    material_->render(&material);
+    painter.drawPixmap(0, 0, material);
+    // Light mode tints the menu material white.
+    if (lookOf(palette()) == Look::light) painter.fillPath(shape, withOpacity(Qt::white, 0.72));
+    painter.setClipping(false);
+    painter.setPen(QPen(withOpacity(palette().color(QPalette::WindowText), 0.12), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));
+}
+
+void PanelWindow::updateMask() {
+    // Without a compositing manager the translucent corners would show black: cut them off.
+    if (!wayland_ && !size().isEmpty() && !x11SelectionOwned("_NET_WM_CM_S0"))
+        setMask(QRegion(continuousRoundedRect(QRectF(rect()), kCornerRadius).toFillPolygon().toPolygon()));
+    else
+        clearMask();
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        onCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PanelWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A popup closed by a click outside it: the model still thinks it is open.
+    if (!orderingOut_) onHiddenBySystem();
+}
+
+bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        onContentSize(content_->sizeHint());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quaymark

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QPropertyAnimation;
+
+namespace quaymark {
+class VisualEffectBackground;
+}
+
+namespace quaymark {
+
+// The panel's look around its content: the menu material (tinted white in the light look)
+// clipped to rounded corners, and a faint border.
+class PanelSurface : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PanelSurface(QWidget* content, QWidget* parent = nullptr);
+    QWidget* content() const { return content_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QWidget* content_;
+    VisualEffectBackground* material_;
+};
+
+// The floating panel's window: frameless, translucent, rounded. On X11 a popup, which closes on
+// any click outside it without the window manager's help; on Wayland a tool window that the
+// compositor places. It reports its content's size and its closing by the window system; what
+// to do with either is the panel model's business.
+class PanelWindow : public QWidget {
+    Q_OBJECT
+  public:
+    PanelWindow(QWidget* content, bool wayland);
+    ~PanelWindow() override;
+
+    std::function<void()> onCancel = [] {};
+    std::function<void()> onHiddenBySystem = [] {};
+    std::function<void(QSize)> onContentSize = [](QSize) {};
+
+    bool isWayland() const { return wayland_; }
+    void setFrame(const QRect& frame);
+    void orderFront();
+    void orderOut();
+    void fade(double target, std::chrono::milliseconds duration);
+    QSize contentSize() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void updateMask();
+
+    QWidget* content_;
+    bool wayland_;
+    bool orderingOut_ = false;
+    QPointer<QPropertyAnimation> animation_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "async/observed.h"
+#include "ui/menubar/port_list_model.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace quaymark {
+
+class Executor;
+class GroupedPortList;
+class PortStore;
+
+// The panel's content: its blocks from top to bottom, and the view state they share. Built once
+// with the panel; it lives as long as the panel.
+class PortListView : public QWidget {
+    Q_OBJECT
+  public:
+    PortListView(Executor& executor, std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
+    ~PortListView() override;
+
+    const PortListState& state() const { return state_; }
+    QLineEdit* searchField() const { return search_; }
+    // The row chosen with the arrow keys; the list scrolls it into view.
+    void setSelection(std::optional<std::string> rowId);
+
+  private:
+    void rebuildList();
+    void updateBlocks();
+    void menuOpenChanged(bool open);
+
+    Executor& executor_;
+    std::shared_ptr<PortStore> store_;
+    PortListState state_;
+    QLineEdit* search_ = nullptr;
+    QVBoxLayout* middle_ = nullptr; // holds the list or the empty state
+    QWidget* empty_ = nullptr;
+    GroupedPortList* list_ = nullptr;
+    QWidget* stacks_ = nullptr;
+    QWidget* recent_ = nullptr;
+    QWidget* errorBanner_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    std::vector<Subscription> subscriptions_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,24 @@
+#include "ui/menubar/status_icon_model.h"
+
+namespace quaymark {
+
+StatusIconModel StatusIconModel::forDownPorts(const std::set<int64_t>& down) {
+    StatusIconModel model;
+    if (down.empty()) {
+        model.tooltip = "Quaymark";
+        model.accessibleName = "Quaymark";
+        return model;
+    }
+    model.alert = true;
+    model.width = 20;
+    model.accessibleName = "Quaymark — a watched port stopped";
+    std::string list;
+    for (int64_t port : down) { // a std::set is already ascending
+        if (!list.empty()) list += ", ";
+        list += std::to_string(port);
+    }
+    model.tooltip = std::string("Stopped: port") + (down.size() == 1 ? "" : "s") + " " + list;
+    return model;
+}
+
+} // namespace quaymark

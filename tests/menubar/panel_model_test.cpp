@@ -1,0 +1,164 @@
+#include "store/store_fixture.h"
+#include "ui/menubar/panel_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const PanelRect kScreen{0, 30, 1920, 1050}; // a 30-point bar at the top
+
+struct PanelFixture : StoreFixture {
+    std::vector<std::string> calls;
+    std::vector<PanelRect> frames;
+    std::unique_ptr<PanelModel> panel;
+
+    PanelFixture() {
+        makeStore();
+        PanelModel::Hooks hooks;
+        hooks.setFrame = [this](PanelRect r) { frames.push_back(r); };
+        hooks.orderFront = [this] { calls.push_back("front"); };
+        hooks.fade = [this](double target, Executor::Duration d) {
+            calls.push_back("fade " + std::to_string(int(target)) + " " +
+                            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
+        };
+        hooks.orderOut = [this] { calls.push_back("out"); };
+        panel = std::make_unique<PanelModel>(executor, executor.clock(), *store, hooks);
+    }
+    ~PanelFixture() { panel.reset(); }
+
+    PanelAnchor anchor() const { return {{1000, 4, 22, 22}, kScreen}; }
+    void toggle() { panel->togglePanel(anchor()); }
+};
+
+} // namespace
+
+TEST(PanelPlacement, CentresUnderTheIconAndStaysInsideTheArea) {
+    struct Case {
+        const char* what;
+        PanelRect icon;
+        PanelRect area;
+        PanelSize size;
+        PanelRect expected;
+    };
+    const PanelRect bottomBar{0, 0, 1920, 1040}; // a 40-point bar at the bottom
+    const std::vector<Case> cases = {
+        {"centred", {1000, 4, 22, 22}, kScreen, {400, 300}, {811, 32, 400, 300}},
+        {"far right", {1900, 4, 22, 22}, kScreen, {400, 300}, {1512, 32, 400, 300}},
+        {"far left", {0, 4, 22, 22}, kScreen, {400, 300}, {8, 32, 400, 300}},
+        {"wider than the area: right margin wins",
+         {100, 4, 22, 22},
+         {0, 30, 300, 500},
+         {400, 300},
+         {-108, 32, 400, 300}},
+        {"pointer only", {1500, 10, 0, 0}, kScreen, {400, 100}, {1300, 16, 400, 100}},
+        {"tray at the bottom opens upwards",
+         {1890, 1050, 22, 22},
+         bottomBar,
+         {400, 300},
+         {1512, 744, 400, 300}},
+        {"no screen", {0, 0, 0, 0}, {}, {400, 300}, {-408, 6, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(placePanel({c.icon, c.area}, c.size).frame, c.expected) << c.what;
+    }
+}
+
+TEST(PanelModel, OpenShowsFadesInAndAcknowledgesStoppedPorts) {
+    PanelFixture f;
+    f.store->downWatchedPorts = std::set<int64_t>{5432};
+    f.toggle();
+    EXPECT_TRUE(f.panel->isVisible());
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"front", "fade 1 120"}));
+    EXPECT_EQ(f.frames.back(), (PanelRect{811, 32, 400, 300}));
+    EXPECT_TRUE(f.store->isMenuOpen.get());
+    EXPECT_TRUE(f.store->downWatchedPorts.get().empty());
+}
+
+TEST(PanelModel, CloseFadesThenOrdersOut) {
+    PanelFixture f;
+    f.toggle();
+    f.calls.clear();
+    f.toggle();
+    EXPECT_TRUE(f.panel->isClosing());
+    EXPECT_FALSE(f.store->isMenuOpen.get());
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"fade 0 100"}));
+    f.executor.advance(99ms);
+    EXPECT_TRUE(f.panel->isVisible());
+    f.executor.advance(1ms);
+    EXPECT_FALSE(f.panel->isVisible());
+    EXPECT_FALSE(f.panel->isClosing());
+    EXPECT_EQ(f.calls.back(), "out");
+}
+
+// The click that closes a popup (outside it, on the icon) is followed by that icon's own toggle.
+TEST(PanelModel, ToggleWithinTheGuardAfterACloseDoesNothing) {
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds after;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"during the fade", 50ms, false},
+        {"right after the fade", 150ms, false},
+        {"at the guard", 250ms, false},
+        {"past the guard", 251ms, true},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        f.toggle();
+        f.panel->windowHidden(); // closed by a click outside
+        f.executor.advance(c.after);
+        f.toggle();
+        EXPECT_EQ(f.panel->isVisible() && !f.panel->isClosing(), c.opens) << c.what;
+        EXPECT_EQ(f.store->isMenuOpen.get(), c.opens) << c.what;
+    }
+}
+
+TEST(PanelModel, OpeningDuringTheFadeKeepsThePanel) {
+    PanelFixture f;
+    f.toggle();
+    f.panel->close();
+    f.executor.advance(50ms);
+    f.panel->open(f.anchor());
+    f.calls.clear();
+    f.executor.advance(1s);
+    EXPECT_TRUE(f.panel->isVisible());
+    EXPECT_FALSE(f.panel->isClosing());
+    EXPECT_EQ(f.panel->opacity(), 1);
+    EXPECT_TRUE(f.calls.empty()) << f.calls.front();
+}
+
+TEST(PanelModel, ResizeKeepsTheAnchoredEdge) {
+    PanelFixture f;
+    f.toggle();
+    f.panel->resize({400, 500});
+    EXPECT_EQ(f.frames.back(), (PanelRect{811, 32, 400, 500}));
+    f.panel->resize({0, 200}); // ignored
+    f.panel->resize({400, 500});
+    EXPECT_EQ(f.frames.size(), 2u);
+
+    PanelFixture up;
+    up.panel->togglePanel({{1890, 1050, 22, 22}, {0, 0, 1920, 1040}});
+    up.panel->resize({400, 100});
+    EXPECT_EQ(up.frames.back(), (PanelRect{1512, 944, 400, 100}));
+}
+
+TEST(PanelModel, InactiveAppClosesThePanelAfter300ms) {
+    PanelFixture f;
+    f.toggle();
+    f.panel->applicationActive(false);
+    f.executor.advance(200ms);
+    f.panel->applicationActive(true); // back in time: stays open
+    f.executor.advance(1s);
+    EXPECT_FALSE(f.panel->isClosing());
+    f.panel->applicationActive(false);
+    f.executor.advance(299ms);
+    EXPECT_FALSE(f.panel->isClosing());
+    f.executor.advance(1ms);
+    EXPECT_TRUE(f.panel->isClosing());
+    EXPECT_FALSE(f.store->isMenuOpen.get());
+}

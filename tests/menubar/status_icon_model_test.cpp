@@ -1,0 +1,54 @@
+#include "platform/defaults.h"
+#include "ui/menubar/app_commands_model.h"
+#include "ui/menubar/status_icon_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+
+TEST(StatusIconModel, TooltipListsStoppedPortsAscending) {
+    struct Case {
+        std::set<int64_t> down;
+        bool alert;
+        const char* tooltip;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, "Quaymark"},
+        {{5432}, true, "Stopped: port 5432"},
+        {{8080, 3000}, true, "Stopped: ports 3000, 8080"},
+    };
+    for (const auto& c : cases) {
+        auto model = StatusIconModel::forDownPorts(c.down);
+        EXPECT_EQ(model.alert, c.alert) << c.tooltip;
+        EXPECT_EQ(model.tooltip, c.tooltip);
+        EXPECT_EQ(model.width, c.alert ? 20 : 18);
+        EXPECT_EQ(model.accessibleName, c.alert ? "Quaymark — a watched port stopped" : "Quaymark");
+    }
+}
+
+TEST(AppCommands, UpdateCommandOnlyWhenConfigured) {
+    auto plain = appCommands(false);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain[0], (AppCommand{AppCommand::Kind::showMainWindow, "Show Quaymark Window", "Ctrl+0"}));
+    EXPECT_EQ(plain[1].shortcut, "Ctrl+,");
+    auto configured = appCommands(true);
+    ASSERT_EQ(configured.size(), 3u);
+    EXPECT_EQ(configured[0].text, "Check for Updates…");
+}
+
+TEST(AppCommands, OnlyAStoredFalseKeepsTheWindowClosedAtLaunch) {
+    struct Case {
+        const char* what;
+        std::optional<nlohmann::json> stored;
+        bool shows;
+    };
+    const std::vector<Case> cases = {
+        {"absent", std::nullopt, true}, {"false", false, false}, {"true", true, true},
+        {"a text", "false", true},      {"a number", 0, true},
+    };
+    for (const auto& c : cases) {
+        InMemoryDefaults defaults;
+        if (c.stored) defaults.set("showWindowAtLaunch", *c.stored);
+        EXPECT_EQ(showsWindowAtLaunch(defaults), c.shows) << c.what;
+    }
+}

@@ -1,0 +1,96 @@
+#include "store/store_fixture.h"
+#include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/port_list_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+
+namespace {
+
+struct ViewFixture : StoreFixture {
+    std::unique_ptr<PortListView> view;
+
+    explicit ViewFixture(std::vector<ListeningPort> ports = {}) {
+        makeStore();
+        scan(std::move(ports));
+        view = std::make_unique<PortListView>(executor, store);
+        view->show();
+        QApplication::processEvents();
+    }
+    ~ViewFixture() { view.reset(); }
+
+    QString emptyMessage() const {
+        for (auto* label : view->findChildren<QLabel*>("emptyMessage"))
+            if (label->isVisible()) return label->text();
+        return {};
+    }
+    QPushButton* link() const {
+        for (auto* button : view->findChildren<QPushButton*>("showSystemProcesses"))
+            if (button->isVisible()) return button;
+        return nullptr;
+    }
+};
+
+std::vector<ListeningPort> manyPorts(int count) {
+    std::vector<ListeningPort> ports;
+    for (int i = 0; i < count; ++i)
+        ports.push_back(devPort(100 + i, 3000 + i));
+    return ports;
+}
+
+} // namespace
+
+TEST(PortListView, EmptyStateLinkShowsSystemProcesses) {
+    ViewFixture f;
+    EXPECT_EQ(f.emptyMessage(), "No dev servers running");
+    ASSERT_TRUE(f.link());
+    QTest::mouseClick(f.link(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.store->showAll.get());
+    EXPECT_EQ(f.emptyMessage(), "Nothing is listening");
+    EXPECT_FALSE(f.link());
+}
+
+TEST(PortListView, SearchThatMatchesNothingQuotesTheQuery) {
+    ViewFixture f({devPort(10, 3000)});
+    EXPECT_EQ(f.emptyMessage(), "");
+    f.view->searchField()->setText("xyz");
+    QApplication::processEvents();
+    EXPECT_EQ(f.emptyMessage(), "No ports match “xyz”");
+    EXPECT_FALSE(f.link());
+}
+
+TEST(PortListView, OpeningFocusesTheSearchAndRefreshes) {
+    ViewFixture f({devPort(10, 3000)});
+    const int scans = f.scans;
+    f.view->activateWindow();
+    f.store->isMenuOpen = true;
+    f.executor.settle();
+    QApplication::processEvents();
+    EXPECT_EQ(f.scans, scans + 1);
+    EXPECT_TRUE(f.view->searchField()->hasFocus());
+}
+
+TEST(PortListView, TenRowsScrollAndTheSelectionComesIntoView) {
+    ViewFixture f(manyPorts(10));
+    auto* list = f.view->findChild<GroupedPortList*>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->height(), 440);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    f.view->setSelection("109:3009");
+    QWidget* row = list->row("109:3009");
+    ASSERT_TRUE(row);
+    const int value = list->verticalScrollBar()->value();
+    EXPECT_GT(value, 0);
+    EXPECT_LE(row->y() + row->height(), value + list->viewport()->height());
+    f.view->setSelection(std::nullopt); // clearing scrolls nothing
+    EXPECT_EQ(list->verticalScrollBar()->value(), value);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "support/temp_dir.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quaymark::test {
+
+// True when the tests run on their own bus and X server with a window manager to start (see
+// main.cpp); windowManagerUp says whether it came up.
+extern bool hasDesktop;
+extern bool windowManagerUp;
+// Waits for the window manager to announce itself; false at once when its process ended (then
+// reaped, and the pid set to -1).
+bool waitForWindowManager(pid_t& windowManager);
+
+// Polls the condition until it holds or the deadline passes; whether it held.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::seconds deadline = std::chrono::seconds(20));
+
+// Whether a window whose title matches the pattern is mapped.
+bool windowShown(const std::string& titlePattern);
+inline bool panelShown() {
+    return windowShown("^Quaymark panel$");
+}
+inline bool mainWindowShown() {
+    return windowShown("^Quaymark$");
+}
+
+// The fake tray of tests/support, on the session bus.
+class FakeWatcher {
+  public:
+    FakeWatcher();
+    ~FakeWatcher();
+    QStringList items() const;
+    void activate(int index = 0) const;
+    QString toolTip(int index = 0) const;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The built app in a home of its own.
+class TrayApp {
+  public:
+    explicit TrayApp(const std::vector<std::string>& arguments = {}, const std::string& defaultsJson = "");
+    ~TrayApp();
+    // Runs the executable once more in the same home, to its end; its exit status.
+    int runAgain(const std::vector<std::string>& arguments) const;
+    // The exit status once it ended on its own; -1 while it runs.
+    int exitStatus();
+    const TempDir& home() const { return home_; }
+
+  private:
+    std::vector<std::string> environment() const;
+    TempDir home_;
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+} // namespace quaymark::test
