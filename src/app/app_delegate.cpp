@@ -60,10 +60,10 @@ void AppDelegate::finishLaunching() {
     // The global hot key connects to the panel here once it exists. No update feed is
     // configured in this build, so there is no updater and no "Check for Updates…".
     Clipboard* clipboard = environment_.clipboard;
-    settings_ = std::make_unique<SettingsWindow>(SettingsWindow::Services{
-        portStore, environment_.defaults, environment_.executor, [clipboard] {
-            if (clipboard) clipboard->setText(installCommandText());
-        }});
+    settings_ = std::make_unique<SettingsWindow>(
+        SettingsWindow::Services{portStore, environment_.defaults, environment_.executor, [clipboard] {
+                                     if (clipboard) clipboard->setText(installCommandText());
+                                 }});
     commands_ = std::make_unique<AppCommands>(false, [weak](AppCommand::Kind kind) {
         auto self = weak.lock();
         if (!self) return;
