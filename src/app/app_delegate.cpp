@@ -4,7 +4,9 @@
 #include "cli/command_line.h"
 #include "discovery/port_scanner.h"
 #include "integrations/settings_window.h"
+#include "integrations/welcome_sheet.h"
 #include "platform/clipboard.h"
+#include "platform/notifier.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/window/main_window_controller.h"
@@ -12,6 +14,11 @@
 #include <QCoreApplication>
 
 namespace quaymark {
+
+namespace {
+// The shortcut the welcome sheet shows: the default one, which is what the app registers.
+constexpr const char* welcomeShortcutDisplay = "\u2325\u2318P";
+} // namespace
 
 AppDelegate::AppDelegate(Environment environment) : environment_(environment) {}
 
@@ -74,10 +81,28 @@ void AppDelegate::finishLaunching() {
     settings_->onBuilt = [commands = commands_.get()](QWidget* window) { commands->attach(window); };
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
+    // The first-run sheet comes up over the main window until it has gone away once.
+    QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt, [weak](QWidget* window) {
+        if (auto self = weak.lock()) self->presentWelcome(window);
+    });
 
     if (busAnswered_) menuBar_->attachSessionBus();
     // Quit signals were taken over before the delegate existed.
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
+}
+
+void AppDelegate::presentWelcome(QWidget* window) {
+    Clipboard* clipboard = environment_.clipboard;
+    Notifier* notifier = environment_.notifier;
+    WelcomeModel::Services services;
+    services.copyInstallCommand = [clipboard] {
+        if (clipboard) clipboard->setText(installCommandText());
+    };
+    services.requestNotificationPermission = [notifier] {
+        if (notifier) notifier->requestAuthorization();
+    };
+    presentWelcomeIfNeeded(window, environment_.defaults, store(), welcomeShortcutDisplay,
+                           std::move(services));
 }
 
 void AppDelegate::sessionBusAnswered() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace quaymark {
 
 class AppCommands;
@@ -54,6 +56,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     MainWindowController* mainWindow() const { return mainWindow_.get(); }
 
   private:
+    // The first-run sheet over the main window, while it has not been seen.
+    void presentWelcome(QWidget* window);
+
     static std::weak_ptr<AppDelegate>& sharedReference();
 
     Environment environment_;

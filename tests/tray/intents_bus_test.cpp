@@ -4,6 +4,7 @@
 #include "tray_desktop.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -77,4 +78,23 @@ TEST(Intents, ListAndFreeARealListener) {
 
     auto nothing = callIntent("FreePort", {port});
     EXPECT_EQ(nothing.out, "('Nothing is listening on port " + port + ".',)\n");
+}
+
+TEST(Welcome, ShownOverTheFirstWindowUntilReturnClosesIt) {
+    REQUIRE_DESKTOP();
+    auto welcomeShown = [] { return windowShown("^Welcome to Quaymark$"); };
+    TrayApp first;
+    ASSERT_TRUE(waitUntil(welcomeShown));
+    runProgram("/usr/bin/xdotool", {"search", "--name", "^Welcome to Quaymark$", "windowactivate", "--sync"});
+    runProgram("/usr/bin/xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return !welcomeShown(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        auto stored = nlohmann::json::parse(readFile(first.home().path() / ".config/quaymark/defaults.json"),
+                                            nullptr, false);
+        return stored.is_object() && stored.value("hasSeenWelcome", false);
+    }));
+
+    TrayApp later({}, R"({"hasSeenWelcome": true})");
+    ASSERT_TRUE(waitUntil(mainWindowShown));
+    EXPECT_FALSE(welcomeShown());
 }
