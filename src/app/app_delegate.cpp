@@ -3,22 +3,23 @@
 #include "app/app_commands.h"
 #include "cli/command_line.h"
 #include "discovery/port_scanner.h"
+#include "integrations/global_hot_key.h"
+#include "integrations/hot_key_back_ends.h"
 #include "integrations/settings_window.h"
+#include "integrations/updater.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/clipboard.h"
 #include "platform/notifier.h"
 #include "ui/menubar/menu_bar_controller.h"
+#include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_window.h"
+#include "ui/menubar/port_list_view.h"
 #include "ui/window/main_window_controller.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace quaymark {
-
-namespace {
-// The shortcut the welcome sheet shows: the default one, which is what the app registers.
-constexpr const char* welcomeShortcutDisplay = "\u2325\u2318P";
-} // namespace
 
 AppDelegate::AppDelegate(Environment environment) : environment_(environment) {}
 
@@ -64,16 +65,55 @@ void AppDelegate::finishLaunching() {
     portStore->openWindow = [weak] {
         if (auto self = weak.lock()) self->reopen();
     };
-    // The global hot key connects to the panel here once it exists. No update feed is
-    // configured in this build, so there is no updater and no "Check for Updates…".
+    // Updates exist only in a build that names a feed; no update framework is linked, so its
+    // controller checks nothing.
+    const bool updatesConfigured = Updater::isConfigured();
+    if (updatesConfigured) Updater::shared().controller = std::make_shared<NullUpdaterController>();
+    // Bringing the app forward: its shown windows come to the front.
+    Updater::shared().activateApp = [] {
+        for (auto* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowType() == Qt::Popup) continue;
+            window->raise();
+            window->activateWindow();
+        }
+    };
+
+    // The hot key and a click on the icon reach the same toggle. An X11 grab starts at once; the
+    // other ways wait until the session bus answers.
+    auto log = standardErrorLog();
+    auto x11 = makeX11HotKeyBackEnd(log);
+    const bool grabs = x11 != nullptr;
+    hotKey_ = std::make_unique<GlobalHotKey>(environment_.defaults, environment_.executor,
+                                             grabs ? std::move(x11) : std::make_unique<NoHotKey>(), log);
+    hotKey_->onPress = [weak] {
+        if (auto self = weak.lock(); self && self->menuBar_) self->menuBar_->togglePanel();
+    };
+    if (grabs) {
+        hotKey_->setUp();
+    } else if (busAnswered_) {
+        sessionBusAnswered();
+    }
+
+    PanelFooterModel::Services footerServices;
     Clipboard* clipboard = environment_.clipboard;
-    settings_ = std::make_unique<SettingsWindow>(
-        SettingsWindow::Services{portStore, environment_.defaults, environment_.executor, [clipboard] {
-                                     if (clipboard) clipboard->setText(installCommandText());
-                                 }});
-    commands_ = std::make_unique<AppCommands>(false, [weak](AppCommand::Kind kind) {
+    footerServices.copyInstallCommand = [clipboard] {
+        if (clipboard) clipboard->setText(installCommandText());
+    };
+    footerServices.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
+    footerServices.quit = [] { QCoreApplication::quit(); };
+    footerServices.updatesConfigured = updatesConfigured;
+    auto* list = menuBar_->listView();
+    list->setFooter(new PanelFooter(list->sharedState(), portStore, *hotKey_, footerServices));
+
+    SettingsWindow::Services settingsServices{portStore, environment_.defaults, environment_.executor,
+                                              *hotKey_};
+    settingsServices.copyInstallCommand = footerServices.copyInstallCommand;
+    if (updatesConfigured) settingsServices.updater = &Updater::shared();
+    settings_ = std::make_unique<SettingsWindow>(std::move(settingsServices));
+    commands_ = std::make_unique<AppCommands>(updatesConfigured, [weak](AppCommand::Kind kind) {
         auto self = weak.lock();
         if (!self) return;
+        if (kind == AppCommand::Kind::checkForUpdates) Updater::shared().checkForUpdates();
         if (kind == AppCommand::Kind::showMainWindow) self->reopen();
         if (kind == AppCommand::Kind::openSettings) self->settings_->show();
     });
@@ -101,13 +141,17 @@ void AppDelegate::presentWelcome(QWidget* window) {
     services.requestNotificationPermission = [notifier] {
         if (notifier) notifier->requestAuthorization();
     };
-    presentWelcomeIfNeeded(window, environment_.defaults, store(), welcomeShortcutDisplay,
+    presentWelcomeIfNeeded(window, environment_.defaults, store(), hotKey_->current().display,
                            std::move(services));
 }
 
 void AppDelegate::sessionBusAnswered() {
     busAnswered_ = true;
     if (menuBar_) menuBar_->attachSessionBus();
+    if (hotKey_ && !hotKey_->didSetUp()) {
+        hotKey_->setBackEnd(makeSessionBusHotKeyBackEnd(standardErrorLog()));
+        hotKey_->setUp();
+    }
 }
 
 void AppDelegate::reopen() {

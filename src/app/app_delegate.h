@@ -14,6 +14,7 @@ namespace quaymark {
 class AppCommands;
 class MainWindowController;
 class MenuBarController;
+class GlobalHotKey;
 class SettingsWindow;
 
 // The running app's shell: owns the one store and the start-up sequence. Main thread only.
@@ -45,14 +46,17 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     // the delegate exists (the app's entry installs them first).
     void finishLaunching();
 
+    // The session bus has answered: services on it (the tray, the hot key's desktop services) may
+    // be used without holding up the app.
+    void sessionBusAnswered();
+
     // The user opened the running app again: the main window comes up, visible or not.
     void reopen();
-    // The session bus has answered; the tray may be looked for there.
-    void sessionBusAnswered();
     // A named action from outside (a second start, the desktop); unknown names do nothing.
     void activateAction(const std::string& action);
 
     MenuBarController* menuBar() const { return menuBar_.get(); }
+    GlobalHotKey* hotKey() const { return hotKey_.get(); }
     MainWindowController* mainWindow() const { return mainWindow_.get(); }
 
   private:
@@ -67,6 +71,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<MainWindowController> mainWindow_;
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<AppCommands> commands_;
+    std::unique_ptr<GlobalHotKey> hotKey_;
     bool busAnswered_ = false;
 };
 

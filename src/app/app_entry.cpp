@@ -19,6 +19,7 @@
 #include "ui/kit/widgets/appearance.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 #include <cstdlib>
@@ -97,7 +98,10 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         intents.openURL = [&desktop](const std::string& url) { desktop.openURL(url); };
         std::unique_ptr<IntentsService> intentsService;
         if (bus) intentsService = std::make_unique<IntentsService>(executor, std::move(intents), &instance);
-        QTimer::singleShot(0, [&delegate, togglePanel] {
+        // The single-instance claim has already found out whether the bus answers; a silent one is
+        // never asked again here.
+        QTimer::singleShot(0, [&delegate, togglePanel, bus] {
+            if (bus) delegate->sessionBusAnswered();
             delegate->finishLaunching();
             if (togglePanel) delegate->activateAction("toggle-panel");
         });

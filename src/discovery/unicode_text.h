@@ -8,6 +8,11 @@ namespace quaymark {
 
 // Unicode lower-case mapping of the whole text (root locale).
 std::string lowercased(std::string_view text);
+// Unicode upper-case mapping of the whole text (root locale); may change its length ("ß" → "SS").
+std::string uppercased(std::string_view text);
+
+// The text without the tabs and space separators (Unicode Zs) at either end; line breaks stay.
+std::string_view trimmedBlanks(std::string_view text);
 
 // Decodes bytes as UTF-8; each ill-formed sequence (maximal subpart) becomes U+FFFD.
 std::string decodeUtf8Lossy(std::string_view bytes);

@@ -2,6 +2,8 @@
 
 #include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
+#include "integrations/shortcut_settings_view.h"
+#include "integrations/update_settings_view.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
 
@@ -34,8 +36,10 @@ QTabWidget* SettingsWindow::makeTabs(const Services& s) {
     auto* tabs = new QTabWidget;
     tabs->setDocumentMode(true);
     const QColor tint = resolveColor(NamedColor::secondary, tabs->palette());
-    tabs->addTab(new GeneralSettingsView(s.store, s.defaults, s.executor, s.copyInstallCommand),
+    auto* updates = s.updater ? new UpdateSettingsView(*s.updater) : nullptr;
+    tabs->addTab(new GeneralSettingsView(s.store, s.defaults, s.executor, s.copyInstallCommand, updates),
                  kitIcon("gearshape", tint), QStringLiteral("General"));
+    tabs->addTab(new ShortcutSettingsView(s.hotKey), kitIcon("keyboard", tint), QStringLiteral("Shortcut"));
     tabs->addTab(new AboutSettingsView, kitIcon("info.circle", tint), QStringLiteral("About"));
     QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] { fitToCurrentTab(tabs); });
     fitToCurrentTab(tabs);

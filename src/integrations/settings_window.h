@@ -13,7 +13,9 @@ class QWidget;
 namespace quaymark {
 
 class Defaults;
+class GlobalHotKey;
 class PortStore;
+class Updater;
 
 // The settings window with its tabs; opened by Ctrl+, and from the panel's settings menu. Built on
 // first showing; the window takes the height of the tab shown.
@@ -23,7 +25,10 @@ class SettingsWindow {
         std::shared_ptr<PortStore> store;
         Defaults& defaults;
         Executor& executor;
+        GlobalHotKey& hotKey;
         std::function<void()> copyInstallCommand = [] {};
+        // Given only when the build is configured for updates.
+        Updater* updater = nullptr;
     };
 
     explicit SettingsWindow(Services services);

@@ -194,8 +194,9 @@ TEST(ProcReadersOnThisMachine, GiveWhatPsAndLsofGive) {
         EXPECT_EQ(proc.ppid, ps.ppid) << pid;
         EXPECT_EQ(proc.args, ps.args) << pid;
         EXPECT_NEAR(proc.uptime, ps.uptime, 1.5) << pid;
-        EXPECT_NEAR(proc.memoryKB, ps.memoryKB, 256) << pid;
+        // This test's own process keeps allocating and running between the two readings.
         if (pid != getpid()) {
+            EXPECT_NEAR(proc.memoryKB, ps.memoryKB, 256) << pid;
             EXPECT_NEAR(proc.cpu, ps.cpu, 1.0) << pid;
         }
     }
@@ -232,10 +233,12 @@ TEST(ProcReadersOnThisMachine, BusyThenIdleDropsToNearZero) {
     // The child spins, says so, sleeps a little and says so again; the readings come between.
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    const std::string script = "i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done; echo busy >&" +
-                               std::to_string(fds[1]) + "; sleep 0.5; echo idle >&" + std::to_string(fds[1]) +
-                               "; exec sleep 100";
-    const pid_t child = test::spawnChild("/bin/sh", {"sh", "-c", script}, test::currentEnvironment());
+    // Spins for 1.2 seconds of wall time however fast the machine is: the first reading is the
+    // lifetime figure, which, as with ps, counts only whole seconds of age.
+    const std::string script =
+        "s=${EPOCHREALTIME/./}; while (( ${EPOCHREALTIME/./} - s < 1200000 )); do :; done; echo busy >&" +
+        std::to_string(fds[1]) + "; sleep 0.5; echo idle >&" + std::to_string(fds[1]) + "; exec sleep 100";
+    const pid_t child = test::spawnChild("/bin/bash", {"bash", "-c", script}, test::currentEnvironment());
     ::close(fds[1]);
     const auto waitFor = [&] {
         char c;

@@ -4,11 +4,14 @@
 #include "integrations/about_settings_model.h"
 #include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
+#include "integrations/shortcut_settings_view.h"
 #include "integrations/switch_toggle.h"
 #include "platform/json_file_defaults.h"
+#include "support/fake_hot_key_back_end.h"
 #include "support/temp_dir.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,6 +46,39 @@ TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
     GeneralSettingsView again(
         store, reread, f.executor, [] {}, nullptr);
     EXPECT_FALSE(again.toggle(GeneralSettingsModel::showWindowAtLaunchTitle)->isChecked());
+}
+
+TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
+    ActionsFixture f;
+    auto store = f.makeStore();
+    test::FakeHotKeyBackEnd::State desktop;
+    desktop.heldByOthers = {"\u2325\u2318J"};
+    GlobalHotKey hotKey(f.defaults, f.executor, std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr);
+    hotKey.setUp();
+
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* view = new ShortcutSettingsView(hotKey, &window);
+    window.show();
+    field->setFocus();
+    EXPECT_EQ(view->footerText(), ShortcutSettingsModel::hint);
+
+    QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(view->footerText(), "\u2325\u2318J is already used by another app.");
+    EXPECT_EQ(store->error.get(), std::nullopt);
+    EXPECT_EQ(view->keycaps().join(""), "\u2325\u2318P");
+
+    // Recording ends when the tab goes away; keys reach the window again.
+    QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->model().isRecording());
+    view->hide();
+    EXPECT_FALSE(view->model().isRecording());
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_EQ(field->text(), "a");
 }
 
 TEST(AboutSettingsView, ShowsTheBuildsVersion) {

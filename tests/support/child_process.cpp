@@ -1,6 +1,7 @@
 #include "support/child_process.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -22,12 +23,18 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 } // namespace
 
 pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
-                 const std::vector<std::string>& env) {
+                 const std::vector<std::string>& env, const std::string& stderrPath) {
     std::vector<std::string> args = argv, vars = env;
     std::vector<char*> argp = pointers(args), envp = pointers(vars);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stderrPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0600);
     pid_t pid = 0;
-    if (int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argp.data(), envp.data()))
-        throw std::system_error(error, std::generic_category(), "spawn " + path);
+    int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error) throw std::system_error(error, std::generic_category(), "spawn " + path);
     return pid;
 }
 

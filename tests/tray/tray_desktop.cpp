@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -105,7 +106,13 @@ TrayApp::TrayApp(const std::vector<std::string>& arguments, const std::string& d
     if (!defaultsJson.empty()) home_.write(".config/quaymark/defaults.json", defaultsJson);
     std::vector<std::string> argv{"quaymark"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    pid_ = spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", argv, environment());
+    pid_ = spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", argv, environment(),
+                      (home_.path() / "stderr.log").string());
+}
+
+std::string TrayApp::standardError() const {
+    std::ifstream in(home_.path() / "stderr.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TrayApp::~TrayApp() {

@@ -57,6 +57,8 @@ class TrayApp {
     // The exit status once it ended on its own; -1 while it runs.
     int exitStatus();
     const TempDir& home() const { return home_; }
+    // What the app has written to standard error so far.
+    std::string standardError() const;
 
   private:
     std::vector<std::string> environment() const;

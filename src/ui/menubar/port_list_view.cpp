@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/menubar/empty_state_view.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_footer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -135,10 +136,10 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
 
     // 8: divider; 9: the footer.
     layout->addWidget(new Divider);
-    auto* footer = new QWidget;
-    footer->setObjectName("footer");
-    footer->setFixedHeight(38);
-    layout->addWidget(footer);
+    footerRow_ = new QWidget;
+    footerRow_->setObjectName("footer");
+    footerRow_->setFixedHeight(38);
+    layout->addWidget(footerRow_);
 
     for (const ObservedBase* observed :
          std::initializer_list<const ObservedBase*>{&store_->ports, &store_->showAll, &store_->health})
@@ -170,7 +171,16 @@ void PortListView::menuOpenChanged(bool open) {
             QTimer::singleShot(0, this, [this] { search_->setFocus(Qt::PopupFocusReason); });
             if (auto store = weak.lock()) spawn(executor_, store->refresh());
         },
-        [] {});
+        [this] {
+            if (footer_) footer_->stopRecordingHotKey();
+        });
+}
+
+void PortListView::setFooter(PanelFooter* footer) {
+    layout()->replaceWidget(footerRow_, footer);
+    delete footerRow_;
+    footerRow_ = footer;
+    footer_ = footer;
 }
 
 void PortListView::rebuildList() {

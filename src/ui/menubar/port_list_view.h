@@ -17,6 +17,7 @@ namespace quaymark {
 
 class Executor;
 class GroupedPortList;
+class PanelFooter;
 class PortStore;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
@@ -28,6 +29,10 @@ class PortListView : public QWidget {
     ~PortListView() override;
 
     const PortListState& state() const { return state_; }
+    // The footer shares the list's state; it replaces the empty footer row.
+    PortListState& sharedState() { return state_; }
+    void setFooter(PanelFooter* footer);
+    PanelFooter* footer() const { return footer_; }
     QLineEdit* searchField() const { return search_; }
     // The row chosen with the arrow keys; the list scrolls it into view.
     void setSelection(std::optional<std::string> rowId);
@@ -42,6 +47,8 @@ class PortListView : public QWidget {
     PortListState state_;
     QLineEdit* search_ = nullptr;
     QVBoxLayout* middle_ = nullptr; // holds the list or the empty state
+    QWidget* footerRow_ = nullptr;
+    PanelFooter* footer_ = nullptr;
     QWidget* empty_ = nullptr;
     GroupedPortList* list_ = nullptr;
     QWidget* stacks_ = nullptr;

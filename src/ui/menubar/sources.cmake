@@ -8,6 +8,7 @@
 # )
 quaymark_core_sources(
   app_commands_model.cpp
+  panel_footer_model.cpp
   panel_model.cpp
   port_list_model.cpp
   status_icon_model.cpp
@@ -16,6 +17,7 @@ quaymark_ui_sources(
   empty_state_view.cpp
   grouped_port_list.cpp
   menu_bar_controller.cpp
+  panel_footer.cpp
   panel_window.cpp
   port_list_view.cpp
   status_glyph.cpp

@@ -1,0 +1,188 @@
+#include "integrations/global_hot_key.h"
+
+#include "async/executor.h"
+#include "discovery/unicode_text.h"
+#include "integrations/key_table.h"
+#include "platform/defaults.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <limits>
+
+namespace quaymark {
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+constexpr uint32_t globalModifierFlags = event_flags::control | event_flags::option | event_flags::command;
+
+// The glyphs stand in this order whatever order the keys were pressed in.
+struct Modifier {
+    uint32_t flag;
+    const char* glyph;
+    uint32_t carbon;
+};
+constexpr Modifier modifierOrder[] = {
+    {event_flags::control, "⌃", carbon_modifiers::control},
+    {event_flags::option, "⌥", carbon_modifiers::option},
+    {event_flags::shift, "⇧", carbon_modifiers::shift},
+    {event_flags::command, "⌘", carbon_modifiers::command},
+};
+
+std::optional<uint32_t> unsignedMember(const nlohmann::json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        auto value = it->get<uint64_t>();
+        if (value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+        return static_cast<uint32_t>(value);
+    }
+    if (it->is_number_integer()) {
+        auto value = it->get<int64_t>();
+        if (value < 0 || value > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+        return static_cast<uint32_t>(value);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LogSink standardErrorLog() {
+    return [](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(stderr);
+    };
+}
+
+std::optional<GlobalHotKey::Shortcut> GlobalHotKey::Shortcut::fromEvent(const KeyEvent& event) {
+    uint32_t flags = eventFlagsFromQt(event.qtModifiers);
+    if ((flags & globalModifierFlags) == 0) return std::nullopt;
+    auto keyCode = keyCodeForQtKey(event.qtKey);
+    if (!keyCode) return std::nullopt;
+
+    std::string label;
+    switch (*keyCode) {
+    case 49:
+        label = "Space";
+        break;
+    case 48:
+        label = "⇥";
+        break;
+    case 36:
+        label = "↩";
+        break;
+    default:
+        label = uppercased(event.characters);
+    }
+    if (label.empty()) return std::nullopt;
+
+    Shortcut shortcut{*keyCode, 0, ""};
+    for (const auto& modifier : modifierOrder) {
+        if ((flags & modifier.flag) == 0) continue;
+        shortcut.display += modifier.glyph;
+        shortcut.carbonModifiers |= modifier.carbon;
+    }
+    shortcut.display += label;
+    return shortcut;
+}
+
+GlobalHotKey::Shortcut GlobalHotKey::Shortcut::defaultShortcut() {
+    return {35, carbon_modifiers::command | carbon_modifiers::option, "⌥⌘P"};
+}
+
+std::string GlobalHotKey::Shortcut::json() const {
+    ordered_json object;
+    object["keyCode"] = keyCode;
+    object["carbonModifiers"] = carbonModifiers;
+    object["display"] = display;
+    // A display text that is not UTF-8 is written with replacement characters, never dropped.
+    return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<GlobalHotKey::Shortcut> GlobalHotKey::Shortcut::fromJson(std::string_view text) {
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_object()) return std::nullopt;
+    auto keyCode = unsignedMember(value, "keyCode");
+    auto modifiers = unsignedMember(value, "carbonModifiers");
+    auto display = value.find("display");
+    if (!keyCode || !modifiers || display == value.end() || !display->is_string()) return std::nullopt;
+    return Shortcut{*keyCode, *modifiers, display->get<std::string>()};
+}
+
+GlobalHotKey::GlobalHotKey(Defaults& defaults, Executor& executor, std::unique_ptr<BackEnd> backEnd,
+                           LogSink log)
+    : defaults_(defaults), executor_(executor), backEnd_(std::move(backEnd)), log_(std::move(log)),
+      alive_(std::make_shared<GlobalHotKey*>(this)) {}
+
+GlobalHotKey::~GlobalHotKey() = default;
+
+void GlobalHotKey::log(const std::string& message) {
+    if (log_) log_(message);
+}
+
+const GlobalHotKey::Shortcut& GlobalHotKey::current() {
+    if (!current_) current_ = loadCurrent();
+    return *current_;
+}
+
+GlobalHotKey::Shortcut GlobalHotKey::loadCurrent() const {
+    if (auto data = defaults_.data(defaultsKey)) {
+        std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
+        if (auto stored = Shortcut::fromJson(text)) return *stored;
+    }
+    return Shortcut::defaultShortcut();
+}
+
+void GlobalHotKey::setUp() {
+    if (didSetUp_) return;
+    didSetUp_ = true;
+    log("hotkey: setting up " + current().display);
+
+    std::weak_ptr<GlobalHotKey*> weak = alive_;
+    int status = backEnd_->install([weak, &executor = executor_] {
+        // The press runs on a later turn of the main loop, never inside the back end's handler.
+        executor.post([weak] {
+            if (auto self = weak.lock()) (*self)->fire();
+        });
+    });
+    if (status != 0) log("hotkey: InstallEventHandler failed: " + std::to_string(status));
+
+    if (!registerShortcut(current())) {
+        current_ = Shortcut::defaultShortcut();
+        registerShortcut(*current_);
+    }
+}
+
+bool GlobalHotKey::registerShortcut(const Shortcut& shortcut) {
+    int status = backEnd_->registerShortcut(shortcut);
+    if (status == 0) {
+        registered_ = true;
+        log("hotkey: registered " + shortcut.display);
+        return true;
+    }
+    log("hotkey: couldn't register " + shortcut.display + ": " + std::to_string(status));
+    return false;
+}
+
+void GlobalHotKey::fire() {
+    log("hotkey: pressed");
+    if (onPress) onPress();
+}
+
+bool GlobalHotKey::update(const Shortcut& shortcut) {
+    Shortcut old = current();
+    if (registered_) backEnd_->unregisterShortcut();
+    registered_ = false;
+    if (registerShortcut(shortcut)) {
+        current_ = shortcut;
+        auto text = shortcut.json();
+        defaults_.setData(defaultsKey, Defaults::Data(text.begin(), text.end()));
+        return true;
+    }
+    registerShortcut(old);
+    return false;
+}
+
+} // namespace quaymark

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quaymark {
+
+class Defaults;
+class Executor;
+
+// A key press as a recorder sees it: the Qt key and modifiers, and the key's characters with
+// modifiers other than Shift ignored (empty when the key types nothing).
+struct KeyEvent {
+    int qtKey = 0;
+    uint32_t qtModifiers = 0;
+    std::string characters;
+};
+
+// Where hot-key log lines go. Each line begins with its category, "hotkey: ".
+using LogSink = std::function<void(std::string_view line)>;
+// One line per message on standard error.
+LogSink standardErrorLog();
+
+class GlobalHotKey {
+  public:
+    struct Shortcut {
+        uint32_t keyCode = 0;
+        uint32_t carbonModifiers = 0;
+        std::string display;
+
+        bool operator==(const Shortcut&) const = default;
+
+        // Nothing when the event cannot be a global shortcut: none of Ctrl, Alt or Super held
+        // (Shift alone never counts), or a key without a label or outside the key table.
+        static std::optional<Shortcut> fromEvent(const KeyEvent& event);
+        // ⌥⌘P: Ctrl+Alt+P here.
+        static Shortcut defaultShortcut();
+        // Compact JSON with the members in their fixed order.
+        std::string json() const;
+        // Nothing unless all three members are there with the right types and ranges.
+        static std::optional<Shortcut> fromJson(std::string_view text);
+    };
+
+    // A desktop's way of grabbing one key combination. Main thread only.
+    class BackEnd {
+      public:
+        virtual ~BackEnd() = default;
+        // Prepares to receive presses, which arrive through pressed on the main thread; zero on
+        // success, else a status for the log.
+        virtual int install(std::function<void()> pressed) = 0;
+        // Zero when the combination is now ours; any other value is a status for the log.
+        virtual int registerShortcut(const Shortcut& shortcut) = 0;
+        virtual void unregisterShortcut() = 0;
+    };
+
+    static constexpr const char* defaultsKey = "hotKey";
+
+    GlobalHotKey(Defaults& defaults, Executor& executor, std::unique_ptr<BackEnd> backEnd,
+                 LogSink log = standardErrorLog());
+    GlobalHotKey(const GlobalHotKey&) = delete;
+    GlobalHotKey& operator=(const GlobalHotKey&) = delete;
+    ~GlobalHotKey();
+
+    // Called on every press; set once at start-up, before setUp().
+    std::function<void()> onPress;
+
+    // The back end is chosen once the desktop's services are known; before setUp() only.
+    void setBackEnd(std::unique_ptr<BackEnd> backEnd) { backEnd_ = std::move(backEnd); }
+    bool didSetUp() const { return didSetUp_; }
+
+    // The shortcut in force, or the one last chosen; loaded on first use.
+    const Shortcut& current();
+    // Installs the back end and registers the stored shortcut, else the default for this run.
+    // Runs once; later calls do nothing.
+    void setUp();
+    // Replaces the registration; true when the new shortcut is registered and saved. On failure
+    // the old one is registered again and nothing changes.
+    bool update(const Shortcut& shortcut);
+
+    // The stored shortcut, or the default when it is missing or unreadable; writes nothing.
+    Shortcut loadCurrent() const;
+    bool registerShortcut(const Shortcut& shortcut);
+    void fire();
+
+  private:
+    void log(const std::string& message);
+
+    Defaults& defaults_;
+    Executor& executor_;
+    std::unique_ptr<BackEnd> backEnd_;
+    LogSink log_;
+    std::optional<Shortcut> current_;
+    bool registered_ = false;
+    bool didSetUp_ = false;
+    // Presses already posted hold this weakly, so none reaches a destroyed hot key.
+    std::shared_ptr<GlobalHotKey*> alive_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,199 @@
+#include "integrations/portal_hot_key.h"
+
+#include "integrations/key_table.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace quaymark {
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString shortcutId = QStringLiteral("toggle-panel");
+constexpr int callTimeoutMs = 5000;
+// Binding may wait for the user to confirm in a dialog of the desktop's.
+constexpr int answerTimeoutMs = 60000;
+
+struct PortalShortcut {
+    QString id;
+    QVariantMap properties;
+};
+using PortalShortcuts = QList<PortalShortcut>;
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+} // namespace quaymark
+
+Q_DECLARE_METATYPE(quaymark::PortalShortcut)
+
+namespace quaymark {
+
+std::unique_ptr<PortalHotKey> PortalHotKey::create() {
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return nullptr;
+    // A portal without a GlobalShortcuts back end has no such interface, so no version.
+    auto get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({interface, QStringLiteral("version")});
+    QDBusReply<QVariant> version = bus.call(get, QDBus::Block, callTimeoutMs);
+    if (!version.isValid()) return nullptr;
+    return std::unique_ptr<PortalHotKey>(new PortalHotKey);
+}
+
+PortalHotKey::~PortalHotKey() {
+    unregisterShortcut();
+}
+
+std::optional<QString> PortalHotKey::trigger(const GlobalHotKey::Shortcut& shortcut) {
+    auto keysym = keysymForKeyCode(shortcut.keyCode);
+    if (!keysym || *keysym == 0) return std::nullopt;
+    QString key;
+    switch (*keysym) {
+    case ' ':
+        key = QStringLiteral("space");
+        break;
+    case 0xff09:
+        key = QStringLiteral("Tab");
+        break;
+    case 0xff0d:
+        key = QStringLiteral("Return");
+        break;
+    default:
+        if (*keysym >= 0x21 && *keysym < 0x7f) {
+            key = QChar(char16_t(*keysym));
+        } else {
+            return std::nullopt;
+        }
+    }
+    QString text;
+    if (shortcut.carbonModifiers & carbon_modifiers::command) text += QStringLiteral("CTRL+");
+    if (shortcut.carbonModifiers & carbon_modifiers::option) text += QStringLiteral("ALT+");
+    if (shortcut.carbonModifiers & carbon_modifiers::shift) text += QStringLiteral("SHIFT+");
+    if (shortcut.carbonModifiers & carbon_modifiers::control) text += QStringLiteral("LOGO+");
+    return text + key;
+}
+
+int PortalHotKey::install(std::function<void()> pressed) {
+    pressed_ = std::move(pressed);
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<PortalShortcuts>();
+    // The signal's slot is matched by type name, which Qt knows only once the type is registered.
+    qRegisterMetaType<QDBusObjectPath>();
+    // Presses come from the portal itself only.
+    bool connected = QDBusConnection::sessionBus().connect(
+        service, path, interface, QStringLiteral("Activated"), this,
+        SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    return connected ? 0 : noAnswer;
+}
+
+void PortalHotKey::requestAnswered(uint response, const QVariantMap& results) {
+    answer_ = std::make_pair(response, results);
+    if (waiting_) waiting_->quit();
+}
+
+std::optional<std::pair<uint, QVariantMap>> PortalHotKey::request(const QString& method,
+                                                                  QVariantList arguments, int optionsIndex) {
+    auto bus = QDBusConnection::sessionBus();
+    // The answer comes on a Request object whose path follows from our name and a token of ours;
+    // listen there before asking, so no answer is missed.
+    const QString token = QStringLiteral("quaymark%1").arg(++nextToken_);
+    QString sender = bus.baseService().mid(1).replace('.', '_');
+    const QString requestPath =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    bus.connect(service, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"), this, SLOT(requestAnswered(uint, QVariantMap)));
+    auto options = arguments[optionsIndex].toMap();
+    options.insert(QStringLiteral("handle_token"), token);
+    arguments[optionsIndex] = options;
+
+    answer_.reset();
+    auto call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setArguments(arguments);
+    auto reply = bus.call(call, QDBus::Block, callTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !answer_) {
+        QEventLoop loop;
+        QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
+        waiting_ = &loop;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting_ = nullptr;
+    }
+    bus.disconnect(service, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+                   QStringLiteral("Response"), this, SLOT(requestAnswered(uint, QVariantMap)));
+    auto answer = answer_;
+    answer_.reset();
+    return answer;
+}
+
+int PortalHotKey::registerShortcut(const GlobalHotKey::Shortcut& shortcut) {
+    auto preferred = trigger(shortcut);
+    if (!preferred) return noSuchKey;
+    unregisterShortcut();
+
+    QVariantMap sessionOptions{{QStringLiteral("session_handle_token"), QStringLiteral("quaymark")}};
+    auto created = request(QStringLiteral("CreateSession"), {sessionOptions}, 0);
+    if (!created) return noAnswer;
+    if (created->first != 0) return static_cast<int>(created->first);
+    session_ = created->second.value(QStringLiteral("session_handle")).toString();
+    if (session_.isEmpty()) return noAnswer;
+
+    PortalShortcuts shortcuts{{shortcutId,
+                               {{QStringLiteral("description"), QStringLiteral("Open Quaymark")},
+                                {QStringLiteral("preferred_trigger"), *preferred}}}};
+    auto bound = request(QStringLiteral("BindShortcuts"),
+                         {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
+                          QString(), QVariantMap()},
+                         3);
+    int status = 0;
+    if (!bound) {
+        status = noAnswer;
+    } else if (bound->first != 0) {
+        status = static_cast<int>(bound->first);
+    } else {
+        // The portal says which of our shortcuts it bound; ours missing means someone else has it.
+        PortalShortcuts given;
+        bound->second.value(QStringLiteral("shortcuts")).value<QDBusArgument>() >> given;
+        bool ours = false;
+        for (const auto& s : given)
+            ours = ours || s.id == shortcutId;
+        if (!ours) status = taken;
+    }
+    if (status != 0) unregisterShortcut();
+    return status;
+}
+
+void PortalHotKey::unregisterShortcut() {
+    if (session_.isEmpty()) return;
+    auto close = QDBusMessage::createMethodCall(
+        service, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
+    QDBusConnection::sessionBus().call(close, QDBus::Block, callTimeoutMs);
+    session_.clear();
+}
+
+void PortalHotKey::activated(const QDBusObjectPath& session, const QString& id, qulonglong,
+                             const QVariantMap&) {
+    if (session.path() == session_ && id == shortcutId && pressed_) pressed_();
+}
+
+} // namespace quaymark

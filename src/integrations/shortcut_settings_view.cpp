@@ -1,0 +1,112 @@
+#include "integrations/shortcut_settings_view.h"
+
+#include "integrations/qt_key_event.h"
+#include "integrations/settings_form.h"
+#include "ui/kit/widgets/keycaps.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+ShortcutSettingsView::ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent)
+    : QWidget(parent), model_(hotKey) {
+    setFixedHeight(200);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+
+    button_ = new QPushButton(this);
+    button_->setMinimumSize(120 + 16, 24 + 8);
+    label_ = new QStackedLayout(button_);
+    label_->setContentsMargins(8, 4, 8, 4);
+    auto* recording = new QLabel(QString::fromUtf8(ShortcutSettingsModel::recordingText), button_);
+    recording->setTextFormat(Qt::PlainText);
+    recording->setFont(kitFont(12));
+    recording->setAlignment(Qt::AlignCenter);
+    recording->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->addWidget(recording);
+    connect(button_, &QPushButton::clicked, this, [this] {
+        model_.click();
+        if (model_.isRecording())
+            startMonitor();
+        else
+            stopMonitor();
+        refresh();
+    });
+
+    section_ = new FormSection(this);
+    section_->addRow(QString::fromUtf8(ShortcutSettingsModel::label), button_);
+    column->addWidget(section_);
+    column->addStretch(1);
+    refresh();
+}
+
+ShortcutSettingsView::~ShortcutSettingsView() {
+    stopMonitor();
+}
+
+QString ShortcutSettingsView::footerText() const {
+    return section_->footer()->text();
+}
+
+QStringList ShortcutSettingsView::keycaps() const {
+    return keycaps_ ? keycaps_->caps() : QStringList();
+}
+
+void ShortcutSettingsView::startMonitor() {
+    if (monitoring_) return;
+    qApp->installEventFilter(this);
+    monitoring_ = true;
+}
+
+void ShortcutSettingsView::stopMonitor() {
+    if (!monitoring_) return;
+    qApp->removeEventFilter(this);
+    monitoring_ = false;
+}
+
+bool ShortcutSettingsView::eventFilter(QObject*, QEvent* event) {
+    if (!model_.isRecording()) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed, so no application shortcut acts on it; the key press follows.
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    model_.handleKey(keyEventFrom(*static_cast<QKeyEvent*>(event)));
+    if (!model_.isRecording()) {
+        stopMonitor();
+        refresh();
+    }
+    return true;
+}
+
+void ShortcutSettingsView::hideEvent(QHideEvent* event) {
+    model_.stopRecording();
+    stopMonitor();
+    refresh();
+    QWidget::hideEvent(event);
+}
+
+void ShortcutSettingsView::refresh() {
+    if (!keycaps_ || keycaps_->caps().join(QString()) != QString::fromStdString(model_.display())) {
+        if (keycaps_) {
+            label_->removeWidget(keycaps_);
+            delete keycaps_;
+        }
+        keycaps_ = new Keycaps(QString::fromStdString(model_.display()), button_);
+        keycaps_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label_->addWidget(keycaps_);
+    }
+    label_->setCurrentIndex(model_.isRecording() ? 0 : 1);
+    button_->setToolTip(plainToolTip(QString::fromStdString(model_.tooltip())));
+    section_->setFooter(QString::fromStdString(model_.footer()), model_.message().has_value());
+}
+
+} // namespace quaymark

@@ -1,0 +1,206 @@
+#include "ui/menubar/panel_footer.h"
+
+#include "integrations/qt_key_event.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/keycaps.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/symbol_painter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+namespace quaymark {
+
+namespace {
+
+QColor secondaryText(const QPalette& palette) {
+    QColor c = palette.color(QPalette::WindowText);
+    c.setAlphaF(0.55);
+    return c;
+}
+
+void setTextColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+// The settings menu's gear: the symbol at 12 points, no menu arrow.
+class GearButton : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return {20, 20}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawSymbol(painter, PanelFooterModel::settingsSymbol, rect(), 12,
+                   palette().color(QPalette::WindowText));
+    }
+};
+
+// A plain button whose whole rectangle takes clicks; its content is the row of widgets it holds.
+class RowButton : public QAbstractButton {
+  public:
+    RowButton() { setCursor(Qt::PointingHandCursor); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
+
+PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store, GlobalHotKey& hotKey,
+                         PanelFooterModel::Services services, QWidget* parent)
+    : QWidget(parent), model_(state, std::move(store), hotKey, std::move(services)) {
+    setObjectName("footer");
+    setFixedHeight(38);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+
+    // 1: the settings menu.
+    auto* gear = new GearButton;
+    gear->setObjectName("settingsMenuButton");
+    gear->setProperty("symbolName", QString::fromLatin1(PanelFooterModel::settingsSymbol));
+    gear->setToolTip(PanelFooterModel::settingsTooltip);
+    gear->setAccessibleName(PanelFooterModel::settingsTooltip);
+    gear->setPopupMode(QToolButton::InstantPopup);
+    gear->setAutoRaise(true);
+    gear->setFixedSize(gear->sizeHint());
+    menu_ = new QMenu(this);
+    menu_->setObjectName("settingsMenu");
+    gear->setMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, &PanelFooter::fillMenu);
+    fillMenu();
+    row->addWidget(gear);
+
+    // 2: the window button.
+    auto* openWindow = new IconButton(PanelFooterModel::openWindowTitle, PanelFooterModel::openWindowSymbol,
+                                      NamedColor::secondary, [this] { model_.openWindow(); });
+    openWindow->setObjectName("openWindowButton");
+    row->addWidget(openWindow);
+
+    // 3: the name; 4: the space that pushes the hot-key button right.
+    auto* name = new QLabel(PanelFooterModel::appName);
+    name->setFont(kitFont(11, QFont::Medium));
+    setTextColour(name, secondaryText(palette()));
+    row->addWidget(name);
+    row->addStretch(1);
+
+    // 5: the hot-key button, its whole rectangle clickable.
+    hotKeyButton_ = new RowButton;
+    hotKeyButton_->setObjectName("hotKeyButton");
+    hotKeyRow_ = new QHBoxLayout(hotKeyButton_);
+    hotKeyRow_->setContentsMargins(0, 0, 0, 0);
+    hotKeyRow_->setSpacing(6);
+    hotKeyText_ = new QLabel;
+    hotKeyText_->setObjectName("hotKeyText");
+    hotKeyText_->setTextFormat(Qt::PlainText);
+    hotKeyText_->setFont(kitFont(11, QFont::Normal));
+    hotKeyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hotKeyRow_->addWidget(hotKeyText_);
+    connect(hotKeyButton_, &QAbstractButton::clicked, this, &PanelFooter::toggleRecording);
+    row->addWidget(hotKeyButton_);
+    refreshHotKeyButton();
+}
+
+PanelFooter::~PanelFooter() {
+    removeMonitor();
+}
+
+void PanelFooter::fillMenu() {
+    menu_->clear();
+    for (const auto& item : model_.settingsMenuItems()) {
+        if (item.kind == SettingsMenuItem::Kind::divider) {
+            menu_->addSeparator();
+            continue;
+        }
+        // Titles are our own, but an "&" must stay a character, not a mnemonic.
+        auto* action = menu_->addAction(QString::fromStdString(item.title).replace("&", "&&"));
+        if (item.kind == SettingsMenuItem::Kind::toggle) {
+            action->setCheckable(true);
+            action->setChecked(item.checked);
+        }
+        if (!item.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+        connect(action, &QAction::triggered, this, [this, which = item.action] { model_.perform(which); });
+    }
+}
+
+void PanelFooter::refreshHotKeyButton() {
+    hotKeyText_->setText(QString::fromStdString(model_.hotKeyButtonText()));
+    setTextColour(hotKeyText_,
+                  model_.isRecording() ? palette().color(QPalette::WindowText) : secondaryText(palette()));
+    hotKeyButton_->setToolTip(QString::fromStdString(model_.hotKeyButtonTooltip()));
+    if (keycaps_) {
+        hotKeyRow_->removeWidget(keycaps_);
+        delete keycaps_;
+    }
+    auto caps = model_.hotKeyKeycaps();
+    if (!caps.empty()) {
+        keycaps_ = new Keycaps(QString::fromStdString(caps));
+        keycaps_->setObjectName("hotKeyCaps");
+        keycaps_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hotKeyRow_->addWidget(keycaps_);
+    }
+    hotKeyButton_->updateGeometry();
+}
+
+void PanelFooter::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refreshHotKeyButton();
+}
+
+void PanelFooter::toggleRecording() {
+    model_.toggleHotKeyRecording();
+    if (model_.isRecording()) {
+        startMonitor();
+    } else {
+        removeMonitor();
+    }
+    refreshHotKeyButton();
+}
+
+void PanelFooter::stopRecordingHotKey() {
+    model_.stopRecordingHotKey();
+    removeMonitor();
+    refreshHotKeyButton();
+}
+
+void PanelFooter::startMonitor() {
+    if (monitoring_) return;
+    qApp->installEventFilter(this);
+    monitoring_ = true;
+}
+
+void PanelFooter::removeMonitor() {
+    if (!monitoring_) return;
+    qApp->removeEventFilter(this);
+    monitoring_ = false;
+}
+
+bool PanelFooter::eventFilter(QObject*, QEvent* event) {
+    if (!model_.isRecording()) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed, so no application shortcut (Ctrl+Q) acts on it; the key press follows.
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    model_.captureHotKey(keyEventFrom(*static_cast<QKeyEvent*>(event)));
+    if (!model_.isRecording()) {
+        removeMonitor();
+        refreshHotKeyButton();
+    }
+    return true;
+}
+
+} // namespace quaymark

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/menubar/panel_footer_model.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+class QMenu;
+class QHBoxLayout;
+
+namespace quaymark {
+
+class Keycaps;
+
+// The panel's last row: settings menu, window button, name, and the hot-key button that records
+// a new shortcut. While recording, every key press of the app comes here first, shortcuts too.
+class PanelFooter : public QWidget {
+    Q_OBJECT
+  public:
+    PanelFooter(PortListState& state, std::shared_ptr<PortStore> store, GlobalHotKey& hotKey,
+                PanelFooterModel::Services services, QWidget* parent = nullptr);
+    ~PanelFooter() override;
+
+    PanelFooterModel& model() { return model_; }
+    QMenu* settingsMenu() const { return menu_; }
+    QAbstractButton* hotKeyButton() const { return hotKeyButton_; }
+    void stopRecordingHotKey();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The shortcut in force is read afresh each time the panel shows.
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void toggleRecording();
+    void startMonitor();
+    void removeMonitor();
+    void refreshHotKeyButton();
+    void fillMenu();
+
+    PanelFooterModel model_;
+    QMenu* menu_ = nullptr;
+    QAbstractButton* hotKeyButton_ = nullptr;
+    QLabel* hotKeyText_ = nullptr;
+    QPointer<Keycaps> keycaps_;
+    QHBoxLayout* hotKeyRow_ = nullptr;
+    bool monitoring_ = false;
+};
+
+} // namespace quaymark

@@ -1,0 +1,105 @@
+#include "ui/menubar/panel_footer_model.h"
+
+#include "integrations/key_table.h"
+#include "store/port_store.h"
+
+namespace quaymark {
+
+PanelFooterModel::PanelFooterModel(PortListState& state, std::shared_ptr<PortStore> store,
+                                   GlobalHotKey& hotKey, Services services)
+    : state_(state), store_(std::move(store)), hotKey_(hotKey), services_(std::move(services)) {}
+
+std::vector<SettingsMenuItem> PanelFooterModel::settingsMenuItems() const {
+    using Item = SettingsMenuItem;
+    using Action = Item::Action;
+    std::vector<Item> items = {
+        Item::toggle("Show System Processes", Action::showSystemProcesses, store_->showAll.get()),
+        Item::toggle("Launch at Login", Action::launchAtLogin, store_->launchAtLogin.get()),
+        Item::button(openWindowTitle, Action::openWindow),
+        Item::divider(),
+        Item::button("Copy “berthctl” Command-Line Install Command", Action::copyInstallCommand),
+    };
+    if (services_.updatesConfigured)
+        items.push_back(Item::button("Check for Updates…", Action::checkForUpdates));
+    items.push_back(Item::divider());
+    items.push_back(Item::button("Quit Quaymark", Action::quit, "Ctrl+Q"));
+    return items;
+}
+
+void PanelFooterModel::perform(SettingsMenuItem::Action action) {
+    using Action = SettingsMenuItem::Action;
+    switch (action) {
+    case Action::showSystemProcesses:
+        store_->showAll = !store_->showAll.get();
+        break;
+    case Action::launchAtLogin:
+        store_->setLaunchAtLogin(!store_->launchAtLogin.get());
+        break;
+    case Action::openWindow:
+        openWindow();
+        break;
+    case Action::copyInstallCommand:
+        services_.copyInstallCommand();
+        break;
+    case Action::checkForUpdates:
+        services_.checkForUpdates();
+        break;
+    case Action::quit:
+        services_.quit();
+        break;
+    case Action::none:
+        break;
+    }
+}
+
+void PanelFooterModel::openWindow() {
+    if (store_->openWindow) store_->openWindow();
+}
+
+std::string PanelFooterModel::hotKeyButtonText() const {
+    return state_.isRecordingHotKey ? "Press a shortcut…" : "Open with";
+}
+
+std::string PanelFooterModel::hotKeyButtonTooltip() const {
+    return state_.isRecordingHotKey ? "Press a shortcut with ⌘, ⌥ or ⌃ — Esc cancels"
+                                    : "Shortcut that opens Quaymark — click to change";
+}
+
+std::string PanelFooterModel::hotKeyKeycaps() const {
+    return state_.isRecordingHotKey ? std::string() : hotKey_.current().display;
+}
+
+void PanelFooterModel::toggleHotKeyRecording() {
+    if (state_.isRecordingHotKey) {
+        stopRecordingHotKey();
+    } else {
+        startRecordingHotKey();
+    }
+}
+
+void PanelFooterModel::startRecordingHotKey() {
+    state_.isRecordingHotKey = true;
+}
+
+void PanelFooterModel::stopRecordingHotKey() {
+    state_.isRecordingHotKey = false;
+}
+
+bool PanelFooterModel::captureHotKey(const KeyEvent& event) {
+    if (!state_.isRecordingHotKey) return false;
+    if (keyCodeForQtKey(event.qtKey) == escapeKeyCode) {
+        stopRecordingHotKey();
+        return true;
+    }
+    auto shortcut = GlobalHotKey::Shortcut::fromEvent(event);
+    if (!shortcut) return true;
+    if (hotKey_.update(*shortcut)) {
+        store_->error = std::nullopt;
+    } else {
+        store_->error = shortcut->display + " is already used by another app.";
+    }
+    stopRecordingHotKey();
+    return true;
+}
+
+} // namespace quaymark

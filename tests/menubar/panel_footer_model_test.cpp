@@ -1,0 +1,125 @@
+#include "ui/menubar/panel_footer_model.h"
+
+#include "integrations/key_table.h"
+#include "store/store_fixture.h"
+#include "support/fake_hot_key_back_end.h"
+
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using Item = SettingsMenuItem;
+using Action = Item::Action;
+
+struct FooterFixture : ::testing::Test {
+    test::StoreFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    test::FakeHotKeyBackEnd::State& desktop = desktopHotKey.desktop;
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
+    PortListState state;
+    std::vector<std::string> calls;
+
+    PanelFooterModel footer(bool updates) {
+        PanelFooterModel::Services services;
+        services.copyInstallCommand = [this] { calls.push_back("copy"); };
+        services.checkForUpdates = [this] { calls.push_back("update"); };
+        services.quit = [this] { calls.push_back("quit"); };
+        services.updatesConfigured = updates;
+        return PanelFooterModel(state, store, hotKey, services);
+    }
+};
+
+using PanelFooter = FooterFixture;
+
+TEST_F(PanelFooter, SettingsMenuInOrderWithUpdatesOnlyWhenConfigured) {
+    store->showAll = true;
+    const std::vector<Item> withoutUpdates = {
+        Item::toggle("Show System Processes", Action::showSystemProcesses, true),
+        Item::toggle("Launch at Login", Action::launchAtLogin, false),
+        Item::button("Open Quaymark Window", Action::openWindow),
+        Item::divider(),
+        Item::button("Copy “berthctl” Command-Line Install Command", Action::copyInstallCommand),
+        Item::divider(),
+        Item::button("Quit Quaymark", Action::quit, "Ctrl+Q"),
+    };
+    EXPECT_EQ(footer(false).settingsMenuItems(), withoutUpdates);
+
+    auto withUpdates = withoutUpdates;
+    withUpdates.insert(withUpdates.begin() + 5, Item::button("Check for Updates…", Action::checkForUpdates));
+    EXPECT_EQ(footer(true).settingsMenuItems(), withUpdates);
+}
+
+TEST_F(PanelFooter, MenuActionsReachTheStoreAndTheApp) {
+    int windows = 0;
+    store->openWindow = [&] { ++windows; };
+    auto model = footer(true);
+    for (auto action : {Action::showSystemProcesses, Action::openWindow, Action::copyInstallCommand,
+                        Action::checkForUpdates, Action::quit}) {
+        model.perform(action);
+    }
+    EXPECT_TRUE(store->showAll.get());
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"copy", "update", "quit"}));
+}
+
+TEST_F(PanelFooter, ButtonTextsFollowTheRecording) {
+    auto model = footer(false);
+    EXPECT_EQ(model.hotKeyButtonText(), "Open with");
+    EXPECT_EQ(model.hotKeyKeycaps(), "⌥⌘P");
+    EXPECT_EQ(model.hotKeyButtonTooltip(), "Shortcut that opens Quaymark — click to change");
+    model.toggleHotKeyRecording();
+    EXPECT_TRUE(state.isRecordingHotKey);
+    EXPECT_EQ(model.hotKeyButtonText(), "Press a shortcut…");
+    EXPECT_EQ(model.hotKeyKeycaps(), "");
+    EXPECT_EQ(model.hotKeyButtonTooltip(), "Press a shortcut with ⌘, ⌥ or ⌃ — Esc cancels");
+    model.toggleHotKeyRecording();
+    EXPECT_FALSE(state.isRecordingHotKey);
+}
+
+TEST_F(PanelFooter, RecorderSwallowsEveryKeyAndActsOnlyOnAShortcut) {
+    hotKey.setUp();
+    desktop.heldByOthers = {"⌥⇥"};
+    struct Step {
+        const char* label;
+        KeyEvent key;
+        bool recordingAfter;
+        std::optional<std::string> error;
+        std::string current;
+    };
+    // Each step starts from a recording with the error "old".
+    const Step steps[] = {
+        {"letter without modifier", {'A', 0, "a"}, true, "old", "⌥⌘P"},
+        {"Shift alone", {'A', qt_key::shiftModifier, "A"}, true, "old", "⌥⌘P"},
+        {"Escape", {qt_key::escape, 0, "\x1b"}, false, "old", "⌥⌘P"},
+        {"refused",
+         {qt_key::tab, qt_key::altModifier, "\t"},
+         false,
+         "⌥⇥ is already used by another app.",
+         "⌥⌘P"},
+        {"the shortcut in force",
+         {'P', qt_key::controlModifier | qt_key::altModifier, "p"},
+         false,
+         std::nullopt,
+         "⌥⌘P"},
+        {"Ctrl+Q", {'Q', qt_key::controlModifier, "q"}, false, std::nullopt, "⌘Q"},
+    };
+    auto model = footer(false);
+    for (const auto& step : steps) {
+        model.startRecordingHotKey();
+        store->error = std::string("old");
+        EXPECT_TRUE(model.captureHotKey(step.key)) << step.label;
+        EXPECT_EQ(state.isRecordingHotKey, step.recordingAfter) << step.label;
+        EXPECT_EQ(store->error.get(), step.error) << step.label;
+        EXPECT_EQ(hotKey.current().display, step.current) << step.label;
+        model.stopRecordingHotKey();
+    }
+    // Idle, keys pass on to the panel.
+    EXPECT_FALSE(model.captureHotKey({qt_key::escape, 0, "\x1b"}));
+}
+
+} // namespace
+
+} // namespace quaymark

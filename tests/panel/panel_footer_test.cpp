@@ -1,0 +1,134 @@
+#include "ui/menubar/panel_footer.h"
+#include "ui/menubar/port_list_view.h"
+
+#include "store/store_fixture.h"
+#include "support/fake_hot_key_back_end.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+// The footer in a window with a search field; the settings menu's Quit is on Ctrl+Q.
+struct FooterWindow : ::testing::Test {
+    test::StoreFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    test::FakeHotKeyBackEnd::State& desktop = desktopHotKey.desktop;
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
+    PortListState state;
+    QWidget window;
+    QLineEdit* search = new QLineEdit;
+    int quits = 0;
+    PanelFooter* footer = new PanelFooter(state, store, hotKey, {.quit = [this] { ++quits; }});
+    bool exposed = false;
+
+    FooterWindow() {
+        hotKey.setUp();
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(search);
+        column->addWidget(footer);
+        window.show();
+        window.activateWindow();
+        search->setFocus();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+
+    QString buttonText() const { return footer->findChild<QLabel*>("hotKeyText")->text(); }
+    // Through the window, as a real key press arrives: shortcuts are looked up on the way.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window.windowHandle(), key, modifiers);
+    }
+};
+
+using PanelFooterWidget = FooterWindow;
+
+TEST_F(PanelFooterWidget, RecorderTakesEveryKeyShortcutsIncluded) {
+    ASSERT_TRUE(exposed);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(quits, 1) << "the shortcut does not reach the window at all";
+
+    footer->hotKeyButton()->click();
+    EXPECT_EQ(buttonText(), "Press a shortcut…");
+    EXPECT_EQ(footer->hotKeyButton()->toolTip(), "Press a shortcut with ⌘, ⌥ or ⌃ — Esc cancels");
+    press(Qt::Key_A);
+    EXPECT_EQ(search->text(), "") << "a key without a modifier reached the search field";
+    EXPECT_TRUE(state.isRecordingHotKey);
+
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1) << "Ctrl+Q quit while recording";
+    EXPECT_FALSE(state.isRecordingHotKey);
+    EXPECT_EQ(hotKey.current().display, "⌘Q");
+    EXPECT_EQ(buttonText(), "Open with");
+    EXPECT_EQ(footer->findChild<QWidget*>("hotKeyCaps")->property("caps").toStringList(),
+              (QStringList{"⌘", "Q"}));
+
+    // Idle again: keys reach the window as before.
+    press(Qt::Key_A);
+    EXPECT_EQ(search->text(), "a");
+}
+
+TEST_F(PanelFooterWidget, EscapeEndsTheRecordingAndTheNextEscapeGoesOn) {
+    footer->hotKeyButton()->click();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(state.isRecordingHotKey);
+    EXPECT_EQ(hotKey.current().display, "⌥⌘P");
+    EXPECT_EQ(footer->hotKeyButton()->toolTip(), "Shortcut that opens Quaymark — click to change");
+    search->setText("x");
+    press(Qt::Key_A);
+    EXPECT_EQ(search->text(), "xa");
+}
+
+TEST_F(PanelFooterWidget, SettingsMenuInOrder) {
+    QStringList titles;
+    for (auto* action : footer->settingsMenu()->actions())
+        titles << (action->isSeparator() ? "—" : action->text());
+    EXPECT_EQ(titles, (QStringList{"Show System Processes", "Launch at Login", "Open Quaymark Window", "—",
+                                   "Copy “berthctl” Command-Line Install Command", "—", "Quit Quaymark"}));
+    auto actions = footer->settingsMenu()->actions();
+    EXPECT_TRUE(actions[0]->isCheckable());
+    EXPECT_EQ(actions.back()->shortcut(), QKeySequence("Ctrl+Q"));
+    actions[0]->trigger();
+    EXPECT_TRUE(store->showAll.get());
+}
+
+} // namespace
+
+} // namespace quaymark
+
+namespace quaymark {
+
+namespace {
+
+// The footer in its place in the panel's list, which ends a recording when the panel closes.
+TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKeyCaps) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
+    PortListView view(fixture.executor, store);
+    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
+    view.setFooter(footer);
+    store->isMenuOpen = true;
+
+    footer->hotKeyButton()->click();
+    ASSERT_TRUE(view.state().isRecordingHotKey);
+    store->isMenuOpen = false;
+    EXPECT_FALSE(view.state().isRecordingHotKey);
+    store->isMenuOpen = true;
+    EXPECT_EQ(footer->findChild<QLabel*>("hotKeyText")->text(), "Open with");
+    EXPECT_TRUE(footer->findChild<QWidget*>("hotKeyCaps"));
+    fixture.executor.runReady();
+}
+
+} // namespace
+
+} // namespace quaymark

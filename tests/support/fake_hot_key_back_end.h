@@ -1,0 +1,52 @@
+#pragma once
+
+#include "integrations/global_hot_key.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quaymark::test {
+
+// A desktop where other apps hold some combinations; ours is held until unregistered.
+class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
+  public:
+    struct State {
+        std::set<std::string> heldByOthers; // display texts
+        std::optional<std::string> ours;
+        std::vector<std::string> calls;
+        std::function<void()> pressed;
+        int installStatus = 0;
+    };
+
+    explicit FakeHotKeyBackEnd(State& state) : state_(state) {}
+
+    int install(std::function<void()> pressed) override {
+        state_.calls.push_back("install");
+        state_.pressed = std::move(pressed);
+        return state_.installStatus;
+    }
+    int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override {
+        state_.calls.push_back("register " + shortcut.display);
+        if (state_.heldByOthers.count(shortcut.display) || state_.ours) return -9878;
+        state_.ours = shortcut.display;
+        return 0;
+    }
+    void unregisterShortcut() override {
+        state_.calls.push_back("unregister");
+        state_.ours.reset();
+    }
+
+  private:
+    State& state_;
+};
+
+// A hot key on a fake desktop, logging nothing.
+struct FakeDesktopHotKey {
+    FakeDesktopHotKey(Defaults& defaults, Executor& executor)
+        : hotKey(defaults, executor, std::make_unique<FakeHotKeyBackEnd>(desktop), nullptr) {}
+    FakeHotKeyBackEnd::State desktop;
+    GlobalHotKey hotKey;
+};
+
+} // namespace quaymark::test

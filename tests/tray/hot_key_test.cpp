@@ -1,0 +1,95 @@
+#include "support/run_program.h"
+#include "tray_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+using namespace quaymark::test;
+
+namespace {
+
+const char* kNoWindowAtLaunch = R"({"showWindowAtLaunch": false})";
+
+#define REQUIRE_DESKTOP()                                                                                    \
+    if (!hasDesktop) GTEST_SKIP() << "no private bus, X server or window manager"
+
+bool logSays(const TrayApp& app, const std::string& line) {
+    return waitUntil([&] { return app.standardError().find(line + "\n") != std::string::npos; });
+}
+
+void pressCtrlAltP() {
+    runProgram("/usr/bin/xdotool", {"key", "ctrl+alt+p"});
+}
+
+// The first key code that gives this keysym on the server's keyboard; 0 for none.
+uint8_t keycodeOf(xcb_connection_t* connection, xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* reply = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!reply) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    uint8_t found = 0;
+    for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(reply) && !found; ++i)
+        if (syms[i] == keysym) found = uint8_t(setup->min_keycode + i / reply->keysyms_per_keycode);
+    free(reply);
+    return found;
+}
+
+// Another client on the display that holds Ctrl+Alt+P.
+class OtherClientGrab {
+  public:
+    OtherClientGrab() : connection_(xcb_connect(nullptr, nullptr)) {
+        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const uint8_t p = keycodeOf(connection_, 'p');
+        auto cookie =
+            xcb_grab_key_checked(connection_, 1, screen->root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, p,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        auto* error = xcb_request_check(connection_, cookie);
+        holds_ = p != 0 && error == nullptr;
+        free(error);
+    }
+    ~OtherClientGrab() { xcb_disconnect(connection_); }
+    bool holds() const { return holds_; }
+
+  private:
+    xcb_connection_t* connection_;
+    bool holds_ = false;
+};
+
+} // namespace
+
+TEST(HotKey, CtrlAltPTogglesThePanelFromAnywhere) {
+    REQUIRE_DESKTOP();
+    TrayApp app({}, kNoWindowAtLaunch);
+    ASSERT_TRUE(logSays(app, "hotkey: registered ⌥⌘P")) << app.standardError();
+    pressCtrlAltP();
+    ASSERT_TRUE(waitUntil(panelShown)) << app.standardError();
+    EXPECT_TRUE(logSays(app, "hotkey: pressed"));
+    pressCtrlAltP();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); })) << "a second press did not close the panel";
+}
+
+TEST(HotKey, ShortcutStoredByAnEarlierRunIsTheOneInForce) {
+    REQUIRE_DESKTOP();
+    // {"keyCode":40,"carbonModifiers":256,"display":"⌘K"}, as the recorder saves it.
+    TrayApp app({}, R"({"showWindowAtLaunch": false, "hotKey": {"$data":
+        "eyJrZXlDb2RlIjo0MCwiY2FyYm9uTW9kaWZpZXJzIjoyNTYsImRpc3BsYXkiOiLijJhLIn0="}})");
+    ASSERT_TRUE(logSays(app, "hotkey: registered ⌘K")) << app.standardError();
+    runProgram("/usr/bin/xdotool", {"key", "ctrl+k"});
+    EXPECT_TRUE(waitUntil(panelShown)) << app.standardError();
+}
+
+TEST(HotKey, ACombinationHeldByAnotherClientIsReportedAndTheAppRunsOn) {
+    REQUIRE_DESKTOP();
+    OtherClientGrab other;
+    ASSERT_TRUE(other.holds());
+    TrayApp app({}, kNoWindowAtLaunch);
+    // The stored choice and then the default are both refused with BadAccess.
+    ASSERT_TRUE(logSays(app, "hotkey: couldn't register ⌥⌘P: 10")) << app.standardError();
+    EXPECT_EQ(app.runAgain({"--toggle-panel"}), 0);
+    EXPECT_TRUE(waitUntil(panelShown)) << "the app stopped answering";
+    EXPECT_EQ(app.exitStatus(), -1);
+}
