@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_paint.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -97,12 +98,18 @@ void ShortcutSettingsView::hideEvent(QHideEvent* event) {
 void ShortcutSettingsView::refresh() {
     if (!keycaps_ || keycaps_->caps().join(QString()) != QString::fromStdString(model_.display())) {
         if (keycaps_) {
-            label_->removeWidget(keycaps_);
-            delete keycaps_;
+            QWidget* holder = keycaps_->parentWidget();
+            label_->removeWidget(holder);
+            delete holder;
         }
-        keycaps_ = new Keycaps(QString::fromStdString(model_.display()), button_);
-        keycaps_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label_->addWidget(keycaps_);
+        // Centred in the button, as the text while recording is.
+        auto* holder = new QWidget(button_);
+        holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* centre = new QHBoxLayout(holder);
+        centre->setContentsMargins(0, 0, 0, 0);
+        keycaps_ = new Keycaps(QString::fromStdString(model_.display()), holder);
+        centre->addWidget(keycaps_, 0, Qt::AlignCenter);
+        label_->addWidget(holder);
     }
     label_->setCurrentIndex(model_.isRecording() ? 0 : 1);
     button_->setToolTip(plainToolTip(QString::fromStdString(model_.tooltip())));

@@ -5,10 +5,15 @@
 #include "async/manual_executor.h"
 #include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
+#include "integrations/hot_key_back_ends.h"
+#include "integrations/shortcut_settings_view.h"
+#include "integrations/update_settings_view.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
 #include "store/fixture_store.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <deque>
@@ -49,20 +54,46 @@ QWidget* tab(QWidget* content) {
     return content;
 }
 
-QWidget* general(bool changed) {
+QWidget* general(bool changed, bool updates = false) {
     Fixture& f = fixture();
     if (changed) {
         f.store.setLaunchAtLogin(true);
         f.store->showAll = true;
         f.defaults.set("showWebPreviews", false);
     }
-    auto* view = new GeneralSettingsView(f.store.store(), f.defaults, f.executor, [] {});
+    static Updater updater;
+    updater.controller = std::make_shared<NullUpdaterController>();
+    auto* view = new GeneralSettingsView(
+        f.store.store(), f.defaults, f.executor, [] {}, updates ? new UpdateSettingsView(updater) : nullptr);
     if (changed) view->copyButton()->click();
     return tab(view);
 }
 
 const Registration settingsGeneral{"settings-general", [] { return general(false); }};
 const Registration settingsGeneralChanged{"settings-general-changed", [] { return general(true); }};
+const Registration settingsGeneralUpdates{"settings-general-updates", [] { return general(false, true); }};
+
+// The Shortcut tab idle, recording, and after a combination the desktop would not give.
+QWidget* shortcuts() {
+    static ManualExecutor executor;
+    static InMemoryDefaults defaults;
+    static GlobalHotKey hotKey{defaults, executor, std::make_unique<NoHotKey>(), nullptr};
+    auto* sheet = new Sheet;
+    for (int state = 0; state < 3; ++state) {
+        auto* view = new ShortcutSettingsView(hotKey);
+        view->setFixedWidth(480);
+        if (state > 0) view->recorderButton()->click();
+        if (state == 2) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier,
+                            QStringLiteral("j"));
+            QCoreApplication::sendEvent(view->recorderButton(), &press);
+        }
+        sheet->addRow(QStringList{"Idle", "Recording", "Taken combination"}[state], {view});
+    }
+    return sheet;
+}
+
+const Registration settingsShortcut{"settings-shortcut", shortcuts};
 const Registration settingsAbout{"settings-about", [] { return tab(new AboutSettingsView); }};
 
 } // namespace

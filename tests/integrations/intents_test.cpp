@@ -125,6 +125,14 @@ TEST(KillPortIntent, AnswersForEachOutcome) {
              f.answers = {{first, second}, {second}};
          },
          3000,
+         "Port 3000 is still in use by node (PID 101).",
+         {100}},
+        {"still listed after the stop",
+         [](IntentsFixture& f) {
+             auto p = f.runningPort(100, 3000);
+             f.answers = {{p}};
+         },
+         3000,
          "Port 3000 is still in use.",
          {100}},
         {"store refuses the stop",
