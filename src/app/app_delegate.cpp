@@ -5,6 +5,8 @@
 #include "discovery/port_scanner.h"
 #include "integrations/global_hot_key.h"
 #include "integrations/hot_key_back_ends.h"
+#include "integrations/intent_texts.h"
+#include "integrations/intents.h"
 #include "integrations/settings_window.h"
 #include "integrations/updater.h"
 #include "integrations/welcome_sheet.h"
@@ -160,6 +162,18 @@ void AppDelegate::reopen() {
 
 void AppDelegate::activateAction(const std::string& action) {
     if (action == "toggle-panel" && menuBar_) menuBar_->togglePanel();
+    if (action == "list-ports") listPortsAsNotification();
+}
+
+void AppDelegate::listPortsAsNotification() {
+    Notifier* notifier = environment_.notifier;
+    if (!notifier) return;
+    IntentEnvironment intents;
+    intents.store = [store = store()] { return store; };
+    spawn(environment_.executor, ListPortsIntent::perform(std::move(intents)),
+          [notifier](ListPortsIntent::Result result) {
+              notifier->post("list-ports", {IntentTexts::listPorts().title, result.dialog, false});
+          });
 }
 
 } // namespace quaymark

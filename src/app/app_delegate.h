@@ -62,6 +62,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   private:
     // The first-run sheet over the main window, while it has not been seen.
     void presentWelcome(QWidget* window);
+    // The desktop entry's "List Dev Ports": the intent's answer as a notification.
+    void listPortsAsNotification();
 
     static std::weak_ptr<AppDelegate>& sharedReference();
 

@@ -47,16 +47,18 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     });
     QApplication::setDesktopFileName("org.quaymark.Quaymark");
 
-    bool togglePanel = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--toggle-panel") == 0) togglePanel = true;
+    // The desktop entry's actions: the panel, and the list of dev servers as a notification.
+    SingleInstance::Request request = SingleInstance::Request::activate;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--toggle-panel") == 0) request = SingleInstance::Request::togglePanel;
+        if (std::strcmp(argv[i], "--list-ports") == 0) request = SingleInstance::Request::listPorts;
+    }
 
     // A second start hands its request to the running app and ends.
     SingleInstance instance;
     const bool bus = SingleInstance::sessionBusAnswers();
     if (quitting) return 0;
-    switch (instance.claim(
-        togglePanel ? SingleInstance::Request::togglePanel : SingleInstance::Request::activate, bus)) {
+    switch (instance.claim(request, bus)) {
     case SingleInstance::Outcome::first:
         break;
     case SingleInstance::Outcome::handedOver:
@@ -100,10 +102,11 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         if (bus) intentsService = std::make_unique<IntentsService>(executor, std::move(intents), &instance);
         // The single-instance claim has already found out whether the bus answers; a silent one is
         // never asked again here.
-        QTimer::singleShot(0, [&delegate, togglePanel, bus] {
+        QTimer::singleShot(0, [&delegate, request, bus] {
             if (bus) delegate->sessionBusAnswered();
             delegate->finishLaunching();
-            if (togglePanel) delegate->activateAction("toggle-panel");
+            if (request != SingleInstance::Request::activate)
+                delegate->activateAction(SingleInstance::actionName(request).toStdString());
         });
         status = QApplication::exec();
         // Quitting ends within moments: tool runs still going are ended, not waited for (started

@@ -1,3 +1,4 @@
+#include "linux/fake_notification_server.h"
 #include "support/listener_process.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -97,4 +98,26 @@ TEST(Welcome, ShownOverTheFirstWindowUntilReturnClosesIt) {
     TrayApp later({}, R"({"hasSeenWelcome": true})");
     ASSERT_TRUE(waitUntil(mainWindowShown));
     EXPECT_FALSE(welcomeShown());
+}
+
+TEST(Intents, DesktopActionPostsTheListAsANotification) {
+    REQUIRE_DESKTOP();
+    FakeServer server(false);
+    ASSERT_TRUE(server.ready());
+    TempDir projects;
+    const auto shop = projects.path() / "shop";
+    std::filesystem::create_directories(shop);
+    ListenerProcess listener({"127.0.0.1:0"}, shop);
+    const std::string line = std::to_string(listener.ports().at(0)) + " \u00b7 shop";
+
+    TrayApp app({}, kNoWindowAtLaunch);
+    ASSERT_EQ(intentsServed(), "");
+    EXPECT_EQ(app.runAgain({"--list-ports"}), 0);
+    EXPECT_TRUE(quaymark::test::waitFor([&] {
+        for (const auto& call : server.calls())
+            if (call["summary"] == "List Dev Ports" &&
+                call["body"].get<std::string>().find(line) != std::string::npos)
+                return true;
+        return false;
+    })) << server.calls().dump();
 }
