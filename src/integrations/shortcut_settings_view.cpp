@@ -35,9 +35,9 @@ ShortcutSettingsView::ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent
     connect(button_, &QPushButton::clicked, this, [this] {
         model_.click();
         if (model_.isRecording())
-            startMonitor();
+            monitor_.install();
         else
-            stopMonitor();
+            monitor_.remove();
         refresh();
     });
 
@@ -48,9 +48,7 @@ ShortcutSettingsView::ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent
     refresh();
 }
 
-ShortcutSettingsView::~ShortcutSettingsView() {
-    stopMonitor();
-}
+ShortcutSettingsView::~ShortcutSettingsView() = default;
 
 QString ShortcutSettingsView::footerText() const {
     return section_->footer()->text();
@@ -60,37 +58,18 @@ QStringList ShortcutSettingsView::keycaps() const {
     return keycaps_ ? keycaps_->caps() : QStringList();
 }
 
-void ShortcutSettingsView::startMonitor() {
-    if (monitoring_) return;
-    qApp->installEventFilter(this);
-    monitoring_ = true;
-}
-
-void ShortcutSettingsView::stopMonitor() {
-    if (!monitoring_) return;
-    qApp->removeEventFilter(this);
-    monitoring_ = false;
-}
-
-bool ShortcutSettingsView::eventFilter(QObject*, QEvent* event) {
-    if (!model_.isRecording()) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Claimed, so no application shortcut acts on it; the key press follows.
-        event->accept();
-        return true;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    model_.handleKey(keyEventFrom(*static_cast<QKeyEvent*>(event)));
+void ShortcutSettingsView::capture(const KeyEvent& key) {
+    if (!model_.isRecording()) return;
+    model_.handleKey(key);
     if (!model_.isRecording()) {
-        stopMonitor();
+        monitor_.remove();
         refresh();
     }
-    return true;
 }
 
 void ShortcutSettingsView::hideEvent(QHideEvent* event) {
     model_.stopRecording();
-    stopMonitor();
+    monitor_.remove();
     refresh();
     QWidget::hideEvent(event);
 }

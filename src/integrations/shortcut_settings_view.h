@@ -1,5 +1,6 @@
 #pragma once
 
+#include "integrations/qt_key_event.h"
 #include "integrations/shortcut_settings_model.h"
 
 #include <QWidget>
@@ -26,12 +27,11 @@ class ShortcutSettingsView : public QWidget {
     QStringList keycaps() const;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
-    void startMonitor();
-    void stopMonitor();
+    // One key press while recording.
+    void capture(const KeyEvent& key);
     void refresh();
 
     ShortcutSettingsModel model_;
@@ -39,7 +39,7 @@ class ShortcutSettingsView : public QWidget {
     QStackedLayout* label_;
     Keycaps* keycaps_ = nullptr;
     FormSection* section_;
-    bool monitoring_ = false;
+    KeyPressMonitor monitor_{[this](const KeyEvent& key) { capture(key); }};
 };
 
 } // namespace quaymark

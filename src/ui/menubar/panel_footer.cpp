@@ -1,6 +1,5 @@
 #include "ui/menubar/panel_footer.h"
 
-#include "integrations/qt_key_event.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -113,9 +112,7 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     refreshHotKeyButton();
 }
 
-PanelFooter::~PanelFooter() {
-    removeMonitor();
-}
+PanelFooter::~PanelFooter() = default;
 
 void PanelFooter::fillMenu() {
     menu_->clear();
@@ -159,48 +156,29 @@ void PanelFooter::showEvent(QShowEvent* event) {
     refreshHotKeyButton();
 }
 
+void PanelFooter::capture(const KeyEvent& key) {
+    if (!model_.isRecording()) return;
+    model_.captureHotKey(key);
+    if (!model_.isRecording()) {
+        monitor_.remove();
+        refreshHotKeyButton();
+    }
+}
+
 void PanelFooter::toggleRecording() {
     model_.toggleHotKeyRecording();
     if (model_.isRecording()) {
-        startMonitor();
+        monitor_.install();
     } else {
-        removeMonitor();
+        monitor_.remove();
     }
     refreshHotKeyButton();
 }
 
 void PanelFooter::stopRecordingHotKey() {
     model_.stopRecordingHotKey();
-    removeMonitor();
+    monitor_.remove();
     refreshHotKeyButton();
-}
-
-void PanelFooter::startMonitor() {
-    if (monitoring_) return;
-    qApp->installEventFilter(this);
-    monitoring_ = true;
-}
-
-void PanelFooter::removeMonitor() {
-    if (!monitoring_) return;
-    qApp->removeEventFilter(this);
-    monitoring_ = false;
-}
-
-bool PanelFooter::eventFilter(QObject*, QEvent* event) {
-    if (!model_.isRecording()) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Claimed, so no application shortcut (Ctrl+Q) acts on it; the key press follows.
-        event->accept();
-        return true;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    model_.captureHotKey(keyEventFrom(*static_cast<QKeyEvent*>(event)));
-    if (!model_.isRecording()) {
-        removeMonitor();
-        refreshHotKeyButton();
-    }
-    return true;
 }
 
 } // namespace quaymark
