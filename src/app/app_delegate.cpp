@@ -16,6 +16,7 @@
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
+#include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
 
 #include <QApplication>
@@ -59,7 +60,8 @@ void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
     auto portStore = store();
     auto menuBar = std::make_unique<MenuBarController>(environment_.executor, environment_.clock, portStore);
-    auto mainWindow = std::make_unique<MainWindowController>(environment_.executor, portStore);
+    auto mainWindow =
+        std::make_unique<MainWindowController>(environment_.executor, portStore, &environment_.defaults);
     menuBar_ = std::move(menuBar);
     mainWindow_ = std::move(mainWindow);
 
@@ -121,11 +123,20 @@ void AppDelegate::finishLaunching() {
     });
     commands_->attach(menuBar_->panelWindow());
     settings_->onBuilt = [commands = commands_.get()](QWidget* window) { commands->attach(window); };
+    mainWindow_->openSettings = [weak] {
+        if (auto self = weak.lock()) self->settings_->show();
+    };
+    mainWindow_->hotKeyDisplay = [weak] {
+        auto self = weak.lock();
+        if (!self || !self->hotKey_) return QString();
+        return QString::fromStdString(self->hotKey_->current().display);
+    };
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
-    // The first-run sheet comes up over the main window until it has gone away once.
-    QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt, [weak](QWidget* window) {
-        if (auto self = weak.lock()) self->presentWelcome(window);
+    // The main window shows the first-run sheet until it has gone away once.
+    MainWindow::setWelcomeFactory([weak](std::shared_ptr<PortStore> store, std::function<void()> onDone) {
+        auto self = weak.lock();
+        return self ? self->makeWelcome(std::move(store), std::move(onDone)) : nullptr;
     });
 
     if (busAnswered_) menuBar_->attachSessionBus();
@@ -133,18 +144,21 @@ void AppDelegate::finishLaunching() {
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
 }
 
-void AppDelegate::presentWelcome(QWidget* window) {
+QWidget* AppDelegate::makeWelcome(std::shared_ptr<PortStore> store, std::function<void()> onDone) {
     Clipboard* clipboard = environment_.clipboard;
     Notifier* notifier = environment_.notifier;
     WelcomeModel::Services services;
+    services.done = std::move(onDone);
     services.copyInstallCommand = [clipboard] {
         if (clipboard) clipboard->setText(installCommandText());
     };
     services.requestNotificationPermission = [notifier] {
         if (notifier) notifier->requestAuthorization();
     };
-    presentWelcomeIfNeeded(window, environment_.defaults, store(), hotKey_->current().display,
-                           std::move(services));
+    auto* sheet = new WelcomeSheet(std::move(store), hotKey_->current().display, std::move(services));
+    // Drawn inside the main window's sheet rather than as a window of its own.
+    sheet->setWindowFlags(Qt::Widget);
+    return sheet;
 }
 
 void AppDelegate::sessionBusAnswered() {

@@ -4,6 +4,7 @@
 #include "platform/defaults.h"
 #include "store/port_store.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,8 +61,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     MainWindowController* mainWindow() const { return mainWindow_.get(); }
 
   private:
-    // The first-run sheet over the main window, while it has not been seen.
-    void presentWelcome(QWidget* window);
+    // The first-run sheet's content, for the main window.
+    QWidget* makeWelcome(std::shared_ptr<PortStore> store, std::function<void()> onDone);
     // The desktop entry's "List Dev Ports": the intent's answer as a notification.
     void listPortsAsNotification();
 

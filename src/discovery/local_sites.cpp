@@ -87,6 +87,22 @@ std::vector<Site> scan(const Config& config, const fs::path& nginxDirectory) {
     return sites;
 }
 
+void sortSitesByDomain(std::vector<Site>& sites) {
+    if (sites.size() < 2) return;
+    // UTF-8 bytes order like code points, also beyond U+FFFF.
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(sites.size());
+    for (size_t i = 0; i < sites.size(); ++i)
+        keys.emplace_back(canonicalComposed(sites[i].domain), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Site> sorted;
+    sorted.reserve(sites.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(sites[key.second]));
+    sites = std::move(sorted);
+}
+
 std::vector<Site> allSites() {
     std::vector<Site> found;
     try {
@@ -104,8 +120,7 @@ std::vector<Site> allSites() {
     } catch (const std::exception&) {
         // A file-system failure just contributes no sites.
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Site& a, const Site& b) { return a.domain < b.domain; });
+    sortSitesByDomain(found);
     return found;
 }
 

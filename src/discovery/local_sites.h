@@ -32,6 +32,10 @@ struct Config {
 // The sites of the parked folders, in path order and, within one, in listing order.
 std::vector<Site> scan(const Config& config, const std::filesystem::path& nginxDirectory);
 
+// Ascending by domain, compared code point by code point after canonical normalisation (so
+// upper-case ASCII sorts before lower-case); equal domains keep their order.
+void sortSitesByDomain(std::vector<Site>& sites);
+
 // The sites of Herd and Valet under the home folder, without repeats, sorted by domain (equal
 // domains keep the order they were found in). Never throws.
 std::vector<Site> allSites();

@@ -3,6 +3,7 @@
 #include "discovery/tool_runs.h"
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
+#include "platform/pidfd.h"
 #include "platform/unique_fd.h"
 #include "platform/wait_time.h"
 
@@ -70,15 +71,6 @@ pid_t spawnChild(const std::string& executable, const std::vector<std::string>& 
     return error == 0 ? pid : -1;
 }
 
-int openPidfd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1; // exit is then detected by polling
-#endif
-}
-
 // A started child: exit detection without reaping, so its pid (and group id) stays ours to signal.
 class Child {
   public:
@@ -116,9 +108,8 @@ class Child {
         ToolRuns::remove(pid_);
         const auto until = Clock::now() + kReapWait;
         while (!hasExited() && Clock::now() < until) {
-            if (pidfd_.get() >= 0) {
-                pollfd p{pidfd_.get(), POLLIN, 0};
-                ::poll(&p, 1, 50);
+            if (pidfd_) {
+                pidfdExitsWithin(pidfd_, 50ms);
             } else {
                 std::this_thread::sleep_for(5ms);
             }

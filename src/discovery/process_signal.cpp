@@ -1,5 +1,7 @@
 #include "discovery/process_signal.h"
 
+#include "platform/pidfd.h"
+
 #include <cerrno>
 #include <csignal>
 #include <poll.h>
@@ -20,17 +22,9 @@ int signalProcess(int32_t pid, int sig) {
 bool isProcessRunning(int32_t pid) {
     const int probe = signalProcess(pid, 0);
     if (probe != 0 && probe != EPERM) return false;
-#ifdef SYS_pidfd_open
-    // A pidfd reads as ready once its process has exited, whether or not it was collected.
-    if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
-        pollfd ended{pidfd, POLLIN, 0};
-        const bool exited = ::poll(&ended, 1, 0) > 0;
-        ::close(pidfd);
-        return !exited;
-    }
-    if (errno == ESRCH) return false;
-#endif
-    return true;
+    // An exited process that was not collected yet still takes signals; its pidfd knows better.
+    if (const UniqueFd pidfd = openPidfd(pid)) return !pidfdExitsWithin(pidfd, std::chrono::milliseconds(0));
+    return errno != ESRCH;
 }
 
 } // namespace quaymark

@@ -14,6 +14,9 @@ std::string uppercased(std::string_view text);
 // The text without the tabs and space separators (Unicode Zs) at either end; line breaks stay.
 std::string_view trimmedBlanks(std::string_view text);
 
+// The text in canonical composed form (NFC); ASCII and ill-formed input come back unchanged.
+std::string canonicalComposed(std::string_view text);
+
 // Decodes bytes as UTF-8; each ill-formed sequence (maximal subpart) becomes U+FFFD.
 std::string decodeUtf8Lossy(std::string_view bytes);
 

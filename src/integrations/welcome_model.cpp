@@ -1,6 +1,5 @@
 #include "integrations/welcome_model.h"
 
-#include "platform/defaults.h"
 #include "store/port_store.h"
 
 namespace quaymark {
@@ -40,14 +39,6 @@ void WelcomeModel::allow() {
 void WelcomeModel::copyInstall() {
     services_.copyInstallCommand();
     copied_ = true;
-}
-
-bool WelcomeModel::shouldShow(const Defaults& defaults) {
-    return defaults.boolean(seenKey) != true;
-}
-
-void WelcomeModel::markSeen(Defaults& defaults) {
-    defaults.set(seenKey, true);
 }
 
 } // namespace quaymark

@@ -9,7 +9,6 @@
 
 namespace quaymark {
 
-class Defaults;
 class PortStore;
 
 // The first-run sheet: its texts, its four rows and what its controls do. Main thread only.
@@ -19,8 +18,6 @@ class WelcomeModel {
     static constexpr const char* subtitle =
         "Every local dev server, one click away \u2014 in the menu bar and here.";
     static constexpr const char* getStartedTitle = "Get Started";
-    // The presenter shows the sheet until this holds true.
-    static constexpr const char* seenKey = "hasSeenWelcome";
 
     enum class Control { keycaps, launchAtLoginSwitch, allowButton, copyInstallButton };
     struct Row {
@@ -57,10 +54,6 @@ class WelcomeModel {
     void copyInstall();
 
     void getStarted() { services_.done(); }
-
-    static bool shouldShow(const Defaults& defaults);
-    // Called when the sheet goes away, however it was closed.
-    static void markSeen(Defaults& defaults);
 
   private:
     std::shared_ptr<PortStore> store_;

@@ -195,13 +195,9 @@ void WelcomeSheet::refresh() {
     copy_->setText(QString::fromStdString(model_.copyTitle()));
 }
 
-void presentWelcomeIfNeeded(QWidget* parent, Defaults& defaults, std::shared_ptr<PortStore> store,
-                            std::string shortcutDisplay, WelcomeModel::Services services) {
-    if (!WelcomeModel::shouldShow(defaults)) return;
-    auto* sheet = new WelcomeSheet(std::move(store), std::move(shortcutDisplay), std::move(services), parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(sheet, &QDialog::finished, sheet, [&defaults] { WelcomeModel::markSeen(defaults); });
-    sheet->open();
+void WelcomeSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    window()->setWindowTitle(QString::fromLatin1(WelcomeModel::title));
 }
 
 } // namespace quaymark

@@ -26,6 +26,10 @@ class WelcomeSheet : public QDialog {
     QPushButton* getStartedButton() const { return getStarted_; }
     SwitchToggle* launchSwitch() const { return launch_; }
 
+  protected:
+    // The window that holds the sheet takes its title.
+    void showEvent(QShowEvent* event) override;
+
   private:
     QWidget* rowView(const WelcomeModel::Row& row);
     QWidget* trailingControl(WelcomeModel::Control control);
@@ -38,10 +42,5 @@ class WelcomeSheet : public QDialog {
     SwitchToggle* launch_ = nullptr;
     Subscription launchObservation_;
 };
-
-// Shows the sheet over `parent` when it has not been seen yet, and records it as seen when it
-// goes away, however it was closed.
-void presentWelcomeIfNeeded(QWidget* parent, Defaults& defaults, std::shared_ptr<PortStore> store,
-                            std::string shortcutDisplay, WelcomeModel::Services services);
 
 } // namespace quaymark

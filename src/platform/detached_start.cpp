@@ -2,6 +2,7 @@
 
 #include "discovery/tool_paths.h"
 #include "platform/child_spawn.h"
+#include "platform/pidfd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,20 +28,7 @@ void reap(pid_t pid) {
 // Whether the child exited within the wait; it is not reaped here.
 bool exitsWithin(pid_t pid, std::chrono::milliseconds wait) {
     const auto until = std::chrono::steady_clock::now() + wait;
-#ifdef SYS_pidfd_open
-    if (const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        int ready = 0;
-        for (;;) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-            if (ready >= 0 || errno != EINTR) break;
-        }
-        ::close(pidfd);
-        return ready > 0;
-    }
-#endif
+    if (const UniqueFd pidfd = openPidfd(pid)) return pidfdExitsWithin(pidfd, wait);
     for (;;) {
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&

@@ -2,7 +2,7 @@
 
 #include "discovery/proc_root.h"
 #include "discovery/process_signal.h"
-#include "platform/unique_fd.h"
+#include "platform/pidfd.h"
 
 #include <cerrno>
 #include <csignal>
@@ -29,18 +29,11 @@ class PidfdProcess final : public ProcessSignals::Process {
     }
 
     bool waitForExit(std::chrono::milliseconds timeout) override {
+        if (fd_) return pidfdExitsWithin(fd_, timeout);
         const auto until = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             const auto left =
                 std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (fd_) {
-                // A pidfd reads as ready once its process has exited, collected or not.
-                pollfd ready{fd_.get(), POLLIN, 0};
-                const int n = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
-                if (n > 0) return true;
-                if (n < 0 && errno == EINTR) continue;
-                return false;
-            }
             if (!isProcessRunning(pid_)) return true;
             if (left.count() <= 0) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -65,10 +58,7 @@ class PidfdProcess final : public ProcessSignals::Process {
 
 std::unique_ptr<ProcessSignals::Process> PidfdSignals::hold(int32_t pid) {
     if (pid <= 1) return std::make_unique<PidfdProcess>(pid, -1);
-    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        return std::make_unique<PidfdProcess>(pid, fd);
-    }
+    if (UniqueFd fd = openPidfd(pid)) return std::make_unique<PidfdProcess>(pid, fd.release());
     if (errno == ESRCH) return nullptr;
     // No pidfds on this kernel: the best left is the PID itself.
     if (::kill(pid, 0) != 0 && errno == ESRCH) return nullptr;

@@ -8,6 +8,7 @@ quaymark_core_sources(
   json_file_defaults.cpp
   json_text_repair.cpp
   opener_desktop.cpp
+  pidfd.cpp
   pidfd_signals.cpp
   snapshot_helper_capturer.cpp
   xdg_autostart.cpp

@@ -2,6 +2,7 @@
 
 #include "discovery/unicode_text.h"
 #include "platform/child_spawn.h"
+#include "platform/pidfd.h"
 #include "platform/unique_fd.h"
 
 #include <cerrno>
@@ -68,7 +69,7 @@ bool hasEnded(pid_t pid) {
 
 // Reads the pipe until the tool ends, then hands over what is left and the exit.
 void follow(std::shared_ptr<State> state, UniqueFd output) {
-    const UniqueFd exitFd(static_cast<int>(::syscall(SYS_pidfd_open, state->pid, 0)));
+    const UniqueFd exitFd = openPidfd(state->pid);
     const int pidfd = exitFd.get();
     char buffer[kChunk];
     auto readChunk = [&]() -> ssize_t {

@@ -62,16 +62,5 @@ TEST(WelcomeModel, LaunchAtLoginFollowsTheStore) {
     }
 }
 
-TEST(WelcomeModel, ShownUntilSeenIsTrue) {
-    InMemoryDefaults defaults;
-    EXPECT_TRUE(WelcomeModel::shouldShow(defaults));
-    defaults.set(WelcomeModel::seenKey, "yes");
-    EXPECT_TRUE(WelcomeModel::shouldShow(defaults));
-    defaults.set(WelcomeModel::seenKey, false);
-    EXPECT_TRUE(WelcomeModel::shouldShow(defaults));
-    WelcomeModel::markSeen(defaults);
-    EXPECT_FALSE(WelcomeModel::shouldShow(defaults));
-}
-
 } // namespace
 } // namespace quaymark

@@ -40,21 +40,5 @@ TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
-TEST(WelcomeSheet, ShownUntilItHasGoneAwayOnce) {
-    ActionsFixture f;
-    auto store = f.makeStore();
-    QWidget window;
-    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", {});
-    auto* sheet = window.findChild<WelcomeSheet*>();
-    ASSERT_TRUE(sheet);
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(WelcomeModel::shouldShow(f.defaults)); // written when it goes away
-    sheet->reject();
-    EXPECT_EQ(f.defaults.boolean(WelcomeModel::seenKey), true);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    presentWelcomeIfNeeded(&window, f.defaults, store, "\u2325\u2318P", {});
-    EXPECT_FALSE(window.findChild<WelcomeSheet*>());
-}
-
 } // namespace
 } // namespace quaymark

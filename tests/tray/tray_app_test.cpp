@@ -136,7 +136,7 @@ TEST(TrayApp, ShortcutsOpenTheMainAndTheSettingsWindow) {
         const char* keys;
         const char* title;
     };
-    for (const Case& c : {Case{"ctrl+0", "^Quaymark$"}, Case{"ctrl+comma", "^Quaymark Settings$"}}) {
+    for (const Case& c : {Case{"ctrl+0", "^Overview$"}, Case{"ctrl+comma", "^Quaymark Settings$"}}) {
         TrayApp app({"--toggle-panel"}, kNoWindowAtLaunch);
         ASSERT_TRUE(waitUntil(panelShown)) << c.keys;
         EXPECT_FALSE(windowShown(c.title)) << c.keys;

@@ -30,8 +30,9 @@ bool windowShown(const std::string& titlePattern);
 inline bool panelShown() {
     return windowShown("^Quaymark panel$");
 }
+// The main window is titled by the page it shows.
 inline bool mainWindowShown() {
-    return windowShown("^Quaymark$");
+    return windowShown("^(Overview|All Ports|Web|Databases & Services|Other|Watched|Stacks|Sites|Activity)$");
 }
 
 // The fake tray of tests/support, on the session bus.

@@ -1,28 +1,41 @@
 #include "ui/window/main_window_controller.h"
 
 #include "async/task.h"
+#include "platform/defaults.h"
 #include "store/port_store.h"
+#include "ui/window/main_view_model.h"
+#include "ui/window/main_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolBar>
 
 namespace quaymark {
 
-MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<PortStore> store)
-    : executor_(executor), store_(std::move(store)) {}
+MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<PortStore> store,
+                                           Defaults* defaults)
+    : executor_(executor), store_(std::move(store)), defaults_(defaults) {
+    hotKeyDisplay = [] { return QStringLiteral("⌥⌘P"); };
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveFrame(); });
+}
 
 MainWindowController::~MainWindowController() {
+    saveFrame();
     delete window_;
 }
 
+QWidget* MainWindowController::window() const {
+    return window_;
+}
+
+MainWindow* MainWindowController::mainWindow() const {
+    return window_;
+}
+
 void MainWindowController::show() {
-    if (!window_) {
-        window_ = new QWidget;
-        window_->setWindowTitle(QStringLiteral("Quaymark"));
-        window_->resize(960, 640);
-        window_->installEventFilter(this);
-        emit windowBuilt(window_);
-    }
+    if (!window_) makeWindow();
     if (window_->isMinimized()) window_->showNormal();
     window_->show();
     window_->raise();
@@ -33,8 +46,47 @@ void MainWindowController::show() {
     }
 }
 
+void MainWindowController::makeWindow() {
+    // Read once per process: the window is built only once.
+    const bool seen = defaults_ && defaults_->boolean(kWelcomeKey).value_or(false);
+    model_ = MainViewModel::create(store_, !seen);
+    Defaults* defaults = defaults_;
+    window_ = new MainWindow(
+        store_, model_, [this] { return hotKeyDisplay(); },
+        [defaults] {
+            if (defaults) defaults->set(kWelcomeKey, true);
+        });
+    window_->setOpenSettings([this] { openSettings(); });
+
+    // A content area of 1080 x 700, centred; a frame saved on an earlier run takes its place.
+    window_->ensurePolished();
+    const int toolbar =
+        window_->findChild<QToolBar*>() ? window_->findChild<QToolBar*>()->sizeHint().height() : 0;
+    window_->resize(1080, 700 + toolbar);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window_->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
+    if (defaults_)
+        if (const auto saved = defaults_->data(kFrameKey))
+            window_->restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved->data()),
+                                                static_cast<qsizetype>(saved->size())));
+    window_->installEventFilter(this);
+    emit windowBuilt(window_);
+}
+
+void MainWindowController::saveFrame() {
+    if (!window_ || !defaults_) return;
+    const QByteArray frame = window_->saveGeometry();
+    defaults_->setData(kFrameKey, Defaults::Data(frame.begin(), frame.end()));
+}
+
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Close) store_->isWindowVisible = false;
+    if (watched == window_ && event->type() == QEvent::Close) {
+        saveFrame();
+        store_->isWindowVisible = false;
+    }
     return QObject::eventFilter(watched, event);
 }
 

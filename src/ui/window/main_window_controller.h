@@ -3,37 +3,56 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace quaymark {
 
+class Defaults;
 class Executor;
+class MainViewModel;
+class MainWindow;
 class PortStore;
 
-// The main window's controller: keeps the store, builds the window on first use, and tells the
-// store while the window is shown.
+// Owns the app's one main window: builds it on the first show(), brings it forward on every
+// later one, and tells the store while it is shown. Closing only hides it, so its page, search
+// and selection survive until the next show().
 class MainWindowController : public QObject {
     Q_OBJECT
   public:
-    MainWindowController(Executor& executor, std::shared_ptr<PortStore> store);
+    // defaults: where the welcome flag and the window's frame are kept; none keeps nothing.
+    MainWindowController(Executor& executor, std::shared_ptr<PortStore> store, Defaults* defaults = nullptr);
     ~MainWindowController() override;
 
-    // Builds the window on first use and brings it to the front; refreshes when it was hidden.
+    static constexpr const char* kFrameKey = "QuaymarkMainWindow";
+    static constexpr const char* kWelcomeKey = "hasSeenWelcome";
+
+    // Builds the window on first use and brings it to the front; refreshes once when it was hidden.
     void show();
-    QWidget* window() const { return window_; }
+    QWidget* window() const;
+    MainWindow* mainWindow() const;
+
+    // The global hot key's display text for the sidebar's footer; read each time it is drawn.
+    std::function<QString()> hotKeyDisplay;
+    // Opens the settings window from the sidebar's footer.
+    std::function<void()> openSettings = [] {};
 
   signals:
     // The window was built; commands that work from it are added here.
     void windowBuilt(QWidget* window);
 
   private:
+    void makeWindow();
+    void saveFrame();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Executor& executor_;
     std::shared_ptr<PortStore> store_;
-    QPointer<QWidget> window_;
+    Defaults* defaults_;
+    std::shared_ptr<MainViewModel> model_;
+    QPointer<MainWindow> window_;
 };
 
 } // namespace quaymark

@@ -1,11 +1,21 @@
-# Models (*_model.cpp) and other pure logic go to core; widgets to the UI module. Add each new
-# file by name, e.g.
-# quaymark_core_sources(
-#   panel_model.cpp
-# )
-# quaymark_ui_sources(
-#   panel_widget.cpp
-# )
+# The main window. Models (*_model.cpp) and other pure logic go to core; widgets to the UI
+# module. Add each new file by name.
+quaymark_core_sources(
+  appear_in_model.cpp
+  error_banner_model.cpp
+  main_view_model.cpp
+  sidebar_item.cpp
+  sidebar_model.cpp
+)
 quaymark_ui_sources(
+  appear_in.cpp
+  empty_page.cpp
+  error_banner_view.cpp
+  hover_lift.cpp
+  main_window.cpp
   main_window_controller.cpp
+  page_factory.cpp
+  page_header.cpp
+  sidebar_view.cpp
+  symbol_view.cpp
 )

@@ -1,0 +1,60 @@
+#include "ui/window/empty_page.h"
+
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/window/symbol_view.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QString& message, QWidget* parent)
+    : QWidget(parent), symbol_(new SymbolView(symbol, 40, NamedColor::tertiary)), title_(new QLabel(title)),
+      message_(new QLabel(message)) {
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(kitFont(15, QFont::DemiBold));
+    title_->setAlignment(Qt::AlignHCenter);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setFont(kitFont(12.5));
+    message_->setAlignment(Qt::AlignHCenter);
+    message_->setWordWrap(true);
+    message_->setMaximumWidth(kMessageWidth);
+    QPalette secondary = message_->palette();
+    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
+    message_->setPalette(secondary);
+
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(10);
+    column->addStretch(1);
+    column->addWidget(symbol_, 0, Qt::AlignHCenter);
+    column->addWidget(title_, 0, Qt::AlignHCenter);
+    column->addWidget(message_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QString EmptyPage::title() const {
+    return title_->text();
+}
+
+QString EmptyPage::message() const {
+    return message_->text();
+}
+
+void EmptyPage::setTexts(const QString& title, const QString& message) {
+    title_->setText(title);
+    message_->setText(message);
+}
+
+void EmptyPage::showEvent(QShowEvent* event) {
+    symbol_->setPulsing(true);
+    QWidget::showEvent(event);
+}
+
+void EmptyPage::hideEvent(QHideEvent* event) {
+    symbol_->setPulsing(false);
+    QWidget::hideEvent(event);
+}
+
+} // namespace quaymark

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace quaymark {
+
+class SymbolView;
+
+// What a page shows when it has nothing to list: a pulsing symbol, a title and a message, centred
+// in all the space the page gives it.
+class EmptyPage : public QWidget {
+    Q_OBJECT
+  public:
+    EmptyPage(const std::string& symbol, const QString& title, const QString& message,
+              QWidget* parent = nullptr);
+
+    static constexpr int kMessageWidth = 320;
+
+    SymbolView* symbol() const { return symbol_; }
+    QString title() const;
+    QString message() const;
+    QLabel* messageLabel() const { return message_; }
+    void setTexts(const QString& title, const QString& message);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    SymbolView* symbol_;
+    QLabel* title_;
+    QLabel* message_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "async/observed.h"
+#include "async/task.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quaymark {
+
+class PortStore;
+
+// The window's error banner: shows the store's error and clears it 8 seconds after it appeared,
+// unless it changed meanwhile. Main thread only.
+class ErrorBannerModel {
+  public:
+    static constexpr const char* kSymbol = "exclamationmark.triangle.fill";
+    static constexpr const char* kDismissSymbol = "xmark";
+    static constexpr const char* kDismissHelp = "Dismiss";
+    static constexpr int kMaxWidth = 520;
+
+    explicit ErrorBannerModel(std::shared_ptr<PortStore> store);
+    ~ErrorBannerModel();
+    ErrorBannerModel(const ErrorBannerModel&) = delete;
+    ErrorBannerModel& operator=(const ErrorBannerModel&) = delete;
+
+    PortStore& store() const { return *store_; }
+    const std::optional<std::string>& message() const;
+    void dismiss();
+    // Grows each time a new message shows, so the symbol bounces once per message.
+    int bounces() const { return bounces_; }
+
+  private:
+    void messageChanged();
+    static Task<void> autoDismiss(std::shared_ptr<PortStore> store, std::string message);
+
+    std::shared_ptr<PortStore> store_;
+    Subscription subscription_;
+    TaskHandle timer_;
+    int bounces_ = 0;
+};
+
+} // namespace quaymark

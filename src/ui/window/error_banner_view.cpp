@@ -1,0 +1,113 @@
+#include "ui/window/error_banner_view.h"
+
+#include "store/port_store.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/symbol_painter.h"
+#include "ui/window/error_banner_model.h"
+#include "ui/window/symbol_view.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace quaymark {
+
+namespace {
+
+constexpr int kMargin = 14;
+constexpr int kBottomSpace = 22;
+constexpr double kCornerRadius = 14;
+
+} // namespace
+
+ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)),
+      symbol_(new SymbolView(ErrorBannerModel::kSymbol, 14, NamedColor::orange)), label_(new QLabel),
+      dismiss_(new QToolButton) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(true);
+    label_->setFont(kitFont(12.5));
+    label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    dismiss_->setAutoRaise(true);
+    dismiss_->setToolTip(QString::fromUtf8(ErrorBannerModel::kDismissHelp));
+    dismiss_->setAccessibleName(QString::fromUtf8(ErrorBannerModel::kDismissHelp));
+    dismiss_->setProperty("symbolName", QString::fromUtf8(ErrorBannerModel::kDismissSymbol));
+    dismiss_->setIcon(
+        symbolIcon(ErrorBannerModel::kDismissSymbol, 10, resolveColor(NamedColor::secondary, palette()), 14));
+    dismiss_->setIconSize(QSize(14, 14));
+    connect(dismiss_, &QToolButton::clicked, this, [this] { model_->dismiss(); });
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    row->setSpacing(10);
+    row->addWidget(symbol_, 0, Qt::AlignTop);
+    row->addWidget(label_, 1, Qt::AlignTop);
+    row->addWidget(dismiss_, 0, Qt::AlignTop);
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.18f));
+    shadow->setBlurRadius(36);
+    shadow->setOffset(0, 8);
+    setGraphicsEffect(shadow);
+
+    parent->installEventFilter(this);
+    subscription_ = model_->store().error.observe([this] { update(); });
+    update();
+}
+
+QString ErrorBannerView::message() const {
+    return isVisibleTo(parentWidget()) ? label_->text() : QString();
+}
+
+void ErrorBannerView::update() {
+    const auto& message = model_->message();
+    if (!message) {
+        hide();
+        return;
+    }
+    label_->setText(QString::fromStdString(*message));
+    if (model_->bounces() != bounces_) {
+        bounces_ = model_->bounces();
+        symbol_->bounce();
+    }
+    place();
+    show();
+    raise();
+}
+
+void ErrorBannerView::place() {
+    QWidget* host = parentWidget();
+    // At most 520 wide, narrower with the window; as tall as the wrapped message needs.
+    const int width = std::min(ErrorBannerModel::kMaxWidth, std::max(0, host->width() - 2 * kBottomSpace));
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, host->height() - kBottomSpace - height, width, height);
+}
+
+bool ErrorBannerView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisibleTo(parentWidget())) place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ErrorBannerView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    const QPainterPath shape = continuousRoundedRect(box, kCornerRadius);
+    // The heads-up material blended within the window, as the kit draws it.
+    QColor fill = controlBackgroundColor(palette());
+    fill.setAlphaF(0.98f);
+    painter.fillPath(shape, fill);
+    QPen edge(withOpacity(resolveColor(NamedColor::orange, palette()), 0.35), 1);
+    painter.setPen(edge);
+    painter.drawPath(continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5));
+}
+
+} // namespace quaymark

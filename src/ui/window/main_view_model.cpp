@@ -1,0 +1,131 @@
+#include "ui/window/main_view_model.h"
+
+#include "async/sleep.h"
+#include "store/port_store.h"
+#include "ui/kit/port_filter.h"
+#include "ui/window/sidebar_model.h"
+
+#include <chrono>
+
+namespace quaymark {
+
+PageKind pageKind(const SidebarItem& item) {
+    switch (item.kind()) {
+    case SidebarItem::Kind::overview:
+        return PageKind::overview;
+    case SidebarItem::Kind::allPorts:
+        return PageKind::allPorts;
+    case SidebarItem::Kind::group:
+        return PageKind::section;
+    case SidebarItem::Kind::watched:
+        return PageKind::watched;
+    case SidebarItem::Kind::stacks:
+        return PageKind::stacks;
+    case SidebarItem::Kind::sites:
+        return PageKind::sites;
+    case SidebarItem::Kind::activity:
+        return PageKind::activity;
+    }
+    return PageKind::overview;
+}
+
+std::shared_ptr<MainViewModel> MainViewModel::create(std::shared_ptr<PortStore> store, bool showWelcome) {
+    return std::shared_ptr<MainViewModel>(new MainViewModel(std::move(store), showWelcome));
+}
+
+MainViewModel::MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome)
+    : showWelcome(showWelcome), store_(std::move(store)) {}
+
+std::vector<PortSection> MainViewModel::filteredGroups() const {
+    std::vector<ListeningPort> kept;
+    const std::string& text = query.get();
+    for (auto& port : store_->visiblePorts())
+        if (matchesSearch(port, text)) kept.push_back(std::move(port));
+    return portSections(kept, *store_);
+}
+
+std::vector<PortSection> MainViewModel::watchedGroups() const {
+    const std::set<int64_t>& watched = store_->watchedPorts.get();
+    std::vector<PortSection> out;
+    for (auto& section : filteredGroups()) {
+        std::erase_if(section.rows, [&](const RowEntry& row) { return !Sidebar::isWatched(row, watched); });
+        if (!section.rows.empty()) out.push_back(std::move(section));
+    }
+    return out;
+}
+
+std::string MainViewModel::emptyMessage() const {
+    const std::string& text = query.get();
+    if (text.empty()) return store_->showAll.get() ? "Nothing is listening" : "No dev servers running";
+    return "No ports match \u201c" + text + "\u201d";
+}
+
+std::vector<PortSection> MainViewModel::groupsFor(const SidebarItem& item) const {
+    if (item.kind() == SidebarItem::Kind::watched) return watchedGroups();
+    auto groups = filteredGroups();
+    if (const auto group = item.portGroup())
+        std::erase_if(groups, [&](const PortSection& s) { return !(s.group == *group); });
+    return groups;
+}
+
+std::string MainViewModel::emptyMessageFor(const SidebarItem& item) const {
+    if (item.kind() == SidebarItem::Kind::watched) return "No watched ports are running";
+    return emptyMessage();
+}
+
+std::string MainViewModel::subtitle() const {
+    return std::to_string(Sidebar::totalRows(groupsFor(currentItem()))) + " listening";
+}
+
+std::vector<RowEntry> MainViewModel::paletteRows() const {
+    std::vector<RowEntry> rows;
+    for (auto& section : portSections(store_->visiblePorts(), *store_))
+        for (auto& row : section.rows)
+            rows.push_back(std::move(row));
+    return rows;
+}
+
+void MainViewModel::setQuery(std::string text) {
+    const bool typed = !text.empty();
+    query.set(text);
+    if (!typed) return;
+    switch (currentItem().kind()) {
+    case SidebarItem::Kind::overview:
+    case SidebarItem::Kind::stacks:
+    case SidebarItem::Kind::sites:
+    case SidebarItem::Kind::activity:
+        selection = SidebarItem::allPorts();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainViewModel::showPort(const ListeningPort& port) {
+    selectedPort = port.id();
+    selection = SidebarItem::allPorts();
+}
+
+std::string MainViewModel::sidebarToggleHelp() const {
+    return sidebarShown.get() ? "Hide sidebar (⌃⌘S)" : "Show sidebar (⌃⌘S)";
+}
+
+void MainViewModel::refresh() {
+    if (isRefreshing.get()) return;
+    isRefreshing = true;
+    refreshTask_ = spawn(store_->executor(), refreshSteps(store_, weak_from_this()));
+}
+
+Task<void> MainViewModel::refreshSteps(std::shared_ptr<PortStore> store, std::weak_ptr<MainViewModel> model) {
+    co_await store->refresh();
+    // A cancelled wait ends early; the flag still drops.
+    const bool slept = co_await sleepFor(std::chrono::milliseconds(450));
+    (void)slept;
+    if (auto self = model.lock()) self->isRefreshing = false;
+}
+
+void MainViewModel::loadSites() {
+    sites = sitesLoader();
+}
+
+} // namespace quaymark

@@ -1,0 +1,319 @@
+#include "ui/window/main_window.h"
+
+#include "store/port_store.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/symbol_painter.h"
+#include "ui/window/error_banner_model.h"
+#include "ui/window/error_banner_view.h"
+#include "ui/window/page_factory.h"
+#include "ui/window/sidebar_view.h"
+#include "ui/window/symbol_view.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace quaymark {
+
+namespace {
+
+MainWindow::PaletteFactory& paletteFactory() {
+    static MainWindow::PaletteFactory factory;
+    return factory;
+}
+
+MainWindow::WelcomeFactory& welcomeFactory() {
+    static MainWindow::WelcomeFactory factory;
+    return factory;
+}
+
+QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle = 0) {
+    return symbolIcon(name, 15, resolveColor(NamedColor::secondary, palette), 18, angle);
+}
+
+// Black at 12 % over the whole window; a click closes the palette.
+class Backdrop : public QWidget {
+  public:
+    Backdrop(std::function<void()> clicked, QWidget* parent)
+        : QWidget(parent), clicked_(std::move(clicked)) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.12f));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) clicked_();
+    }
+
+  private:
+    std::function<void()> clicked_;
+};
+
+} // namespace
+
+void MainWindow::setPaletteFactory(PaletteFactory factory) {
+    paletteFactory() = std::move(factory);
+}
+
+void MainWindow::setWelcomeFactory(WelcomeFactory factory) {
+    welcomeFactory() = std::move(factory);
+}
+
+MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainViewModel> model,
+                       std::function<QString()> hotKeyDisplay, std::function<void()> welcomeSeen,
+                       QWidget* parent)
+    : QMainWindow(parent), store_(std::move(store)), model_(std::move(model)),
+      bannerModel_(std::make_shared<ErrorBannerModel>(store_)), welcomeSeen_(std::move(welcomeSeen)) {
+    setWindowTitle(QStringLiteral("Quaymark"));
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    auto* central = new QWidget;
+    central->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    split_ = new QSplitter(Qt::Horizontal);
+    split_->setChildrenCollapsible(false);
+    sidebar_ = new SidebarView(model_, std::move(hotKeyDisplay));
+    sidebar_->setMinimumWidth(210);
+    sidebar_->setMaximumWidth(300);
+    pageHost_ = new QWidget;
+    auto* hostLayout = new QVBoxLayout(pageHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    split_->addWidget(sidebar_);
+    split_->addWidget(pageHost_);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({230, 850});
+    layout->addWidget(split_);
+    setCentralWidget(central);
+
+    buildToolbar();
+
+    // Command-K toggles the palette from anywhere in the window.
+    auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(paletteKey, &QShortcut::activated, this, [this] { model_->togglePalette(); });
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(refreshKey, &QShortcut::activated, this, [this] { model_->refresh(); });
+
+    paletteLayer_ = new QWidget(this);
+    paletteLayer_->setObjectName(QStringLiteral("paletteLayer"));
+    backdrop_ = new Backdrop([this] { model_->showPalette = false; }, paletteLayer_);
+    paletteLayer_->hide();
+
+    banner_ = new ErrorBannerView(bannerModel_, this);
+
+    subscriptions_.push_back(model_->selection.observe([this] {
+        updateTexts();
+        updatePage();
+    }));
+    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
+             &model_->query, &store_->ports, &store_->showAll, &store_->health, &store_->watchedPorts})
+        subscriptions_.push_back(source->observe([this] { updateTexts(); }));
+    subscriptions_.push_back(model_->showPalette.observe([this] { updatePalette(); }));
+    subscriptions_.push_back(model_->sidebarShown.observe([this] { updateSidebar(); }));
+    subscriptions_.push_back(model_->isRefreshing.observe([this] { updateRefresh(); }));
+    subscriptions_.push_back(
+        store_->showAll.observe([this] { showSystem_->setChecked(store_->showAll.get()); }));
+
+    updateTexts();
+    updatePage();
+    updateSidebar();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolbar() {
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(18, 18));
+    addToolBar(bar);
+
+    sidebarToggle_ = bar->addAction(toolbarIcon("sidebar.left", palette()), QStringLiteral("Sidebar"));
+    sidebarToggle_->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
+    sidebarToggle_->setShortcutContext(Qt::WindowShortcut);
+    connect(sidebarToggle_, &QAction::triggered, this, [this] { model_->toggleSidebar(); });
+
+    auto* titles = new QWidget;
+    auto* titleColumn = new QVBoxLayout(titles);
+    titleColumn->setContentsMargins(10, 0, 10, 0);
+    titleColumn->setSpacing(0);
+    title_ = new QLabel;
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(kitFont(13, QFont::Bold));
+    subtitle_ = new QLabel;
+    subtitle_->setTextFormat(Qt::PlainText);
+    subtitle_->setFont(kitFont(11));
+    QPalette secondary = subtitle_->palette();
+    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, secondary));
+    subtitle_->setPalette(secondary);
+    titleColumn->addWidget(title_);
+    titleColumn->addWidget(subtitle_);
+    bar->addWidget(titles);
+
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+
+    search_ = new QLineEdit;
+    search_->setPlaceholderText(QStringLiteral("Search ports, projects, containers"));
+    search_->setClearButtonEnabled(true);
+    search_->setFixedWidth(260);
+    search_->setText(QString::fromStdString(model_->query.get()));
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_->setQuery(text.toStdString()); });
+    bar->addWidget(search_);
+
+    more_ = new QToolButton;
+    more_->setText(QStringLiteral("More"));
+    more_->setToolTip(QStringLiteral("Command palette and view options"));
+    more_->setIcon(toolbarIcon("ellipsis.circle", palette()));
+    more_->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
+    more_->setPopupMode(QToolButton::InstantPopup);
+    moreMenu_ = new QMenu(more_);
+    QAction* paletteItem = moreMenu_->addAction(QStringLiteral("Command Palette… (⌘K)"));
+    connect(paletteItem, &QAction::triggered, this, [this] { model_->togglePalette(); });
+    showSystem_ = moreMenu_->addAction(QStringLiteral("Show System Processes"));
+    showSystem_->setCheckable(true);
+    showSystem_->setChecked(store_->showAll.get());
+    connect(showSystem_, &QAction::toggled, this, [this](bool on) { store_->showAll = on; });
+    more_->setMenu(moreMenu_);
+    bar->addWidget(more_);
+
+    refresh_ = new QToolButton;
+    refresh_->setText(QStringLiteral("Refresh"));
+    refresh_->setToolTip(QStringLiteral("Refresh now (⌘R)"));
+    refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
+    refresh_->setProperty("symbolName", QStringLiteral("arrow.clockwise"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { model_->refresh(); });
+    bar->addWidget(refresh_);
+
+    spin_ = new QVariantAnimation(this);
+    spin_->setStartValue(0.0);
+    spin_->setEndValue(360.0);
+    spin_->setDuration(700);
+    spin_->setLoopCount(-1);
+    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+        refresh_->setIcon(toolbarIcon("arrow.clockwise", palette(), angle.toDouble()));
+    });
+}
+
+QString MainWindow::subtitle() const {
+    return subtitle_->text();
+}
+
+void MainWindow::setOpenSettings(std::function<void()> open) {
+    sidebar_->openSettings = std::move(open);
+}
+
+void MainWindow::updateTexts() {
+    const QString title = QString::fromStdString(model_->title());
+    setWindowTitle(title);
+    title_->setText(title);
+    subtitle_->setText(QString::fromStdString(model_->subtitle()));
+    if (search_->text().toStdString() != model_->query.get())
+        search_->setText(QString::fromStdString(model_->query.get()));
+}
+
+void MainWindow::updatePage() {
+    const PageKind kind = pageKind(model_->currentItem());
+    if (pageKind_ == kind) return;
+    pageKind_ = kind;
+    QWidget* fresh = PageFactories::make(kind, model_);
+    fresh->setObjectName(QStringLiteral("page"));
+    pageHost_->layout()->addWidget(fresh);
+    delete page_;
+    page_ = fresh;
+}
+
+void MainWindow::updatePalette() {
+    if (!model_->showPalette.get()) {
+        paletteLayer_->hide();
+        delete palette_;
+        palette_ = nullptr;
+        return;
+    }
+    // Made anew on every opening, so it starts from its first state.
+    delete palette_;
+    palette_ = paletteFactory() ? paletteFactory()(model_) : nullptr;
+    if (palette_) palette_->setParent(paletteLayer_);
+    placeLayers();
+    paletteLayer_->show();
+    paletteLayer_->raise();
+    if (palette_) {
+        palette_->show();
+        palette_->setFocus();
+    }
+    banner_->raise();
+}
+
+void MainWindow::updateSidebar() {
+    const bool shown = model_->sidebarShown.get();
+    sidebar_->setVisible(shown);
+    sidebarToggle_->setToolTip(QString::fromStdString(model_->sidebarToggleHelp()));
+}
+
+void MainWindow::updateRefresh() {
+    model_->reduceMotion = reduceMotion();
+    if (model_->refreshSpins()) {
+        spin_->start();
+    } else {
+        spin_->stop();
+        refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
+    }
+}
+
+void MainWindow::showWelcomeSheet() {
+    if (welcome_ || !model_->showWelcome.get() || !welcomeFactory()) return;
+    welcome_ = new QDialog(this, Qt::Sheet);
+    welcome_->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(welcome_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(welcomeFactory()(store_, [this] { welcome_->accept(); }));
+    // However the sheet goes away, it was seen.
+    connect(welcome_, &QDialog::finished, this, [this] {
+        model_->welcomeDone();
+        welcomeSeen_();
+        welcome_->deleteLater();
+    });
+    welcome_->open();
+}
+
+void MainWindow::placeLayers() {
+    paletteLayer_->setGeometry(rect());
+    backdrop_->setGeometry(paletteLayer_->rect());
+    if (palette_) {
+        const QSize size = palette_->sizeHint();
+        palette_->setGeometry((width() - size.width()) / 2, 70, size.width(), size.height());
+    }
+    if (banner_->isVisible()) banner_->place();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    model_->reduceMotion = reduceMotion();
+    model_->loadSites();
+    showWelcomeSheet();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    placeLayers();
+}
+
+} // namespace quaymark

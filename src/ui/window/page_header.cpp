@@ -1,0 +1,47 @@
+#include "ui/window/page_header.h"
+
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent)
+    : QWidget(parent), title_(new QLabel(title)), subtitle_(new QLabel(subtitle)) {
+    for (QLabel* label : {title_, subtitle_})
+        label->setTextFormat(Qt::PlainText);
+    title_->setFont(kitFont(26, QFont::Bold, FontDesign::rounded));
+    subtitle_->setFont(kitFont(13));
+    QPalette secondary = subtitle_->palette();
+    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
+    subtitle_->setPalette(secondary);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(texts);
+    row->addStretch(1);
+    if (trailing) row->addWidget(trailing, 0, Qt::AlignBottom);
+}
+
+QString PageHeader::title() const {
+    return title_->text();
+}
+
+QString PageHeader::subtitle() const {
+    return subtitle_->text();
+}
+
+void PageHeader::setSubtitle(const QString& subtitle) {
+    subtitle_->setText(subtitle);
+}
+
+} // namespace quaymark

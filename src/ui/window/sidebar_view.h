@@ -1,0 +1,53 @@
+#pragma once
+
+#include "async/observed.h"
+#include "ui/window/sidebar_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace quaymark {
+
+class Keycaps;
+class MainViewModel;
+
+// The left column: the pages under their headers with count badges, and the live footer. Keeps
+// no state of its own: the selection is the main view's.
+class SidebarView : public QWidget {
+    Q_OBJECT
+  public:
+    // hotKeyDisplay: the global hot key's text, read each time the footer is drawn anew.
+    SidebarView(std::shared_ptr<MainViewModel> model, std::function<QString()> hotKeyDisplay,
+                QWidget* parent = nullptr);
+
+    // The rows as drawn, for tests: the headers and rows in order.
+    const std::vector<Sidebar::Section>& sections() const { return sections_; }
+    QListWidget* list() const { return list_; }
+    // Opens the settings window; nothing until the app says how.
+    std::function<void()> openSettings = [] {};
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void rebuild();
+    void showSelection();
+
+    std::shared_ptr<MainViewModel> model_;
+    std::function<QString()> hotKeyDisplay_;
+    QListWidget* list_;
+    Keycaps* keycaps_ = nullptr;
+    QWidget* hintRow_ = nullptr;
+    std::vector<Sidebar::Section> sections_;
+    std::vector<Subscription> subscriptions_;
+    bool selecting_ = false;
+};
+
+} // namespace quaymark

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/kit/color.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QIcon;
+class QVariantAnimation;
+
+namespace quaymark {
+
+// One system symbol drawn in a named colour; it can pulse (fade in and out) or bounce once.
+class SymbolView : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString symbolName READ symbolName)
+  public:
+    SymbolView(std::string name, double pointSize, Color color, QWidget* parent = nullptr);
+
+    QString symbolName() const { return QString::fromStdString(name_); }
+    void setSymbol(std::string name);
+    // Fades in and out for as long as it is shown, unless motion is reduced.
+    void setPulsing(bool pulsing);
+    bool isPulsing() const;
+    // One small hop, unless motion is reduced.
+    void bounce();
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::string name_;
+    double pointSize_;
+    Color color_;
+    double opacity_ = 1;
+    double lift_ = 0;
+    QVariantAnimation* pulse_ = nullptr;
+    QVariantAnimation* bounce_ = nullptr;
+};
+
+// A symbol as a button's icon: a square of `side` points, turned by `angle` degrees.
+QIcon symbolIcon(const std::string& name, double pointSize, const QColor& color, int side, double angle = 0);
+
+} // namespace quaymark

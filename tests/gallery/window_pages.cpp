@@ -1,0 +1,104 @@
+// The main window: each kind of page, the sidebar hidden, the error banner, the palette layer.
+
+#include "gallery.h"
+
+#include "async/manual_executor.h"
+#include "store/fixture_store.h"
+#include "ui/window/main_view_model.h"
+#include "ui/window/main_window.h"
+
+#include <QVBoxLayout>
+
+namespace quaymark::gallery {
+
+namespace {
+
+ListeningPort port(int32_t pid, int64_t number, std::string command, std::string cwd) {
+    ListeningPort p;
+    p.pid = pid;
+    p.port = number;
+    p.command = std::move(command);
+    p.cwd = std::move(cwd);
+    return p;
+}
+
+// Keeps the fixture store and its executor alive as long as the page.
+struct Holder : QObject {
+    ManualExecutor executor;
+    FixtureStore fixture{executor, executor.clock()};
+    ~Holder() override { executor.runReady(); }
+};
+
+struct WindowState {
+    SidebarItem item = SidebarItem::overview();
+    std::string query = "";
+    bool sidebarHidden = false;
+    std::optional<std::string> error = std::nullopt;
+    bool palette = false;
+};
+
+QWidget* windowPage(WindowState state) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(1080, 700);
+    auto* holder = new Holder;
+    holder->setParent(frame);
+    FixtureStore& fixture = holder->fixture;
+    fixture.setPorts({
+        port(4101, 3000, "node", "/home/dev/shop"),
+        port(4101, 3001, "node", "/home/dev/shop"),
+        port(4202, 5173, "vite", "/home/dev/blog"),
+        port(4303, 5432, "postgres", "/"),
+        port(4404, 6379, "redis-server", "/"),
+        port(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
+    });
+    fixture.setWatchedPorts({3001});
+    Stack shop;
+    shop.name = "shop";
+    shop.commands = {{"npm run dev", "/home/dev/shop"}};
+    fixture.setStacks({shop});
+    const std::shared_ptr<PortStore>& store = fixture.store();
+
+    auto model = MainViewModel::create(store, false);
+    model->sitesLoader = [] {
+        return std::vector<LocalSites::Site>{{"blog.test", "https://blog.test"},
+                                             {"shop.test", "http://shop.test"}};
+    };
+    model->selection = state.item;
+    model->query = state.query;
+    if (state.sidebarHidden) model->toggleSidebar();
+    auto* window = new MainWindow(
+        store, model, [] { return QStringLiteral("⌥⌘P"); }, [] {});
+    window->setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    if (state.error) store->error = *state.error;
+    if (state.palette) model->togglePalette();
+    return frame;
+}
+
+const Registration overview{"window-overview", [] { return windowPage({}); }};
+const Registration allPorts{"window-all-ports", [] { return windowPage({.item = SidebarItem::allPorts()}); }};
+const Registration section{"window-section-web",
+                           [] { return windowPage({.item = SidebarItem::group(PortGroup::web)}); }};
+const Registration watched{"window-watched", [] { return windowPage({.item = SidebarItem::watched()}); }};
+const Registration stacks{"window-stacks", [] { return windowPage({.item = SidebarItem::stacks()}); }};
+const Registration sites{"window-sites", [] { return windowPage({.item = SidebarItem::sites()}); }};
+const Registration activity{"window-activity", [] { return windowPage({.item = SidebarItem::activity()}); }};
+const Registration noMatch{"window-search-no-match",
+                           [] { return windowPage({.item = SidebarItem::allPorts(), .query = "zzz"}); }};
+const Registration sidebarHidden{
+    "window-sidebar-hidden",
+    [] { return windowPage({.item = SidebarItem::allPorts(), .sidebarHidden = true}); }};
+const Registration banner{"window-error-banner", [] {
+                              return windowPage(
+                                  {SidebarItem::overview(), "", false,
+                                   "nginx (PID 812) didn't stop within 5 seconds. The process may be "
+                                   "owned by another user, or it ignores the termination signal; "
+                                   "try again or stop it from a terminal."});
+                          }};
+const Registration palette{"window-palette-layer", [] { return windowPage({.palette = true}); }};
+
+} // namespace
+
+} // namespace quaymark::gallery

@@ -1,0 +1,98 @@
+#include "store/store_fixture.h"
+#include "ui/window/main_view_model.h"
+#include "ui/window/main_window.h"
+#include "ui/window/main_window_controller.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using test::devPort;
+
+struct Controller : ::testing::Test {
+    test::StoreFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+
+    int refreshesAfter(const std::function<void()>& step) {
+        const int before = fixture.scans;
+        step();
+        fixture.executor.settle();
+        return fixture.scans - before;
+    }
+};
+
+TEST_F(Controller, TwoShowsRefreshOnceAndCloseHidesTheSameWindowKeepingItsState) {
+    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_EQ(refreshesAfter([&] {
+                  controller.show();
+                  controller.show();
+              }),
+              1);
+    QWidget* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(store->isWindowVisible.get());
+    EXPECT_GE(window->minimumSizeHint().width(), MainWindow::kMinimumWidth);
+
+    MainViewModel& model = controller.mainWindow()->model();
+    model.showPort(devPort(10, 3000));
+    model.setQuery("shop");
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(store->isWindowVisible.get());
+    EXPECT_TRUE(fixture.defaults.data(MainWindowController::kFrameKey).has_value());
+
+    EXPECT_EQ(refreshesAfter([&] { controller.show(); }), 1);
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(model.currentItem(), SidebarItem::allPorts());
+    EXPECT_EQ(model.selectedPort.get(), "10:3000");
+    EXPECT_EQ(controller.mainWindow()->searchField()->text(), "shop");
+
+    // Closing while the flag is already clear leaves it clear.
+    store->isWindowVisible = false;
+    window->close();
+    EXPECT_FALSE(store->isWindowVisible.get());
+}
+
+TEST_F(Controller, AMinimisedWindowIsRestoredWithoutAnotherRefresh) {
+    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    controller.show();
+    fixture.executor.settle();
+    controller.window()->showMinimized();
+    EXPECT_EQ(refreshesAfter([&] { controller.show(); }), 0);
+    EXPECT_FALSE(controller.window()->isMinimized());
+    EXPECT_TRUE(store->isWindowVisible.get());
+}
+
+TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
+    MainWindow::setWelcomeFactory(
+        [](std::shared_ptr<PortStore>, std::function<void()>) { return new QLabel(QStringLiteral("Welcome")); });
+    {
+        MainWindowController controller(fixture.executor, store, &fixture.defaults);
+        controller.show();
+        QDialog* sheet = controller.mainWindow()->welcomeSheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->reject(); // gone some other way than its button
+        EXPECT_EQ(fixture.defaults.boolean(MainWindowController::kWelcomeKey), true);
+        EXPECT_FALSE(controller.mainWindow()->model().showWelcome.get());
+        controller.window()->close();
+        controller.show();
+        EXPECT_FALSE(controller.mainWindow()->model().showWelcome.get());
+    }
+    MainWindowController later(fixture.executor, store, &fixture.defaults);
+    later.show();
+    EXPECT_EQ(later.mainWindow()->welcomeSheet(), nullptr);
+    MainWindow::setWelcomeFactory(nullptr);
+}
+
+} // namespace
+
+} // namespace quaymark

@@ -1,0 +1,123 @@
+#include "store/store_fixture.h"
+#include "ui/window/error_banner_view.h"
+#include "ui/window/main_window.h"
+#include "ui/window/sidebar_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using test::devPort;
+
+struct Window : ::testing::Test {
+    test::StoreFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override {
+        fixture.scan({devPort(10, 3000), devPort(10, 3001), devPort(20, 5173, "vite", "/home/dev/blog")});
+        model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
+        window = std::make_unique<MainWindow>(
+            store, model, [] { return QStringLiteral("⌥⌘P"); }, [] {});
+        window->resize(1080, 700);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+};
+
+TEST_F(Window, CommandKTogglesThePaletteLayerAndABackdropClickClosesIt) {
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(model->showPalette.get());
+    EXPECT_TRUE(window->paletteLayer()->isVisible());
+    EXPECT_EQ(window->paletteLayer()->geometry(), window->rect()); // under the toolbar too
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(model->showPalette.get());
+    EXPECT_FALSE(window->paletteLayer()->isVisible());
+
+    model->togglePalette();
+    QTest::mouseClick(window->paletteBackdrop(), Qt::LeftButton, {}, QPoint(40, 300));
+    EXPECT_FALSE(model->showPalette.get());
+    EXPECT_FALSE(window->paletteLayer()->isVisible());
+}
+
+TEST_F(Window, TypingOnTheOverviewOpensAllPortsAndTheTitleFollowsThePage) {
+    EXPECT_EQ(window->windowTitle(), "Overview");
+    EXPECT_EQ(window->subtitle(), "2 listening");
+    QTest::keyClicks(window->searchField(), "blog");
+    EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
+    EXPECT_EQ(window->windowTitle(), "All Ports");
+    EXPECT_EQ(window->subtitle(), "1 listening");
+}
+
+TEST_F(Window, APageIsMadeAnewOnlyWhenItsKindChanges) {
+    model->selection = SidebarItem::group(PortGroup::web);
+    QWidget* sectionPage = window->page();
+    model->selection = SidebarItem::group(PortGroup::other);
+    EXPECT_EQ(window->page(), sectionPage);
+    model->selection = SidebarItem::watched();
+    EXPECT_NE(window->page(), sectionPage);
+}
+
+TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
+    QListWidget* list = window->sidebar()->list();
+    model->selection = SidebarItem::stacks();
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "Stacks");
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == "Watched") list->setCurrentRow(i);
+    EXPECT_EQ(model->currentItem(), SidebarItem::watched());
+    model->selection = std::nullopt;
+    EXPECT_EQ(list->currentItem(), nullptr);
+
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (⌃⌘S)");
+    window->sidebarToggle()->trigger();
+    EXPECT_FALSE(window->sidebar()->isVisible());
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (⌃⌘S)");
+    window->sidebarToggle()->trigger();
+    EXPECT_TRUE(window->sidebar()->isVisible());
+}
+
+TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
+    store->error = std::string("Short.");
+    ErrorBannerView* banner = window->banner();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->message(), "Short.");
+    const int oneLine = banner->height();
+    store->error = std::string(400, 'x').replace(50, 1, " ").replace(120, 1, " ").replace(200, 1, " ");
+    EXPECT_LE(banner->width(), 520);
+    EXPECT_GT(banner->height(), oneLine);
+    EXPECT_EQ(banner->geometry().bottom() + 1, window->height() - 22);
+
+    QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
+    EXPECT_EQ(store->error.get(), std::nullopt);
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) {
+    QAction* showSystem = window->moreMenu()->actions().at(1);
+    EXPECT_EQ(showSystem->text(), "Show System Processes");
+    showSystem->trigger();
+    EXPECT_TRUE(store->showAll.get());
+
+    const int before = fixture.scans;
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    fixture.executor.settle();
+    EXPECT_EQ(fixture.scans, before + 1);
+    EXPECT_TRUE(model->isRefreshing.get());
+}
+
+} // namespace
+
+} // namespace quaymark
