@@ -5,13 +5,18 @@
 #include "discovery/port_scanner.h"
 #include "integrations/global_hot_key.h"
 #include "integrations/hot_key_back_ends.h"
+#include "integrations/intent_texts.h"
+#include "integrations/intents.h"
 #include "integrations/settings_window.h"
 #include "integrations/updater.h"
+#include "integrations/welcome_sheet.h"
 #include "platform/clipboard.h"
+#include "platform/notifier.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
+#include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
 
 #include <QApplication>
@@ -104,7 +109,11 @@ void AppDelegate::finishLaunching() {
     auto* list = menuBar_->listView();
     list->setFooter(new PanelFooter(list->sharedState(), portStore, *hotKey_, footerServices));
 
-    settings_ = std::make_unique<SettingsWindow>();
+    SettingsWindow::Services settingsServices{portStore, environment_.defaults, environment_.executor,
+                                              *hotKey_};
+    settingsServices.copyInstallCommand = footerServices.copyInstallCommand;
+    if (updatesConfigured) settingsServices.updater = &Updater::shared();
+    settings_ = std::make_unique<SettingsWindow>(std::move(settingsServices));
     commands_ = std::make_unique<AppCommands>(updatesConfigured, [weak](AppCommand::Kind kind) {
         auto self = weak.lock();
         if (!self) return;
@@ -124,10 +133,32 @@ void AppDelegate::finishLaunching() {
     };
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
+    // The main window shows the first-run sheet until it has gone away once.
+    MainWindow::setWelcomeFactory([weak](std::shared_ptr<PortStore> store, std::function<void()> onDone) {
+        auto self = weak.lock();
+        return self ? self->makeWelcome(std::move(store), std::move(onDone)) : nullptr;
+    });
 
     if (busAnswered_) menuBar_->attachSessionBus();
     // Quit signals were taken over before the delegate existed.
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
+}
+
+QWidget* AppDelegate::makeWelcome(std::shared_ptr<PortStore> store, std::function<void()> onDone) {
+    Clipboard* clipboard = environment_.clipboard;
+    Notifier* notifier = environment_.notifier;
+    WelcomeModel::Services services;
+    services.done = std::move(onDone);
+    services.copyInstallCommand = [clipboard] {
+        if (clipboard) clipboard->setText(installCommandText());
+    };
+    services.requestNotificationPermission = [notifier] {
+        if (notifier) notifier->requestAuthorization();
+    };
+    auto* sheet = new WelcomeSheet(std::move(store), hotKey_->current().display, std::move(services));
+    // Drawn inside the main window's sheet rather than as a window of its own.
+    sheet->setWindowFlags(Qt::Widget);
+    return sheet;
 }
 
 void AppDelegate::sessionBusAnswered() {
@@ -145,6 +176,18 @@ void AppDelegate::reopen() {
 
 void AppDelegate::activateAction(const std::string& action) {
     if (action == "toggle-panel" && menuBar_) menuBar_->togglePanel();
+    if (action == "list-ports") listPortsAsNotification();
+}
+
+void AppDelegate::listPortsAsNotification() {
+    Notifier* notifier = environment_.notifier;
+    if (!notifier) return;
+    IntentEnvironment intents;
+    intents.store = [store = store()] { return store; };
+    spawn(environment_.executor, ListPortsIntent::perform(std::move(intents)),
+          [notifier](ListPortsIntent::Result result) {
+              notifier->post("list-ports", {IntentTexts::listPorts().title, result.dialog, false});
+          });
 }
 
 } // namespace quaymark

@@ -4,8 +4,11 @@
 #include "platform/defaults.h"
 #include "store/port_store.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+
+class QWidget;
 
 namespace quaymark {
 
@@ -58,6 +61,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     MainWindowController* mainWindow() const { return mainWindow_.get(); }
 
   private:
+    // The first-run sheet's content, for the main window.
+    QWidget* makeWelcome(std::shared_ptr<PortStore> store, std::function<void()> onDone);
+    // The desktop entry's "List Dev Ports": the intent's answer as a notification.
+    void listPortsAsNotification();
+
     static std::weak_ptr<AppDelegate>& sharedReference();
 
     Environment environment_;

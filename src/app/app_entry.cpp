@@ -4,8 +4,10 @@
 #include "app/app_delegate.h"
 #include "async/clock.h"
 #include "discovery/tool_runs.h"
+#include "integrations/intents.h"
 #include "platform/json_file_defaults.h"
 #include "platform/linux/dbus_notifier.h"
+#include "platform/linux/intents_service.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
 #include "platform/linux/quit_signals.h"
@@ -45,16 +47,18 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     });
     QApplication::setDesktopFileName("org.quaymark.Quaymark");
 
-    bool togglePanel = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--toggle-panel") == 0) togglePanel = true;
+    // The desktop entry's actions: the panel, and the list of dev servers as a notification.
+    SingleInstance::Request request = SingleInstance::Request::activate;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--toggle-panel") == 0) request = SingleInstance::Request::togglePanel;
+        if (std::strcmp(argv[i], "--list-ports") == 0) request = SingleInstance::Request::listPorts;
+    }
 
     // A second start hands its request to the running app and ends.
     SingleInstance instance;
     const bool bus = SingleInstance::sessionBusAnswers();
     if (quitting) return 0;
-    switch (instance.claim(
-        togglePanel ? SingleInstance::Request::togglePanel : SingleInstance::Request::activate, bus)) {
+    switch (instance.claim(request, bus)) {
     case SingleInstance::Outcome::first:
         break;
     case SingleInstance::Outcome::handedOver:
@@ -86,12 +90,23 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
             delegate->activateAction(action.toStdString());
         });
+        // The intents answer from now on, before launching has finished: until then freeing a
+        // port says the app is not ready and listing scans on its own.
+        IntentEnvironment intents;
+        intents.store = [] {
+            auto running = AppDelegate::shared();
+            return running ? running->store() : nullptr;
+        };
+        intents.openURL = [&desktop](const std::string& url) { desktop.openURL(url); };
+        std::unique_ptr<IntentsService> intentsService;
+        if (bus) intentsService = std::make_unique<IntentsService>(executor, std::move(intents), &instance);
         // The single-instance claim has already found out whether the bus answers; a silent one is
         // never asked again here.
-        QTimer::singleShot(0, [&delegate, togglePanel, bus] {
+        QTimer::singleShot(0, [&delegate, request, bus] {
             if (bus) delegate->sessionBusAnswered();
             delegate->finishLaunching();
-            if (togglePanel) delegate->activateAction("toggle-panel");
+            if (request != SingleInstance::Request::activate)
+                delegate->activateAction(SingleInstance::actionName(request).toStdString());
         });
         status = QApplication::exec();
         // Quitting ends within moments: tool runs still going are ended, not waited for (started

@@ -1,18 +1,60 @@
 #include "integrations/settings_window.h"
 
-#include <QWidget>
+#include "integrations/about_settings_view.h"
+#include "integrations/general_settings_view.h"
+#include "integrations/shortcut_settings_view.h"
+#include "integrations/update_settings_view.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace quaymark {
 
+namespace {
+
+constexpr int kWidth = 480;
+
+// Each tab sets its own height; the window follows the tab shown.
+void fitToCurrentTab(QTabWidget* tabs) {
+    const int height = tabs->currentWidget()->minimumHeight() + tabs->tabBar()->sizeHint().height();
+    tabs->setFixedSize(kWidth, height);
+    if (QWidget* window = tabs->window(); window != tabs) window->setFixedSize(kWidth, height);
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(Services services) : services_(std::move(services)) {}
+
 SettingsWindow::~SettingsWindow() {
     delete window_;
+}
+
+QTabWidget* SettingsWindow::makeTabs(const Services& s) {
+    auto* tabs = new QTabWidget;
+    tabs->setDocumentMode(true);
+    const QColor tint = resolveColor(NamedColor::secondary, tabs->palette());
+    auto* updates = s.updater ? new UpdateSettingsView(*s.updater) : nullptr;
+    tabs->addTab(new GeneralSettingsView(s.store, s.defaults, s.executor, s.copyInstallCommand, updates),
+                 kitIcon("gearshape", tint), QStringLiteral("General"));
+    tabs->addTab(new ShortcutSettingsView(s.hotKey), kitIcon("keyboard", tint), QStringLiteral("Shortcut"));
+    tabs->addTab(new AboutSettingsView, kitIcon("info.circle", tint), QStringLiteral("About"));
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] { fitToCurrentTab(tabs); });
+    fitToCurrentTab(tabs);
+    return tabs;
 }
 
 void SettingsWindow::show() {
     if (!window_) {
         window_ = new QWidget;
         window_->setWindowTitle(QStringLiteral("Quaymark Settings"));
-        window_->resize(480, 360);
+        auto* layout = new QVBoxLayout(window_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* tabs = makeTabs(services_);
+        layout->addWidget(tabs);
+        fitToCurrentTab(tabs);
         onBuilt(window_);
     }
     window_->show();

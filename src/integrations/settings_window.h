@@ -1,23 +1,48 @@
 #pragma once
 
+#include "async/executor.h"
+
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
+class QTabWidget;
 class QWidget;
 
 namespace quaymark {
 
-// The settings window; opened by Ctrl+, and from the panel's settings menu.
+class Defaults;
+class GlobalHotKey;
+class PortStore;
+class Updater;
+
+// The settings window with its tabs; opened by Ctrl+, and from the panel's settings menu. Built on
+// first showing; the window takes the height of the tab shown.
 class SettingsWindow {
   public:
+    struct Services {
+        std::shared_ptr<PortStore> store;
+        Defaults& defaults;
+        Executor& executor;
+        GlobalHotKey& hotKey;
+        std::function<void()> copyInstallCommand = [] {};
+        // Given only when the build is configured for updates.
+        Updater* updater = nullptr;
+    };
+
+    explicit SettingsWindow(Services services);
     ~SettingsWindow();
     void show();
     QWidget* window() const { return window_; }
     // Runs once the window is built; the app's commands are added there.
     std::function<void(QWidget*)> onBuilt = [](QWidget*) {};
 
+    // The tabs themselves, for the gallery and tests.
+    static QTabWidget* makeTabs(const Services& services);
+
   private:
+    Services services_;
     QPointer<QWidget> window_;
 };
 

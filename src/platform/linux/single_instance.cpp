@@ -90,6 +90,10 @@ bool SingleInstance::sessionBusAnswers() {
     return answered;
 }
 
+QString SingleInstance::actionName(Request request) {
+    return request == Request::listPorts ? QStringLiteral("list-ports") : QStringLiteral("toggle-panel");
+}
+
 SingleInstance::Outcome SingleInstance::claim(Request request, bool useBus) {
     if (!useBus) return claimLocal(request);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -118,7 +122,7 @@ bool SingleInstance::handOverOnBus(Request request) {
         message << platformData();
     } else {
         message = QDBusMessage::createMethodCall(name_, objectPath(), interface, "ActivateAction");
-        message << QStringLiteral("toggle-panel") << QVariantList() << platformData();
+        message << actionName(request) << QVariantList() << platformData();
     }
     QDBusMessage reply = QDBusConnection::sessionBus().call(message, QDBus::Block, kCallTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -153,7 +157,8 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
                      qPrintable(socketPath));
         return Outcome::failed;
     }
-    QByteArray line = request == Request::activate ? "activate\n" : "action toggle-panel\n";
+    QByteArray line =
+        request == Request::activate ? "activate\n" : "action " + actionName(request).toUtf8() + "\n";
     socket.write(line);
     if (!socket.waitForBytesWritten(kCallTimeoutMs)) return Outcome::failed;
     // The answer tells that the request was read, so the caller may end.

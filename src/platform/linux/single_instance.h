@@ -18,7 +18,9 @@ namespace quaymark {
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    enum class Request { activate, togglePanel };
+    enum class Request { activate, togglePanel, listPorts };
+    // The application action a request other than activate stands for.
+    static QString actionName(Request request);
     enum class Outcome { first, handedOver, failed };
 
     // QUAYMARK_INSTANCE_NAME overrides the name (tests run many instances side by side).

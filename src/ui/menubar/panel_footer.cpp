@@ -55,17 +55,6 @@ class RowButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {}
 };
 
-// The key's characters with modifiers ignored: the key's own character for a printable key,
-// nothing for keys that type nothing.
-KeyEvent keyEvent(const QKeyEvent& event) {
-    KeyEvent key{event.key(), static_cast<uint32_t>(event.modifiers().toInt()), ""};
-    if (event.key() > 0x20 && event.key() < 0x01000000) {
-        char32_t code = static_cast<char32_t>(event.key());
-        key.characters = QString::fromUcs4(&code, 1).toStdString();
-    }
-    return key;
-}
-
 } // namespace
 
 PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store, GlobalHotKey& hotKey,
@@ -123,9 +112,7 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     refreshHotKeyButton();
 }
 
-PanelFooter::~PanelFooter() {
-    removeMonitor();
-}
+PanelFooter::~PanelFooter() = default;
 
 void PanelFooter::fillMenu() {
     menu_->clear();
@@ -169,48 +156,29 @@ void PanelFooter::showEvent(QShowEvent* event) {
     refreshHotKeyButton();
 }
 
+void PanelFooter::capture(const KeyEvent& key) {
+    if (!model_.isRecording()) return;
+    model_.captureHotKey(key);
+    if (!model_.isRecording()) {
+        monitor_.remove();
+        refreshHotKeyButton();
+    }
+}
+
 void PanelFooter::toggleRecording() {
     model_.toggleHotKeyRecording();
     if (model_.isRecording()) {
-        startMonitor();
+        monitor_.install();
     } else {
-        removeMonitor();
+        monitor_.remove();
     }
     refreshHotKeyButton();
 }
 
 void PanelFooter::stopRecordingHotKey() {
     model_.stopRecordingHotKey();
-    removeMonitor();
+    monitor_.remove();
     refreshHotKeyButton();
-}
-
-void PanelFooter::startMonitor() {
-    if (monitoring_) return;
-    qApp->installEventFilter(this);
-    monitoring_ = true;
-}
-
-void PanelFooter::removeMonitor() {
-    if (!monitoring_) return;
-    qApp->removeEventFilter(this);
-    monitoring_ = false;
-}
-
-bool PanelFooter::eventFilter(QObject*, QEvent* event) {
-    if (!model_.isRecording()) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Claimed, so no application shortcut (Ctrl+Q) acts on it; the key press follows.
-        event->accept();
-        return true;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
-    model_.captureHotKey(keyEvent(*static_cast<QKeyEvent*>(event)));
-    if (!model_.isRecording()) {
-        removeMonitor();
-        refreshHotKeyButton();
-    }
-    return true;
 }
 
 } // namespace quaymark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "integrations/qt_key_event.h"
 #include "ui/menubar/panel_footer_model.h"
 
 #include <QPointer>
@@ -29,14 +30,13 @@ class PanelFooter : public QWidget {
     void stopRecordingHotKey();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The shortcut in force is read afresh each time the panel shows.
     void showEvent(QShowEvent* event) override;
 
   private:
     void toggleRecording();
-    void startMonitor();
-    void removeMonitor();
+    // One key press while recording.
+    void capture(const KeyEvent& key);
     void refreshHotKeyButton();
     void fillMenu();
 
@@ -46,7 +46,7 @@ class PanelFooter : public QWidget {
     QLabel* hotKeyText_ = nullptr;
     QPointer<Keycaps> keycaps_;
     QHBoxLayout* hotKeyRow_ = nullptr;
-    bool monitoring_ = false;
+    KeyPressMonitor monitor_{[this](const KeyEvent& key) { capture(key); }};
 };
 
 } // namespace quaymark

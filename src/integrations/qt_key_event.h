@@ -1,0 +1,34 @@
+#pragma once
+
+#include "integrations/global_hot_key.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace quaymark {
+
+// A recorder's view of a key press: the key's own character for a printable key, nothing for
+// keys that type nothing.
+KeyEvent keyEventFrom(const QKeyEvent& event);
+
+// While installed, every key press of the app goes to the handler and no further; shortcuts are
+// claimed first, so none (Ctrl+Q) acts on the key. Removed when it goes.
+class KeyPressMonitor : public QObject {
+  public:
+    explicit KeyPressMonitor(std::function<void(const KeyEvent&)> handler, QObject* parent = nullptr);
+    ~KeyPressMonitor() override;
+    void install();
+    void remove();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::function<void(const KeyEvent&)> handler_;
+    bool installed_ = false;
+};
+
+} // namespace quaymark

@@ -1,0 +1,42 @@
+#include "integrations/shortcut_settings_model.h"
+
+#include "integrations/key_table.h"
+
+namespace quaymark {
+
+ShortcutSettingsModel::ShortcutSettingsModel(GlobalHotKey& hotKey)
+    : hotKey_(hotKey), display_(hotKey.current().display) {}
+
+void ShortcutSettingsModel::click() {
+    if (isRecording_)
+        stopRecording();
+    else
+        startRecording();
+}
+
+void ShortcutSettingsModel::startRecording() {
+    isRecording_ = true;
+    message_ = std::nullopt;
+}
+
+void ShortcutSettingsModel::stopRecording() {
+    isRecording_ = false;
+}
+
+bool ShortcutSettingsModel::handleKey(const KeyEvent& event) {
+    if (!isRecording_) return false;
+    if (keyCodeForQtKey(event.qtKey) == escapeKeyCode) {
+        stopRecording();
+        return true;
+    }
+    auto shortcut = GlobalHotKey::Shortcut::fromEvent(event);
+    if (!shortcut) return true;
+    if (hotKey_.update(*shortcut))
+        display_ = shortcut->display;
+    else
+        message_ = shortcut->display + conflictSuffix;
+    stopRecording();
+    return true;
+}
+
+} // namespace quaymark

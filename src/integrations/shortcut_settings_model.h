@@ -1,0 +1,46 @@
+#pragma once
+
+#include "integrations/global_hot_key.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quaymark {
+
+// The settings window's Shortcut tab: the recorder and its own message, which
+// never reaches the store. Main thread only.
+class ShortcutSettingsModel {
+  public:
+    static constexpr const char* label = "Open the menu bar panel";
+    static constexpr const char* recordingText = "Press a shortcut\u2026";
+    static constexpr const char* hint = "Works from any app. Use \u2318, \u2325 or \u2303 with a key.";
+    static constexpr const char* conflictSuffix = " is already used by another app.";
+
+    explicit ShortcutSettingsModel(GlobalHotKey& hotKey);
+
+    bool isRecording() const { return isRecording_; }
+    // The key caps' text; changed only by a successful recording here.
+    const std::string& display() const { return display_; }
+    const std::optional<std::string>& message() const { return message_; }
+    // The message when there is one, else the hint; the message is drawn as a
+    // warning.
+    std::string footer() const { return message_.value_or(hint); }
+    std::string tooltip() const { return isRecording_ ? "Esc cancels" : "Click, then press a new shortcut"; }
+
+    // The button: starts or stops recording.
+    void click();
+    void startRecording();
+    void stopRecording();
+    // One key press while recording: true when it was consumed (every key is,
+    // while recording).
+    bool handleKey(const KeyEvent& event);
+
+  private:
+    GlobalHotKey& hotKey_;
+    bool isRecording_ = false;
+    std::string display_;
+    std::optional<std::string> message_;
+};
+
+} // namespace quaymark

@@ -1,0 +1,98 @@
+#include "integrations/shortcut_settings_view.h"
+
+#include "integrations/qt_key_event.h"
+#include "integrations/settings_form.h"
+#include "ui/kit/widgets/keycaps.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+ShortcutSettingsView::ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent)
+    : QWidget(parent), model_(hotKey) {
+    setFixedHeight(200);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+
+    button_ = new QPushButton(this);
+    button_->setMinimumSize(120 + 16, 24 + 8);
+    label_ = new QStackedLayout(button_);
+    label_->setContentsMargins(8, 4, 8, 4);
+    auto* recording = new QLabel(QString::fromUtf8(ShortcutSettingsModel::recordingText), button_);
+    recording->setTextFormat(Qt::PlainText);
+    recording->setFont(kitFont(12));
+    recording->setAlignment(Qt::AlignCenter);
+    recording->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->addWidget(recording);
+    connect(button_, &QPushButton::clicked, this, [this] {
+        model_.click();
+        if (model_.isRecording())
+            monitor_.install();
+        else
+            monitor_.remove();
+        refresh();
+    });
+
+    section_ = new FormSection(this);
+    section_->addRow(QString::fromUtf8(ShortcutSettingsModel::label), button_);
+    column->addWidget(section_);
+    column->addStretch(1);
+    refresh();
+}
+
+ShortcutSettingsView::~ShortcutSettingsView() = default;
+
+QString ShortcutSettingsView::footerText() const {
+    return section_->footer()->text();
+}
+
+QStringList ShortcutSettingsView::keycaps() const {
+    return keycaps_ ? keycaps_->caps() : QStringList();
+}
+
+void ShortcutSettingsView::capture(const KeyEvent& key) {
+    if (!model_.isRecording()) return;
+    model_.handleKey(key);
+    if (!model_.isRecording()) {
+        monitor_.remove();
+        refresh();
+    }
+}
+
+void ShortcutSettingsView::hideEvent(QHideEvent* event) {
+    model_.stopRecording();
+    monitor_.remove();
+    refresh();
+    QWidget::hideEvent(event);
+}
+
+void ShortcutSettingsView::refresh() {
+    if (!keycaps_ || keycaps_->caps().join(QString()) != QString::fromStdString(model_.display())) {
+        if (keycaps_) {
+            QWidget* holder = keycaps_->parentWidget();
+            label_->removeWidget(holder);
+            delete holder;
+        }
+        // Centred in the button, as the text while recording is.
+        auto* holder = new QWidget(button_);
+        holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* centre = new QHBoxLayout(holder);
+        centre->setContentsMargins(0, 0, 0, 0);
+        keycaps_ = new Keycaps(QString::fromStdString(model_.display()), holder);
+        centre->addWidget(keycaps_, 0, Qt::AlignCenter);
+        label_->addWidget(holder);
+    }
+    label_->setCurrentIndex(model_.isRecording() ? 0 : 1);
+    button_->setToolTip(plainToolTip(QString::fromStdString(model_.tooltip())));
+    section_->setFooter(QString::fromStdString(model_.footer()), model_.message().has_value());
+}
+
+} // namespace quaymark

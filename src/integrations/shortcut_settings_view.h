@@ -1,0 +1,45 @@
+#pragma once
+
+#include "integrations/qt_key_event.h"
+#include "integrations/shortcut_settings_model.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QStackedLayout;
+
+namespace quaymark {
+
+class FormSection;
+class Keycaps;
+
+// The Shortcut tab: the recorder button and its footer. While recording, every
+// key press of the app comes here and goes no further.
+class ShortcutSettingsView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent = nullptr);
+    ~ShortcutSettingsView() override;
+
+    ShortcutSettingsModel& model() { return model_; }
+    QPushButton* recorderButton() const { return button_; }
+    QString footerText() const;
+    QStringList keycaps() const;
+
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    // One key press while recording.
+    void capture(const KeyEvent& key);
+    void refresh();
+
+    ShortcutSettingsModel model_;
+    QPushButton* button_;
+    QStackedLayout* label_;
+    Keycaps* keycaps_ = nullptr;
+    FormSection* section_;
+    KeyPressMonitor monitor_{[this](const KeyEvent& key) { capture(key); }};
+};
+
+} // namespace quaymark

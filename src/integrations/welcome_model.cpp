@@ -1,0 +1,44 @@
+#include "integrations/welcome_model.h"
+
+#include "store/port_store.h"
+
+namespace quaymark {
+
+WelcomeModel::WelcomeModel(std::shared_ptr<PortStore> store, std::string shortcutDisplay, Services services)
+    : store_(std::move(store)), shortcutDisplay_(std::move(shortcutDisplay)), services_(std::move(services)) {
+}
+
+const std::vector<WelcomeModel::Row>& WelcomeModel::rows() {
+    static const std::vector<Row> rows{
+        {"keyboard", NamedColor::blue, "Open from anywhere",
+         "Press the shortcut in any app to open the menu bar panel.", Control::keycaps},
+        {"power", NamedColor::green, "Launch at login",
+         "Keep watching your ports from the moment you log in.", Control::launchAtLoginSwitch},
+        {"bell.badge", NamedColor::orange, "Notifications",
+         "Port conflicts, watched ports stopping, public links ready.", Control::allowButton},
+        {"terminal", NamedColor::purple, "berthctl command",
+         "berthctl ports \u00b7 berthctl kill 3000 \u00b7 berthctl open 5173", Control::copyInstallButton},
+    };
+    return rows;
+}
+
+bool WelcomeModel::launchAtLogin() const {
+    return store_->launchAtLogin.get();
+}
+
+void WelcomeModel::setLaunchAtLogin(bool on) {
+    store_->setLaunchAtLogin(on);
+}
+
+void WelcomeModel::allow() {
+    if (notificationsAsked_) return;
+    services_.requestNotificationPermission();
+    notificationsAsked_ = true;
+}
+
+void WelcomeModel::copyInstall() {
+    services_.copyInstallCommand();
+    copied_ = true;
+}
+
+} // namespace quaymark

@@ -1,0 +1,91 @@
+#include "integrations/shortcut_settings_model.h"
+
+#include "async/manual_executor.h"
+#include "integrations/key_table.h"
+#include "platform/defaults.h"
+#include "support/fake_hot_key_back_end.h"
+
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+constexpr uint32_t ctrl = qt_key::controlModifier;
+constexpr uint32_t alt = qt_key::altModifier;
+constexpr uint32_t shift = qt_key::shiftModifier;
+
+struct ShortcutFixture {
+    ManualExecutor executor;
+    InMemoryDefaults defaults;
+    test::FakeHotKeyBackEnd::State desktop;
+    GlobalHotKey hotKey{defaults, executor, std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr};
+    ShortcutSettingsModel model{hotKey};
+
+    ShortcutFixture() { hotKey.setUp(); }
+};
+
+TEST(ShortcutSettingsModel, RecordingOutcomes) {
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent> keys;
+        bool recording;
+        std::string display;
+        std::string footer;
+        bool saved;
+    } cases[] = {
+        {"letter alone and shifted letter are swallowed",
+         {{'K', 0, "k"}, {'K', shift, "K"}},
+         true,
+         "\u2325\u2318P",
+         ShortcutSettingsModel::hint,
+         false},
+        {"escape cancels",
+         {{qt_key::escape, 0, "\x1b"}},
+         false,
+         "\u2325\u2318P",
+         ShortcutSettingsModel::hint,
+         false},
+        {"a free combination",
+         {{'K', ctrl | alt, "k"}},
+         false,
+         "\u2325\u2318K",
+         ShortcutSettingsModel::hint,
+         true},
+        {"a taken combination",
+         {{'J', ctrl | alt, "j"}},
+         false,
+         "\u2325\u2318P",
+         "\u2325\u2318J is already used by another app.",
+         false},
+    };
+    for (const auto& c : cases) {
+        ShortcutFixture f;
+        f.desktop.heldByOthers = {"\u2325\u2318J"};
+        f.model.click();
+        for (const auto& key : c.keys)
+            EXPECT_TRUE(f.model.handleKey(key)) << c.name;
+        EXPECT_EQ(f.model.isRecording(), c.recording) << c.name;
+        EXPECT_EQ(f.model.display(), c.display) << c.name;
+        EXPECT_EQ(f.model.footer(), c.footer) << c.name;
+        EXPECT_EQ(f.defaults.object(GlobalHotKey::defaultsKey).has_value(), c.saved) << c.name;
+    }
+}
+
+TEST(ShortcutSettingsModel, ANewRecordingClearsTheMessageAndAClickStopsIt) {
+    ShortcutFixture f;
+    f.desktop.heldByOthers = {"\u2325\u2318J"};
+    EXPECT_FALSE(f.model.handleKey({'J', ctrl | alt, "j"})); // not recording: not taken
+    f.model.click();
+    EXPECT_EQ(f.model.tooltip(), "Esc cancels");
+    f.model.handleKey({'J', ctrl | alt, "j"});
+    ASSERT_TRUE(f.model.message());
+    f.model.click();
+    EXPECT_EQ(f.model.message(), std::nullopt);
+    f.model.click();
+    EXPECT_FALSE(f.model.isRecording());
+    EXPECT_EQ(f.model.tooltip(), "Click, then press a new shortcut");
+    EXPECT_EQ(f.model.display(), "\u2325\u2318P");
+}
+
+} // namespace
+} // namespace quaymark

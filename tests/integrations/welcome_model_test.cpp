@@ -1,0 +1,66 @@
+#include "integrations/welcome_model.h"
+#include "store/actions_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+using test::ActionsFixture;
+
+struct WelcomeFixture : ActionsFixture {
+    int copies = 0, dones = 0, asks = 0;
+    std::unique_ptr<WelcomeModel> model;
+
+    WelcomeFixture() {
+        makeStore();
+        model = std::make_unique<WelcomeModel>(
+            store, "\u2325\u2318P",
+            WelcomeModel::Services{[this] { ++copies; }, [this] { ++dones; }, [this] { ++asks; }});
+    }
+};
+
+TEST(WelcomeModel, AllowAsksOnceAndCopyStaysCopied) {
+    WelcomeFixture f;
+    EXPECT_EQ(f.model->allowTitle(), "Allow");
+    EXPECT_EQ(f.model->copyTitle(), "Copy Install");
+    f.model->allow();
+    f.model->allow();
+    EXPECT_EQ(f.asks, 1);
+    EXPECT_EQ(f.model->allowTitle(), "Asked");
+    EXPECT_FALSE(f.model->allowEnabled());
+
+    f.model->copyInstall();
+    f.executor.advance(std::chrono::minutes(1));
+    f.model->copyInstall();
+    EXPECT_EQ(f.copies, 2);
+    EXPECT_EQ(f.model->copyTitle(), "Copied");
+
+    f.model->getStarted();
+    EXPECT_EQ(f.dones, 1);
+}
+
+TEST(WelcomeModel, LaunchAtLoginFollowsTheStore) {
+    struct Case {
+        const char* name;
+        LoginItems::Status afterRegister;
+        std::optional<std::string> failure;
+        bool shown;
+        int approvalPages;
+    } cases[] = {
+        {"enabled", LoginItems::Status::enabled, std::nullopt, true, 0},
+        {"needs approval", LoginItems::Status::requiresApproval, std::nullopt, false, 1},
+        {"fails", LoginItems::Status::enabled, "denied", false, 0},
+    };
+    for (const auto& c : cases) {
+        WelcomeFixture f;
+        f.loginItems.afterRegister = c.afterRegister;
+        f.loginItems.failure = c.failure;
+        f.model->setLaunchAtLogin(true);
+        EXPECT_EQ(f.model->launchAtLogin(), c.shown) << c.name;
+        EXPECT_EQ(f.loginItems.approvalPagesOpened, c.approvalPages) << c.name;
+    }
+}
+
+} // namespace
+} // namespace quaymark

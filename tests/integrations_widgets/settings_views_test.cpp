@@ -1,0 +1,91 @@
+// The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "store/actions_fixture.h"
+
+#include "integrations/about_settings_model.h"
+#include "integrations/about_settings_view.h"
+#include "integrations/general_settings_view.h"
+#include "integrations/shortcut_settings_view.h"
+#include "integrations/switch_toggle.h"
+#include "platform/json_file_defaults.h"
+#include "support/fake_hot_key_back_end.h"
+#include "support/temp_dir.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+using test::ActionsFixture;
+
+TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
+    test::TempDir config;
+    ActionsFixture f;
+    auto store = f.makeStore();
+    const auto file = config.path() / "defaults.json";
+    {
+        JsonFileDefaults defaults(file);
+        GeneralSettingsView view(
+            store, defaults, f.executor, [] {}, nullptr);
+        auto* atLaunch = view.toggle(GeneralSettingsModel::showWindowAtLaunchTitle);
+        auto* previews = view.toggle(GeneralSettingsModel::webPreviewsTitle);
+        ASSERT_TRUE(atLaunch && previews);
+        EXPECT_TRUE(atLaunch->isChecked());
+        EXPECT_TRUE(previews->isChecked());
+        EXPECT_EQ(view.height(), 440);
+        QTest::mouseClick(atLaunch, Qt::LeftButton);
+        QTest::mouseClick(view.toggle(GeneralSettingsModel::systemProcessesTitle), Qt::LeftButton);
+        EXPECT_TRUE(store->showAll.get());
+    }
+    JsonFileDefaults reread(file);
+    EXPECT_EQ(reread.boolean(GeneralSettingsModel::showWindowAtLaunchKey), false);
+    EXPECT_EQ(reread.object(GeneralSettingsModel::showWebPreviewsKey), std::nullopt);
+    GeneralSettingsView again(
+        store, reread, f.executor, [] {}, nullptr);
+    EXPECT_FALSE(again.toggle(GeneralSettingsModel::showWindowAtLaunchTitle)->isChecked());
+}
+
+TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
+    ActionsFixture f;
+    auto store = f.makeStore();
+    test::FakeHotKeyBackEnd::State desktop;
+    desktop.heldByOthers = {"\u2325\u2318J"};
+    GlobalHotKey hotKey(f.defaults, f.executor, std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr);
+    hotKey.setUp();
+
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* view = new ShortcutSettingsView(hotKey, &window);
+    window.show();
+    field->setFocus();
+    EXPECT_EQ(view->footerText(), ShortcutSettingsModel::hint);
+
+    QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(view->footerText(), "\u2325\u2318J is already used by another app.");
+    EXPECT_EQ(store->error.get(), std::nullopt);
+    EXPECT_EQ(view->keycaps().join(""), "\u2325\u2318P");
+
+    // Recording ends when the tab goes away; keys reach the window again.
+    QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->model().isRecording());
+    view->hide();
+    EXPECT_FALSE(view->model().isRecording());
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_EQ(field->text(), "a");
+}
+
+TEST(AboutSettingsView, ShowsTheBuildsVersion) {
+    AboutSettingsView view;
+    EXPECT_TRUE(view.findChild<QLabel*>(QString::fromStdString(AboutSettings::versionText())));
+    EXPECT_TRUE(view.findChild<QLabel*>(AboutSettings::tagline));
+}
+
+} // namespace
+} // namespace quaymark
