@@ -186,7 +186,11 @@ void AppDelegate::listPortsAsNotification() {
     intents.store = [store = store()] { return store; };
     spawn(environment_.executor, ListPortsIntent::perform(std::move(intents)),
           [notifier](ListPortsIntent::Result result) {
-              notifier->post("list-ports", {IntentTexts::listPorts().title, result.dialog, false});
+              Notifier::Content content;
+              content.title = IntentTexts::listPorts().title;
+              content.body = result.dialog;
+              content.defaultSound = false;
+              notifier->post("list-ports", std::move(content));
           });
 }
 
