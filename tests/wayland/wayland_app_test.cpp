@@ -56,6 +56,8 @@ TEST(WaylandApp, TogglePanelStartsTheAppWithItsPanelOpen) {
     REQUIRE_COMPOSITOR();
     TrayApp app({"--toggle-panel"}, kNoWindowAtLaunch, waylandSession());
     EXPECT_TRUE(waitUntil(waylandPanelShown, std::chrono::seconds(60))) << app.standardError();
+    // The panel shows at once; a fade the platform cannot draw is not even tried.
+    EXPECT_EQ(app.standardError().find("opacity"), std::string::npos) << app.standardError();
 }
 
 TEST(WaylandApp, HotKeyNeverGrabsX11Keys) {
