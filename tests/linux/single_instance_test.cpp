@@ -46,7 +46,7 @@ TEST(SingleInstance, KeepsTheStartersActivationTokenForEveryRequest) {
         while (requested.isEmpty() && std::chrono::steady_clock::now() < end)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         ASSERT_EQ(requested, c.method);
-        EXPECT_EQ(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"), token) << c.method.toStdString();
+        EXPECT_EQ(qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString(), token.toStdString());
     }
     unsetenv("XDG_ACTIVATION_TOKEN");
     unsetenv("QUAYMARK_INSTANCE_NAME");
