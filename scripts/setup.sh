@@ -15,6 +15,8 @@ packages=(
   lsof procps xdg-utils zbar-tools dbus dbus-x11 xvfb xauth python3 zsh
   # the tray tests: a window manager and window lookups on their own X server
   openbox xdotool
+  # the Wayland tests: a headless compositor and Qt's Wayland platform
+  weston qt6-wayland
   # the fake D-Bus services of the tests (notifications, global shortcuts, the portal)
   python3-dbus python3-gi
 )

@@ -93,3 +93,11 @@ TEST(HotKey, ACombinationHeldByAnotherClientIsReportedAndTheAppRunsOn) {
     EXPECT_TRUE(waitUntil(panelShown)) << "the app stopped answering";
     EXPECT_EQ(app.exitStatus(), -1);
 }
+
+TEST(HotKey, AWaylandSessionNeverGrabsX11KeysEvenOnAnXServer) {
+    REQUIRE_DESKTOP();
+    // As under XWayland, where a grab would fire only while one of our windows has the focus.
+    TrayApp app({}, kNoWindowAtLaunch, {"XDG_SESSION_TYPE=wayland"});
+    ASSERT_TRUE(logSays(app, "hotkey: couldn't register ⌥⌘P: -1")) << app.standardError();
+    EXPECT_EQ(app.standardError().find("X11"), std::string::npos) << app.standardError();
+}

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace quaymark::test {
@@ -102,7 +103,9 @@ QString FakeWatcher::toolTip(int index) const {
     return reply.isValid() ? reply.value() : QString();
 }
 
-TrayApp::TrayApp(const std::vector<std::string>& arguments, const std::string& defaultsJson) {
+TrayApp::TrayApp(const std::vector<std::string>& arguments, const std::string& defaultsJson,
+                 std::vector<std::string> extraEnvironment)
+    : extraEnvironment_(std::move(extraEnvironment)) {
     if (!defaultsJson.empty()) home_.write(".config/quaymark/defaults.json", defaultsJson);
     std::vector<std::string> argv{"quaymark"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -155,6 +158,7 @@ std::vector<std::string> TrayApp::environment() const {
     env.push_back("XDG_STATE_HOME=" + (home / ".local/state").string());
     env.push_back("XDG_RUNTIME_DIR=" + home.string());
     env.push_back("QUAYMARK_REDUCE_MOTION=1");
+    env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     return env;
 }
 

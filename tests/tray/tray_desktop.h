@@ -48,10 +48,11 @@ class FakeWatcher {
     pid_t pid_ = -1;
 };
 
-// The built app in a home of its own.
+// The built app in a home of its own; extraEnvironment ("NAME=value") comes on top of the home's.
 class TrayApp {
   public:
-    explicit TrayApp(const std::vector<std::string>& arguments = {}, const std::string& defaultsJson = "");
+    explicit TrayApp(const std::vector<std::string>& arguments = {}, const std::string& defaultsJson = "",
+                     std::vector<std::string> extraEnvironment = {});
     ~TrayApp();
     // Runs the executable once more in the same home, to its end; its exit status.
     int runAgain(const std::vector<std::string>& arguments) const;
@@ -64,6 +65,7 @@ class TrayApp {
   private:
     std::vector<std::string> environment() const;
     TempDir home_;
+    std::vector<std::string> extraEnvironment_;
     pid_t pid_ = -1;
     int status_ = -1;
 };

@@ -37,8 +37,7 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
     void Activate(const QVariantMap& platformData) { owner_->receiveActivate(platformData); }
     void Open(const QStringList&, const QVariantMap& platformData) { owner_->receiveActivate(platformData); }
     void ActivateAction(const QString& action, const QVariantList&, const QVariantMap& platformData) {
-        Q_UNUSED(platformData);
-        owner_->receiveAction(action);
+        owner_->receiveAction(action, platformData);
     }
 
   private:
@@ -187,16 +186,24 @@ void SingleInstance::readLocalClient() {
     }
 }
 
-void SingleInstance::receiveActivate(const QVariantMap& data) {
-    // The window system lets the window that uses the starter's token come to the front.
+namespace {
+// The window system lets the window that uses the starter's token come to the front; a panel
+// toggled from a key binding on Wayland needs it as much as the main window does.
+void useActivationData(const QVariantMap& data) {
     QString token = data.value("activation-token").toString();
     if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     QString startup = data.value("desktop-startup-id").toString();
     if (!startup.isEmpty()) qputenv("DESKTOP_STARTUP_ID", startup.toUtf8());
+}
+} // namespace
+
+void SingleInstance::receiveActivate(const QVariantMap& data) {
+    useActivationData(data);
     emit activateRequested();
 }
 
-void SingleInstance::receiveAction(const QString& action) {
+void SingleInstance::receiveAction(const QString& action, const QVariantMap& data) {
+    useActivationData(data);
     emit actionRequested(action);
 }
 

@@ -38,9 +38,10 @@ class SingleInstance : public QObject {
     // over the session bus when it answers, else through the runtime folder.
     Outcome claim(Request request, bool useBus);
 
-    // Called by the bus adaptor and the local socket.
+    // Called by the bus adaptor and the local socket. The platform data's activation token or
+    // startup id is left where the window system looks for it when a window is raised next.
     void receiveActivate(const QVariantMap& platformData);
-    void receiveAction(const QString& action);
+    void receiveAction(const QString& action, const QVariantMap& platformData = {});
 
   signals:
     void activateRequested();

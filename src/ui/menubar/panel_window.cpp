@@ -63,7 +63,8 @@ void PanelWindow::setFrame(const QRect& frame) {
 void PanelWindow::orderFront() {
     if (animation_) animation_->stop();
     updateMask();
-    setWindowOpacity(0);
+    // Qt's Wayland platform cannot set a window's opacity (it says so on every try): no fade there.
+    if (!wayland_) setWindowOpacity(0);
     show();
     raise();
     activateWindow();
@@ -77,6 +78,7 @@ void PanelWindow::orderOut() {
 
 void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
     if (animation_) animation_->stop();
+    if (wayland_) return;
     if (reduceMotion()) {
         setWindowOpacity(target);
         return;
