@@ -128,17 +128,37 @@ class ArmedCapsule : public QAbstractButton {
     }
 };
 
+// One line of text that keeps its natural width while there is room and ends in an ellipsis when
+// squeezed.
+class ElidedLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 QLabel* plainLabel(double size, QFont::Weight weight) {
-    auto* label = new QLabel;
+    auto* label = new ElidedLabel;
     label->setTextFormat(Qt::PlainText);
     label->setFont(kitFont(size, weight));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
 }
 
 void clearLayout(QHBoxLayout* layout) {
     while (auto* item = layout->takeAt(0)) {
-        if (auto* w = item->widget()) w->deleteLater();
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
 }
@@ -164,10 +184,11 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     titleLine->setSpacing(5);
     title_ = plainLabel(13, QFont::DemiBold);
     title_->setObjectName("rowTitle");
-    titleLine->addWidget(title_, 1);
+    titleLine->addWidget(title_);
     badges_ = new QHBoxLayout;
     badges_->setSpacing(5);
     titleLine->addLayout(badges_);
+    titleLine->addStretch(1);
     texts->addStretch(1);
     texts->addLayout(titleLine);
     subtitle_ = plainLabel(11, QFont::Normal);

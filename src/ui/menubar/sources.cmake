@@ -19,6 +19,7 @@ quaymark_ui_sources(
   empty_state_view.cpp
   grouped_port_list.cpp
   menu_bar_controller.cpp
+  panel_blocks.cpp
   panel_footer.cpp
   panel_port_row.cpp
   panel_window.cpp
