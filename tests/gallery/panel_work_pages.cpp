@@ -90,7 +90,7 @@ const Registration rows{"panel-rows", [] {
 const Registration filtered{
     "panel-filtered", [] {
         auto* sheet = new Sheet;
-        sheet->addRow("Services chip, stop-visible armed", {panel([](PortListView& v, PortStore&) {
+        sheet->addRow("Web chip, stop-visible armed", {panel([](PortListView& v, PortStore&) {
                           v.commands().pickChip(PortFilter::services);
                           v.commands().pickChip(PortFilter::web);
                           v.commands().stopAllTapped();
