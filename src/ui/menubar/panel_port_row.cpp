@@ -11,6 +11,7 @@
 #include "ui/kit/widgets/logo_images.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_commands_model.h"
 
 #include <QAbstractButton>
@@ -151,16 +152,6 @@ QLabel* plainLabel(double size, QFont::Weight weight) {
     label->setFont(kitFont(size, weight));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
-}
-
-void clearLayout(QHBoxLayout* layout) {
-    while (auto* item = layout->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace

@@ -261,13 +261,7 @@ void PortListView::updateChips() {
     shownChips_ = available;
     const size_t stoppable = stoppableCount(*store_, state_, int32_t(getpid()));
     chips_->setVisible(available.size() > 1 || stoppable > 0);
-    while (auto* item = chipsRow_->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(chipsRow_);
     for (auto chip : available) {
         auto* button =
             new CapsuleButton(QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())),
@@ -345,13 +339,7 @@ void PortListView::rebuildList() {
 }
 
 void PortListView::updateStacks() {
-    while (auto* item = stacksInside_->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(stacksInside_);
     const auto& stacks = store_->stacks.get();
     if (stacks.empty()) return;
     stacksInside_->addWidget(sectionHeader("Stacks", int(stacks.size())));
@@ -368,13 +356,7 @@ void PortListView::updateStacks() {
 }
 
 void PortListView::updateRecent() {
-    while (auto* item = recentInside_->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(recentInside_);
     const auto& events = store_->events.get();
     if (events.empty()) return;
     // Rebuilt after the click that asked for it has returned.
