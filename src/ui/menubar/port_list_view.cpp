@@ -59,6 +59,30 @@ class RoundedBox : public QWidget {
     std::function<QColor(const QPalette&)> fill_;
 };
 
+// The search bar's count: secondary digits on a faint capsule.
+class CountBadge : public QLabel {
+  public:
+    CountBadge() {
+        setTextFormat(Qt::PlainText);
+        setFont(kitFont(11, QFont::DemiBold, FontDesign::monospaced));
+        setContentsMargins(7, 2, 7, 2);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, withOpacity(p.color(QPalette::WindowText), 0.55));
+        setPalette(p);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QRectF box(rect());
+        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
+                         withOpacity(parentWidget()->palette().color(QPalette::WindowText), 0.08));
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
 // A block of later panel sections: a divider and its padded container.
 QWidget* dividedBlock(const char* name, QMargins padding) {
     auto* block = new QWidget;
@@ -106,13 +130,9 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     clear->setObjectName("clearSearch");
     clear_ = clear;
     searchRow->addWidget(clear_);
-    count_ = new QLabel;
+    count_ = new CountBadge;
     count_->setObjectName("portCount");
-    count_->setTextFormat(Qt::PlainText);
-    count_->setFont(kitFont(11, QFont::DemiBold, FontDesign::monospaced));
-    count_->setContentsMargins(7, 2, 7, 2);
-    count_->setStyleSheet("QLabel { background: rgba(128,128,128,0.16); border-radius: 8px; }");
-    searchRow->addWidget(count_);
+    searchRow->addWidget(count_, 0, Qt::AlignVCenter);
     auto* searchPad = new QVBoxLayout;
     searchPad->setContentsMargins(10, 10, 10, 10);
     searchPad->addWidget(searchBox);
