@@ -104,3 +104,26 @@ TEST(PanelWork, DismissClearsTheErrorAndANewOneShowsAgain) {
     f.store->error = "Couldn't stop node.";
     EXPECT_TRUE(dismiss->isVisible());
 }
+
+TEST(PanelWork, ChipClickFiltersAndClosingThePanelDisarmsEverything) {
+    WorkFixture f;
+    f.view->setSelection("10:3000");
+    QAbstractButton* services = nullptr;
+    for (auto* chip : f.view->findChildren<QAbstractButton*>("chip"))
+        if (chip->isVisible() && chip->text() == "Services") services = chip;
+    ASSERT_TRUE(services);
+    services->click();
+    EXPECT_EQ(f.view->state().filter, PortFilter::services);
+    EXPECT_FALSE(f.view->state().selection);
+    EXPECT_FALSE(f.row("10:3000") && f.row("10:3000")->isVisible());
+
+    auto* stopVisible = f.view->findChild<QAbstractButton*>("stopVisible");
+    ASSERT_TRUE(stopVisible);
+    stopVisible->click();
+    EXPECT_TRUE(f.view->state().armedStopAll);
+    f.row("30:5432")->findChild<QAbstractButton*>("stopButton")->click();
+    f.store->isMenuOpen = true;
+    f.store->isMenuOpen = false;
+    EXPECT_FALSE(f.view->state().armedStopAll);
+    EXPECT_FALSE(f.row("30:5432")->model().isArmed);
+}

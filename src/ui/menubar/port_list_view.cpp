@@ -14,6 +14,8 @@
 #include "ui/menubar/panel_port_row.h"
 
 #include <QKeyEvent>
+
+#include <tuple>
 #include <unistd.h>
 
 #include <QLabel>
@@ -277,10 +279,15 @@ void PortListView::stateChanged() {
 
 void PortListView::updateChips() {
     auto available = availableChips(*store_, state_);
-    if (!shownChips_.empty() && available != shownChips_) commands_->resetFilterIfGone(available);
+    const bool chipsChanged = !shownChips_.empty() && available != shownChips_;
     shownChips_ = available;
+    if (chipsChanged) commands_->resetFilterIfGone(available); // redraws when the chip falls back
     const size_t stoppable = stoppableCount(*store_, state_, int32_t(getpid()));
     chips_->setVisible(available.size() > 1 || stoppable > 0);
+    // A scan that changes nothing here leaves the chips (and the pointer over one) alone.
+    const auto look = std::make_tuple(available, state_.filter, stoppable, state_.armedStopAll);
+    if (shownChipsLook_ == look) return;
+    shownChipsLook_ = look;
     clearLayout(chipsRow_);
     for (auto chip : available) {
         auto* button =
@@ -322,6 +329,7 @@ void PortListView::menuOpenChanged(bool open) {
         [this] {
             if (footer_) footer_->stopRecordingHotKey();
         });
+    if (!open) stateChanged(); // the rows drop their hover and armed looks
 }
 
 void PortListView::setFooter(PanelFooter* footer) {

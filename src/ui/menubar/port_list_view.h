@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -72,6 +74,7 @@ class PortListView : public QWidget {
     QWidget* chips_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     std::vector<PortFilter> shownChips_;
+    std::optional<std::tuple<std::vector<PortFilter>, PortFilter, size_t, bool>> shownChipsLook_;
     QVBoxLayout* stacksInside_ = nullptr;
     QVBoxLayout* recentInside_ = nullptr;
     std::unique_ptr<PanelCommands> commands_;
