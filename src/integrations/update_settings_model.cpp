@@ -24,7 +24,7 @@ std::optional<std::string> UpdateSettingsModel::lastCheckedLine(UpdaterControlle
     return "Last checked " + relativeDateText(*date, now);
 }
 
-std::string relativeDateText(UpdaterController::Date date, UpdaterController::Date now) {
+std::string relativeDateText(UpdaterController::Date date, UpdaterController::Date now, bool abbreviated) {
     double seconds = std::chrono::duration<double>(date - now).count();
     struct Step {
         double seconds;
@@ -44,7 +44,8 @@ std::string relativeDateText(UpdaterController::Date date, UpdaterController::Da
         }
     }
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale::getDefault(), nullptr, UDAT_STYLE_LONG,
+    icu::RelativeDateTimeFormatter formatter(icu::Locale::getDefault(), nullptr,
+                                             abbreviated ? UDAT_STYLE_SHORT : UDAT_STYLE_LONG,
                                              UDISPCTX_CAPITALIZATION_NONE, status);
     icu::UnicodeString text;
     if (U_SUCCESS(status)) formatter.format(offset, unit, text, status);

@@ -139,6 +139,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // Stopping.
     Task<void> stop(ListeningPort port);
     Task<void> stopAll(std::vector<ListeningPort> ports);
+    // What stopAll stops: a dev process that is no service, container or runtime, nor this app.
+    static bool stopsWithStopAll(const ListeningPort& port, int32_t ownPID);
 
     // Opening, copying and launch at login.
     bool isWeb(const ListeningPort& port) const;

@@ -72,14 +72,18 @@ Task<void> PortStore::stop(ListeningPort port) {
     co_await refresh();
 }
 
+bool PortStore::stopsWithStopAll(const ListeningPort& p, int32_t ownPID) {
+    const bool devServer =
+        p.brewServiceName() || p.isKnownService() || (p.cwd && !isSessionRootFolder(*p.cwd));
+    return !p.container && devServer && !p.service && !p.isContainerRuntime() && p.pid != ownPID;
+}
+
 Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
     std::vector<ListeningPort> candidates;
     std::set<int32_t> pids;
     const int32_t ownPID = static_cast<int32_t>(getpid());
     for (const auto& p : ports) {
-        const bool devServer =
-            p.brewServiceName() || p.isKnownService() || (p.cwd && !isSessionRootFolder(*p.cwd));
-        if (p.container || !devServer || p.service || p.isContainerRuntime() || p.pid == ownPID) continue;
+        if (!stopsWithStopAll(p, ownPID)) continue;
         if (pids.insert(p.pid).second) candidates.push_back(p);
     }
     std::vector<std::string> failures;

@@ -1,4 +1,5 @@
-// The tray panel with a fixture store: empty, a typical list, long names.
+// The tray panel with a fixture store: empty, a typical list, long names; and at work: a hovered,
+// an armed and a copied row, a chip picked, a search, the error banner, stacks and recent activity.
 
 #include "gallery.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace quaymark::gallery {
@@ -94,6 +96,93 @@ const Registration panelLongNames{
               storeWith({port(4242, 8080, "a-remarkably-long-process-name-that-keeps-going-and-going",
                               "/home/dev/projects/an-exceedingly-long-project-folder-name-for-testing"),
                          port(4343, 65535, "ÜberServer-プロセス", "/home/dev/ünïcödé")})}});
+    }};
+
+std::vector<ListeningPort> typicalPorts() {
+    auto shop = port(410, 3000, "node", "/home/dev/shop");
+    shop.agent = "claude";
+    auto shop2 = shop, shop3 = shop;
+    shop2.port = 3001;
+    shop3.port = 3002;
+    auto blog = port(522, 5173, "node", "/home/dev/blog");
+    blog.isExposed = true;
+    return {shop,
+            shop2,
+            shop3,
+            blog,
+            port(610, 5432, "postgres", "/var/lib/postgresql"),
+            port(611, 6379, "redis-server", "/var/lib/redis")};
+}
+
+// A panel over a store of these ports, brought into a state by `setup` once it is built.
+QWidget* panelAtWork(const std::function<void(PortListView&, PortStore&)>& setup,
+                     std::vector<ListeningPort> ports = typicalPorts()) {
+    static ManualExecutor views; // the panel's timers never fire here, so the states hold
+    auto store = storeWith(std::move(ports));
+    auto* list = new PortListView(views, store);
+    setup(*list, *store);
+    return new PanelSurface(list);
+}
+
+ListeningPort find(PortStore& store, int64_t number) {
+    for (const auto& p : store.visiblePorts())
+        if (p.port == number) return p;
+    return {};
+}
+
+const Registration rows{"panel-rows", [] {
+                            auto* sheet = new Sheet;
+                            sheet->addRow("Hovered (actions, one tag) and idle (+1 tag)",
+                                          {panelAtWork([](PortListView& v, PortStore&) {
+                                              v.commands().hoverChanged(true, "522:5173");
+                                          })});
+                            sheet->addRow("Armed and copied", {panelAtWork([](PortListView& v, PortStore& s) {
+                                              v.commands().armOrKill(find(s, 5432));
+                                              v.commands().copyAddress(find(s, 3000));
+                                              v.commands().hoverChanged(true, "410:3000");
+                                          })});
+                            return sheet;
+                        }};
+
+const Registration filtered{
+    "panel-filtered", [] {
+        auto* sheet = new Sheet;
+        sheet->addRow("Web chip, stop-visible armed", {panelAtWork([](PortListView& v, PortStore&) {
+                          v.commands().pickChip(PortFilter::services);
+                          v.commands().pickChip(PortFilter::web);
+                          v.commands().stopAllTapped();
+                      })});
+        sheet->addRow("Searching \"blog\", first row selected", {panelAtWork([](PortListView& v, PortStore&) {
+                          v.searchField()->setText("blog");
+                          v.commands().moveSelection(1);
+                      })});
+        return sheet;
+    }};
+
+const Registration blocks{
+    "panel-blocks", [] {
+        auto* sheet = new Sheet;
+        sheet->addRow(
+            "Error, stacks and recent activity", {panelAtWork([](PortListView& v, PortStore& s) {
+                s.addStack("Shop", {{"npm run dev", "/home/dev/shop"}, {"npm run api", "/home/dev/shop"}});
+                s.addStack("Blog", {{"hugo server", "/home/dev/blog"}});
+                v.sharedState().showRecent = true;
+                std::vector<PortEvent> events;
+                const Date now = s.clock().now();
+                for (int i = 0; i < 8; ++i) {
+                    PortEvent e;
+                    e.date = now - std::chrono::minutes(15 * i + 2);
+                    e.port = 3000 + i;
+                    if (i == 1) e.otherPorts = std::vector<int64_t>{5173};
+                    e.name = i % 2 ? "vite" : "node";
+                    e.started = i % 3 != 0;
+                    events.push_back(e);
+                }
+                s.events = events;
+                s.error = "Couldn't stop node (PID 410): the process belongs to another user, so "
+                          "it was left running.";
+            })});
+        return sheet;
     }};
 
 } // namespace

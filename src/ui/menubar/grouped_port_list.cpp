@@ -1,5 +1,6 @@
 #include "ui/menubar/grouped_port_list.h"
 
+#include "ui/kit/row_reconciler.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -86,7 +87,74 @@ GroupedPortList::GroupedPortList(QWidget* parent) : QScrollArea(parent) {
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 }
 
+void GroupedPortList::setRowBuilder(MakeRow make, UpdateRow update) {
+    makeRow_ = std::move(make);
+    updateRow_ = std::move(update);
+}
+
+void GroupedPortList::updateRows() {
+    for (const auto& entry : entries_)
+        if (auto it = rows_.find(entry.id()); it != rows_.end()) updateRow_(it->second, entry);
+}
+
+void GroupedPortList::placeRows(const std::vector<PortSection>& sections) {
+    std::vector<RowEntry> entries;
+    for (const auto& section : sections)
+        entries.insert(entries.end(), section.rows.begin(), section.rows.end());
+    auto changes = reconcileRows(entries_, entries, [](const RowEntry& r) { return r.id(); });
+    if (!changes) { // ids repeat: nothing can be matched, so every row is new
+        for (auto& [id, widget] : rows_)
+            delete widget;
+        rows_.clear();
+        changes = RowChanges{};
+        for (size_t i = 0; i < entries.size(); ++i)
+            changes->inserted.push_back(i);
+    }
+    for (size_t index : changes->removed) {
+        auto it = rows_.find(entries_[index].id());
+        if (it == rows_.end()) continue;
+        delete it->second;
+        rows_.erase(it);
+    }
+    for (size_t index : changes->inserted) {
+        auto* widget = makeRow_(entries[index]);
+        rows_[entries[index].id()] = widget;
+        updateRow_(widget, entries[index]);
+    }
+    for (size_t index : changes->changed)
+        updateRow_(rows_.at(entries[index].id()), entries[index]);
+    entries_ = std::move(entries);
+
+    // The same stack, its headers redrawn and the kept rows put back in the new order.
+    auto* column = static_cast<QVBoxLayout*>(stack_->layout());
+    while (auto* item = column->takeAt(0)) {
+        if (auto* w = item->widget(); w && w->objectName() == "sectionHeader") delete w;
+        delete item;
+    }
+    for (const auto& section : sections) {
+        column->addWidget(sectionHeader(
+            QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size())),
+            int(section.rows.size())));
+        for (const auto& row : section.rows)
+            column->addWidget(rows_.at(row.id()));
+    }
+    column->addStretch(1);
+    setFixedHeight(int(listHeight(sections)));
+}
+
 void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
+    if (makeRow_) {
+        if (!stack_) {
+            stack_ = new QWidget;
+            auto* column = new QVBoxLayout(stack_);
+            column->setContentsMargins(6, 0, 6, 6);
+            column->setSpacing(0);
+            setWidget(stack_);
+            stack_->setAutoFillBackground(false);
+        }
+        placeRows(sections);
+        return;
+    }
     const int scrolled = verticalScrollBar()->value();
     stack_ = new QWidget;
     stack_->setAutoFillBackground(false);

@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,28 @@ class GroupedPortList : public QScrollArea {
   public:
     explicit GroupedPortList(QWidget* parent = nullptr);
 
-    // Replaces the sections; keeps the scroll position.
+    // How rows are made and brought up to date; without it, plain placeholder rows.
+    using MakeRow = std::function<QWidget*(const RowEntry&)>;
+    using UpdateRow = std::function<void(QWidget*, const RowEntry&)>;
+    void setRowBuilder(MakeRow make, UpdateRow update);
+
+    // Replaces the sections; keeps the scroll position, and with a row builder the widgets of rows
+    // that stay (matched by row id), updating only those whose entry changed.
     void setSections(const std::vector<PortSection>& sections);
+    // Brings every row up to date, as after a change of the view state.
+    void updateRows();
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const std::string& rowId);
     QWidget* row(const std::string& rowId) const;
 
   private:
+    void placeRows(const std::vector<PortSection>& sections);
+
     QWidget* stack_ = nullptr;
+    MakeRow makeRow_;
+    UpdateRow updateRow_;
+    std::vector<RowEntry> entries_;
+    std::map<std::string, QWidget*> rows_;
 };
 
 } // namespace quaymark

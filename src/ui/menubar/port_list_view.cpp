@@ -3,11 +3,20 @@
 #include "async/task.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/symbol_painter.h"
 #include "ui/menubar/empty_state_view.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_footer.h"
+#include "ui/menubar/panel_port_row.h"
+
+#include <QKeyEvent>
+
+#include <tuple>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +61,30 @@ class RoundedBox : public QWidget {
     std::function<QColor(const QPalette&)> fill_;
 };
 
+// The search bar's count: secondary digits on a faint capsule.
+class CountBadge : public QLabel {
+  public:
+    CountBadge() {
+        setTextFormat(Qt::PlainText);
+        setFont(kitFont(11, QFont::DemiBold, FontDesign::monospaced));
+        setContentsMargins(7, 2, 7, 2);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, withOpacity(p.color(QPalette::WindowText), 0.55));
+        setPalette(p);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QRectF box(rect());
+        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
+                         withOpacity(parentWidget()->palette().color(QPalette::WindowText), 0.08));
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
 // A block of later panel sections: a divider and its padded container.
 QWidget* dividedBlock(const char* name, QMargins padding) {
     auto* block = new QWidget;
@@ -90,17 +123,44 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     search_->setFrame(false);
     search_->setFont(kitFont(13));
     search_->setStyleSheet("QLineEdit { background: transparent; }");
-    searchRow->addWidget(search_);
+    searchRow->addWidget(new SymbolTile("magnifyingglass", Color(NamedColor::secondary), 0, 0, 13));
+    search_->setPlaceholderText("Search ports, projects, containers");
+    search_->installEventFilter(this);
+    searchRow->addWidget(search_, 1);
+    auto* clear = new IconButton("Clear search", "xmark.circle.fill", Color(NamedColor::secondary),
+                                 [this] { search_->clear(); });
+    clear->setObjectName("clearSearch");
+    clear_ = clear;
+    searchRow->addWidget(clear_);
+    count_ = new CountBadge;
+    count_->setObjectName("portCount");
+    searchRow->addWidget(count_, 0, Qt::AlignVCenter);
     auto* searchPad = new QVBoxLayout;
     searchPad->setContentsMargins(10, 10, 10, 10);
     searchPad->addWidget(searchBox);
     layout->addLayout(searchPad);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         state_.query = text.toStdString();
-        rebuildList();
+        state_.selection.reset();
+        if (!settingQuery_) stateChanged();
     });
 
-    // 2: the filter chips come with their own block; 3: divider.
+    commands_ = std::make_unique<PanelCommands>(executor_, store_, state_);
+    commands_->changed = [this] {
+        settingQuery_ = true;
+        if (search_->text().toStdString() != state_.query)
+            search_->setText(QString::fromStdString(state_.query));
+        settingQuery_ = false;
+        stateChanged();
+    };
+
+    // 2: the filter chips; 3: divider.
+    chips_ = new QWidget;
+    chips_->setObjectName("filterChips");
+    chipsRow_ = new QHBoxLayout(chips_);
+    chipsRow_->setContentsMargins(10, 0, 10, 8);
+    chipsRow_->setSpacing(4);
+    layout->addWidget(chips_);
     layout->addWidget(new Divider);
 
     // 4: the list or the empty state.
@@ -108,13 +168,23 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     middle_->setContentsMargins(0, 0, 0, 0);
     middle_->setSpacing(0);
     list_ = new GroupedPortList;
+    std::weak_ptr<PortStore> weakStore = store_;
+    list_->setRowBuilder(
+        [this, weakStore](const RowEntry&) { return new PanelPortRow(weakStore, *commands_); },
+        [this](QWidget* widget, const RowEntry& entry) {
+            static_cast<PanelPortRow*>(widget)->setEntry(entry, portRowModel(entry, *store_, state_),
+                                                         rowText(entry.port, store_->clock().now()));
+        });
     middle_->addWidget(list_);
     layout->addLayout(middle_);
 
     // 5: stacks; 6: recent activity; 7: the error banner.
     stacks_ = dividedBlock("stacksBlock", {6, 0, 6, 6});
+    stacksInside_ = static_cast<QVBoxLayout*>(stacks_->layout()->itemAt(1)->layout());
     layout->addWidget(stacks_);
     recent_ = dividedBlock("recentBlock", {6, 0, 6, 0});
+    recentInside_ = static_cast<QVBoxLayout*>(recent_->layout()->itemAt(1)->layout());
+    recentInside_->setSpacing(0);
     layout->addWidget(recent_);
     errorBanner_ = new QWidget;
     errorBanner_->setObjectName("errorBlock");
@@ -129,8 +199,15 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     errorText_->setObjectName("errorText");
     errorText_->setTextFormat(Qt::PlainText);
     errorText_->setWordWrap(true);
-    errorText_->setFont(kitFont(12));
+    errorText_->setFont(kitFont(11.5));
+    bannerRow->setAlignment(Qt::AlignTop);
+    bannerRow->addWidget(new SymbolTile("exclamationmark.triangle.fill", Color(NamedColor::orange), 0, 0, 11),
+                         0, Qt::AlignTop);
     bannerRow->addWidget(errorText_, 1, Qt::AlignTop);
+    auto* dismiss = new IconButton("Dismiss", "xmark", Color(NamedColor::secondary),
+                                   [this] { store_->error = std::nullopt; });
+    dismiss->setObjectName("dismissError");
+    bannerRow->addWidget(dismiss, 0, Qt::AlignTop);
     bannerPad->addWidget(banner);
     layout->addWidget(errorBanner_);
 
@@ -141,8 +218,8 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     footerRow_->setFixedHeight(38);
     layout->addWidget(footerRow_);
 
-    for (const ObservedBase* observed :
-         std::initializer_list<const ObservedBase*>{&store_->ports, &store_->showAll, &store_->health})
+    for (const ObservedBase* observed : std::initializer_list<const ObservedBase*>{
+             &store_->ports, &store_->showAll, &store_->health, &store_->watchedPorts, &store_->tunnels})
         subscriptions_.push_back(observed->observe([this] { rebuildList(); }));
     for (const ObservedBase* observed :
          std::initializer_list<const ObservedBase*>{&store_->stacks, &store_->events, &store_->error})
@@ -155,6 +232,84 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
 
 PortListView::~PortListView() {
     subscriptions_.clear();
+}
+
+bool PortListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != search_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    KeyPress press;
+    press.command = key->modifiers().testFlag(Qt::ControlModifier);
+    switch (key->key()) {
+    case Qt::Key_Down:
+        press.key = KeyPress::down;
+        break;
+    case Qt::Key_Up:
+        press.key = KeyPress::up;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        press.key = KeyPress::returnKey;
+        break;
+    case Qt::Key_Backspace:
+        press.key = KeyPress::backspace;
+        break;
+    case Qt::Key_Escape:
+        // With an empty query the key goes on to the panel, which closes.
+        return !commands_->exitCommand();
+    case Qt::Key_O:
+    case Qt::Key_T:
+    case Qt::Key_K:
+        // Letters act on the first press only; held ones type.
+        if (key->isAutoRepeat() || (key->modifiers() & ~Qt::ShiftModifier)) return false;
+        press.key = KeyPress::character;
+        press.characters = key->text().toStdString();
+        break;
+    default:
+        return false;
+    }
+    const bool handled = commands_->handleKey(press) == KeyResult::handled;
+    if (handled && (press.key == KeyPress::down || press.key == KeyPress::up) && state_.selection)
+        list_->scrollToRow(*state_.selection);
+    return handled;
+}
+
+void PortListView::stateChanged() {
+    rebuildList();
+}
+
+void PortListView::updateChips() {
+    auto available = availableChips(*store_, state_);
+    const bool chipsChanged = !shownChips_.empty() && available != shownChips_;
+    shownChips_ = available;
+    if (chipsChanged) commands_->resetFilterIfGone(available); // redraws when the chip falls back
+    const size_t stoppable = stoppableCount(*store_, state_, int32_t(getpid()));
+    chips_->setVisible(available.size() > 1 || stoppable > 0);
+    // A scan that changes nothing here leaves the chips (and the pointer over one) alone.
+    const auto look = std::make_tuple(available, state_.filter, stoppable, state_.armedStopAll);
+    if (shownChipsLook_ == look) return;
+    shownChipsLook_ = look;
+    clearLayout(chipsRow_);
+    for (auto chip : available) {
+        auto* button =
+            new CapsuleButton(QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())),
+                              chip == state_.filter ? CapsuleButton::selectedChip : CapsuleButton::chip,
+                              [this, chip] { commands_->pickChip(chip); });
+        button->setObjectName("chip");
+        button->setAccessibleDescription(chip == state_.filter ? "selected" : "");
+        button->setProperty("filter",
+                            QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())));
+        chipsRow_->addWidget(button);
+    }
+    chipsRow_->addStretch(1);
+    if (stoppable > 0) {
+        auto* stop =
+            new CapsuleButton(QString::fromStdString(stopAllTitle(stoppable, state_.armedStopAll)),
+                              state_.armedStopAll ? CapsuleButton::armed : CapsuleButton::stopVisible,
+                              [this] { commands_->stopAllTapped(); });
+        stop->setObjectName("stopVisible");
+        stop->setToolTip(QString::fromStdString(stopAllHelp(stoppable, state_.armedStopAll)));
+        chipsRow_->addWidget(stop);
+    }
 }
 
 void PortListView::setSelection(std::optional<std::string> rowId) {
@@ -174,6 +329,7 @@ void PortListView::menuOpenChanged(bool open) {
         [this] {
             if (footer_) footer_->stopRecordingHotKey();
         });
+    if (!open) stateChanged(); // the rows drop their hover and armed looks
 }
 
 void PortListView::setFooter(PanelFooter* footer) {
@@ -184,7 +340,12 @@ void PortListView::setFooter(PanelFooter* footer) {
 }
 
 void PortListView::rebuildList() {
-    auto sections = portSections(filteredPorts(*store_, state_), *store_);
+    updateChips();
+    auto ports = filteredPorts(*store_, state_);
+    count_->setText(QString::number(ports.size()));
+    count_->setToolTip(QString("%1 listening").arg(ports.size()));
+    clear_->setVisible(!state_.query.empty());
+    auto sections = portSections(ports, *store_);
     if (empty_) {
         // Later: the link that asked for this rebuild is still in its click handler.
         middle_->removeWidget(empty_);
@@ -195,6 +356,7 @@ void PortListView::rebuildList() {
     list_->setVisible(!sections.empty());
     if (!sections.empty()) {
         list_->setSections(sections);
+        list_->updateRows();
         return;
     }
     std::weak_ptr<PortStore> weak = store_;
@@ -204,9 +366,48 @@ void PortListView::rebuildList() {
     middle_->addWidget(empty_);
 }
 
+void PortListView::updateStacks() {
+    clearLayout(stacksInside_);
+    const auto& stacks = store_->stacks.get();
+    if (stacks.empty()) return;
+    stacksInside_->addWidget(sectionHeader("Stacks", int(stacks.size())));
+    std::weak_ptr<PortStore> weak = store_;
+    for (const auto& stack : stacks)
+        stacksInside_->addWidget(stackRow(
+            stack,
+            [weak, stack] {
+                if (auto store = weak.lock()) store->start(store->startStack(stack));
+            },
+            [weak, id = stack.id] {
+                if (auto store = weak.lock()) store->deleteStack(id);
+            }));
+}
+
+void PortListView::updateRecent() {
+    clearLayout(recentInside_);
+    const auto& events = store_->events.get();
+    if (events.empty()) return;
+    // Rebuilt after the click that asked for it has returned.
+    auto later = [this](std::function<void()> change) {
+        return [this, change] {
+            QTimer::singleShot(0, this, [this, change] {
+                change();
+                updateRecent();
+            });
+        };
+    };
+    recentInside_->addWidget(
+        recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(),
+                      {later([this] { state_.showRecent = !state_.showRecent; }),
+                       later([this] { state_.showAllRecent = !state_.showAllRecent; }),
+                       [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }}));
+}
+
 void PortListView::updateBlocks() {
     stacks_->setVisible(!store_->stacks.get().empty());
     recent_->setVisible(!store_->events.get().empty());
+    updateStacks();
+    updateRecent();
     const auto& error = store_->error.get();
     errorBanner_->setVisible(error.has_value());
     errorText_->setText(error ? QString::fromStdString(*error) : QString());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "async/observed.h"
+#include "ui/kit/port_filter.h"
+#include "ui/menubar/panel_commands_model.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <QWidget>
@@ -8,7 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -36,10 +41,19 @@ class PortListView : public QWidget {
     QLineEdit* searchField() const { return search_; }
     // The row chosen with the arrow keys; the list scrolls it into view.
     void setSelection(std::optional<std::string> rowId);
+    PanelCommands& commands() { return *commands_; }
+    GroupedPortList* list() const { return list_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void rebuildList();
     void updateBlocks();
+    void updateChips();
+    void updateStacks();
+    void updateRecent();
+    void stateChanged();
     void menuOpenChanged(bool open);
 
     Executor& executor_;
@@ -55,6 +69,16 @@ class PortListView : public QWidget {
     QWidget* recent_ = nullptr;
     QWidget* errorBanner_ = nullptr;
     QLabel* errorText_ = nullptr;
+    QWidget* clear_ = nullptr;
+    QLabel* count_ = nullptr;
+    QWidget* chips_ = nullptr;
+    QHBoxLayout* chipsRow_ = nullptr;
+    std::vector<PortFilter> shownChips_;
+    std::optional<std::tuple<std::vector<PortFilter>, PortFilter, size_t, bool>> shownChipsLook_;
+    QVBoxLayout* stacksInside_ = nullptr;
+    QVBoxLayout* recentInside_ = nullptr;
+    std::unique_ptr<PanelCommands> commands_;
+    bool settingQuery_ = false;
     std::vector<Subscription> subscriptions_;
 };
 

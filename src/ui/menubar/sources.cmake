@@ -8,8 +8,10 @@
 # )
 quaymark_core_sources(
   app_commands_model.cpp
+  panel_commands_model.cpp
   panel_footer_model.cpp
   panel_model.cpp
+  panel_rows_model.cpp
   port_list_model.cpp
   status_icon_model.cpp
 )
@@ -17,7 +19,9 @@ quaymark_ui_sources(
   empty_state_view.cpp
   grouped_port_list.cpp
   menu_bar_controller.cpp
+  panel_blocks.cpp
   panel_footer.cpp
+  panel_port_row.cpp
   panel_window.cpp
   port_list_view.cpp
   status_glyph.cpp

@@ -1,0 +1,289 @@
+#include "ui/menubar/panel_blocks.h"
+
+#include "ui/kit/activity_sessions.h"
+#include "ui/kit/calendar_days.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/symbol_painter.h"
+#include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_rows_model.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+namespace {
+
+QColor primary(const QPalette& p) {
+    return p.color(QPalette::WindowText);
+}
+QColor secondary(const QPalette& p) {
+    return withOpacity(primary(p), 0.55);
+}
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, bool secondaryStyle,
+              FontDesign design = FontDesign::standard) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(kitFont(size, weight, design));
+    if (secondaryStyle) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, secondary(p));
+        l->setPalette(p);
+    }
+    return l;
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+void clearLayout(QLayout* layout) {
+    while (auto* item = layout->takeAt(0)) {
+        if (auto* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+CapsuleButton::CapsuleButton(QString text, Look look, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), look_(look) {
+    setText(text);
+    setFont(kitFont(11, look == chip || look == selectedChip ? QFont::Medium : QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+QSize CapsuleButton::sizeHint() const {
+    return {QFontMetrics(font()).horizontalAdvance(text()) + 18, 22};
+}
+
+void CapsuleButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF box(rect());
+    auto capsule = continuousRoundedRect(box, box.height() / 2);
+    QColor text = secondary(palette());
+    switch (look_) {
+    case chip:
+        break;
+    case selectedChip:
+        painter.fillPath(capsule, withOpacity(primary(palette()), 0.12));
+        text = primary(palette());
+        break;
+    case stopVisible:
+        painter.fillPath(capsule, withOpacity(primary(palette()), 0.06));
+        break;
+    case armed:
+        painter.fillPath(capsule, resolveColor(Color(NamedColor::red), palette()));
+        text = Qt::white;
+        break;
+    }
+    painter.setPen(text);
+    painter.drawText(box, Qt::AlignCenter, this->text());
+}
+
+SymbolTile::SymbolTile(std::string symbol, Color color, double size, double radius, double pointSize,
+                       QWidget* parent)
+    : QWidget(parent), symbol_(std::move(symbol)), color_(color), radius_(radius), pointSize_(pointSize) {
+    setFixedSize(int(size > 0 ? size : pointSize + 4), int(size > 0 ? size : pointSize + 4));
+    setProperty("symbolName", q(symbol_));
+    if (size <= 0) radius_ = -1;
+}
+
+void SymbolTile::setSymbol(std::string symbol) {
+    symbol_ = std::move(symbol);
+    setProperty("symbolName", q(symbol_));
+    update();
+}
+
+void SymbolTile::setTurned(bool turned) {
+    turned_ = turned;
+    update();
+}
+
+void SymbolTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = resolveColor(color_, palette());
+    QRectF box(rect());
+    if (radius_ >= 0) painter.fillPath(continuousRoundedRect(box, radius_), withOpacity(color, 0.16));
+    if (turned_) {
+        painter.translate(box.center());
+        painter.rotate(90);
+        painter.translate(-box.center());
+    }
+    drawSymbol(painter, symbol_, box, pointSize_, color);
+}
+
+QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function<void()> remove) {
+    auto* row = new QWidget;
+    row->setObjectName("stackRow");
+    row->setFixedHeight(40);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(10);
+    line->addWidget(new SymbolTile("square.stack.3d.up.fill", Color(NamedColor::purple), 26, 7, 11));
+    auto* texts = new QWidget;
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto* name = label(q(stack.name), 12.5, QFont::DemiBold, false);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(name);
+    column->addWidget(label(q(stackCommandCount(stack)), 11, QFont::Normal, true));
+    texts->setToolTip(q(stackTooltip(stack)));
+    line->addWidget(texts, 1);
+    auto* startButton =
+        new IconButton(q("Start " + stack.name), "play.fill", Color(NamedColor::accent), std::move(start));
+    startButton->setObjectName("startStack");
+    auto* deleteButton =
+        new IconButton(q("Delete " + stack.name), "trash", Color(NamedColor::secondary), std::move(remove));
+    deleteButton->setObjectName("deleteStack");
+    line->addWidget(startButton);
+    line->addWidget(deleteButton);
+    return row;
+}
+
+namespace {
+
+QWidget* eventRow(const PortEvent& event, Date now) {
+    auto* row = new QWidget;
+    row->setObjectName("eventRow");
+    row->setFixedHeight(int(RecentModel::kEventHeight));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(10);
+    const Color color(event.started ? NamedColor::green : NamedColor::gray);
+    auto* tile = new SymbolTile(event.started ? "play.fill" : "stop.fill", color, 22, 6, 8);
+    tile->setAccessibleName(event.started ? "Started" : "Stopped");
+    line->addWidget(tile);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(1);
+    auto* name = label(q(event.name), 12, QFont::DemiBold, false);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(name);
+    auto* detail = label(q(eventDetail(event)), 10.5, QFont::Normal, true);
+    detail->setObjectName("eventDetail");
+    detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(detail);
+    line->addLayout(column, 1);
+    line->addSpacing(6);
+    auto* time = label(q(eventTime(event.date, now)), 10.5, QFont::Normal, true, FontDesign::monospaced);
+    time->setObjectName("eventTime");
+    time->setToolTip(q(eventTooltip(event.date, CalendarSettings::current().timeZone)));
+    line->addWidget(time);
+    return row;
+}
+
+} // namespace
+
+QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent, Date now,
+                       const RecentActions& actions) {
+    auto* section = new QWidget;
+    section->setObjectName("recentSection");
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, showRecent ? 8 : 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget;
+    header->setFixedHeight(30);
+    auto* line = new QHBoxLayout(header);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(8);
+    auto* toggle = new QPushButton;
+    toggle->setObjectName("recentToggle");
+    toggle->setFlat(true);
+    toggle->setStyleSheet("QPushButton { border: none; background: transparent; }");
+    auto* inside = new QHBoxLayout(toggle);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(6);
+    auto* title = label("RECENT", 10, QFont::DemiBold, true);
+    QFont font = title->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    title->setFont(font);
+    inside->addWidget(title);
+    auto* count = label(QString::number(events.size()), 10, QFont::Medium, true, FontDesign::monospaced);
+    count->setObjectName("recentCount");
+    inside->addWidget(count);
+    auto* chevron = new SymbolTile("chevron.right", Color(NamedColor::tertiary), 0, 0, 8);
+    chevron->setTurned(showRecent);
+    inside->addWidget(chevron);
+    inside->addStretch(1);
+    for (auto* child : toggle->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(toggle, &QPushButton::clicked, toggle, [f = actions.toggle] { f(); });
+    line->addWidget(toggle, 1);
+    if (showRecent) {
+        auto* clear = new QPushButton("Clear");
+        clear->setObjectName("clearRecent");
+        clear->setFlat(true);
+        clear->setFont(kitFont(11, QFont::Medium));
+        clear->setToolTip("Clear history");
+        clear->setStyleSheet("QPushButton { border: none; background: transparent; }");
+        QPalette p = clear->palette();
+        p.setColor(QPalette::ButtonText, secondary(p));
+        clear->setPalette(p);
+        QObject::connect(clear, &QPushButton::clicked, clear, [f = actions.clear] { f(); });
+        line->addWidget(clear);
+    }
+    column->addWidget(header);
+    if (!showRecent) return section;
+
+    auto shown = shownEvents(events, showAllRecent);
+    auto days = eventsByDay(shown, CalendarSettings::current());
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (const auto& day : days) {
+        auto* dayLabel =
+            label(q(activityDayLabel(day.day, now, CalendarSettings::current())), 10, QFont::Medium, true);
+        dayLabel->setFixedHeight(int(RecentModel::kDayHeight));
+        dayLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        dayLabel->setContentsMargins(8, 0, 8, 0);
+        rows->addWidget(dayLabel);
+        for (const auto& event : day.events)
+            rows->addWidget(eventRow(event, now));
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("recentList");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    scroll->setStyleSheet("QScrollArea { background: transparent; }");
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    scroll->setFixedHeight(int(recentListHeight(shown.size(), days.size())));
+    column->addWidget(scroll);
+    if (auto text = showAllTitle(events.size(), showAllRecent)) {
+        auto* more = new QPushButton(q(*text));
+        more->setObjectName("showAllRecent");
+        more->setFlat(true);
+        more->setFont(kitFont(11));
+        more->setCursor(Qt::PointingHandCursor);
+        more->setStyleSheet("QPushButton { border: none; background: transparent; text-align: left; "
+                            "padding: 4px 8px 0 8px; }");
+        QPalette p = more->palette();
+        p.setColor(QPalette::ButtonText, resolveColor(Color(NamedColor::accent), p));
+        more->setPalette(p);
+        QObject::connect(more, &QPushButton::clicked, more, [f = actions.toggleAll] { f(); });
+        column->addWidget(more, 0, Qt::AlignLeft);
+    }
+    return section;
+}
+
+} // namespace quaymark

@@ -1,0 +1,196 @@
+#include "ui/menubar/panel_commands_model.h"
+
+#include "async/executor.h"
+#include "store/port_store.h"
+#include "ui/kit/row_entries.h"
+
+#include <algorithm>
+#include <set>
+
+namespace quaymark {
+
+namespace {
+std::string rowId(const ListeningPort& port) {
+    return std::to_string(port.pid) + ":" + std::to_string(port.port);
+}
+} // namespace
+
+PanelCommands::PanelCommands(Executor& executor, std::shared_ptr<PortStore> store, PortListState& state)
+    : executor_(executor), store_(std::move(store)), state_(state) {}
+
+void PanelCommands::after(std::chrono::nanoseconds delay, std::function<void(PortListState&)> fn) {
+    std::weak_ptr<int> alive = alive_;
+    executor_.postAfter(delay, [this, alive, fn = std::move(fn)] {
+        if (alive.expired()) return;
+        fn(state_);
+        changed();
+    });
+}
+
+KeyResult PanelCommands::handleKey(const KeyPress& press) {
+    switch (press.key) {
+    case KeyPress::down:
+        return moveSelection(+1);
+    case KeyPress::up:
+        return moveSelection(-1);
+    case KeyPress::returnKey:
+        return handleReturnKey();
+    case KeyPress::backspace:
+        return handleDeleteKey(press.command);
+    case KeyPress::character:
+        return handleLetterKey(press.characters);
+    }
+    return KeyResult::ignored;
+}
+
+KeyResult PanelCommands::moveSelection(int delta) {
+    auto rows = navigableRows(*store_, state_);
+    if (rows.empty()) return KeyResult::ignored;
+    auto current = selectedPort(*store_, state_);
+    int count = int(rows.size());
+    int index = delta >= 1 ? 0 : count - 1;
+    if (current) {
+        auto it = std::find_if(rows.begin(), rows.end(),
+                               [&](const RowEntry& r) { return r.id() == rowId(*current); });
+        if (it != rows.end()) index = std::clamp(int(it - rows.begin()) + delta, 0, count - 1);
+    }
+    state_.selection = rows[size_t(index)].id();
+    state_.armedKill.reset();
+    changed();
+    return KeyResult::handled;
+}
+
+KeyResult PanelCommands::handleReturnKey() {
+    auto port = selectedPort(*store_, state_);
+    if (!port || !store_->isWeb(*port)) return KeyResult::ignored;
+    store_->openInBrowser(*port);
+    return KeyResult::handled;
+}
+
+KeyResult PanelCommands::handleDeleteKey(bool command) {
+    auto port = selectedPort(*store_, state_);
+    if (!command || !port) return KeyResult::ignored;
+    armOrKill(*port);
+    return KeyResult::handled;
+}
+
+KeyResult PanelCommands::handleLetterKey(const std::string& characters) {
+    if (!state_.query.empty() || !state_.selection) return KeyResult::ignored;
+    auto port = selectedPort(*store_, state_);
+    if (!port) return KeyResult::ignored;
+    std::string c = characters;
+    std::transform(c.begin(), c.end(), c.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (c == "o" && store_->isWeb(*port)) {
+        store_->openInBrowser(*port);
+        return KeyResult::handled;
+    }
+    if (c == "t" && port->hostApp) {
+        store_->activateHostApp(*port);
+        return KeyResult::handled;
+    }
+    if (c == "k") {
+        armOrKill(*port);
+        return KeyResult::handled;
+    }
+    return KeyResult::ignored;
+}
+
+bool PanelCommands::exitCommand() {
+    if (state_.query.empty()) return true;
+    state_.query.clear();
+    state_.selection.reset();
+    changed();
+    return false;
+}
+
+void PanelCommands::armOrKill(const ListeningPort& port) {
+    const std::string id = rowId(port);
+    if (state_.armedKill == id) {
+        state_.armedKill.reset();
+        store_->start(store_->stop(port));
+        changed();
+        return;
+    }
+    state_.armedKill = id;
+    changed();
+    // Each press has its own timer, which disarms only the row it armed.
+    after(kArmTime, [id](PortListState& s) {
+        if (s.armedKill == id) s.armedKill.reset();
+    });
+}
+
+void PanelCommands::pickChip(PortFilter filter) {
+    state_.filter = filter;
+    state_.selection.reset();
+    changed();
+}
+
+void PanelCommands::resetFilterIfGone(const std::vector<PortFilter>& available) {
+    if (std::find(available.begin(), available.end(), state_.filter) != available.end()) return;
+    state_.filter = PortFilter::all;
+    changed();
+}
+
+void PanelCommands::stopAllTapped() {
+    if (!state_.armedStopAll) {
+        state_.armedStopAll = true;
+        changed();
+        // Whatever happened meanwhile, an earlier press's timer disarms.
+        after(kArmTime, [](PortListState& s) { s.armedStopAll = false; });
+        return;
+    }
+    state_.armedStopAll = false;
+    store_->start(store_->stopAll(filteredPorts(*store_, state_)));
+    changed();
+}
+
+void PanelCommands::copyAddress(const ListeningPort& port) {
+    const std::string id = rowId(port);
+    store_->copyURL(port);
+    state_.copied = id;
+    changed();
+    after(kCopiedTime, [id](PortListState& s) {
+        if (s.copied == id) s.copied.reset();
+    });
+}
+
+void PanelCommands::hoverChanged(bool inside, const std::string& id) {
+    if (inside) {
+        state_.hovered = id;
+    } else if (state_.hovered == id) {
+        state_.hovered.reset();
+    } else {
+        return;
+    }
+    changed();
+}
+
+std::vector<PortFilter> availableChips(const PortStore& store, const PortListState& state) {
+    auto ports = searchedPorts(store, state);
+    std::vector<PortFilter> chips{PortFilter::all};
+    for (auto chip : PortFilter::allCases()) {
+        if (chip == PortFilter::all) continue;
+        if (std::any_of(ports.begin(), ports.end(),
+                        [&](const ListeningPort& p) { return chip.matches(p, store); }))
+            chips.push_back(chip);
+    }
+    return chips;
+}
+
+size_t stoppableCount(const PortStore& store, const PortListState& state, int32_t ownPID) {
+    std::set<int32_t> pids;
+    for (const auto& port : filteredPorts(store, state))
+        if (PortStore::stopsWithStopAll(port, ownPID)) pids.insert(port.pid);
+    return pids.size();
+}
+
+std::string stopAllTitle(size_t count, bool armed) {
+    return armed ? "Stop " + std::to_string(count) + "?" : "Stop Visible";
+}
+
+std::string stopAllHelp(size_t count, bool armed) {
+    if (!armed) return "Stop every dev process shown (services, containers and system processes are skipped)";
+    return "Click again to stop " + std::to_string(count) + " process" + (count == 1 ? "" : "es");
+}
+
+} // namespace quaymark

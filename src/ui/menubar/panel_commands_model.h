@@ -1,0 +1,76 @@
+#pragma once
+
+#include "discovery/listening_port.h"
+#include "ui/kit/port_filter.h"
+#include "ui/menubar/port_list_model.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quaymark {
+
+class Executor;
+class PortStore;
+
+enum class KeyResult { handled, ignored };
+
+// The keys the search field hands over before it types or moves its caret.
+struct KeyPress {
+    enum Key { down, up, returnKey, backspace, character };
+    Key key = character;
+    bool command = false; // the Control key on Linux
+    std::string characters;
+};
+
+// The panel's commands over its shared state: the search field's keys, the two-press stop, the
+// chips and stop-visible, copy feedback and hover. Timers hold the model weakly, so a late one
+// after the panel is gone does nothing.
+class PanelCommands {
+  public:
+    static constexpr std::chrono::seconds kArmTime{4};
+    static constexpr std::chrono::milliseconds kCopiedTime{1200};
+
+    PanelCommands(Executor& executor, std::shared_ptr<PortStore> store, PortListState& state);
+
+    KeyResult handleKey(const KeyPress& press);
+    KeyResult moveSelection(int delta);
+    KeyResult handleReturnKey();
+    KeyResult handleDeleteKey(bool command);
+    KeyResult handleLetterKey(const std::string& characters);
+    // True when the panel should close (the query was already empty).
+    bool exitCommand();
+
+    void armOrKill(const ListeningPort& port);
+
+    void pickChip(PortFilter filter);
+    // The chips on offer changed while shown: a chip that went falls back to all.
+    void resetFilterIfGone(const std::vector<PortFilter>& available);
+    void stopAllTapped();
+
+    void copyAddress(const ListeningPort& port);
+    void hoverChanged(bool inside, const std::string& rowId);
+
+    // Hooks for what follows a change, such as a redraw.
+    std::function<void()> changed = [] {};
+
+  private:
+    void after(std::chrono::nanoseconds delay, std::function<void(PortListState&)> fn);
+
+    Executor& executor_;
+    std::shared_ptr<PortStore> store_;
+    PortListState& state_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The chips with a match among the searched ports: all first, then the rest in case order.
+std::vector<PortFilter> availableChips(const PortStore& store, const PortListState& state);
+// Distinct processes among the filtered ports that stop-visible would stop.
+size_t stoppableCount(const PortStore& store, const PortListState& state, int32_t ownPID);
+std::string stopAllTitle(size_t count, bool armed);
+std::string stopAllHelp(size_t count, bool armed);
+
+} // namespace quaymark

@@ -1,0 +1,139 @@
+#include "ui/menubar/panel_rows_model.h"
+
+#include "integrations/update_settings_model.h"
+#include "store/port_store.h"
+#include "ui/kit/row_text.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quaymark {
+
+std::vector<PortTag> portTags(const std::vector<int64_t>& numbers) {
+    std::vector<PortTag> tags;
+    for (size_t i = 0; i < numbers.size() && i < 2; ++i) {
+        auto text = std::to_string(numbers[i]);
+        tags.push_back({text, "", "Port " + text});
+    }
+    if (numbers.size() > 2) {
+        std::string rest;
+        for (size_t i = 2; i < numbers.size(); ++i)
+            rest += (rest.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        tags.push_back({"+" + std::to_string(numbers.size() - 2), rest, ""});
+    }
+    return tags;
+}
+
+namespace {
+std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) {
+    std::vector<RowBadge> out;
+    if (port.agent) {
+        std::string lower = *port.agent;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        bool openai = lower.find("codex") != std::string::npos;
+        auto help = "Started by " + *port.agent;
+        out.push_back({openai ? "logo-openai" : "logo-claude",
+                       openai ? RowBadge::primary : RowBadge::agentOrange, help, help});
+    }
+    if (store.watchedPorts.get().contains(port.port))
+        out.push_back(
+            {"bell.fill", RowBadge::orange, "Watched: you'll be notified when it stops", "Watched"});
+    if (port.isExposed)
+        out.push_back({"wifi", RowBadge::orange,
+                       "Reachable from other devices on your network (not bound to 127.0.0.1)",
+                       "Exposed to network"});
+    const auto& tunnels = store.tunnels.get();
+    if (auto it = tunnels.find(port.port); it != tunnels.end() && it->second.url)
+        out.push_back({"globe", RowBadge::blue, "Public at " + *it->second.url, "Shared publicly"});
+    return out;
+}
+} // namespace
+
+PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state) {
+    PortRowModel row;
+    const auto& port = entry.port;
+    row.id = entry.id();
+    row.isArmed = state.armedKill == row.id;
+    auto selected = selectedPort(store, state);
+    bool isSelected = selected && selected->pid == port.pid && selected->port == port.port;
+    row.showsActions = state.hovered == row.id || isSelected || row.isArmed;
+    row.isCopied = state.copied == row.id;
+    row.badges = badges(port, store);
+    if (entry.isWeb) {
+        const auto& health = store.health.get();
+        if (auto it = health.find(row.id); it != health.end() && it->second.kind() != Health::Kind::unknown)
+            row.healthDot = it->second;
+    }
+    std::vector<int64_t> numbers{port.port};
+    if (!row.showsActions) numbers.insert(numbers.end(), entry.otherPorts.begin(), entry.otherPorts.end());
+    row.tags = portTags(numbers);
+    if (row.isCopied)
+        row.copyTitle = "Copied";
+    else
+        row.copyTitle =
+            entry.isWeb ? "Copy URL" : "Copy Address (localhost:" + std::to_string(port.port) + ")";
+    row.copySymbol = row.isCopied ? "checkmark" : "doc.on.doc";
+    row.stopTitle = stopActionLabel(port);
+    row.armedTitle = port.service || port.containerName() ? "Stop" : "Kill";
+    return row;
+}
+
+std::string stackCommandCount(const Stack& stack) {
+    auto n = stack.commands.size();
+    return std::to_string(n) + " command" + (n == 1 ? "" : "s");
+}
+
+std::string stackTooltip(const Stack& stack) {
+    std::string out;
+    for (const auto& command : stack.commands)
+        out += (out.empty() ? "" : "\n") + command.args;
+    return out;
+}
+
+std::vector<PortEvent> shownEvents(const std::vector<PortEvent>& events, bool showAll) {
+    size_t n = std::min(events.size(), showAll ? RecentModel::kManyEvents : RecentModel::kFewEvents);
+    return {events.begin(), events.begin() + long(n)};
+}
+
+double recentListHeight(size_t events, size_t days) {
+    return std::min(RecentModel::kMaxHeight,
+                    RecentModel::kEventHeight * double(events) + RecentModel::kDayHeight * double(days));
+}
+
+std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll) {
+    if (storedEvents <= RecentModel::kFewEvents) return std::nullopt;
+    if (showAll) return "Show less";
+    return "Show all (" + std::to_string(std::min(storedEvents, RecentModel::kManyEvents)) + ")";
+}
+
+std::string eventDetail(const PortEvent& event) {
+    std::string ports;
+    for (auto n : event.allPorts())
+        ports += (ports.empty() ? "" : ", ") + std::to_string(n);
+    return std::string(event.started ? "Started" : "Stopped") + " on " + ports;
+}
+
+std::string eventTime(Date date, Date now) {
+    return relativeDateText(date, now, true);
+}
+
+std::string eventTooltip(Date date, const std::string& timeZone) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale("en_US")));
+    if (!format) return {};
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+    double millis =
+        double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
+    icu::UnicodeString text;
+    format->format(millis, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+} // namespace quaymark

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "async/clock.h"
+#include "discovery/health.h"
+#include "store/port_event.h"
+#include "store/stack.h"
+#include "ui/kit/row_entries.h"
+#include "ui/menubar/port_list_model.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quaymark {
+
+class PortStore;
+
+// One port tag of a row: its text, and the help of the overflow tag.
+struct PortTag {
+    std::string text;
+    std::string help;
+    std::string accessibilityLabel;
+    bool operator==(const PortTag&) const = default;
+};
+
+// A small badge beside a row's title.
+struct RowBadge {
+    enum Tint { primary, agentOrange, orange, blue };
+    std::string image; // a logo name or a symbol name
+    Tint tint = primary;
+    std::string help;
+    std::string accessibilityLabel;
+    bool operator==(const RowBadge&) const = default;
+};
+
+// Everything a panel row shows, from its entry, the store and the panel's state.
+struct PortRowModel {
+    std::string id;
+    bool isArmed = false;
+    bool showsActions = false;
+    bool isCopied = false;
+    std::vector<RowBadge> badges;
+    std::optional<Health> healthDot;
+    std::vector<PortTag> tags;
+    std::string copyTitle;
+    std::string copySymbol;
+    std::string stopTitle;  // the unarmed button's title and help
+    std::string armedTitle; // "Stop" or "Kill" on the armed capsule
+};
+
+PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state);
+// The first two numbers, then "+N" with the rest as its help.
+std::vector<PortTag> portTags(const std::vector<int64_t>& numbers);
+
+// Stacks section.
+std::string stackCommandCount(const Stack& stack);
+std::string stackTooltip(const Stack& stack);
+
+// Recent activity.
+struct RecentModel {
+    static constexpr size_t kFewEvents = 6;
+    static constexpr size_t kManyEvents = 30;
+    static constexpr double kEventHeight = 38;
+    static constexpr double kDayHeight = 22;
+    static constexpr double kMaxHeight = 240;
+};
+std::vector<PortEvent> shownEvents(const std::vector<PortEvent>& events, bool showAll);
+double recentListHeight(size_t events, size_t days);
+// "Show less", "Show all (N)", or nothing while fewer than seven events are stored.
+std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll);
+// "Started on 3000, 5173".
+std::string eventDetail(const PortEvent& event);
+// "5 min. ago", "yesterday".
+std::string eventTime(Date date, Date now);
+// The date in the abbreviated date style and the short time style, in the user's time zone.
+std::string eventTooltip(Date date, const std::string& timeZone);
+
+} // namespace quaymark

@@ -1,0 +1,129 @@
+#include "store/store_fixture.h"
+#include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_port_row.h"
+#include "ui/menubar/port_list_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+
+namespace {
+
+struct WorkFixture : StoreFixture {
+    std::unique_ptr<PortListView> view;
+    WorkFixture() {
+        makeStore();
+        scan({devPort(10, 3000, "node", "/home/dev/shop"),
+              devPort(30, 5432, "postgres", "/var/lib/postgresql")});
+        view = std::make_unique<PortListView>(executor, store);
+        view->show();
+        QApplication::processEvents();
+    }
+    ~WorkFixture() { view.reset(); }
+    PanelPortRow* row(const char* id) const { return static_cast<PanelPortRow*>(view->list()->row(id)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false, QString text = {}) {
+        QKeyEvent event(QEvent::KeyPress, k, mods, text, repeat);
+        QApplication::sendEvent(view->searchField(), &event);
+    }
+    // The test ports cannot be verified, so a stop that reaches the store leaves its message.
+    bool stopped() {
+        executor.settle();
+        return store->error.get().has_value();
+    }
+};
+
+} // namespace
+
+TEST(PanelWork, KeysReachTheCommandsAndHeldCommandDeleteStopsOnTheFirstRepeat) {
+    WorkFixture f;
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.view->state().selection, "10:3000");
+    f.key(Qt::Key_K, Qt::NoModifier, false, "k");
+    EXPECT_EQ(f.view->state().armedKill, "10:3000");
+    EXPECT_TRUE(f.view->searchField()->text().isEmpty()); // handled keys are never typed
+    f.key(Qt::Key_Down);                                  // an arrow disarms
+    EXPECT_FALSE(f.view->state().armedKill);
+
+    f.key(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(f.view->state().armedKill, "30:5432");
+    EXPECT_FALSE(f.stopped());
+    f.key(Qt::Key_Backspace, Qt::ControlModifier, true);
+    EXPECT_FALSE(f.view->state().armedKill);
+    EXPECT_TRUE(f.stopped());
+
+    QTest::keyClicks(f.view->searchField(), "po");
+    EXPECT_EQ(f.view->state().query, "po");
+    f.key(Qt::Key_Escape);
+    EXPECT_EQ(f.view->state().query, "");
+}
+
+TEST(PanelWork, TwoClicksOnARowsStopStopItOnceAndTheRowKeepsItsWidget) {
+    WorkFixture f;
+    PanelPortRow* row = f.row("30:5432");
+    ASSERT_TRUE(row);
+    auto* stop = row->findChild<QAbstractButton*>("stopButton");
+    auto* armed = row->findChild<QAbstractButton*>("armedStop");
+    stop->click();
+    EXPECT_TRUE(row->model().isArmed);
+    EXPECT_TRUE(armed->isVisibleTo(row));
+    EXPECT_EQ(armed->text(), "Kill");
+    f.scan(f.store->visiblePorts()); // a scan that finds the same ports keeps the row
+    EXPECT_EQ(f.row("30:5432"), row);
+    EXPECT_TRUE(row->model().isArmed);
+    armed->click();
+    EXPECT_FALSE(row->model().isArmed);
+    EXPECT_TRUE(f.stopped());
+}
+
+TEST(PanelWork, SecondaryClickOpensThePortMenu) {
+    WorkFixture f;
+    PanelPortRow* row = f.row("10:3000");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(row, &event);
+    ASSERT_TRUE(row->openMenu());
+    EXPECT_TRUE(row->openMenu()->isVisible());
+    EXPECT_FALSE(row->openMenu()->actions().isEmpty());
+    row->openMenu()->close();
+}
+
+TEST(PanelWork, DismissClearsTheErrorAndANewOneShowsAgain) {
+    WorkFixture f;
+    f.store->error = "Couldn't stop node.";
+    auto* dismiss = f.view->findChild<QAbstractButton*>("dismissError");
+    ASSERT_TRUE(dismiss && dismiss->isVisible());
+    dismiss->click();
+    EXPECT_FALSE(f.store->error.get());
+    EXPECT_FALSE(dismiss->isVisible());
+    f.store->error = "Couldn't stop node.";
+    EXPECT_TRUE(dismiss->isVisible());
+}
+
+TEST(PanelWork, ChipClickFiltersAndClosingThePanelDisarmsEverything) {
+    WorkFixture f;
+    f.view->setSelection("10:3000");
+    QAbstractButton* services = nullptr;
+    for (auto* chip : f.view->findChildren<QAbstractButton*>("chip"))
+        if (chip->isVisible() && chip->text() == "Services") services = chip;
+    ASSERT_TRUE(services);
+    services->click();
+    EXPECT_EQ(f.view->state().filter, PortFilter::services);
+    EXPECT_FALSE(f.view->state().selection);
+    EXPECT_FALSE(f.row("10:3000") && f.row("10:3000")->isVisible());
+
+    auto* stopVisible = f.view->findChild<QAbstractButton*>("stopVisible");
+    ASSERT_TRUE(stopVisible);
+    stopVisible->click();
+    EXPECT_TRUE(f.view->state().armedStopAll);
+    f.row("30:5432")->findChild<QAbstractButton*>("stopButton")->click();
+    f.store->isMenuOpen = true;
+    f.store->isMenuOpen = false;
+    EXPECT_FALSE(f.view->state().armedStopAll);
+    EXPECT_FALSE(f.row("30:5432")->model().isArmed);
+}
