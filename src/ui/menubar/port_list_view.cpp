@@ -333,7 +333,7 @@ void PortListView::menuOpenChanged(bool open) {
 }
 
 void PortListView::setFooter(PanelFooter* footer) {
-    layout()->replaceWidget(footerRow_, footer);
+    delete layout()->replaceWidget(footerRow_, footer); // the old item is ours to delete
     delete footerRow_;
     footerRow_ = footer;
     footer_ = footer;

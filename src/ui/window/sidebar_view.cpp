@@ -175,7 +175,7 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
 void SidebarView::showEvent(QShowEvent* event) {
     // The hot key may have changed in the settings since the footer was last drawn.
     auto* fresh = new Keycaps(hotKeyDisplay_());
-    static_cast<QHBoxLayout*>(hintRow_->layout())->replaceWidget(keycaps_, fresh);
+    delete static_cast<QHBoxLayout*>(hintRow_->layout())->replaceWidget(keycaps_, fresh);
     delete keycaps_;
     keycaps_ = fresh;
     QWidget::showEvent(event);
