@@ -145,6 +145,15 @@ TEST(PanelModel, ResizeKeepsTheAnchoredEdge) {
     up.panel->togglePanel({{1890, 1050, 22, 22}, {0, 0, 1920, 1040}});
     up.panel->resize({400, 100});
     EXPECT_EQ(up.frames.back(), (PanelRect{1512, 944, 400, 100}));
+
+    // Placed while its content still reported a narrower size, then grown to full width at the
+    // screen's right edge: it moves in rather than reach past the edge.
+    PanelFixture narrow;
+    narrow.panel->resize({292, 200});
+    narrow.panel->togglePanel({{1920, 0, 0, 0}, {0, 0, 1920, 1040}});
+    EXPECT_EQ(narrow.frames.back(), (PanelRect{1620, 6, 292, 200}));
+    narrow.panel->resize({400, 200});
+    EXPECT_EQ(narrow.frames.back(), (PanelRect{1512, 6, 400, 200}));
 }
 
 TEST(PanelModel, InactiveAppClosesThePanelAfter300ms) {

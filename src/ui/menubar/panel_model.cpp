@@ -51,6 +51,7 @@ void PanelModel::open(const PanelAnchor& anchor) {
     cancelInactiveTimer();
     auto placement = placePanel(anchor, contentSize_);
     anchorEdge_ = placement.anchorEdge;
+    area_ = anchor.area;
     growsDown_ = placement.growsDown;
     setFrame(placement.frame);
     isClosing_ = false;
@@ -93,10 +94,14 @@ void PanelModel::resize(PanelSize size) {
         edge = *anchorEdge_;
     else
         edge = growsDown_ ? frame_.y : frame_.maxY();
+    // The left edge stays, unless a wider panel would then reach past the screen's edge (the
+    // content may report its full width only once it is shown).
+    double x = frame_.x;
+    if (area_) x = std::max(area_->x + kSideMargin, std::min(x, area_->maxX() - size.width - kSideMargin));
     if (growsDown_)
-        setFrame({frame_.x, edge, size.width, size.height});
+        setFrame({x, edge, size.width, size.height});
     else
-        setFrame({frame_.x, edge - size.height, size.width, size.height});
+        setFrame({x, edge - size.height, size.width, size.height});
 }
 
 void PanelModel::applicationActive(bool active) {

@@ -100,6 +100,7 @@ class PanelModel {
     Hooks hooks_;
     PanelSize contentSize_{400, 300};
     std::optional<double> anchorEdge_;
+    std::optional<PanelRect> area_; // the screen area the panel was placed in
     bool growsDown_ = true;
     bool isClosing_ = false;
     bool visible_ = false;
