@@ -17,6 +17,7 @@ quaymark_ui_sources(
   main_window_controller.cpp
   page_factory.cpp
   page_header.cpp
+  ports_view.cpp
   sidebar_view.cpp
   symbol_view.cpp
 )
