@@ -7,6 +7,7 @@ quaymark_core_sources(
   ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
+  web_preview_model.cpp
 )
 quaymark_ui_sources(
   appear_in.cpp
