@@ -4,6 +4,7 @@ quaymark_core_sources(
   appear_in_model.cpp
   error_banner_model.cpp
   main_view_model.cpp
+  port_badges_model.cpp
   ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
