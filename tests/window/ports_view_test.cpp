@@ -45,6 +45,8 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
     EXPECT_EQ(view.rowView("10:3000"), webRow);
     EXPECT_EQ(view.rowView("20:5432"), dbRow);
     EXPECT_TRUE(dbRow->entry().isWeb);
+    EXPECT_EQ(dbRow->chipText(), "200");
+    EXPECT_EQ(webRow->chipText(), "");
     EXPECT_EQ(view.sectionCount(PortGroup::web), 3);
     EXPECT_EQ(view.sectionCount(PortGroup::services), -1);
     EXPECT_EQ(view.rowsBuilt(), 3);

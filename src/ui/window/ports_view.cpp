@@ -3,8 +3,10 @@
 #include "store/port_store.h"
 #include "ui/kit/port_names.h"
 #include "ui/kit/row_text.h"
+#include "ui/kit/widgets/kit_colors.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
+#include "ui/window/port_badges_model.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,6 +40,10 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     lines->addWidget(title_);
     lines->addWidget(subtitle_);
     layout->addLayout(lines, 1);
+    badges_ = plainLabel(this);
+    layout->addWidget(badges_);
+    chip_ = plainLabel(this);
+    layout->addWidget(chip_);
     port_ = plainLabel(this);
     layout->addWidget(port_);
     actions_ = new QWidget(this);
@@ -67,7 +73,31 @@ void PortRowView::setEntry(RowEntry entry) {
     port_->setText(ports);
     setToolTip(QString::fromStdString(rowTooltip(entry_.port)));
     stop_->setToolTip(QString::fromStdString(stopActionLabel(entry_.port)));
+    refreshStatus();
     refreshState();
+}
+
+void PortRowView::refreshStatus() {
+    const auto& health = page_->store().health.get();
+    const auto found = health.find(entry_.id());
+    chip_->setVisible(found != health.end());
+    if (found != health.end()) {
+        const HealthChipLook chip = healthChip(found->second);
+        chip_->setText(QString::fromStdString(chip.text));
+        chip_->setToolTip(QString::fromStdString(chip.help));
+        QPalette palette = chip_->palette();
+        palette.setColor(QPalette::WindowText, resolveColor(chip.color, palette));
+        chip_->setPalette(palette);
+    }
+    QStringList names;
+    for (const PortBadge& badge : portBadges(page_->store(), entry_.port))
+        names << QString::fromStdString(badge.accessibilityLabel);
+    badges_->setText(names.join(" · "));
+    badges_->setVisible(!names.isEmpty());
+}
+
+QString PortRowView::chipText() const {
+    return chip_->isHidden() ? QString() : chip_->text();
 }
 
 void PortRowView::refreshState() {
@@ -144,7 +174,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
 
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &model_->selection, &model_->query, &model_->store().ports, &model_->store().showAll,
-             &model_->store().watchedPorts, &model_->store().health})
+             &model_->store().watchedPorts, &model_->store().health, &model_->store().tunnels})
         subscriptions_.push_back(source->observe([this] { reload(); }));
     for (const ObservedBase* source :
          std::initializer_list<const ObservedBase*>{&page_->hovered, &page_->armedKill, &page_->copied})
@@ -169,6 +199,8 @@ void PortsView::reload() {
     page_->groups = model_->groupsFor(item);
     empty_->setTexts(QString::fromStdString(model_->emptyMessageFor(item)), PortsPageModel::kEmptyMessage);
     layoutRows();
+    for (auto& [id, view] : rows_)
+        view->refreshStatus();
     refreshInspector();
 }
 

@@ -31,7 +31,10 @@ class PortRowView : public QWidget {
     void setEntry(RowEntry entry);
     // Follows the page's hovered, armed, copied and selected ids.
     void refreshState();
+    // Follows the store's health, watched ports and tunnels for this row.
+    void refreshStatus();
     QString titleText() const;
+    QString chipText() const;
     bool actionsShown() const;
 
   protected:
@@ -46,6 +49,8 @@ class PortRowView : public QWidget {
     QLabel* title_;
     QLabel* subtitle_;
     QLabel* port_;
+    QLabel* badges_;
+    QLabel* chip_;
     QWidget* actions_;
     QWidget* copy_;
     QWidget* stop_;
