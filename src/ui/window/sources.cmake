@@ -22,4 +22,5 @@ quaymark_ui_sources(
   ports_view.cpp
   sidebar_view.cpp
   symbol_view.cpp
+  web_preview_image.cpp
 )
