@@ -4,8 +4,11 @@ quaymark_core_sources(
   appear_in_model.cpp
   error_banner_model.cpp
   main_view_model.cpp
+  port_badges_model.cpp
+  ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
+  web_preview_model.cpp
 )
 quaymark_ui_sources(
   appear_in.cpp
@@ -16,6 +19,8 @@ quaymark_ui_sources(
   main_window_controller.cpp
   page_factory.cpp
   page_header.cpp
+  ports_view.cpp
   sidebar_view.cpp
   symbol_view.cpp
+  web_preview_image.cpp
 )

@@ -1,0 +1,40 @@
+#include "store/store_fixture.h"
+#include "store/web_previews.h"
+#include "ui/window/web_preview_image.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+PngImage png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return PngImage(bytes.begin(), bytes.end());
+}
+
+TEST(WebPreviewImageView, ProcessesOnOnePortNumberShareTheImageAsItArrives) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    WebPreviewImage first(store->previews, 3000, 12, true);
+    WebPreviewImage second(store->previews, 3000, 8, true);
+    WebPreviewImage other(store->previews, 4000, 12, true);
+    EXPECT_FALSE(first.hasImage());
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {png(640, 1000), fixture.executor.clock().now()}}};
+    EXPECT_TRUE(first.hasImage());
+    EXPECT_TRUE(second.hasImage());
+    EXPECT_FALSE(other.hasImage());
+    EXPECT_EQ(first.heightForWidth(320), 200);
+    first.resize(320, 200);
+    EXPECT_FALSE(first.grab().isNull());
+}
+
+} // namespace
+} // namespace quaymark

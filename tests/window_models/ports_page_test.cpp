@@ -1,0 +1,162 @@
+#include "store/actions_fixture.h"
+#include "ui/window/ports_page_model.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace quaymark {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ActionsFixture;
+using Key = PortsPageModel::Key;
+using Phase = PortsPageModel::KeyPhase;
+using Result = PortsPageModel::KeyResult;
+using Id = std::optional<std::string>;
+
+RowEntry row(ListeningPort port, bool web) {
+    RowEntry entry;
+    entry.port = std::move(port);
+    entry.isWeb = web;
+    return entry;
+}
+
+struct PortsPage : ::testing::Test {
+    ActionsFixture f;
+    std::shared_ptr<PortStore> store = f.makeStore();
+    Observed<Id> selection;
+    std::shared_ptr<PortsPageModel> page = PortsPageModel::create(store, selection, "No ports");
+    ListeningPort a = f.runningPort(100, 3000);
+    ListeningPort b = f.runningPort(200, 5432);
+    ListeningPort c = f.runningPort(300, 9000);
+
+    PortsPage() {
+        page->groups = std::vector<PortSection>{{PortGroup::web, {row(a, true)}},
+                                                {PortGroup::services, {row(b, false), row(c, false)}}};
+        page->listFocused = true;
+    }
+    void after(std::chrono::milliseconds step) {
+        f.executor.advance(step);
+        f.executor.settle();
+    }
+};
+
+TEST_F(PortsPage, ArrowsMoveWithinTheListAndStartFromTheEndsWithoutASelection) {
+    struct Case {
+        const char* name;
+        Id start;
+        Key key;
+        Result result;
+        Id selected;
+    } cases[] = {
+        {"down without selection", {}, Key::down, Result::handled, "100:3000"},
+        {"up without selection", {}, Key::up, Result::handled, "300:9000"},
+        {"selection not on this page", "7:7", Key::down, Result::handled, "100:3000"},
+        {"down across sections", "100:3000", Key::down, Result::handled, "200:5432"},
+        {"up at the first row", "100:3000", Key::up, Result::handled, "100:3000"},
+        {"down at the last row", "300:9000", Key::down, Result::handled, "300:9000"},
+    };
+    for (const auto& c : cases) {
+        selection = c.start;
+        page->armedKill = Id("200:5432");
+        EXPECT_EQ(page->keyPressed(c.key, Phase::down, false), c.result) << c.name;
+        EXPECT_EQ(selection.get(), c.selected) << c.name;
+        EXPECT_EQ(page->armedKill.get(), std::nullopt) << c.name;
+    }
+}
+
+TEST_F(PortsPage, KeysPassOnWithoutFocusOrRows) {
+    selection = Id("100:3000");
+    page->listFocused = false;
+    for (Key key : {Key::up, Key::down, Key::enter, Key::backspace})
+        EXPECT_EQ(page->keyPressed(key, Phase::down, true), Result::ignored);
+    page->listFocused = true;
+    page->groups = std::vector<PortSection>{};
+    EXPECT_EQ(page->keyPressed(Key::down, Phase::down, false), Result::ignored);
+    EXPECT_EQ(page->keyPressed(Key::backspace, Phase::down, true), Result::ignored);
+    EXPECT_EQ(selection.get(), "100:3000"); // the page never clears the window's selection
+    EXPECT_EQ(page->armedKill.get(), std::nullopt);
+}
+
+TEST_F(PortsPage, ReturnOpensOnlyWebRows) {
+    selection = Id("200:5432");
+    EXPECT_EQ(page->keyPressed(Key::enter, Phase::down, false), Result::ignored);
+    selection = Id("100:3000");
+    EXPECT_EQ(page->keyPressed(Key::enter, Phase::down, false), Result::handled);
+    EXPECT_EQ(f.desktop.openedURLs, std::vector<std::string>{"http://localhost:3000"});
+}
+
+TEST_F(PortsPage, BackspaceNeedsControlAndStopsOnTheFirstRepeat) {
+    selection = Id("100:3000");
+    EXPECT_EQ(page->keyPressed(Key::backspace, Phase::down, false), Result::ignored);
+    EXPECT_EQ(page->armedKill.get(), std::nullopt);
+    EXPECT_EQ(page->keyPressed(Key::backspace, Phase::down, true), Result::handled);
+    EXPECT_EQ(page->armedKill.get(), "100:3000");
+    EXPECT_EQ(page->keyPressed(Key::backspace, Phase::repeat, true), Result::handled);
+    EXPECT_EQ(page->armedKill.get(), std::nullopt);
+    f.executor.settle();
+    after(1s);
+    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
+}
+
+TEST_F(PortsPage, TwoPressStopArmsOneRowAndEachTimerClearsOnlyItsOwn) {
+    page->kill(a);
+    after(3s);
+    page->kill(b); // B replaces A
+    EXPECT_EQ(page->armedKill.get(), "200:5432");
+    after(1s); // A's timer fires and leaves B armed
+    EXPECT_EQ(page->armedKill.get(), "200:5432");
+    page->hovered = Id("100:3000");
+    page->copy(a); // hovering and copying keep it armed
+    EXPECT_EQ(page->armedKill.get(), "200:5432");
+    after(3s); // B's own four seconds
+    EXPECT_EQ(page->armedKill.get(), std::nullopt);
+    EXPECT_TRUE(f.signals.signals.empty());
+
+    b = f.runningPort(200, 5432); // its process table entry as of now
+    page->kill(b);
+    page->select(row(c, false)); // a click disarms
+    EXPECT_EQ(page->armedKill.get(), std::nullopt);
+    EXPECT_EQ(selection.get(), "300:9000");
+    page->kill(b);
+    page->kill(b);
+    f.executor.settle();
+    after(1s);
+    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{200, SIGTERM}}));
+}
+
+TEST_F(PortsPage, CopiedShowsOnOneRowForItsOwnTimeAndTheSelectionReattaches) {
+    page->copy(a);
+    after(1s);
+    page->copy(b);
+    EXPECT_EQ(page->copied.get(), "200:5432");
+    ASSERT_EQ(f.clipboard.texts.size(), 2u);
+    EXPECT_EQ(f.clipboard.texts[0], "http://localhost:3000");
+    after(200ms); // A's timer: B stays
+    EXPECT_EQ(page->copied.get(), "200:5432");
+    after(999ms);
+    EXPECT_EQ(page->copied.get(), "200:5432");
+    after(1ms);
+    EXPECT_EQ(page->copied.get(), std::nullopt);
+
+    selection = Id("300:9000");
+    page->groups = std::vector<PortSection>{{PortGroup::web, {row(a, true)}}};
+    EXPECT_EQ(page->selectedEntry(), std::nullopt);
+    page->groups = std::vector<PortSection>{{PortGroup::web, {row(a, true), row(c, true)}}};
+    ASSERT_TRUE(page->selectedEntry());
+    EXPECT_EQ(page->selectedEntry()->id(), "300:9000");
+}
+
+TEST_F(PortsPage, SectionHeadersAndInspectorToggle) {
+    EXPECT_EQ(page->inspectorHelp(), "Hide inspector");
+    page->toggleInspector();
+    EXPECT_FALSE(page->showInspector.get());
+    EXPECT_EQ(page->inspectorHelp(), "Show inspector");
+    EXPECT_EQ(sectionTitle(PortGroup::services), "DATABASES & SERVICES");
+    EXPECT_STREQ(sectionSymbol(PortGroup::web), "globe");
+    EXPECT_STREQ(sectionSymbol(PortGroup::other), "puzzlepiece");
+}
+
+} // namespace
+} // namespace quaymark

@@ -1,0 +1,64 @@
+#include "store/store_fixture.h"
+#include "store/web_previews.h"
+#include "ui/window/web_preview_model.h"
+
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WebPreview, SourceRectFillsTheFrameFromTheTop) {
+    struct Case {
+        const char* name;
+        double width, height;
+        PreviewSourceRect expected;
+    } cases[] = {
+        {"taller page keeps its top", 640, 1200, {0, 0, 640, 400}},
+        {"exact ratio", 640, 400, {0, 0, 640, 400}},
+        {"wider page cut at both sides", 1000, 400, {180, 0, 640, 400}},
+        {"empty image", 0, 400, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(previewSourceRect(c.width, c.height), c.expected) << c.name;
+}
+
+TEST(WebPreview, CaptionRefreshAndAreaFollowThePreviewAndTheCapture) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    WebPreviews& previews = *store->previews;
+    const Date now = fixture.executor.clock().now();
+    const std::string none = "Preview appears once the page responds";
+    struct Case {
+        const char* name;
+        bool exists;
+        std::optional<int64_t> capturing;
+        bool placeholder;
+        PreviewState expected;
+    } cases[] = {
+        {"nothing yet", false, std::nullopt, true, {PreviewArea::symbol, none, true}},
+        {"no placeholder", false, std::nullopt, false, {PreviewArea::nothing, none, true}},
+        {"another port capturing", false, 4000, true, {PreviewArea::symbol, none, true}},
+        {"capturing", false, 3000, true, {PreviewArea::spinner, "Capturing preview…", false}},
+    };
+    for (const auto& c : cases) {
+        previews.previews = std::map<int64_t, WebPreviews::Preview>{};
+        previews.capturing = c.capturing;
+        EXPECT_EQ(previewState(previews, 3000, c.placeholder, now), c.expected) << c.name;
+    }
+
+    // One image per port number, whichever process listens on it; a new capture keeps the old one.
+    previews.previews = std::map<int64_t, WebPreviews::Preview>{{3000, WebPreviews::Preview{{}, now - 5min}}};
+    previews.capturing = 3000;
+    const PreviewState recapturing = previewState(previews, 3000, true, now);
+    EXPECT_EQ(recapturing.area, PreviewArea::image);
+    EXPECT_EQ(recapturing.caption.rfind("Captured ", 0), 0u) << recapturing.caption;
+    EXPECT_NE(recapturing.caption, "Captured ");
+    EXPECT_FALSE(recapturing.refreshEnabled);
+    previews.capturing = std::nullopt;
+    EXPECT_TRUE(previewState(previews, 3000, true, now).refreshEnabled);
+}
+
+} // namespace
+} // namespace quaymark
