@@ -4,6 +4,8 @@ quaymark_core_sources(
   appear_in_model.cpp
   error_banner_model.cpp
   main_view_model.cpp
+  overview_model.cpp
+  sites_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
 )
