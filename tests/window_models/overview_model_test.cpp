@@ -150,4 +150,24 @@ TEST(OverviewModel, EventSummaryListsThePortAndItsOthers) {
     }
 }
 
+TEST(OverviewModel, RelativeTimeUsesTheLargestWholeUnit) {
+    const Date now = Date{} + std::chrono::hours(24 * 100);
+    const std::vector<std::pair<std::chrono::seconds, std::string>> cases = {
+        {std::chrono::seconds(-5), "0 sec. ago"},   {std::chrono::seconds(59), "59 sec. ago"},
+        {std::chrono::seconds(60), "1 min. ago"},   {std::chrono::seconds(3599), "59 min. ago"},
+        {std::chrono::hours(5), "5 hr. ago"},       {std::chrono::hours(24), "1 day ago"},
+        {std::chrono::hours(24 * 6), "6 days ago"}, {std::chrono::hours(24 * 15), "2 wk. ago"},
+    };
+    for (const auto& [age, text] : cases) {
+        EXPECT_EQ(shortRelativeTime(now - age, now), text);
+    }
+}
+
+TEST(OverviewModel, AdaptiveColumnsFitTheWidthAndNeverDropBelowOne) {
+    const std::vector<std::pair<double, int>> cases = {{0, 1}, {249, 1}, {513, 1}, {514, 2}, {1200, 4}};
+    for (const auto& [width, columns] : cases) {
+        EXPECT_EQ(adaptiveColumnCount(width, 250, 14), columns) << width;
+    }
+}
+
 } // namespace quaymark

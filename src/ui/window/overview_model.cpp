@@ -97,4 +97,19 @@ std::string eventSummary(const PortEvent& event) {
     return text;
 }
 
+std::string shortRelativeTime(Date date, Date now) {
+    const auto seconds =
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - date).count());
+    if (seconds < 60) return std::to_string(seconds) + " sec. ago";
+    if (seconds < 3600) return std::to_string(seconds / 60) + " min. ago";
+    if (seconds < 86400) return std::to_string(seconds / 3600) + " hr. ago";
+    const int64_t days = seconds / 86400;
+    if (days < 7) return std::to_string(days) + (days == 1 ? " day ago" : " days ago");
+    return std::to_string(days / 7) + " wk. ago";
+}
+
+int adaptiveColumnCount(double width, double minWidth, double spacing) {
+    return std::max(1, static_cast<int>((width + spacing) / (minWidth + spacing)));
+}
+
 } // namespace quaymark

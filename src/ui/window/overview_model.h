@@ -77,4 +77,10 @@ std::optional<Health> runningCardHealth(const RowEntry& entry, const std::map<st
 // "Started on 80, 443" or "Stopped on 3000".
 std::string eventSummary(const PortEvent& event);
 
+// A short relative time in abbreviated units: "12 sec. ago", "5 min. ago", "3 hr. ago", "2 days ago".
+std::string shortRelativeTime(Date date, Date now);
+
+// How many columns between minWidth and maxWidth wide, spacing apart, fit in the width; at least one.
+int adaptiveColumnCount(double width, double minWidth, double spacing);
+
 } // namespace quaymark

@@ -13,9 +13,12 @@ quaymark_ui_sources(
   appear_in.cpp
   empty_page.cpp
   error_banner_view.cpp
+  adaptive_grid.cpp
   hover_lift.cpp
   main_window.cpp
   main_window_controller.cpp
+  overview_cards.cpp
+  overview_page.cpp
   page_factory.cpp
   page_header.cpp
   sidebar_view.cpp
