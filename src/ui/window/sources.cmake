@@ -22,5 +22,6 @@ quaymark_ui_sources(
   page_factory.cpp
   page_header.cpp
   sidebar_view.cpp
+  sites_page.cpp
   symbol_view.cpp
 )
