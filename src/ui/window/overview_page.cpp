@@ -26,16 +26,6 @@ namespace {
 
 constexpr int kContentWidth = 1200;
 
-// An entrance goes on a wrapper: the card's own graphics effect is its hover lift.
-QWidget* appearing(QWidget* item, int order) {
-    auto* wrapper = new QWidget;
-    auto* layout = new QVBoxLayout(wrapper);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(item);
-    AppearIn::apply(wrapper, order);
-    return wrapper;
-}
-
 int localHour(Date now) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms).time().hour();
@@ -43,8 +33,18 @@ int localHour(Date now) {
 
 } // namespace
 
-OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
-    : QScrollArea(parent), model_(std::move(model)), glow_(new HeaderGlow(viewport())) {
+// An entrance goes on a wrapper: the card's own graphics effect is its hover lift.
+QWidget* OverviewPage::appearing(QWidget* item, int order) const {
+    auto* wrapper = new QWidget;
+    auto* layout = new QVBoxLayout(wrapper);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(item);
+    if (entrance_) AppearIn::apply(wrapper, order);
+    return wrapper;
+}
+
+OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, QWidget* parent)
+    : QScrollArea(parent), model_(std::move(model)), entrance_(entrance), glow_(new HeaderGlow(viewport())) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -78,7 +78,7 @@ void OverviewPage::rebuild() {
     header_ =
         new PageHeader(QString::fromStdString(overviewGreeting(localHour(model_->store().clock().now()))),
                        QString::fromStdString(listeningSummary(sections)));
-    AppearIn::apply(header_, 0);
+    if (entrance_) AppearIn::apply(header_, 0);
     stack->addWidget(header_);
     stack->addWidget(statTiles());
     stack->addWidget(runningBlock());
@@ -133,6 +133,10 @@ QWidget* OverviewPage::runningBlock() {
             new EmptyPage("moon.zzz", "All quiet",
                           "No dev servers are running. Start one and it appears here within seconds.");
         empty->setFixedHeight(220);
+        // A centred, wrapped label is otherwise laid out one line high.
+        QLabel* message = empty->messageLabel();
+        message->setFixedWidth(EmptyPage::kMessageWidth);
+        message->setMinimumHeight(message->heightForWidth(EmptyPage::kMessageWidth));
         return empty;
     }
     auto* block = new QWidget;

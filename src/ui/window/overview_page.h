@@ -21,7 +21,9 @@ class PageHeader;
 class OverviewPage : public QScrollArea {
     Q_OBJECT
   public:
-    explicit OverviewPage(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
+    // entrance: whether the header, tiles and cards fade in (still pictures go without).
+    explicit OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance = true,
+                          QWidget* parent = nullptr);
 
     PageHeader* header() const { return header_; }
 
@@ -35,7 +37,10 @@ class OverviewPage : public QScrollArea {
     QWidget* activityAndStacks();
     QWidget* sectionHeader(const QString& title, const QString& link, SidebarItem target);
 
+    QWidget* appearing(QWidget* item, int order) const;
+
     std::shared_ptr<MainViewModel> model_;
+    bool entrance_;
     HeaderGlow* glow_;
     PageHeader* header_ = nullptr;
     std::vector<Subscription> subscriptions_;

@@ -120,8 +120,8 @@ QSize SiteCard::sizeHint() const {
     return layout()->sizeHint();
 }
 
-SitesPage::SitesPage(std::shared_ptr<MainViewModel> model, UrlOpener opener, QWidget* parent)
-    : QStackedWidget(parent), model_(std::move(model)), opener_(std::move(opener)) {
+SitesPage::SitesPage(std::shared_ptr<MainViewModel> model, UrlOpener opener, bool entrance, QWidget* parent)
+    : QStackedWidget(parent), model_(std::move(model)), opener_(std::move(opener)), entrance_(entrance) {
     subscriptions_.push_back(model_->sites.observe([this] { rebuild(); }));
     rebuild();
 }
@@ -156,7 +156,8 @@ void SitesPage::rebuild() {
         auto* wrap = new QVBoxLayout(wrapper);
         wrap->setContentsMargins(0, 0, 0, 0);
         wrap->addWidget(new SiteCard(site, opener_));
-        AppearIn::apply(wrapper, order++);
+        if (entrance_) AppearIn::apply(wrapper, order);
+        ++order;
         grid->addCell(wrapper);
     }
     stack->addWidget(grid);

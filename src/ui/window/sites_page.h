@@ -38,14 +38,16 @@ class SiteCard : public QAbstractButton {
 class SitesPage : public QStackedWidget {
     Q_OBJECT
   public:
+    // entrance: whether the cards fade in (still pictures go without).
     SitesPage(std::shared_ptr<MainViewModel> model, UrlOpener opener = openInDefaultBrowser,
-              QWidget* parent = nullptr);
+              bool entrance = true, QWidget* parent = nullptr);
 
   private:
     void rebuild();
 
     std::shared_ptr<MainViewModel> model_;
     UrlOpener opener_;
+    bool entrance_;
     std::vector<Subscription> subscriptions_;
 };
 
