@@ -82,7 +82,6 @@ QWidget* liftedCard(QWidget* owner, QWidget* content, double padding) {
 
 HeaderGlow::HeaderGlow(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(sizeHint());
 }
 
 void HeaderGlow::paintEvent(QPaintEvent*) {

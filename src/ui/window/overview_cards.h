@@ -16,7 +16,8 @@ namespace quaymark {
 
 class PortStore;
 
-// The soft coloured light behind the page header; a fixed 420 × 300 frame, painted unclipped.
+// The soft coloured light behind the page header: a 420 × 300 frame whose light is drawn around
+// the centre of whatever rectangle it is given, so a wider widget shows it unclipped.
 class HeaderGlow : public QWidget {
     Q_OBJECT
   public:

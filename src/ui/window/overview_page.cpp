@@ -59,7 +59,8 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
 
 void OverviewPage::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    glow_->move((viewport()->width() - glow_->width()) / 2, 0);
+    // The glow's frame is 420 wide, but its light spreads past it: give it the whole width.
+    glow_->setGeometry(0, 0, viewport()->width(), glow_->sizeHint().height());
 }
 
 void OverviewPage::rebuild() {
@@ -87,6 +88,7 @@ void OverviewPage::rebuild() {
 
     if (QWidget* old = takeWidget()) old->deleteLater();
     setWidget(outer);
+    outer->setAutoFillBackground(false); // the glow shows through
     glow_->lower();
 }
 

@@ -96,6 +96,8 @@ SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     auto* caption = plainLabel(QString::fromStdString(look.caption), kitFont(11));
     QPalette secondary = caption->palette();
     secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
+    // Inside a button a label draws in the button text colour.
+    secondary.setColor(QPalette::ButtonText, secondary.color(QPalette::WindowText));
     caption->setPalette(secondary);
     texts->addWidget(caption);
     row->addLayout(texts, 1);
