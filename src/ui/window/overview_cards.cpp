@@ -12,6 +12,7 @@
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/window/hover_lift.h"
+#include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
 
 #include <QContextMenuEvent>
@@ -42,40 +43,13 @@ QLabel* textLabel(const QString& text, QFont font, const QPalette& palette,
     return label;
 }
 
-// A symbol centred on a tinted circle or rounded square.
-class SymbolBadge : public QWidget {
-  public:
-    SymbolBadge(std::string symbol, double pointSize, NamedColor tint, double side, double cornerRadius)
-        : tint_(tint), cornerRadius_(cornerRadius) {
-        setFixedSize(static_cast<int>(side), static_cast<int>(side));
-        auto* symbolView = new SymbolView(std::move(symbol), pointSize, tint, this);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(symbolView, 0, Qt::AlignCenter);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(resolveColor(tint_, palette()), 0.14));
-        painter.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-    }
-
-  private:
-    NamedColor tint_;
-    double cornerRadius_;
-};
-
 // Wraps content in the card background and lifts it on hover.
-QWidget* liftedCard(QWidget* owner, QWidget* content, double padding) {
+void liftedCard(QWidget* owner, QWidget* content, double padding) {
     auto* frame = card(content, padding, 16);
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     HoverLift::apply(frame);
-    return frame;
 }
 
 } // namespace
@@ -201,11 +175,7 @@ RunningCard::RunningCard(std::shared_ptr<PortStore> store, RowEntry entry, std::
     }
     column->addLayout(footer);
 
-    auto* frame = card(content, 14, 16);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
-    HoverLift::apply(frame);
+    liftedCard(this, content, 14);
     setToolTip(QString::fromStdString(rowTooltip(port)));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QString::fromStdString(text.title));

@@ -11,12 +11,12 @@
 #include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/sites_model.h"
+#include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,28 +24,6 @@
 namespace quaymark {
 
 namespace {
-
-class TintedSquare : public QWidget {
-  public:
-    TintedSquare(std::string symbol, NamedColor tint) : tint_(tint) {
-        setFixedSize(32, 32);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SymbolView(std::move(symbol), 13, tint), 0, Qt::AlignCenter);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(resolveColor(tint_, palette()), 0.14));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-
-  private:
-    NamedColor tint_;
-};
 
 // One line, cut with an ellipsis at whatever width it is given; never taller.
 class ElidedLabel : public QLabel {
@@ -87,7 +65,8 @@ SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new TintedSquare(look.symbol, look.secured ? NamedColor::green : NamedColor::teal));
+    row->addWidget(
+        new SymbolBadge(look.symbol, 13, look.secured ? NamedColor::green : NamedColor::teal, 32, 8));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* domain = new ElidedLabel(QString::fromStdString(site_.domain));

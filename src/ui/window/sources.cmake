@@ -23,5 +23,6 @@ quaymark_ui_sources(
   page_header.cpp
   sidebar_view.cpp
   sites_page.cpp
+  symbol_badge.cpp
   symbol_view.cpp
 )
