@@ -1,4 +1,6 @@
 #include "store/store_fixture.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/port_pill.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/main_view_model.h"
@@ -72,6 +74,23 @@ TEST_F(Pages, TheOverviewFollowsTheStoreWithTwelveCardsAndSixEvents) {
 
     QTest::mouseClick(cards.front(), Qt::LeftButton);
     EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
+}
+
+TEST_F(Pages, OnlyWebCardsHaveTheBrowserButtonAndEveryCardShowsAtMostThreePills) {
+    const std::vector<std::tuple<bool, size_t, int>> cases = {{true, 5, 1}, {false, 2, 0}};
+    for (const auto& [isWeb, ports, buttons] : cases) {
+        RowEntry entry;
+        entry.port = devPort(10, 3000);
+        for (size_t i = 1; i < ports; ++i)
+            entry.otherPorts.push_back(static_cast<int64_t>(3000 + i));
+        entry.isWeb = isWeb;
+        RunningCard card(store, entry, [] {});
+        const auto pills = card.findChildren<PortPill*>();
+        EXPECT_EQ(static_cast<size_t>(pills.size()), std::min<size_t>(ports, 3)) << isWeb;
+        EXPECT_TRUE(pills.front()->isProminent());
+        EXPECT_EQ(card.findChildren<IconButton*>().size(), buttons) << isWeb;
+        EXPECT_FALSE(card.toolTip().isEmpty());
+    }
 }
 
 TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatCallTheOpener) {
