@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+namespace quaymark {
+
+// Cells in as many columns as fit the width, each between the minimum and maximum width, filled
+// row by row and centred; the grid's height follows its width.
+class AdaptiveGrid : public QWidget {
+    Q_OBJECT
+  public:
+    AdaptiveGrid(double minWidth, double maxWidth, double spacing, double rowSpacing,
+                 QWidget* parent = nullptr);
+    void addCell(QWidget* cell);
+    int columnCount() const { return columns_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    int layoutCells(int width, bool place);
+
+    double minWidth_, maxWidth_, spacing_, rowSpacing_;
+    std::vector<QWidget*> cells_;
+    int columns_ = 1;
+};
+
+} // namespace quaymark

@@ -1,0 +1,155 @@
+#include "ui/window/sites_page.h"
+
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/window/adaptive_grid.h"
+#include "ui/window/appear_in.h"
+#include "ui/window/empty_page.h"
+#include "ui/window/hover_lift.h"
+#include "ui/window/main_view_model.h"
+#include "ui/window/page_factory.h"
+#include "ui/window/page_header.h"
+#include "ui/window/sites_model.h"
+#include "ui/window/symbol_badge.h"
+#include "ui/window/symbol_view.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+namespace {
+
+// One line, cut with an ellipsis at whatever width it is given; never taller.
+class ElidedLabel : public QLabel {
+  public:
+    explicit ElidedLabel(QString text) : full_(std::move(text)) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setText(full_);
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+    }
+
+  private:
+    QString full_;
+};
+
+QLabel* plainLabel(const QString& text, QFont font) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+void openInDefaultBrowser(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
+    : QAbstractButton(parent), site_(std::move(site)) {
+    const SiteCardLook look = siteCardLook(site_);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(
+        new SymbolBadge(look.symbol, 13, look.secured ? NamedColor::green : NamedColor::teal, 32, 8));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* domain = new ElidedLabel(QString::fromStdString(site_.domain));
+    domain->setFont(kitFont(13, QFont::DemiBold));
+    texts->addWidget(domain);
+    auto* caption = plainLabel(QString::fromStdString(look.caption), kitFont(11));
+    QPalette secondary = caption->palette();
+    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
+    // Inside a button a label draws in the button text colour.
+    secondary.setColor(QPalette::ButtonText, secondary.color(QPalette::WindowText));
+    caption->setPalette(secondary);
+    texts->addWidget(caption);
+    row->addLayout(texts, 1);
+    row->addWidget(new SymbolView("arrow.up.right", 11, NamedColor::tertiary));
+    for (QWidget* child : content->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* frame = card(content, 12, 14);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    HoverLift::apply(this);
+    setToolTip(QString::fromStdString(look.help));
+    setAccessibleName(QString::fromStdString(site_.domain));
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this, opener = std::move(opener)] {
+        if (opener) opener(site_.url);
+    });
+}
+
+QSize SiteCard::sizeHint() const {
+    return layout()->sizeHint();
+}
+
+SitesPage::SitesPage(std::shared_ptr<MainViewModel> model, UrlOpener opener, bool entrance, QWidget* parent)
+    : QStackedWidget(parent), model_(std::move(model)), opener_(std::move(opener)), entrance_(entrance) {
+    subscriptions_.push_back(model_->sites.observe([this] { rebuild(); }));
+    rebuild();
+}
+
+void SitesPage::rebuild() {
+    while (QWidget* old = currentWidget()) {
+        removeWidget(old);
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    const std::vector<LocalSites::Site>& sites = model_->sites.get();
+    if (sites.empty()) {
+        addWidget(
+            new EmptyPage("safari", "No local sites", "Laravel Herd and Valet sites (.test) appear here."));
+        return;
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(28, 28, 28, 28);
+    stack->setSpacing(20);
+    stack->addWidget(new PageHeader("Sites", QString::fromStdString(sitesSubtitle(sites.size()))));
+    auto* grid = new AdaptiveGrid(230, 340, 12, 12);
+    grid->setObjectName("sitesGrid");
+    int order = 0;
+    for (const LocalSites::Site& site : sites) {
+        auto* wrapper = new QWidget;
+        auto* wrap = new QVBoxLayout(wrapper);
+        wrap->setContentsMargins(0, 0, 0, 0);
+        wrap->addWidget(new SiteCard(site, opener_));
+        if (entrance_) AppearIn::apply(wrapper, order);
+        ++order;
+        grid->addCell(wrapper);
+    }
+    stack->addWidget(grid);
+    stack->addStretch(1);
+    scroll->setWidget(content);
+    addWidget(scroll);
+}
+
+void installSitesPage() {
+    PageFactories::set(PageKind::sites,
+                       [](std::shared_ptr<MainViewModel> model) { return new SitesPage(model); });
+}
+
+} // namespace quaymark

@@ -1,0 +1,108 @@
+// The Overview and Sites pages, empty and full.
+
+#include "gallery.h"
+
+#include "async/manual_executor.h"
+#include "store/fixture_store.h"
+#include "ui/window/main_view_model.h"
+#include "ui/window/overview_page.h"
+#include "ui/window/sites_page.h"
+
+#include <QDateTime>
+#include <QVBoxLayout>
+
+namespace quaymark::gallery {
+
+namespace {
+
+// Keeps the fixture store and its executor alive as long as the page.
+struct OverviewHolder : QObject {
+    ManualExecutor executor;
+    FixtureStore fixture{executor, executor.clock()};
+    ~OverviewHolder() override { executor.runReady(); }
+};
+
+ListeningPort devServer(int32_t pid, int64_t number, std::string command, std::string cwd,
+                        bool exposed = false) {
+    ListeningPort p;
+    p.pid = pid;
+    p.port = number;
+    p.command = std::move(command);
+    p.cwd = std::move(cwd);
+    p.isExposed = exposed;
+    return p;
+}
+
+Date at(int hour, int minute) {
+    // Local time, so the greeting is the same wherever the gallery runs.
+    return Date(
+        std::chrono::milliseconds(QDateTime(QDate(2026, 5, 4), QTime(hour, minute)).toMSecsSinceEpoch()));
+}
+
+QWidget* framed(QWidget* page, OverviewHolder* holder, QSize size) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(size);
+    holder->setParent(frame);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    return frame;
+}
+
+QWidget* overviewPage(bool full) {
+    auto* holder = new OverviewHolder;
+    holder->executor.clock().set(at(9, 30));
+    FixtureStore& fixture = holder->fixture;
+    if (full) {
+        fixture.setPorts({
+            devServer(4101, 3000, "node", "/home/dev/shop"),
+            devServer(4101, 3001, "node", "/home/dev/shop"),
+            devServer(4202, 5173, "vite", "/home/dev/blog", true),
+            devServer(4303, 5432, "postgres", "/"),
+            devServer(4404, 6379, "redis-server", "/"),
+            devServer(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
+        });
+        fixture.setHealth({{"4101:3000", Health::responding(200)}, {"4202:5173", Health::serverError(500)}});
+        Stack shop;
+        shop.name = "shop";
+        shop.commands = {{"npm run dev", "/home/dev/shop"}};
+        fixture.setStacks({shop});
+        std::vector<PortEvent> events;
+        const std::vector<std::tuple<int, int64_t, std::string, bool>> rows = {
+            {2, 5173, "vite", true}, {40, 8080, "python3", false}, {190, 3000, "node", true}};
+        for (const auto& [minutes, number, name, started] : rows) {
+            PortEvent event;
+            event.date = at(9, 30) - std::chrono::minutes(minutes);
+            event.port = number;
+            event.otherPorts = std::vector<int64_t>{};
+            event.name = name;
+            event.started = started;
+            events.push_back(event);
+        }
+        fixture.store()->events = events;
+    }
+    auto model = MainViewModel::create(fixture.store(), false);
+    return framed(new OverviewPage(model, false), holder, {900, 760});
+}
+
+QWidget* sitesPage(bool full) {
+    auto* holder = new OverviewHolder;
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    if (full)
+        model->sites = {{"blog.test", "https://blog.test"},
+                        {"shop.test", "http://shop.test"},
+                        {"a-very-long-parked-folder-name-for-a-client.test",
+                         "https://a-very-long-parked-folder-name-for-a-client.test"}};
+    return framed(new SitesPage(
+                      model, [](const std::string&) {}, false),
+                  holder, {800, 500});
+}
+
+const Registration overviewEmpty{"overview-empty", [] { return overviewPage(false); }};
+const Registration overviewFull{"overview-full", [] { return overviewPage(true); }};
+const Registration sitesEmpty{"sites-empty", [] { return sitesPage(false); }};
+const Registration sitesFull{"sites-full", [] { return sitesPage(true); }};
+
+} // namespace
+
+} // namespace quaymark::gallery
