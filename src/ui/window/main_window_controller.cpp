@@ -25,6 +25,8 @@ MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<P
 
 MainWindowController::~MainWindowController() {
     saveFrame();
+    // The window's children are removed as it goes, which this filter must no longer see.
+    if (window_) window_->removeEventFilter(this);
     delete window_;
 }
 
