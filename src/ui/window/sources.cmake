@@ -5,6 +5,7 @@ quaymark_core_sources(
   appear_in_model.cpp
   error_banner_model.cpp
   main_view_model.cpp
+  new_stack_model.cpp
   palette_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
