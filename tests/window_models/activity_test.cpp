@@ -40,6 +40,30 @@ TEST(SessionDuration, RunningRunsEndNowAndUnknownEndsGiveADash) {
     EXPECT_EQ(ActivityPage::sessionDuration(noEnd, start + 1h), "—");
 }
 
+TEST(ActivityTexts, TimeRangeSummaryCountsAndGrouping) {
+    const CalendarSettings berlin{"Europe/Berlin", "en_US"};
+    const Date nine(1'700'000'000s); // 22:13:20 UTC, 23:13 in Berlin
+    const auto range = [&](std::optional<Date> start, std::optional<Date> end, bool running) {
+        PortSession s;
+        s.start = start;
+        s.end = end;
+        s.isRunning = running;
+        return ActivityPage::sessionTimeRange(s, berlin);
+    };
+    // ICU puts a narrow no-break space before "PM".
+    EXPECT_EQ(range(nine, nine + 1h, false), "11:13\u202fPM – 12:13\u202fAM");
+    EXPECT_EQ(range(nine, std::nullopt, true), "11:13\u202fPM – now");
+    EXPECT_EQ(range(std::nullopt, nine, false), "… – 11:13\u202fPM");
+    EXPECT_EQ(range(nine, std::nullopt, false), "11:13\u202fPM – …");
+
+    EXPECT_EQ(ActivityPage::summary(1, 1), "1 runs from the last 1 starts and stops.");
+    EXPECT_EQ(ActivityPage::runCount(1), "1 run");
+    EXPECT_EQ(ActivityPage::runCount(0), "0 runs");
+    EXPECT_EQ(ActivityPage::rawValue(ActivityPage::Grouping::port), "By Port");
+    EXPECT_EQ(ActivityPage::groupingFromRawValue("By Process"), ActivityPage::Grouping::process);
+    EXPECT_EQ(ActivityPage::groupingFromRawValue("by port"), std::nullopt);
+}
+
 } // namespace
 
 } // namespace quaymark

@@ -1,7 +1,13 @@
 #include "ui/window/activity_model.h"
 
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 namespace quaymark::ActivityPage {
 
@@ -18,6 +24,44 @@ std::string sessionDuration(const PortSession& session, Date now) {
     if (h > 0) text = std::to_string(h) + "h";
     if (m > 0) text += (text.empty() ? "" : " ") + std::to_string(m) + "m";
     return text;
+}
+
+std::string_view rawValue(Grouping grouping) {
+    return grouping == Grouping::process ? "By Process" : "By Port";
+}
+
+std::optional<Grouping> groupingFromRawValue(std::string_view text) {
+    if (text == "By Process") return Grouping::process;
+    if (text == "By Port") return Grouping::port;
+    return std::nullopt;
+}
+
+std::string summary(std::size_t runs, std::size_t events) {
+    return std::to_string(runs) + " runs from the last " + std::to_string(events) + " starts and stops.";
+}
+
+std::string runCount(std::size_t runs) {
+    return std::to_string(runs) + (runs == 1 ? " run" : " runs");
+}
+
+std::string sessionTimeRange(const PortSession& session, const CalendarSettings& settings) {
+    const icu::Locale locale(settings.locale.c_str());
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+    if (format)
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(settings.timeZone)));
+    const auto time = [&](const std::optional<Date>& date) -> std::string {
+        if (!date) return "…";
+        if (!format) return "…";
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(date->time_since_epoch()).count();
+        icu::UnicodeString text;
+        format->format(static_cast<UDate>(ms), text);
+        std::string out;
+        text.toUTF8String(out);
+        return out;
+    };
+    return time(session.start) + " – " + (session.isRunning ? std::string("now") : time(session.end));
 }
 
 } // namespace quaymark::ActivityPage
