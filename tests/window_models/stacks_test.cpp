@@ -50,7 +50,7 @@ TEST(StackCard, RunningCountsFollowExactArgsAndFolder) {
         {{"", "/home/dev/shop"}, false},
     };
     for (const auto& c : cases) {
-        const auto card = StacksPage::card(stack({c.command}), running, "/home/dev");
+        const auto card = StacksModel::card(stack({c.command}), running, "/home/dev");
         EXPECT_EQ(card.rows.at(0).running, c.running) << c.command.args << " in " << c.command.cwd;
         EXPECT_EQ(card.running, c.running ? 1 : 0);
     }
@@ -73,7 +73,7 @@ TEST(StackCard, RunningLineRingAndStartButton) {
         {{{"a", "/p"}, {"a", "/p"}}, "2 of 2 running", 1.0, "Running", false},
     };
     for (const auto& c : cases) {
-        const auto card = StacksPage::card(stack(c.commands), running, "/home/dev");
+        const auto card = StacksModel::card(stack(c.commands), running, "/home/dev");
         EXPECT_EQ(card.runningLine, c.line);
         EXPECT_DOUBLE_EQ(card.ring, c.ring) << c.line;
         EXPECT_EQ(card.startLabel, c.label) << c.line;
@@ -82,8 +82,8 @@ TEST(StackCard, RunningLineRingAndStartButton) {
 }
 
 TEST(StackCard, FolderLineIsTheFirstCommandsFolderWithHomeAsTilde) {
-    EXPECT_EQ(StacksPage::card(stack({}), {}, "/home/dev").folderLine, std::nullopt);
-    EXPECT_EQ(StacksPage::card(stack({{"a", "/home/dev/shop"}, {"b", "/srv"}}), {}, "/home/dev").folderLine,
+    EXPECT_EQ(StacksModel::card(stack({}), {}, "/home/dev").folderLine, std::nullopt);
+    EXPECT_EQ(StacksModel::card(stack({{"a", "/home/dev/shop"}, {"b", "/srv"}}), {}, "/home/dev").folderLine,
               "~/shop");
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"/home/dev", "/home/dev", "~"},
@@ -94,14 +94,14 @@ TEST(StackCard, FolderLineIsTheFirstCommandsFolderWithHomeAsTilde) {
         {"", "/home/dev", ""},
     };
     for (const auto& [path, home, expected] : cases)
-        EXPECT_EQ(StacksPage::abbreviateHome(path, home), expected) << path << " under " << home;
+        EXPECT_EQ(StacksModel::abbreviateHome(path, home), expected) << path << " under " << home;
 }
 
 TEST(StackQuickRow, CommandCountAndStartHelp) {
-    EXPECT_EQ(StacksPage::commandCount(0), "0 commands");
-    EXPECT_EQ(StacksPage::commandCount(1), "1 command");
-    EXPECT_EQ(StacksPage::commandCount(2), "2 commands");
-    EXPECT_EQ(StacksPage::startHelp(stack({})), "Start shop");
+    EXPECT_EQ(StacksModel::commandCount(0), "0 commands");
+    EXPECT_EQ(StacksModel::commandCount(1), "1 command");
+    EXPECT_EQ(StacksModel::commandCount(2), "2 commands");
+    EXPECT_EQ(StacksModel::startHelp(stack({})), "Start shop");
 }
 
 struct TwoPress : ::testing::Test {

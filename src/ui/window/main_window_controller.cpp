@@ -5,6 +5,7 @@
 #include "store/port_store.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
+#include "ui/window/stacks_page.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -50,6 +51,7 @@ void MainWindowController::makeWindow() {
     // Read once per process: the window is built only once.
     const bool seen = defaults_ && defaults_->boolean(kWelcomeKey).value_or(false);
     model_ = MainViewModel::create(store_, !seen);
+    installStacksPage();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
         store_, model_, [this] { return hotKeyDisplay(); },

@@ -19,8 +19,10 @@ quaymark_ui_sources(
   hover_lift.cpp
   main_window.cpp
   main_window_controller.cpp
+  new_stack_sheet.cpp
   page_factory.cpp
   page_header.cpp
   sidebar_view.cpp
+  stacks_page.cpp
   symbol_view.cpp
 )

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quaymark::StacksPage {
+namespace quaymark::StacksModel {
 
 Card card(const Stack& stack, const std::unordered_set<Stack::Command>& running, std::string_view home) {
     Card c;
@@ -40,4 +40,4 @@ std::string abbreviateHome(std::string_view path, std::string_view home) {
     return std::string(path);
 }
 
-} // namespace quaymark::StacksPage
+} // namespace quaymark::StacksModel

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace quaymark::StacksPage {
+namespace quaymark::StacksModel {
 
 inline constexpr const char* kTitle = "Stacks";
 inline constexpr const char* kSubtitle = "Start a whole project — server, queue, Vite — in one click.";
@@ -55,4 +55,4 @@ std::string startHelp(const Stack& stack);
 // The path with a leading home folder written as "~".
 std::string abbreviateHome(std::string_view path, std::string_view home);
 
-} // namespace quaymark::StacksPage
+} // namespace quaymark::StacksModel
