@@ -63,7 +63,7 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     custom_->setPlaceholderText(NewStackModel::kCustomPlaceholder);
     add_ = new QPushButton(NewStackModel::kAdd, this);
     add_->setAutoDefault(false);
-    connect(custom_, &QLineEdit::textEdited, this, [this] { updateStates(); });
+    connect(custom_, &QLineEdit::textChanged, this, [this] { updateStates(); });
     custom_->installEventFilter(this);
     connect(add_, &QPushButton::clicked, this, [this] { addCustom(); });
     customRow->addWidget(custom_);
@@ -71,7 +71,10 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     column->addLayout(customRow);
 
     auto* footer = new QHBoxLayout;
-    footer->addWidget(plainLabel(NewStackModel::kNote, this), 1);
+    auto* note = plainLabel(NewStackModel::kNote, this);
+    note->setWordWrap(true);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    footer->addWidget(note, 1);
     auto* cancel = new QPushButton(NewStackModel::kCancel, this);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, [this] { model_.cancel(); });

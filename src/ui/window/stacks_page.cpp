@@ -156,7 +156,6 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     emptyColumn->setSpacing(14);
     auto* emptyPage =
         new EmptyPage(StacksModel::kEmptySymbol, StacksModel::kEmptyTitle, StacksModel::kEmptyMessage, empty);
-    emptyPage->setMaximumHeight(260);
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(emptyPage);
     auto* emptyButton = new QPushButton(StacksModel::kNewFromFolder, empty);
