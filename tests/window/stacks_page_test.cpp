@@ -1,6 +1,7 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "support/temp_dir.h"
+#include "ui/kit/widgets/icon_button.h"
 #include "ui/window/new_stack_sheet.h"
 #include "ui/window/stacks_page.h"
 
@@ -87,6 +88,15 @@ TEST_F(StacksPageTest, ASheetForAProjectFolderCreatesAStackThatAppearsOnThePage)
     const auto& stack = fixture->stacks.get().at(0);
     EXPECT_EQ(stack.name, dir.path().filename().string());
     EXPECT_EQ(stack.commands.back(), (Stack::Command{"npm run worker", dir.path().string()}));
+}
+
+TEST_F(StacksPageTest, QuickRowCountsCommandsAndNamesItsStartButton) {
+    Stack one;
+    one.name = "api";
+    one.commands = {{"npm start", "/srv/api"}};
+    StackQuickRow row(fixture.store(), one);
+    EXPECT_EQ(row.countLine(), "1 command");
+    EXPECT_EQ(row.startButton()->accessibleName(), "Start api");
 }
 
 } // namespace

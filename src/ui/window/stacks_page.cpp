@@ -4,6 +4,7 @@
 #include "store/port_store.h"
 #include "store/stack_rules.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/new_stack_sheet.h"
@@ -145,6 +146,35 @@ QString StackCard::runningLine() const {
 
 void StackCard::deleteTapped() {
     if (confirmDelete_.press()) store_->deleteStack(stack_.id);
+}
+
+StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* name = plainLabel(this);
+    name->setText(QString::fromStdString(stack.name));
+    QFont bold = name->font();
+    bold.setWeight(QFont::DemiBold);
+    name->setFont(bold);
+    count_ = plainLabel(this);
+    count_->setText(QString::fromStdString(StacksModel::commandCount(stack.commands.size())));
+    count_->setForegroundRole(QPalette::PlaceholderText);
+    texts->addWidget(name);
+    texts->addWidget(count_);
+    row->addLayout(texts);
+    row->addStretch(1);
+    start_ = new IconButton(
+        QString::fromStdString(StacksModel::startHelp(stack)), StacksModel::kStartSymbol, NamedColor::accent,
+        [store, stack] { store->start(store->startStack(stack)); }, this);
+    row->addWidget(start_);
+}
+
+QString StackQuickRow::countLine() const {
+    return count_->text();
 }
 
 StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)

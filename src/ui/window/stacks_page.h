@@ -49,6 +49,21 @@ class StackCard : public QWidget {
     QPushButton* delete_;
 };
 
+// A compact stack row with a start button, for the Overview. Shows no running state.
+class StackQuickRow : public QWidget {
+    Q_OBJECT
+  public:
+    StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent = nullptr);
+    QString countLine() const;
+    class IconButton* startButton() const {
+        return start_;
+    }
+
+  private:
+    QLabel* count_;
+    class IconButton* start_;
+};
+
 // The Stacks page: "No stacks yet" with its button, or the header over a grid of stack cards that
 // follows every scan.
 class StacksPage : public QWidget {
