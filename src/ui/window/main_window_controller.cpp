@@ -5,6 +5,7 @@
 #include "store/port_store.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
+#include "ui/window/palette_view.h"
 #include "ui/window/stacks_page.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ void MainWindowController::makeWindow() {
     const bool seen = defaults_ && defaults_->boolean(kWelcomeKey).value_or(false);
     model_ = MainViewModel::create(store_, !seen);
     installStacksPage();
+    installCommandPalette();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
         store_, model_, [this] { return hotKeyDisplay(); },

@@ -22,6 +22,7 @@ quaymark_ui_sources(
   new_stack_sheet.cpp
   page_factory.cpp
   page_header.cpp
+  palette_view.cpp
   sidebar_view.cpp
   stacks_page.cpp
   symbol_view.cpp
