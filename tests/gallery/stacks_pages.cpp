@@ -4,7 +4,9 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "ui/window/main_view_model.h"
 #include "ui/window/new_stack_sheet.h"
+#include "ui/window/palette_view.h"
 #include "ui/window/stacks_page.h"
 
 #include <QLineEdit>
@@ -50,6 +52,27 @@ QWidget* sheetPage() {
     return sheet;
 }
 
+QWidget* palettePage(std::string query) {
+    auto* holder = new StacksHolder;
+    ListeningPort api;
+    api.pid = 4101;
+    api.port = 3000;
+    api.command = "node";
+    api.cwd = "/home/dev/api";
+    holder->fixture.setPorts({api});
+    Stack shop;
+    shop.name = "shop";
+    holder->fixture.setStacks({shop});
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    auto* view = new PaletteView(model);
+    holder->setParent(view);
+    view->searchField()->setText(QString::fromStdString(query));
+    return view;
+}
+
+const Registration paletteAll{"palette-empty-query", [] { return palettePage(""); }};
+const Registration paletteQuery{"palette-query", [] { return palettePage("kill 3000"); }};
+const Registration paletteNone{"palette-no-match", [] { return palettePage("zzz"); }};
 const Registration stacksEmpty{"stacks-empty", [] { return stacksPage(false); }};
 const Registration stacksCards{"stacks-cards", [] { return stacksPage(true); }};
 const Registration newStack{"new-stack-sheet", sheetPage};
