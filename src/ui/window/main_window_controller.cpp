@@ -6,7 +6,9 @@
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/overview_page.h"
+#include "ui/window/palette_view.h"
 #include "ui/window/sites_page.h"
+#include "ui/window/stacks_page.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,6 +58,8 @@ void MainWindowController::makeWindow() {
     model_ = MainViewModel::create(store_, !seen);
     installOverviewPage();
     installSitesPage();
+    installStacksPage();
+    installCommandPalette();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
         store_, model_, [this] { return hotKeyDisplay(); },

@@ -1,32 +1,40 @@
 # The main window. Models (*_model.cpp) and other pure logic go to core; widgets to the UI
 # module. Add each new file by name.
 quaymark_core_sources(
+  activity_model.cpp
   appear_in_model.cpp
   error_banner_model.cpp
   main_view_model.cpp
+  new_stack_model.cpp
   overview_model.cpp
+  palette_model.cpp
   port_badges_model.cpp
   ports_page_model.cpp
-  sites_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
+  sites_model.cpp
+  stacks_model.cpp
+  two_press_model.cpp
   web_preview_model.cpp
 )
 quaymark_ui_sources(
+  adaptive_grid.cpp
   appear_in.cpp
   empty_page.cpp
   error_banner_view.cpp
-  adaptive_grid.cpp
   hover_lift.cpp
   main_window.cpp
   main_window_controller.cpp
+  new_stack_sheet.cpp
   overview_cards.cpp
   overview_page.cpp
   page_factory.cpp
   page_header.cpp
+  palette_view.cpp
   ports_view.cpp
   sidebar_view.cpp
   sites_page.cpp
+  stacks_page.cpp
   symbol_badge.cpp
   symbol_view.cpp
   web_preview_image.cpp

@@ -1,0 +1,67 @@
+#include "ui/window/activity_model.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace quaymark::ActivityPage {
+
+std::string sessionDuration(const PortSession& session, Date now) {
+    if (!session.start) return kUnknownDuration;
+    const std::optional<Date> end = session.isRunning ? std::optional<Date>(now) : session.end;
+    if (!end) return kUnknownDuration;
+    const double seconds = std::chrono::duration<double>(*end - *session.start).count();
+    if (seconds < 60) return "<1m";
+    // Whole minutes; hours never roll over into days.
+    const auto minutes = static_cast<long long>(std::llround(seconds / 60));
+    const long long h = minutes / 60, m = minutes % 60;
+    std::string text;
+    if (h > 0) text = std::to_string(h) + "h";
+    if (m > 0) text += (text.empty() ? "" : " ") + std::to_string(m) + "m";
+    return text;
+}
+
+std::string_view rawValue(Grouping grouping) {
+    return grouping == Grouping::process ? "By Process" : "By Port";
+}
+
+std::optional<Grouping> groupingFromRawValue(std::string_view text) {
+    if (text == "By Process") return Grouping::process;
+    if (text == "By Port") return Grouping::port;
+    return std::nullopt;
+}
+
+std::string summary(std::size_t runs, std::size_t events) {
+    return std::to_string(runs) + " runs from the last " + std::to_string(events) + " starts and stops.";
+}
+
+std::string runCount(std::size_t runs) {
+    return std::to_string(runs) + (runs == 1 ? " run" : " runs");
+}
+
+std::string sessionTimeRange(const PortSession& session, const CalendarSettings& settings) {
+    const icu::Locale locale(settings.locale.c_str());
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+    if (format)
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(settings.timeZone)));
+    const auto time = [&](const std::optional<Date>& date) -> std::string {
+        if (!date) return "…";
+        if (!format) return "…";
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(date->time_since_epoch()).count();
+        icu::UnicodeString text;
+        format->format(static_cast<UDate>(ms), text);
+        std::string out;
+        text.toUTF8String(out);
+        return out;
+    };
+    return time(session.start) + " – " + (session.isRunning ? std::string("now") : time(session.end));
+}
+
+} // namespace quaymark::ActivityPage

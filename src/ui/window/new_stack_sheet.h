@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/window/new_stack_model.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QLabel;
+
+namespace quaymark {
+
+// The sheet that makes a stack from a project folder: the detected commands as checkboxes, a
+// field for more, and Create Stack for the checked ones.
+class NewStackSheet : public QDialog {
+    Q_OBJECT
+  public:
+    NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::path folder, QWidget* parent = nullptr);
+
+    // The modal folder chooser; nothing when it was cancelled.
+    static std::optional<std::filesystem::path> chooseFolder(QWidget* parent);
+
+    NewStackModel& model() { return model_; }
+    QPushButton* createButton() const { return create_; }
+    QLineEdit* customField() const { return custom_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void rebuildRows();
+    void addCustom();
+    void updateStates();
+
+    NewStackModel model_;
+    QLabel* label_;
+    QVBoxLayout* rows_;
+    QLineEdit* name_;
+    QLineEdit* custom_;
+    QPushButton* add_;
+    QPushButton* create_;
+};
+
+} // namespace quaymark

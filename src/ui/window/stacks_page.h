@@ -1,0 +1,95 @@
+#pragma once
+
+#include "async/observed.h"
+#include "store/stack.h"
+#include "ui/window/two_press_model.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace quaymark {
+
+class PortStore;
+
+// One stack: its ring and running line, the start button, its commands with their running marks
+// and the two-press delete.
+class StackCard : public QWidget {
+    Q_OBJECT
+  public:
+    StackCard(std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
+    void display(const Stack& stack, const std::unordered_set<Stack::Command>& running);
+
+    QString runningLine() const;
+    QPushButton* startButton() const { return start_; }
+    QPushButton* deleteButton() const { return delete_; }
+
+  private:
+    void deleteTapped();
+
+    std::shared_ptr<PortStore> store_;
+    Stack stack_;
+    TwoPressModel confirmDelete_;
+    class StackRing* ring_;
+    QLabel* name_;
+    QLabel* line_;
+    QPushButton* start_;
+    QWidget* commands_;
+    QVBoxLayout* commandRows_;
+    QLabel* folder_;
+    QPushButton* delete_;
+};
+
+// A compact stack row with a start button, for the Overview. Shows no running state.
+class StackQuickRow : public QWidget {
+    Q_OBJECT
+  public:
+    StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent = nullptr);
+    QString countLine() const;
+    class IconButton* startButton() const {
+        return start_;
+    }
+
+  private:
+    QLabel* count_;
+    class IconButton* start_;
+};
+
+// The Stacks page: "No stacks yet" with its button, or the header over a grid of stack cards that
+// follows every scan.
+class StacksPage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit StacksPage(std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
+    std::vector<StackCard*> cards() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void refresh();
+    void layOut();
+    void newFromFolder();
+
+    std::shared_ptr<PortStore> store_;
+    QStackedLayout* modes_;
+    QGridLayout* grid_;
+    std::map<UUID, StackCard*> cards_;
+    std::vector<StackCard*> order_;
+    int columns_ = 0;
+    std::vector<Subscription> subscriptions_;
+};
+
+// Puts the Stacks page into the main window.
+void installStacksPage();
+
+} // namespace quaymark

@@ -1,0 +1,104 @@
+#include "async/manual_executor.h"
+#include "store/fixture_store.h"
+#include "support/temp_dir.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/window/new_stack_sheet.h"
+#include "ui/window/stacks_page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct StacksPageTest : ::testing::Test {
+    ManualExecutor executor;
+    FixtureStore fixture{executor, executor.clock()};
+
+    static ListeningPort running(std::string args, std::string cwd) {
+        ListeningPort p;
+        p.pid = 10;
+        p.port = 3000;
+        p.command = "node";
+        p.args = std::move(args);
+        p.cwd = std::move(cwd);
+        return p;
+    }
+};
+
+TEST_F(StacksPageTest, CardsFollowTheStacksAndTheScans) {
+    StacksPage page(fixture.store());
+    EXPECT_TRUE(page.cards().empty());
+    Stack shop;
+    shop.name = "shop";
+    shop.commands = {{"npm run dev", "/srv/shop"}, {"php artisan serve", "/srv/shop"}};
+    fixture.setStacks({shop});
+    ASSERT_EQ(page.cards().size(), 1u);
+    EXPECT_EQ(page.cards()[0]->runningLine(), "0 of 2 running");
+    fixture.setPorts({running("npm run dev", "/srv/shop"), running("php artisan serve", "/srv/shop")});
+    executor.settle();
+    ASSERT_EQ(page.cards().size(), 1u);
+    EXPECT_EQ(page.cards()[0]->runningLine(), "2 of 2 running");
+    EXPECT_EQ(page.cards()[0]->startButton()->text(), "Running");
+    EXPECT_FALSE(page.cards()[0]->startButton()->isEnabled());
+}
+
+TEST_F(StacksPageTest, DeleteNeedsTwoClicksWithinThreeSeconds) {
+    Stack shop;
+    shop.name = "shop";
+    fixture.setStacks({shop});
+    StacksPage page(fixture.store());
+    QPushButton* remove = page.cards().at(0)->deleteButton();
+    remove->click();
+    EXPECT_EQ(remove->text(), "Click to delete");
+    executor.advance(3s);
+    executor.runReady();
+    EXPECT_EQ(remove->text(), "Delete");
+    remove->click();
+    executor.advance(2s);
+    executor.runReady();
+    remove->click();
+    EXPECT_TRUE(fixture->stacks.get().empty());
+    EXPECT_TRUE(page.cards().empty());
+    executor.advance(3s); // the disarm of the gone card touches nothing
+    executor.runReady();
+}
+
+TEST_F(StacksPageTest, ASheetForAProjectFolderCreatesAStackThatAppearsOnThePage) {
+    StacksPage page(fixture.store());
+    test::TempDir dir;
+    dir.write("package.json", R"({"scripts": {"dev": "vite"}})");
+    NewStackSheet sheet(fixture.store(), dir.path());
+    // Return in the custom field adds the command and keeps the sheet open.
+    sheet.show();
+    QTest::keyClicks(sheet.customField(), "  npm run worker ");
+    QTest::keyClick(sheet.customField(), Qt::Key_Return);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(sheet.model().isSelected("npm run worker"));
+    ASSERT_TRUE(sheet.createButton()->isEnabled());
+    sheet.createButton()->click();
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_EQ(page.cards().size(), 1u);
+    const auto& stack = fixture->stacks.get().at(0);
+    EXPECT_EQ(stack.name, dir.path().filename().string());
+    EXPECT_EQ(stack.commands.back(), (Stack::Command{"npm run worker", dir.path().string()}));
+}
+
+TEST_F(StacksPageTest, QuickRowCountsCommandsAndNamesItsStartButton) {
+    Stack one;
+    one.name = "api";
+    one.commands = {{"npm start", "/srv/api"}};
+    StackQuickRow row(fixture.store(), one);
+    EXPECT_EQ(row.countLine(), "1 command");
+    EXPECT_EQ(row.startButton()->accessibleName(), "Start api");
+}
+
+} // namespace
+
+} // namespace quaymark
