@@ -5,7 +5,9 @@
 #include "ui/window/symbol_view.h"
 
 #include <QLabel>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quaymark {
 
@@ -19,7 +21,7 @@ EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QStr
     message_->setFont(kitFont(12.5));
     message_->setAlignment(Qt::AlignHCenter);
     message_->setWordWrap(true);
-    message_->setMaximumWidth(kMessageWidth);
+    fitMessage();
     QPalette secondary = message_->palette();
     secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
     message_->setPalette(secondary);
@@ -45,6 +47,15 @@ QString EmptyPage::message() const {
 void EmptyPage::setTexts(const QString& title, const QString& message) {
     title_->setText(title);
     message_->setText(message);
+    fitMessage();
+}
+
+void EmptyPage::fitMessage() {
+    // A wrapped label placed with an alignment gets its one-line size hint, which cuts off every
+    // line after the first; so it is given the width it wraps at and the height that needs.
+    const int width =
+        std::min(kMessageWidth, message_->fontMetrics().horizontalAdvance(message_->text()) + 2);
+    message_->setFixedSize(width, message_->heightForWidth(width));
 }
 
 void EmptyPage::showEvent(QShowEvent* event) {

@@ -29,6 +29,8 @@ class EmptyPage : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    void fitMessage();
+
     SymbolView* symbol_;
     QLabel* title_;
     QLabel* message_;
