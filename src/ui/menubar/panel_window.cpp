@@ -49,7 +49,8 @@ PanelWindow::PanelWindow(QWidget* content, bool wayland)
 PanelWindow::~PanelWindow() = default;
 
 QSize PanelWindow::contentSize() const {
-    return content_->sizeHint();
+    // The size the window's fixed-size layout gives it: the content's hint grown to its minimum.
+    return layout()->totalSizeHint();
 }
 
 void PanelWindow::setFrame(const QRect& frame) {
@@ -145,7 +146,7 @@ void PanelWindow::hideEvent(QHideEvent* event) {
 
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
-        onContentSize(content_->sizeHint());
+        onContentSize(contentSize());
     return QWidget::eventFilter(watched, event);
 }
 

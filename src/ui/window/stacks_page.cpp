@@ -253,8 +253,8 @@ void StacksPage::layOut() {
     const int columns = std::max(1, (width + 14) / (320 + 14));
     if (columns == columns_ && grid_->count() == static_cast<int>(order_.size())) return;
     columns_ = columns;
-    while (grid_->takeAt(0)) {
-    }
+    while (QLayoutItem* item = grid_->takeAt(0))
+        delete item; // the card stays; only its place in the grid goes
     for (std::size_t i = 0; i < order_.size(); ++i) {
         auto* framed = order_[i]->parentWidget() && qobject_cast<CardFrame*>(order_[i]->parentWidget())
                            ? order_[i]->parentWidget()
