@@ -9,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include <chrono>
 
@@ -29,7 +30,12 @@ AppearIn* AppearIn::apply(QWidget* item, int order) {
 AppearIn::AppearIn(QWidget* item, int order)
     : QObject(item), item_(item), order_(order),
       shown_(quaymark::AppearInModel::initialShown(monotonicNow())) {
-    if (!shown_ && !reduceMotion()) {
+    // Qt cannot paint a graphics effect inside another (a card's hover lift inside this fade): such
+    // an item is shown at once rather than drawn broken while it fades.
+    const auto children = item_->findChildren<QWidget*>();
+    const bool nestsEffect =
+        std::any_of(children.begin(), children.end(), [](QWidget* child) { return child->graphicsEffect(); });
+    if (!shown_ && !reduceMotion() && !nestsEffect) {
         effect_ = new QGraphicsOpacityEffect;
         effect_->setOpacity(0);
         item_->setGraphicsEffect(effect_);
