@@ -19,6 +19,7 @@ struct PortSpec {
     std::optional<std::string> hostApp = std::nullopt;
     std::optional<std::string> agent = std::nullopt;
     std::optional<Date> startedAt = std::nullopt;
+    ServiceManager serviceManager = ServiceManager::launchd;
 };
 
 inline ListeningPort makePort(PortSpec spec) {
@@ -33,6 +34,7 @@ inline ListeningPort makePort(PortSpec spec) {
     p.hostApp = std::move(spec.hostApp);
     p.agent = std::move(spec.agent);
     p.startedAt = spec.startedAt;
+    p.serviceManager = spec.serviceManager;
     return p;
 }
 

@@ -31,6 +31,9 @@ TEST(RowText, TitleAndSubtitle) {
          {.command = "redis-server", .service = "homebrew.mxcl.redis", .startedAt = kNow - 2h - 5min},
          {"redis", "Homebrew · up 2h 5m"}},
         {"other launchd label", {.command = "agentd", .service = "com.example.agent"}, {"agentd", "launchd"}},
+        {"systemd unit",
+         {.command = "postgres", .service = "postgresql.service", .serviceManager = ServiceManager::systemd},
+         {"postgres", "systemd"}},
         {"project folder, display name as kind",
          {.command = "node", .cwd = "/home/dev/shop"},
          {"shop", "node"}},
@@ -79,6 +82,8 @@ TEST(RowText, StopActionLabel) {
          "Stop service (brew services stop redis)"},
         {{.service = "sh.brew.mailpit"}, "Stop service (brew services stop mailpit)"},
         {{.service = "com.example.agent", .container = " · x"}, "Stop launchd service"},
+        {{.service = "redis-server.service", .serviceManager = ServiceManager::systemdUser},
+         "Stop systemd service"},
         {{.container = " · x"}, "Kill process"},
         {{.command = "node"}, "Kill process"},
     };

@@ -20,7 +20,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 // already say it all.
 std::string kindPart(const ListeningPort& port, const std::string& title) {
     if (port.brewServiceName()) return "Homebrew";
-    if (port.service) return "launchd";
+    if (port.service) return port.isSystemdService() ? "systemd" : "launchd";
     if (std::string name = port.displayName(); !sameIgnoringCase(name, title)) return name;
     if (std::string command = plainCommandName(port.command); !sameIgnoringCase(command, title))
         return command;
@@ -70,7 +70,7 @@ std::string rowTooltip(const ListeningPort& port) {
 std::string stopActionLabel(const ListeningPort& port) {
     if (auto name = port.containerName()) return "Stop container (docker stop " + *name + ")";
     if (auto name = port.brewServiceName()) return "Stop service (brew services stop " + *name + ")";
-    if (port.service) return "Stop launchd service";
+    if (port.service) return port.isSystemdService() ? "Stop systemd service" : "Stop launchd service";
     return "Kill process";
 }
 
