@@ -19,6 +19,8 @@ packages=(
   weston qt6-wayland
   # the fake D-Bus services of the tests (notifications, global shortcuts, the portal)
   python3-dbus python3-gi
+  # gdbus, for calling the running app's bus methods in the tests
+  libglib2.0-bin
 )
 
 missing=()
