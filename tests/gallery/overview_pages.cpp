@@ -1,6 +1,7 @@
 // The Overview and Sites pages, empty and full.
 
 #include "gallery.h"
+#include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
@@ -14,13 +15,6 @@
 namespace quaymark::gallery {
 
 namespace {
-
-// Keeps the fixture store and its executor alive as long as the page.
-struct OverviewHolder : QObject {
-    ManualExecutor executor;
-    FixtureStore fixture{executor, executor.clock()};
-    ~OverviewHolder() override { executor.runReady(); }
-};
 
 ListeningPort devServer(int32_t pid, int64_t number, std::string command, std::string cwd,
                         bool exposed = false) {
@@ -39,7 +33,7 @@ Date at(int hour, int minute) {
         std::chrono::milliseconds(QDateTime(QDate(2026, 5, 4), QTime(hour, minute)).toMSecsSinceEpoch()));
 }
 
-QWidget* framed(QWidget* page, OverviewHolder* holder, QSize size) {
+QWidget* framed(QWidget* page, StoreHolder* holder, QSize size) {
     auto* frame = new QWidget;
     frame->setFixedSize(size);
     holder->setParent(frame);
@@ -50,7 +44,7 @@ QWidget* framed(QWidget* page, OverviewHolder* holder, QSize size) {
 }
 
 QWidget* overviewPage(bool full) {
-    auto* holder = new OverviewHolder;
+    auto* holder = new StoreHolder;
     holder->executor.clock().set(at(9, 30));
     FixtureStore& fixture = holder->fixture;
     if (full) {
@@ -86,7 +80,7 @@ QWidget* overviewPage(bool full) {
 }
 
 QWidget* sitesPage(bool full) {
-    auto* holder = new OverviewHolder;
+    auto* holder = new StoreHolder;
     auto model = MainViewModel::create(holder->fixture.store(), false);
     if (full)
         model->sites = {{"blog.test", "https://blog.test"},

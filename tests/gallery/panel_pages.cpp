@@ -2,6 +2,7 @@
 // an armed and a copied row, a chip picked, a search, the error banner, stacks and recent activity.
 
 #include "gallery.h"
+#include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "async/task.h"
@@ -20,15 +21,6 @@
 namespace quaymark::gallery {
 
 namespace {
-
-ListeningPort port(int32_t pid, int64_t number, std::string command, std::string cwd) {
-    ListeningPort p;
-    p.pid = pid;
-    p.port = number;
-    p.command = std::move(command);
-    p.cwd = std::move(cwd);
-    return p;
-}
 
 // A store that has scanned these ports once. Stores live as long as the gallery: the panels
 // observe them.
@@ -70,48 +62,49 @@ QWidget* panels(std::vector<State> states) {
     return sheet;
 }
 
-const Registration panelEmpty{"panel-empty", [] {
-                                  return panels(
-                                      {{"No dev servers running", storeWith({})},
-                                       {"Nothing is listening", storeWith({}, true)},
-                                       {"A search that matches nothing",
-                                        storeWith({port(410, 3000, "node", "/home/dev/shop")}), "xyz"}});
-                              }};
-
-const Registration panelList{
-    "panel-list", [] {
-        return panels(
-            {{"Web, databases and other",
-              storeWith({port(410, 3000, "node", "/home/dev/shop"), port(410, 3001, "node", "/home/dev/shop"),
-                         port(522, 5173, "node", "/home/dev/blog"),
-                         port(610, 5432, "postgres", "/var/lib/postgresql"),
-                         port(611, 6379, "redis-server", "/var/lib/redis"),
-                         port(700, 5037, "adb", "/home/dev")})}});
+const Registration panelEmpty{
+    "panel-empty", [] {
+        return panels({{"No dev servers running", storeWith({})},
+                       {"Nothing is listening", storeWith({}, true)},
+                       {"A search that matches nothing",
+                        storeWith({galleryPort(410, 3000, "node", "/home/dev/shop")}), "xyz"}});
     }};
+
+const Registration panelList{"panel-list", [] {
+                                 return panels(
+                                     {{"Web, databases and other",
+                                       storeWith({galleryPort(410, 3000, "node", "/home/dev/shop"),
+                                                  galleryPort(410, 3001, "node", "/home/dev/shop"),
+                                                  galleryPort(522, 5173, "node", "/home/dev/blog"),
+                                                  galleryPort(610, 5432, "postgres", "/var/lib/postgresql"),
+                                                  galleryPort(611, 6379, "redis-server", "/var/lib/redis"),
+                                                  galleryPort(700, 5037, "adb", "/home/dev")})}});
+                             }};
 
 const Registration panelLongNames{
     "panel-long-names", [] {
         return panels(
             {{"Long names",
-              storeWith({port(4242, 8080, "a-remarkably-long-process-name-that-keeps-going-and-going",
-                              "/home/dev/projects/an-exceedingly-long-project-folder-name-for-testing"),
-                         port(4343, 65535, "ÜberServer-プロセス", "/home/dev/ünïcödé")})}});
+              storeWith(
+                  {galleryPort(4242, 8080, "a-remarkably-long-process-name-that-keeps-going-and-going",
+                               "/home/dev/projects/an-exceedingly-long-project-folder-name-for-testing"),
+                   galleryPort(4343, 65535, "ÜberServer-プロセス", "/home/dev/ünïcödé")})}});
     }};
 
 std::vector<ListeningPort> typicalPorts() {
-    auto shop = port(410, 3000, "node", "/home/dev/shop");
+    auto shop = galleryPort(410, 3000, "node", "/home/dev/shop");
     shop.agent = "claude";
     auto shop2 = shop, shop3 = shop;
     shop2.port = 3001;
     shop3.port = 3002;
-    auto blog = port(522, 5173, "node", "/home/dev/blog");
+    auto blog = galleryPort(522, 5173, "node", "/home/dev/blog");
     blog.isExposed = true;
     return {shop,
             shop2,
             shop3,
             blog,
-            port(610, 5432, "postgres", "/var/lib/postgresql"),
-            port(611, 6379, "redis-server", "/var/lib/redis")};
+            galleryPort(610, 5432, "postgres", "/var/lib/postgresql"),
+            galleryPort(611, 6379, "redis-server", "/var/lib/redis")};
 }
 
 // A panel over a store of these ports, brought into a state by `setup` once it is built.

@@ -1,6 +1,7 @@
 // The ports page: many ports in sections, a selection, an armed and a copied row.
 
 #include "gallery.h"
+#include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
@@ -18,34 +19,21 @@ namespace quaymark::gallery {
 
 namespace {
 
-ListeningPort listening(int32_t pid, int64_t number, std::string command, std::string cwd) {
-    ListeningPort p;
-    p.pid = pid;
-    p.port = number;
-    p.command = std::move(command);
-    p.cwd = std::move(cwd);
-    return p;
-}
-
-struct PortsHolder : QObject {
-    ManualExecutor executor;
-    FixtureStore fixture{executor, executor.clock()};
-    ~PortsHolder() override { executor.runReady(); }
-};
-
 QWidget* portsPage(bool empty) {
     auto* frame = new QWidget;
     frame->setFixedSize(900, 600);
-    auto* holder = new PortsHolder;
+    auto* holder = new StoreHolder;
     holder->setParent(frame);
     std::vector<ListeningPort> ports;
     if (!empty) {
-        ports = {
-            listening(4101, 3000, "node", "/home/dev/shop"), listening(4101, 3001, "node", "/home/dev/shop"),
-            listening(4202, 5173, "vite", "/home/dev/blog"), listening(4303, 5432, "postgres", "/"),
-            listening(4404, 6379, "redis-server", "/"),      listening(4505, 8000, "php", "/home/dev/api")};
+        ports = {galleryPort(4101, 3000, "node", "/home/dev/shop"),
+                 galleryPort(4101, 3001, "node", "/home/dev/shop"),
+                 galleryPort(4202, 5173, "vite", "/home/dev/blog"),
+                 galleryPort(4303, 5432, "postgres", "/"),
+                 galleryPort(4404, 6379, "redis-server", "/"),
+                 galleryPort(4505, 8000, "php", "/home/dev/api")};
         for (int i = 0; i < 8; ++i)
-            ports.push_back(listening(5000 + i, 9000 + i, "python3", "/home/dev/tool" + std::to_string(i)));
+            ports.push_back(galleryPort(5000 + i, 9000 + i, "python3", "/home/dev/tool" + std::to_string(i)));
     }
     holder->fixture.setPorts(ports);
     holder->fixture.setHealth({{"4101:3000", Health::responding(200)},
@@ -72,7 +60,7 @@ QWidget* portsPage(bool empty) {
 QWidget* previewsPage() {
     auto* frame = new QWidget;
     frame->setFixedSize(720, 220);
-    auto* holder = new PortsHolder;
+    auto* holder = new StoreHolder;
     holder->setParent(frame);
     const std::shared_ptr<PortStore>& store = holder->fixture.store();
     QImage page(640, 1000, QImage::Format_RGB32);

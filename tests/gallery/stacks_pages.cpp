@@ -1,6 +1,7 @@
 // The Stacks page, empty and with cards, and the new-stack sheet.
 
 #include "gallery.h"
+#include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
@@ -15,14 +16,8 @@ namespace quaymark::gallery {
 
 namespace {
 
-struct StacksHolder : QObject {
-    ManualExecutor executor;
-    FixtureStore fixture{executor, executor.clock()};
-    ~StacksHolder() override { executor.runReady(); }
-};
-
 QWidget* stacksPage(bool withStacks) {
-    auto* holder = new StacksHolder;
+    auto* holder = new StoreHolder;
     if (withStacks) {
         ListeningPort dev;
         dev.pid = 4101;
@@ -45,7 +40,7 @@ QWidget* stacksPage(bool withStacks) {
 }
 
 QWidget* sheetPage() {
-    auto* holder = new StacksHolder;
+    auto* holder = new StoreHolder;
     auto* sheet = new NewStackSheet(holder->fixture.store(), "/nonexistent/shop");
     holder->setParent(sheet);
     sheet->customField()->setText("npm run worker");
@@ -53,7 +48,7 @@ QWidget* sheetPage() {
 }
 
 QWidget* palettePage(std::string query) {
-    auto* holder = new StacksHolder;
+    auto* holder = new StoreHolder;
     ListeningPort api;
     api.pid = 4101;
     api.port = 3000;

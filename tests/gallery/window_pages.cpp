@@ -1,6 +1,7 @@
 // The main window: each kind of page, the sidebar hidden, the error banner, the palette layer.
 
 #include "gallery.h"
+#include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
@@ -13,22 +14,6 @@ namespace quaymark::gallery {
 
 namespace {
 
-ListeningPort port(int32_t pid, int64_t number, std::string command, std::string cwd) {
-    ListeningPort p;
-    p.pid = pid;
-    p.port = number;
-    p.command = std::move(command);
-    p.cwd = std::move(cwd);
-    return p;
-}
-
-// Keeps the fixture store and its executor alive as long as the page.
-struct Holder : QObject {
-    ManualExecutor executor;
-    FixtureStore fixture{executor, executor.clock()};
-    ~Holder() override { executor.runReady(); }
-};
-
 struct WindowState {
     SidebarItem item = SidebarItem::overview();
     std::string query = "";
@@ -40,16 +25,16 @@ struct WindowState {
 QWidget* windowPage(WindowState state) {
     auto* frame = new QWidget;
     frame->setFixedSize(1080, 700);
-    auto* holder = new Holder;
+    auto* holder = new StoreHolder;
     holder->setParent(frame);
     FixtureStore& fixture = holder->fixture;
     fixture.setPorts({
-        port(4101, 3000, "node", "/home/dev/shop"),
-        port(4101, 3001, "node", "/home/dev/shop"),
-        port(4202, 5173, "vite", "/home/dev/blog"),
-        port(4303, 5432, "postgres", "/"),
-        port(4404, 6379, "redis-server", "/"),
-        port(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
+        galleryPort(4101, 3000, "node", "/home/dev/shop"),
+        galleryPort(4101, 3001, "node", "/home/dev/shop"),
+        galleryPort(4202, 5173, "vite", "/home/dev/blog"),
+        galleryPort(4303, 5432, "postgres", "/"),
+        galleryPort(4404, 6379, "redis-server", "/"),
+        galleryPort(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
     });
     fixture.setWatchedPorts({3001});
     Stack shop;
