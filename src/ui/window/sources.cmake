@@ -4,10 +4,13 @@ quaymark_core_sources(
   activity_model.cpp
   appear_in_model.cpp
   error_banner_model.cpp
+  health_check_model.cpp
+  logs_block_model.cpp
   main_view_model.cpp
   new_stack_model.cpp
   overview_model.cpp
   palette_model.cpp
+  phone_card_model.cpp
   port_badges_model.cpp
   ports_page_model.cpp
   sidebar_item.cpp
@@ -15,14 +18,18 @@ quaymark_core_sources(
   sites_model.cpp
   stacks_model.cpp
   two_press_model.cpp
+  usage_card_model.cpp
   web_preview_model.cpp
 )
 quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
+  card_label.cpp
   empty_page.cpp
   error_banner_view.cpp
+  health_check_card.cpp
   hover_lift.cpp
+  logs_block.cpp
   main_window.cpp
   main_window_controller.cpp
   new_stack_sheet.cpp
@@ -31,11 +38,14 @@ quaymark_ui_sources(
   page_factory.cpp
   page_header.cpp
   palette_view.cpp
+  phone_card.cpp
   ports_view.cpp
   sidebar_view.cpp
   sites_page.cpp
+  sparkline.cpp
   stacks_page.cpp
   symbol_badge.cpp
   symbol_view.cpp
+  usage_card.cpp
   web_preview_image.cpp
 )

@@ -1,0 +1,136 @@
+#include "ui/window/phone_card.h"
+
+#include "discovery/lan_address.h"
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/window/card_label.h"
+#include "ui/window/symbol_view.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <thread>
+
+namespace quaymark {
+
+namespace {
+
+constexpr double kCodeSide = 92;
+constexpr double kCodePadding = 6;
+
+} // namespace
+
+QrCodeView::QrCodeView(QWidget* parent) : QWidget(parent) {
+    const int side = static_cast<int>(kCodeSide + 2 * kCodePadding);
+    setFixedSize(side, side);
+}
+
+void QrCodeView::setCode(std::optional<QrCode> code) {
+    code_ = std::move(code);
+    setVisible(code_.has_value());
+    update();
+}
+
+void QrCodeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(rect(), 8), Qt::white);
+    if (!code_ || code_->size <= 0) return;
+    // Module edges land on device pixels, so the squares stay sharp at every scale; with the
+    // quiet zone the code fills the square as its drawn image would.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const double dpr = devicePixelRatioF();
+    const int modules = code_->size + 2 * qrQuietZone;
+    const double origin = kCodePadding * dpr;
+    const double side = kCodeSide * dpr;
+    const auto edge = [&](int module) { return std::round(origin + side * module / modules) / dpr; };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int y = 0; y < code_->size; ++y) {
+        const double top = edge(y + qrQuietZone);
+        const double bottom = edge(y + qrQuietZone + 1);
+        for (int x = 0; x < code_->size; ++x) {
+            if (!code_->isDark(x, y)) continue;
+            const double left = edge(x + qrQuietZone);
+            painter.drawRect(QRectF(left, top, edge(x + qrQuietZone + 1) - left, bottom - top));
+        }
+    }
+}
+
+PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup lookup)
+    : QWidget(parent), port_(port), lookup_(lookup ? std::move(lookup) : AddressLookup(lanIPv4Address)) {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    code_ = new QrCodeView;
+    code_->setVisible(false);
+    row->addWidget(code_, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    // The texts keep together, centred beside the taller code.
+    texts->addStretch(1);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(4);
+    title->addWidget(new SymbolView("iphone", 12.5, NamedColor::primary));
+    title->addWidget(cardLabel(kPhoneCardTitle, kitFont(12.5, QFont::Medium)));
+    title->addStretch(1);
+    texts->addLayout(title);
+    auto* hint = cardLabel(kPhoneCardHint, kitFont(11), NamedColor::secondary);
+    hint->setWordWrap(true);
+    texts->addWidget(hint);
+    urlLabel_ = cardLabel(QString(), kitFont(11, QFont::Normal, FontDesign::monospaced));
+    urlLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(urlLabel_);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card(content, 12, 12));
+    // Nothing at all until an address is known.
+    setVisible(false);
+    load();
+}
+
+void PhoneCard::setPort(const ListeningPort& port) {
+    const bool another = port.port != port_.port;
+    port_ = port;
+    if (another) load();
+}
+
+void PhoneCard::load() {
+    const uint64_t ticket = loads_.begin();
+    // The look-up cannot be stopped; its answer comes back to the main thread, and only when the
+    // card is still there and no newer look-up has started.
+    QPointer<PhoneCard> card(this);
+    std::thread([card, ticket, lookup = lookup_, number = port_.port] {
+        auto url = phoneURL(lookup(), number);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(
+            app,
+            [card, ticket, url = std::move(url)] {
+                if (card) card->apply(ticket, url);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void PhoneCard::apply(uint64_t ticket, std::optional<std::string> url) {
+    if (!loads_.accepts(ticket)) return;
+    url_ = std::move(url);
+    // A code that cannot be made leaves the texts without it.
+    code_->setCode(url_ ? qrCode(*url_) : std::nullopt);
+    urlLabel_->setText(QString::fromStdString(url_.value_or("")));
+    setVisible(url_.has_value());
+    emit loaded();
+}
+
+} // namespace quaymark
