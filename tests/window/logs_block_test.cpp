@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ TEST_F(LogsBlockView, ShowsTheFileAsPlainTintedLinesAndPauses) {
 TEST_F(LogsBlockView, AWaitingPaneAndABoundedDocumentForLongLogs) {
     writeLog("");
     LogsBlock block(*store, port);
+    block.resize(360, 300);
     block.show();
     fixture.executor.settle();
     EXPECT_TRUE(block.placeholder()->isVisible());
@@ -108,6 +110,10 @@ TEST_F(LogsBlockView, AWaitingPaneAndABoundedDocumentForLongLogs) {
     EXPECT_FALSE(block.placeholder()->isVisible());
     EXPECT_EQ(block.output()->document()->blockCount(), 400);
     EXPECT_EQ(block.output()->document()->lastBlock().text(), " ");
+    // Kept at the newest line.
+    const QScrollBar* bar = block.output()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "ui/window/health_check_card.h"
 
 #include "store/port_store.h"
-#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_fonts.h"
-#include "ui/window/card_label.h"
+#include "ui/window/card_parts.h"
 #include "ui/window/health_check_model.h"
 
 #include <QHBoxLayout>
@@ -46,9 +45,7 @@ HealthCheckCard::HealthCheckCard(PortStore& store, const ListeningPort& port, QW
     caption->setWordWrap(true);
     column->addWidget(caption);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card(content, 12, 12));
+    placeCard(this, content, 12, 12);
 
     connect(field_, &QLineEdit::textChanged, this, [this] { updateSave(); });
     // Return saves whether or not Save is enabled: the store probes the port again at once.

@@ -8,7 +8,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
-#include "ui/window/card_label.h"
+#include "ui/window/card_parts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -135,6 +135,7 @@ void LogsBlock::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     model_.appear();
     refresh();
+    scrollToNewest();
 }
 
 void LogsBlock::hideEvent(QHideEvent* event) {
@@ -189,7 +190,12 @@ void LogsBlock::showLines() {
         format.setForeground(toQColor(logLineTint(line)));
         cursor.insertText(QString::fromStdString(logRowText(line)), format);
     }
-    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+    scrollToNewest();
+}
+
+void LogsBlock::scrollToNewest() {
+    QScrollBar* bar = output_->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 } // namespace quaymark

@@ -47,6 +47,7 @@ class LogsBlock : public QWidget {
   private:
     void refresh();
     void showLines();
+    void scrollToNewest();
 
     LogsBlockModel model_;
     LogsBlockState state_;

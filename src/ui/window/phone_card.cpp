@@ -1,10 +1,9 @@
 #include "ui/window/phone_card.h"
 
 #include "discovery/lan_address.h"
-#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_fonts.h"
-#include "ui/window/card_label.h"
+#include "ui/window/card_parts.h"
 #include "ui/window/symbol_view.h"
 
 #include <QCoreApplication>
@@ -91,9 +90,7 @@ PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup l
     texts->addStretch(1);
     row->addLayout(texts, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card(content, 12, 12));
+    placeCard(this, content, 12, 12);
     // Nothing at all until an address is known.
     setVisible(false);
     load();

@@ -24,7 +24,7 @@ quaymark_core_sources(
 quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
-  card_label.cpp
+  card_parts.cpp
   empty_page.cpp
   error_banner_view.cpp
   health_check_card.cpp

@@ -1,9 +1,8 @@
 #include "ui/window/usage_card.h"
 
 #include "store/port_store.h"
-#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_fonts.h"
-#include "ui/window/card_label.h"
+#include "ui/window/card_parts.h"
 #include "ui/window/sparkline.h"
 #include "ui/window/usage_card_model.h"
 
@@ -39,9 +38,7 @@ UsageCard::UsageCard(PortStore& store, const ListeningPort& port, QWidget* paren
     sparkline_->setFixedHeight(36);
     sparkline_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(sparkline_, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(card(content, 12, 12));
+    placeCard(this, content, 12, 12);
     history_ = store_.cpuHistory.observe([this] { reload(); });
     reload();
 }

@@ -1,8 +1,10 @@
-#include "ui/window/card_label.h"
+#include "ui/window/card_parts.h"
 
+#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_colors.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 namespace quaymark {
 
@@ -19,6 +21,12 @@ void setLabelColor(QLabel* label, Color color) {
     QPalette tinted = label->palette();
     tinted.setColor(QPalette::WindowText, resolveColor(color, QApplication::palette(label)));
     label->setPalette(tinted);
+}
+
+void placeCard(QWidget* owner, QWidget* content, double padding, double cornerRadius) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card(content, padding, cornerRadius));
 }
 
 } // namespace quaymark
