@@ -61,6 +61,13 @@ TEST_F(LogsBlockView, WithoutASourceOnlyTheTitleAndTheNotice) {
         EXPECT_FALSE(block.pane()->isVisible());
         EXPECT_EQ(block.restartButton()->isVisible(), restart);
     }
+    // The restart goes to the store, which reports why it did nothing; the block shows no result.
+    LogsBlock block(*store, port);
+    block.show();
+    QTest::mouseClick(block.restartButton(), Qt::LeftButton);
+    fixture.executor.settle();
+    EXPECT_TRUE(store->error.get().has_value());
+    EXPECT_TRUE(block.notice()->isVisible());
 }
 
 TEST_F(LogsBlockView, ShowsTheFileAsPlainTintedLinesAndPauses) {
