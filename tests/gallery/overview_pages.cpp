@@ -76,7 +76,7 @@ QWidget* overviewPage(bool full) {
         fixture.store()->events = events;
     }
     auto model = MainViewModel::create(fixture.store(), false);
-    return framed(new OverviewPage(model, false), holder, {900, 760});
+    return framed(new OverviewPage(model, false), holder, {900, full ? 1240 : 760});
 }
 
 QWidget* sitesPage(bool full) {
@@ -87,9 +87,7 @@ QWidget* sitesPage(bool full) {
                         {"shop.test", "http://shop.test"},
                         {"a-very-long-parked-folder-name-for-a-client.test",
                          "https://a-very-long-parked-folder-name-for-a-client.test"}};
-    return framed(new SitesPage(
-                      model, [](const std::string&) {}, false),
-                  holder, {800, 500});
+    return framed(new SitesPage(model, false), holder, {800, 500});
 }
 
 const Registration overviewEmpty{"overview-empty", [] { return overviewPage(false); }};
