@@ -9,6 +9,7 @@
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/empty_page.h"
+#include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
 #include "ui/window/overview_page.h"
@@ -138,6 +139,11 @@ TEST_F(Pages, AScanKeepsTheWidgetsOfCardsEventsAndStacksThatStay) {
     EventRow* row = page.eventRows().front();
     StackQuickRow* stackRow = page.stackRows().front();
     StatCard* listening = tile(page, "Listening");
+    HoverLift* lift = before[1]->findChild<HoverLift*>();
+    ASSERT_NE(lift, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(lift->parent(), &enter);
+    ASSERT_TRUE(lift->isHovering());
 
     blog.cpu = 12.5;
     blog.args = "vite --port 5173";
@@ -150,6 +156,7 @@ TEST_F(Pages, AScanKeepsTheWidgetsOfCardsEventsAndStacksThatStay) {
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[1], before[1]);
     EXPECT_EQ(after[1]->entry().port.cpu, 12.5);
+    EXPECT_TRUE(lift->isHovering());
     EXPECT_NE(after[2], before[2]);
     EXPECT_EQ(after[2]->entry().port.port, 9000);
     ASSERT_EQ(page.eventRows().size(), 2u);
