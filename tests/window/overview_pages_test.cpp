@@ -273,6 +273,11 @@ TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatOpenThroughTheDesktop) {
     QTest::mouseClick(cards.back(), Qt::LeftButton);
     EXPECT_EQ(desktop.openedURLs, std::vector<std::string>{"https://shop.test"});
     EXPECT_TRUE(cards.back()->toolTip().contains("Open https://shop.test"));
+
+    // A folder name is outside text: its help text is never read as markup.
+    model->sites = std::vector<LocalSites::Site>{{"<b>x</b>.test", "http://<b>x</b>.test"}};
+    ASSERT_EQ(page.findChildren<SiteCard*>().size(), 1);
+    EXPECT_TRUE(page.findChild<SiteCard*>()->toolTip().contains("Open http://&lt;b&gt;x&lt;/b&gt;.test"));
 }
 
 } // namespace
