@@ -5,11 +5,14 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "store/web_previews.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_page.h"
 #include "ui/window/sites_page.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quaymark::gallery {
@@ -31,6 +34,18 @@ Date at(int hour, int minute) {
     // Local time, so the greeting is the same wherever the gallery runs.
     return Date(
         std::chrono::milliseconds(QDateTime(QDate(2026, 5, 4), QTime(hour, minute)).toMSecsSinceEpoch()));
+}
+
+// A captured home page: a light bar over a coloured page.
+PngImage pagePicture() {
+    QImage page(640, 400, QImage::Format_RGB32);
+    page.fill(QColor(0x2f, 0x80, 0x6a));
+    QPainter(&page).fillRect(QRect(0, 0, 640, 56), QColor(0xf4, 0xf4, 0xf4));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return PngImage(bytes.begin(), bytes.end());
 }
 
 QWidget* framed(QWidget* page, StoreHolder* holder, QSize size) {
@@ -74,9 +89,11 @@ QWidget* overviewPage(bool full) {
             events.push_back(event);
         }
         fixture.store()->events = events;
+        fixture.store()->previews->previews =
+            std::map<int64_t, WebPreviews::Preview>{{3000, {pagePicture(), holder->executor.clock().now()}}};
     }
     auto model = MainViewModel::create(fixture.store(), false);
-    return framed(new OverviewPage(model, false), holder, {900, 760});
+    return framed(new OverviewPage(model, false), holder, {900, full ? 1240 : 760});
 }
 
 QWidget* sitesPage(bool full) {
@@ -87,9 +104,7 @@ QWidget* sitesPage(bool full) {
                         {"shop.test", "http://shop.test"},
                         {"a-very-long-parked-folder-name-for-a-client.test",
                          "https://a-very-long-parked-folder-name-for-a-client.test"}};
-    return framed(new SitesPage(
-                      model, [](const std::string&) {}, false),
-                  holder, {800, 500});
+    return framed(new SitesPage(model, false), holder, {800, 500});
 }
 
 const Registration overviewEmpty{"overview-empty", [] { return overviewPage(false); }};

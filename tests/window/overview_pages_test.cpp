@@ -1,14 +1,25 @@
+#include "async/manual_executor.h"
+#include "platform/defaults.h"
+#include "store/fixture_store.h"
 #include "store/store_fixture.h"
+#include "store/stored_keys.h"
+#include "support/fake_platform.h"
+#include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/port_pill.h"
-#include "ui/window/adaptive_grid.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/empty_page.h"
+#include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
 #include "ui/window/overview_page.h"
 #include "ui/window/page_header.h"
+#include "ui/window/rolling_number.h"
 #include "ui/window/sites_page.h"
+#include "ui/window/stacks_page.h"
+#include "ui/window/web_preview_image.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,14 +30,36 @@ namespace {
 using test::devPort;
 
 struct Pages : ::testing::Test {
-    test::StoreFixture fixture;
-    std::shared_ptr<PortStore> store = fixture.makeStore();
+    ManualExecutor executor;
+    InMemoryDefaults defaults;
+    test::FakeDesktop desktop;
+    FixtureStore fixture{[this] {
+        PortStore::Services services(executor, executor.clock(), defaults);
+        services.desktop = &desktop;
+        return services;
+    }()};
+    std::shared_ptr<PortStore> store = fixture.store();
     std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
 
-    StatCard* tile(QWidget& page, const QString& title) {
-        for (StatCard* card : page.findChildren<StatCard*>())
+    static StatCard* tile(OverviewPage& page, const QString& title) {
+        for (StatCard* card : page.tiles())
             if (card->title() == title) return card;
         return nullptr;
+    }
+
+    static PortEvent event(int64_t port, bool started = false) {
+        PortEvent e;
+        e.port = port;
+        e.name = "node";
+        e.started = started;
+        return e;
+    }
+
+    static Stack stack(std::string name) {
+        Stack s;
+        s.name = std::move(name);
+        s.commands = {{"npm run dev", "/home/dev/" + s.name}};
+        return s;
     }
 };
 
@@ -48,64 +81,203 @@ TEST_F(Pages, TilesOpenTheirPagesAndTheExposedTileDoesNothing) {
         EXPECT_EQ(model->currentItem(), target) << title.toStdString();
     }
     EXPECT_EQ(tile(page, "Exposed to network")->detail(), "Reachable from your LAN");
+    EXPECT_EQ(tile(page, "Web servers")->detail(), "");
+    EXPECT_FALSE(page.findChild<EmptyPage*>()->isHidden());
     EXPECT_EQ(page.findChild<EmptyPage*>()->title(), "All quiet");
-    EXPECT_EQ(page.findChild<PageHeader*>()->subtitle(), "Nothing is listening right now.");
+    EXPECT_TRUE(page.findChild<QWidget*>("running")->isHidden());
+    EXPECT_EQ(page.header()->subtitle(), "Nothing is listening right now.");
 }
 
-TEST_F(Pages, TheOverviewFollowsTheStoreWithTwelveCardsAndSixEvents) {
+TEST_F(Pages, TheOverviewShowsTwelveCardsSixEventsAndFourStacks) {
     OverviewPage page(model);
     page.resize(1000, 800);
     page.show();
+    EXPECT_TRUE(page.findChild<QWidget*>("recentActivity")->isHidden());
+    EXPECT_TRUE(page.findChild<QWidget*>("stacks")->isHidden());
+
     std::vector<ListeningPort> ports;
     for (int i = 0; i < 13; ++i)
         ports.push_back(devPort(100 + i, 3000 + i, "node", "/home/dev/app" + std::to_string(i)));
-    fixture.scan(ports);
-    std::vector<PortEvent> events(7);
-    for (size_t i = 0; i < events.size(); ++i)
-        events[i].port = static_cast<int64_t>(4000 + i);
+    fixture.setPorts(ports);
+    std::vector<PortEvent> events;
+    for (int64_t i = 0; i < 7; ++i)
+        events.push_back(event(4000 + i));
     store->events = events;
+    fixture.setStacks({stack("a"), stack("b"), stack("c"), stack("d"), stack("e")});
 
-    const auto cards = page.findChildren<RunningCard*>();
-    ASSERT_EQ(cards.size(), 12);
-    EXPECT_EQ(page.findChildren<EventRow*>().size(), 6);
-    EXPECT_EQ(page.findChildren<EventRow*>().front()->summary(), "Stopped on 4000");
-    EXPECT_EQ(page.findChild<PageHeader*>()->subtitle(), "13 servers are listening on this Mac.");
-    EXPECT_EQ(page.findChild<QWidget*>("stacks"), nullptr);
+    const auto cards = page.runningCards();
+    ASSERT_EQ(cards.size(), 12u);
+    EXPECT_EQ(cards.front()->entry().port.port, 3000);
+    EXPECT_EQ(page.findChildren<RunningCard*>().size(), 12);
+    ASSERT_EQ(page.eventRows().size(), 6u);
+    EXPECT_EQ(page.eventRows().front()->summary(), "Stopped on 4000");
+    ASSERT_EQ(page.stackRows().size(), 4u);
+    EXPECT_EQ(page.stackRows().front()->startButton()->accessibleName(), "Start a");
+    EXPECT_EQ(page.header()->subtitle(), "13 servers are listening on this Mac.");
+    EXPECT_TRUE(page.findChild<EmptyPage*>()->isHidden());
+    EXPECT_EQ(tile(page, "Listening")->value(), "13");
 
     QTest::mouseClick(cards.front(), Qt::LeftButton);
     EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
+    EXPECT_EQ(model->selectedPort.get(), cards.front()->entry().id());
+}
+
+// A scan keeps the widgets of what stays, so hover and entrances are not lost; tiles change in place.
+TEST_F(Pages, AScanKeepsTheWidgetsOfCardsEventsAndStacksThatStay) {
+    OverviewPage page(model);
+    page.resize(1000, 800);
+    page.show();
+    ListeningPort shop = devPort(10, 3000, "node", "/home/dev/shop");
+    ListeningPort blog = devPort(20, 5173, "vite", "/home/dev/blog");
+    fixture.setPorts({shop, blog, devPort(30, 8000, "php", "/home/dev/old")});
+    const PortEvent older = event(3000, true);
+    store->events = {older};
+    const Stack kept = stack("shop");
+    fixture.setStacks({kept});
+    const auto before = page.runningCards();
+    ASSERT_EQ(before.size(), 3u);
+    EventRow* row = page.eventRows().front();
+    StackQuickRow* stackRow = page.stackRows().front();
+    StatCard* listening = tile(page, "Listening");
+    HoverLift* lift = before[1]->findChild<HoverLift*>();
+    ASSERT_NE(lift, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(lift->parent(), &enter);
+    ASSERT_TRUE(lift->isHovering());
+
+    blog.cpu = 12.5;
+    blog.args = "vite --port 5173";
+    fixture.setPorts({shop, blog, devPort(40, 9000, "node", "/home/dev/new")});
+    store->events = {event(8000), older};
+    fixture.setStacks({kept, stack("blog")});
+
+    const auto after = page.runningCards();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[1]->entry().port.cpu, 12.5);
+    EXPECT_TRUE(lift->isHovering());
+    EXPECT_NE(after[2], before[2]);
+    EXPECT_EQ(after[2]->entry().port.port, 9000);
+    ASSERT_EQ(page.eventRows().size(), 2u);
+    EXPECT_EQ(page.eventRows()[1], row);
+    EXPECT_EQ(page.eventRows()[0]->summary(), "Stopped on 8000");
+    ASSERT_EQ(page.stackRows().size(), 2u);
+    EXPECT_EQ(page.stackRows()[0], stackRow);
+    EXPECT_EQ(tile(page, "Listening"), listening);
+    EXPECT_EQ(listening->value(), "3");
+
+    fixture.setPorts({});
+    EXPECT_TRUE(page.runningCards().empty());
+    EXPECT_FALSE(page.findChild<EmptyPage*>()->isHidden());
+    EXPECT_EQ(listening->value(), "0");
 }
 
 TEST_F(Pages, OnlyWebCardsHaveTheBrowserButtonAndEveryCardShowsAtMostThreePills) {
-    const std::vector<std::tuple<bool, size_t, int>> cases = {{true, 5, 1}, {false, 2, 0}};
-    for (const auto& [isWeb, ports, buttons] : cases) {
+    const std::vector<std::tuple<bool, size_t, bool>> cases = {{true, 5, true}, {false, 2, false}};
+    for (const auto& [isWeb, ports, web] : cases) {
         RowEntry entry;
         entry.port = devPort(10, 3000);
         for (size_t i = 1; i < ports; ++i)
             entry.otherPorts.push_back(static_cast<int64_t>(3000 + i));
         entry.isWeb = isWeb;
-        RunningCard card(store, entry, [] {});
+        RunningCard card(store, entry, [](const ListeningPort&) {});
         const auto pills = card.findChildren<PortPill*>();
         EXPECT_EQ(static_cast<size_t>(pills.size()), std::min<size_t>(ports, 3)) << isWeb;
         EXPECT_TRUE(pills.front()->isProminent());
-        EXPECT_EQ(card.findChildren<IconButton*>().size(), buttons) << isWeb;
+        EXPECT_EQ(!card.openButton()->isHidden(), web) << isWeb;
+        EXPECT_EQ(card.preview() != nullptr, web) << isWeb;
         EXPECT_FALSE(card.toolTip().isEmpty());
     }
 }
 
-TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatCallTheOpener) {
-    std::vector<std::string> opened;
-    SitesPage page(model, [&](const std::string& url) { opened.push_back(url); });
+TEST_F(Pages, ARunningCardFollowsTheHealthRecordsAndThePreviewSetting) {
+    RowEntry entry;
+    entry.port = devPort(10, 3000);
+    entry.isWeb = true;
+    RunningCard card(store, entry, [](const ListeningPort&) {});
+    EXPECT_EQ(card.healthDot(), nullptr);
+    const std::vector<std::pair<Health, bool>> cases = {
+        {Health::noResponse(), true}, {Health::unknown(), false}, {Health::responding(200), true}};
+    for (const auto& [health, dot] : cases) {
+        fixture.setHealth({{"10:3000", health}});
+        EXPECT_EQ(card.healthDot() != nullptr, dot);
+    }
+    EXPECT_EQ(card.healthDot()->colorName(), HealthDot(Health::responding(200), 8, true).colorName());
+
+    defaults.set(StoredKeys::kShowWebPreviews, false);
+    card.display(entry);
+    EXPECT_EQ(card.preview(), nullptr);
+    EXPECT_FALSE(card.openButton()->isHidden());
+    EXPECT_NE(card.healthDot(), nullptr);
+}
+
+TEST_F(Pages, CardsAndTilesNameThemselvesAndPressForAssistiveTools) {
+    fixture.setPorts({devPort(10, 3000, "node", "/home/dev/shop")});
+    OverviewPage page(model);
+    page.resize(1000, 800);
+    page.show();
+    RunningCard* card = page.runningCards().front();
+    EXPECT_EQ(card->accessibleName(), "shop");
+    EXPECT_TRUE(card->accessibleDescription().endsWith("port 3000"));
+    QAccessibleInterface* cardAccess = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(cardAccess, nullptr);
+    EXPECT_EQ(cardAccess->role(), QAccessible::Button);
+    cardAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
+
+    model->selection = SidebarItem::overview();
+    StatCard* listening = tile(page, "Listening");
+    EXPECT_EQ(listening->accessibleName(), "Listening");
+    EXPECT_EQ(listening->accessibleDescription(), "1");
+    EXPECT_EQ(tile(page, "Web servers")->accessibleDescription(), "1, 0 responding");
+    QAccessibleInterface* exposed = QAccessible::queryAccessibleInterface(tile(page, "Exposed to network"));
+    EXPECT_NE(exposed->role(), QAccessible::Button);
+    EXPECT_FALSE(
+        exposed->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QAccessible::queryAccessibleInterface(listening)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
+
+    PortEvent started = event(3000, true);
+    EventRow row(started, started.date);
+    EXPECT_FALSE(row.findChildren<QWidget*>().empty());
+    bool named = false;
+    for (QWidget* child : row.findChildren<QWidget*>())
+        named = named || child->accessibleName() == "Started";
+    EXPECT_TRUE(named);
+}
+
+TEST_F(Pages, StatValuesRollOnlyWhenMotionIsAllowed) {
+    RollingNumber number(QFont(), 3);
+    for (bool reduce : {true, false}) {
+        setReduceMotionOverride(reduce);
+        number.setValue(number.value() + 1);
+        EXPECT_EQ(number.isRolling(), !reduce);
+        EXPECT_EQ(number.accessibleName(), number.text());
+    }
+    setReduceMotionOverride(true);
+    EXPECT_EQ(number.text(), "5");
+}
+
+TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatOpenThroughTheDesktop) {
+    SitesPage page(model);
     page.resize(800, 600);
     page.show();
     EXPECT_EQ(page.findChild<EmptyPage*>()->title(), "No local sites");
 
     model->sites = {{"blog.test", "http://blog.test"}, {"shop.test", "https://shop.test"}};
-    ASSERT_EQ(page.findChildren<SiteCard*>().size(), 2);
+    const auto cards = page.findChildren<SiteCard*>();
+    ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(page.findChild<PageHeader*>()->subtitle(), "2 Herd / Valet sites on this Mac.");
-    QTest::mouseClick(page.findChildren<SiteCard*>().back(), Qt::LeftButton);
-    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.test"});
-    EXPECT_EQ(page.findChildren<SiteCard*>().back()->toolTip(), "Open https://shop.test");
+    QTest::mouseClick(cards.back(), Qt::LeftButton);
+    EXPECT_EQ(desktop.openedURLs, std::vector<std::string>{"https://shop.test"});
+    EXPECT_TRUE(cards.back()->toolTip().contains("Open https://shop.test"));
+
+    // A folder name is outside text: its help text is never read as markup.
+    model->sites = std::vector<LocalSites::Site>{{"<b>x</b>.test", "http://<b>x</b>.test"}};
+    ASSERT_EQ(page.findChildren<SiteCard*>().size(), 1);
+    EXPECT_TRUE(page.findChild<SiteCard*>()->toolTip().contains("Open http://&lt;b&gt;x&lt;/b&gt;.test"));
 }
 
 } // namespace

@@ -25,6 +25,19 @@ void AdaptiveGrid::addCell(QWidget* cell) {
     layoutCells(width(), true);
 }
 
+void AdaptiveGrid::setCells(const std::vector<QWidget*>& cells) {
+    for (QWidget* old : cells_)
+        if (std::find(cells.begin(), cells.end(), old) == cells.end()) old->setParent(nullptr);
+    for (QWidget* cell : cells)
+        if (cell->parentWidget() != this) {
+            cell->setParent(this);
+            cell->show();
+        }
+    cells_ = cells;
+    updateGeometry();
+    layoutCells(width(), true);
+}
+
 int AdaptiveGrid::layoutCells(int width, bool place) {
     const int columns = adaptiveColumnCount(width, minWidth_, spacing_);
     const double cellWidth = std::clamp((width - spacing_ * (columns - 1)) / columns, minWidth_, maxWidth_);
@@ -34,16 +47,20 @@ int AdaptiveGrid::layoutCells(int width, bool place) {
     for (size_t start = 0; start < cells_.size(); start += static_cast<size_t>(columns)) {
         int rowHeight = 0;
         const size_t end = std::min(cells_.size(), start + static_cast<size_t>(columns));
+        std::vector<int> heights;
         for (size_t i = start; i < end; ++i) {
             QWidget* cell = cells_[i];
             const int h = cell->hasHeightForWidth() ? cell->heightForWidth(static_cast<int>(cellWidth))
                                                     : cell->sizeHint().height();
+            heights.push_back(h);
             rowHeight = std::max(rowHeight, h);
         }
+        // A cell shorter than its row keeps its own height, centred in the row.
         for (size_t i = start; place && i < end; ++i) {
             const double x = left + static_cast<double>(i - start) * (cellWidth + spacing_);
-            cells_[i]->setGeometry(static_cast<int>(std::round(x)), static_cast<int>(y),
-                                   static_cast<int>(cellWidth), rowHeight);
+            const int h = std::min(rowHeight, heights[i - start]);
+            cells_[i]->setGeometry(static_cast<int>(std::round(x)), static_cast<int>(y) + (rowHeight - h) / 2,
+                                   static_cast<int>(cellWidth), h);
         }
         y += rowHeight + rowSpacing_;
     }

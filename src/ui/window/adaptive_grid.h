@@ -14,6 +14,10 @@ class AdaptiveGrid : public QWidget {
     AdaptiveGrid(double minWidth, double maxWidth, double spacing, double rowSpacing,
                  QWidget* parent = nullptr);
     void addCell(QWidget* cell);
+    // The cells in this order: new ones are adopted, ones left out are handed back to the caller
+    // (unparented, not deleted), kept ones keep their widgets.
+    void setCells(const std::vector<QWidget*>& cells);
+    const std::vector<QWidget*>& cells() const { return cells_; }
     int columnCount() const { return columns_; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,6 +1,8 @@
 #include "ui/window/overview_cards.h"
 
 #include "store/port_store.h"
+#include "store/web_previews.h"
+#include "ui/kit/calendar_days.h"
 #include "ui/kit/row_text.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/card_frame.h"
@@ -9,17 +11,22 @@
 #include "ui/kit/widgets/icon_tile.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
+#include "ui/menubar/panel_rows_model.h"
+#include "ui/window/elided_label.h"
 #include "ui/window/hover_lift.h"
+#include "ui/window/rolling_number.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/web_preview_image.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,16 +37,17 @@ namespace quaymark {
 
 namespace {
 
-QLabel* textLabel(const QString& text, QFont font, const QPalette& palette,
-                  NamedColor color = NamedColor::primary) {
+void tint(QLabel* label, NamedColor color) {
+    QPalette tinted = label->palette();
+    tinted.setColor(QPalette::WindowText, resolveColor(color, label->palette()));
+    label->setPalette(tinted);
+}
+
+QLabel* textLabel(const QString& text, QFont font, NamedColor color = NamedColor::primary) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    if (color != NamedColor::primary) {
-        QPalette tinted = label->palette();
-        tinted.setColor(QPalette::WindowText, resolveColor(color, palette));
-        label->setPalette(tinted);
-    }
+    if (color != NamedColor::primary) tint(label, color);
     return label;
 }
 
@@ -50,6 +58,53 @@ void liftedCard(QWidget* owner, QWidget* content, double padding) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     HoverLift::apply(frame);
+}
+
+// A tile or card that assistive tools see as one button with a press action, or, when it does
+// nothing, as a plain group.
+class PressableAccessible : public QAccessibleWidget {
+  public:
+    PressableAccessible(QWidget* widget, bool pressable, std::function<void()> press)
+        : QAccessibleWidget(widget, pressable ? QAccessible::Button : QAccessible::Grouping),
+          press_(pressable ? std::move(press) : nullptr) {}
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (press_) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if (press_ && name == pressAction())
+            press_();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    std::function<void()> press_;
+};
+
+QAccessibleInterface* cardAccessible(const QString&, QObject* object) {
+    if (auto* tile = qobject_cast<StatCard*>(object))
+        return new PressableAccessible(tile, tile->isPressable(), [tile] { tile->press(); });
+    if (auto* card = qobject_cast<RunningCard*>(object))
+        return new PressableAccessible(card, true, [card] { card->press(); });
+    return nullptr;
+}
+
+void installCardAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(cardAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString portList(const std::vector<RunningPill>& pills) {
+    QStringList numbers;
+    for (const RunningPill& pill : pills)
+        numbers << QString::number(pill.number);
+    return (pills.size() == 1 ? "port " : "ports ") + numbers.join(", ");
 }
 
 } // namespace
@@ -86,6 +141,7 @@ void HeaderGlow::paintEvent(QPaintEvent*) {
 
 StatCard::StatCard(const StatTile& tile, std::function<void()> action, QWidget* parent)
     : QWidget(parent), action_(std::move(action)) {
+    installCardAccessibility();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -94,22 +150,36 @@ StatCard::StatCard(const StatTile& tile, std::function<void()> action, QWidget* 
     iconRow->addWidget(new SymbolBadge(tile.symbol, 13, tile.tint, 30, 15));
     iconRow->addStretch(1);
     column->addLayout(iconRow);
-    value_ = textLabel(QString::number(tile.value), kitFont(30, QFont::Bold, FontDesign::rounded), palette());
+    value_ =
+        new RollingNumber(kitFont(30, QFont::Bold, FontDesign::rounded), static_cast<int64_t>(tile.value));
     column->addWidget(value_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    title_ = textLabel(QString::fromStdString(tile.title), kitFont(12, QFont::Medium), palette(),
-                       NamedColor::secondary);
+    title_ = textLabel(QString::fromStdString(tile.title), kitFont(12, QFont::Medium), NamedColor::secondary);
     texts->addWidget(title_);
-    if (tile.detail) {
-        detail_ =
-            textLabel(QString::fromStdString(*tile.detail), kitFont(11), palette(), NamedColor::secondary);
-        texts->addWidget(detail_);
-    }
+    detail_ = textLabel(QString::fromStdString(tile.detail.value_or("")), kitFont(11), NamedColor::secondary);
+    detail_->setVisible(tile.detail.has_value());
+    texts->addWidget(detail_);
     column->addLayout(texts);
     liftedCard(this, content, 16);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (action_) setCursor(Qt::PointingHandCursor);
+    describe();
+}
+
+void StatCard::setTile(const StatTile& tile) {
+    value_->setValue(static_cast<int64_t>(tile.value));
+    detail_->setText(QString::fromStdString(tile.detail.value_or("")));
+    // Hidden before a first show would not count as hidden: ask what was set, not what shows.
+    detail_->setVisible(tile.detail.has_value());
+    describe();
+}
+
+void StatCard::describe() {
+    setAccessibleName(title_->text());
+    QString description = value_->text();
+    if (!detail_->isHidden()) description += ", " + detail_->text();
+    setAccessibleDescription(description);
 }
 
 QString StatCard::title() const {
@@ -121,69 +191,153 @@ QString StatCard::value() const {
 }
 
 QString StatCard::detail() const {
-    return detail_ ? detail_->text() : QString();
+    return detail_->isHidden() ? QString() : detail_->text();
+}
+
+void StatCard::press() {
+    if (action_) action_();
+}
+
+void StatCard::mousePressEvent(QMouseEvent* event) {
+    // Taken only by a tile that acts, so the release comes back here.
+    event->setAccepted(isPressable() && event->button() == Qt::LeftButton);
 }
 
 void StatCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (action_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        action_();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) press();
     QWidget::mouseReleaseEvent(event);
 }
 
-RunningCard::RunningCard(std::shared_ptr<PortStore> store, RowEntry entry, std::function<void()> onSelect,
-                         QWidget* parent)
+RunningCard::RunningCard(std::shared_ptr<PortStore> store, RowEntry entry, Select onSelect, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), entry_(std::move(entry)), onSelect_(std::move(onSelect)) {
-    const ListeningPort& port = entry_.port;
-    const RowText text = rowText(port, store_->clock().now());
+    installCardAccessibility();
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(12);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new IconTile(toolStyle(port), 38), 0, Qt::AlignTop);
-    top->addStretch(1);
-    if (auto health = runningCardHealth(entry_, store_->health.get())) {
-        auto* dot = new HealthDot(*health, 8, true);
-        dot->setContentsMargins(6, 6, 6, 6);
-        dot->setObjectName("healthDot");
-        top->addWidget(dot, 0, Qt::AlignTop);
-    }
-    column->addLayout(top);
+    top_ = new QHBoxLayout;
+    top_->addStretch(1);
+    column_->addLayout(top_);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(textLabel(QString::fromStdString(text.title), kitFont(14, QFont::DemiBold), palette()));
-    const std::string second = text.subtitle.empty() ? port.command : text.subtitle;
-    auto* subtitle =
-        textLabel(QString::fromStdString(second), kitFont(11.5), palette(), NamedColor::secondary);
-    subtitle->setObjectName("subtitle");
-    texts->addWidget(subtitle);
-    column->addLayout(texts);
+    title_ = new ElidedLabel;
+    title_->setFont(kitFont(14, QFont::DemiBold));
+    texts->addWidget(title_);
+    subtitle_ = new ElidedLabel;
+    subtitle_->setFont(kitFont(11.5));
+    subtitle_->setObjectName("subtitle");
+    tint(subtitle_, NamedColor::secondary);
+    texts->addWidget(subtitle_);
+    column_->addLayout(texts);
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(5);
-    for (const RunningPill& pill : runningPills(entry_))
-        footer->addWidget(new PortPill(QString::number(pill.number), pill.prominent));
+    pillRow_ = new QHBoxLayout;
+    pillRow_->setSpacing(5);
+    footer->addLayout(pillRow_);
     footer->addStretch(1);
-    if (entry_.isWeb) {
-        std::weak_ptr<PortStore> weak = store_;
-        footer->addWidget(
-            new IconButton("Open in Browser", "arrow.up.right", NamedColor::secondary, [weak, port] {
-                if (auto strong = weak.lock()) strong->openInBrowser(port);
-            }));
-    }
-    column->addLayout(footer);
+    open_ = new IconButton("Open in Browser", "arrow.up.right", NamedColor::secondary,
+                           [this] { store_->openInBrowser(entry_.port); });
+    footer->addWidget(open_);
+    column_->addLayout(footer);
 
     liftedCard(this, content, 14);
-    setToolTip(QString::fromStdString(rowTooltip(port)));
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QString::fromStdString(text.title));
+    healthWatch_ = store_->health.observe([this] { showHealth(); });
+    RowEntry first = entry_;
+    entry_ = {};
+    display(first);
+}
+
+void RunningCard::display(const RowEntry& entry) {
+    const bool first = tile_ == nullptr;
+    const RowEntry old = std::exchange(entry_, entry);
+    const ListeningPort& port = entry_.port;
+    if (first || toolStyle(old.port) != toolStyle(port)) {
+        auto* tile = new IconTile(toolStyle(port), 38);
+        if (tile_) {
+            top_->replaceWidget(tile_, tile);
+            delete tile_;
+        } else {
+            top_->insertWidget(0, tile, 0, Qt::AlignTop);
+        }
+        tile_ = tile;
+    }
+    const RowText text = rowText(port, store_->clock().now());
+    title_->setFullText(QString::fromStdString(text.title));
+    subtitle_->setFullText(QString::fromStdString(text.subtitle.empty() ? port.command : text.subtitle));
+    open_->setVisible(entry_.isWeb);
+    showPreview();
+    showHealth();
+    showPills();
+    setToolTip(plainToolTip(QString::fromStdString(rowTooltip(port))));
+    setAccessibleName(title_->fullText());
+    setAccessibleDescription(subtitle_->fullText() + ", " + portList(pills_));
+}
+
+QString RunningCard::subtitle() const {
+    return subtitle_->fullText();
+}
+
+HealthDot* RunningCard::healthDot() const {
+    return dot_ && !dot_->isHidden() ? dot_ : nullptr;
+}
+
+void RunningCard::showHealth() {
+    const auto health = runningCardHealth(entry_, store_->health.get());
+    if (!health) {
+        if (dot_) dot_->hide();
+        return;
+    }
+    if (!dot_) {
+        dot_ = new HealthDot(*health, 8, true);
+        dot_->setContentsMargins(6, 6, 6, 6);
+        dot_->setObjectName("healthDot");
+        top_->addWidget(dot_, 0, Qt::AlignTop);
+    }
+    dot_->setHealth(*health);
+    dot_->show();
+}
+
+void RunningCard::showPreview() {
+    const bool wanted = entry_.isWeb && store_->previews->showWebPreviewsSetting();
+    if (!wanted) {
+        delete preview_;
+        preview_ = nullptr;
+        return;
+    }
+    if (!preview_) {
+        preview_ = new WebPreviewImage(store_->previews, entry_.port.port, 10, true);
+        column_->insertWidget(0, preview_);
+    }
+}
+
+void RunningCard::showPills() {
+    std::vector<RunningPill> pills = runningPills(entry_);
+    if (pills == pills_ && !pillWidgets_.empty()) return;
+    for (QWidget* pill : pillWidgets_)
+        delete pill;
+    pillWidgets_.clear();
+    pills_ = std::move(pills);
+    for (const RunningPill& pill : pills_) {
+        auto* widget = new PortPill(QString::number(pill.number), pill.prominent);
+        pillRow_->addWidget(widget);
+        pillWidgets_.push_back(widget);
+    }
+}
+
+void RunningCard::press() {
+    if (onSelect_) onSelect_(entry_.port);
+}
+
+void RunningCard::mousePressEvent(QMouseEvent* event) {
+    event->setAccepted(event->button() == Qt::LeftButton);
 }
 
 void RunningCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (onSelect_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        onSelect_();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) press();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -193,7 +347,7 @@ void RunningCard::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(parent) {
+EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(parent), event_(event) {
     const NamedColor color = event.started ? NamedColor::green : NamedColor::secondary;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
@@ -203,25 +357,33 @@ EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(
-        textLabel(QString::fromStdString(event.name), kitFont(12.5, QFont::DemiBold), palette()));
-    summary_ =
-        textLabel(QString::fromStdString(eventSummary(event)), kitFont(11), palette(), NamedColor::secondary);
+    auto* name = new ElidedLabel(QString::fromStdString(event.name));
+    name->setFont(kitFont(12.5, QFont::DemiBold));
+    texts->addWidget(name);
+    auto* summary = new ElidedLabel(QString::fromStdString(eventSummary(event)));
+    summary->setFont(kitFont(11));
+    tint(summary, NamedColor::secondary);
+    summary_ = summary;
     texts->addWidget(summary_);
-    row->addLayout(texts);
+    row->addLayout(texts, 1);
     row->addSpacing(6);
-    row->addStretch(1);
-    auto* time = textLabel(QString::fromStdString(shortRelativeTime(event.date, now)), kitFont(11), palette(),
-                           NamedColor::secondary);
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(event.date.time_since_epoch()).count());
-    time->setToolTip(QLocale().toString(when, QLocale::ShortFormat));
-    row->addWidget(time);
+    time_ = textLabel(QString(), kitFont(11), NamedColor::secondary);
+    time_->setToolTip(QString::fromStdString(eventTooltip(event.date, CalendarSettings::current().timeZone)));
+    row->addWidget(time_);
     setFixedHeight(40);
+    setNow(now);
+}
+
+void EventRow::setNow(Date now) {
+    time_->setText(QString::fromStdString(shortRelativeTime(event_.date, now)));
 }
 
 QString EventRow::summary() const {
-    return summary_->text();
+    return static_cast<ElidedLabel*>(summary_)->fullText();
+}
+
+QString EventRow::time() const {
+    return time_->text();
 }
 
 } // namespace quaymark

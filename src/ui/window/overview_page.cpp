@@ -11,13 +11,13 @@
 #include "ui/window/overview_model.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
+#include "ui/window/stacks_page.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quaymark {
@@ -25,10 +25,30 @@ namespace quaymark {
 namespace {
 
 constexpr int kContentWidth = 1200;
+// Cards enter after the header (0) and the four tiles (1 to 4).
+constexpr int kFirstCardOrder = 4;
 
 int localHour(Date now) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms).time().hour();
+}
+
+// Puts the widgets into the layout in this order; widgets already in it keep their place in the
+// widget tree, so nothing is rebuilt.
+void arrange(QVBoxLayout* layout, const std::vector<QWidget*>& widgets) {
+    while (layout->count() > 0)
+        delete layout->takeAt(0);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+}
+
+QWidget* column(QVBoxLayout*& layout, const char* name) {
+    auto* widget = new QWidget;
+    widget->setObjectName(name);
+    layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    return widget;
 }
 
 } // namespace
@@ -50,23 +70,8 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    PortStore& store = model_->store();
-    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
-             &store.ports, &store.showAll, &store.events, &store.stacks, &store.health})
-        subscriptions_.push_back(source->observe([this] { rebuild(); }));
-    rebuild();
-}
 
-void OverviewPage::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    // The glow's frame is 420 wide, but its light spreads past it: give it the whole width.
-    glow_->setGeometry(0, 0, viewport()->width(), glow_->sizeHint().height());
-}
-
-void OverviewPage::rebuild() {
-    const std::vector<PortSection> sections = model_->groupsFor(SidebarItem::overview());
     auto* outer = new QWidget;
-    outer->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(outer);
     centring->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -75,38 +80,67 @@ void OverviewPage::rebuild() {
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(28, 28, 28, 28);
     stack->setSpacing(26);
-
-    header_ =
-        new PageHeader(QString::fromStdString(overviewGreeting(localHour(model_->store().clock().now()))),
-                       QString::fromStdString(listeningSummary(sections)));
+    header_ = new PageHeader(QString(), QString());
     if (entrance_) AppearIn::apply(header_, 0);
     stack->addWidget(header_);
-    stack->addWidget(statTiles());
-    stack->addWidget(runningBlock());
-    if (QWidget* lower = activityAndStacks()) stack->addWidget(lower);
+    stack->addWidget(buildTiles());
+    stack->addWidget(buildRunning());
+    stack->addWidget(buildLower());
     stack->addStretch(1);
-
-    if (QWidget* old = takeWidget()) old->deleteLater();
     setWidget(outer);
     outer->setAutoFillBackground(false); // the glow shows through
     glow_->lower();
+
+    PortStore& store = model_->store();
+    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
+             &store.ports, &store.showAll, &store.events, &store.stacks, &store.health, &model_->query})
+        subscriptions_.push_back(source->observe([this] { update(); }));
+    update();
 }
 
-QWidget* OverviewPage::statTiles() {
-    const auto tiles =
-        overviewStatTiles(model_->groupsFor(SidebarItem::overview()), model_->store().health.get());
+void OverviewPage::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    // The glow's frame is 420 wide, but its light spreads past it: give it the whole width.
+    glow_->setGeometry(0, 0, viewport()->width(), glow_->sizeHint().height());
+}
+
+void OverviewPage::update() {
+    const auto sections = model_->groupsFor(SidebarItem::overview());
+    header_->setTitle(QString::fromStdString(overviewGreeting(localHour(model_->store().clock().now()))));
+    header_->setSubtitle(QString::fromStdString(listeningSummary(sections)));
+    updateTiles();
+    updateRunning();
+    updateActivity();
+    updateStacks();
+    lower_->setVisible(!activity_->isHidden() || !stacks_->isHidden());
+}
+
+QWidget* OverviewPage::buildTiles() {
     auto* row = new QWidget;
     row->setObjectName("statTiles");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
+    // Built with the figures of now, so the first picture rolls nothing.
+    const auto tiles =
+        overviewStatTiles(model_->groupsFor(SidebarItem::overview()), model_->store().health.get());
     int order = 1;
     for (const StatTile& tile : tiles) {
         std::function<void()> action;
         if (tile.target) action = [model = model_, target = *tile.target] { model->navigate(target); };
-        layout->addWidget(appearing(new StatCard(tile, action), order++));
+        auto* card = new StatCard(tile, action);
+        tiles_.push_back(card);
+        // Tiles share the row's width; each keeps its own height, centred in the row.
+        layout->addWidget(appearing(card, order++), 1, Qt::AlignVCenter);
     }
     return row;
+}
+
+void OverviewPage::updateTiles() {
+    const auto tiles =
+        overviewStatTiles(model_->groupsFor(SidebarItem::overview()), model_->store().health.get());
+    for (size_t i = 0; i < tiles.size() && i < tiles_.size(); ++i)
+        tiles_[i]->setTile(tiles[i]);
 }
 
 QWidget* OverviewPage::sectionHeader(const QString& title, const QString& link, SidebarItem target) {
@@ -119,6 +153,7 @@ QWidget* OverviewPage::sectionHeader(const QString& title, const QString& link, 
     layout->addWidget(label);
     layout->addStretch(1);
     auto* button = new QPushButton(link);
+    button->setObjectName("link");
     button->setFlat(true);
     button->setFont(kitFont(12));
     button->setCursor(Qt::PointingHandCursor);
@@ -128,83 +163,159 @@ QWidget* OverviewPage::sectionHeader(const QString& title, const QString& link, 
     return row;
 }
 
-QWidget* OverviewPage::runningBlock() {
-    const std::vector<RowEntry> entries = overviewEntries(model_->groupsFor(SidebarItem::overview()));
-    if (entries.empty()) {
-        auto* empty =
-            new EmptyPage("moon.zzz", "All quiet",
-                          "No dev servers are running. Start one and it appears here within seconds.");
-        empty->setFixedHeight(220);
-        // A centred, wrapped label is otherwise laid out one line high.
-        QLabel* message = empty->messageLabel();
-        message->setFixedWidth(EmptyPage::kMessageWidth);
-        message->setMinimumHeight(message->heightForWidth(EmptyPage::kMessageWidth));
-        return empty;
-    }
+QWidget* OverviewPage::buildRunning() {
     auto* block = new QWidget;
-    auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* modes = new QVBoxLayout(block);
+    modes->setContentsMargins(0, 0, 0, 0);
+    quiet_ = new EmptyPage("moon.zzz", "All quiet",
+                           "No dev servers are running. Start one and it appears here within seconds.");
+    quiet_->setFixedHeight(220);
+    modes->addWidget(quiet_);
+
+    QVBoxLayout* layout = nullptr;
+    running_ = column(layout, "running");
     layout->addWidget(sectionHeader("Running now", "See all", SidebarItem::allPorts()));
-    auto* grid = new AdaptiveGrid(250, 400, 14, 14);
-    grid->setObjectName("runningGrid");
-    std::shared_ptr<PortStore> store = model_->store().shared_from_this();
-    int order = 4;
-    for (const RowEntry& entry : firstItems(entries, kOverviewRunningCards)) {
-        auto* card =
-            new RunningCard(store, entry, [model = model_, port = entry.port] { model->showPort(port); });
-        card->setObjectName(QString::fromStdString(entry.id()));
-        grid->addCell(appearing(card, order++));
-    }
-    layout->addWidget(grid);
+    grid_ = new AdaptiveGrid(250, 400, 14, 14);
+    grid_->setObjectName("runningGrid");
+    layout->addWidget(grid_);
+    modes->addWidget(running_);
     return block;
 }
 
-QWidget* OverviewPage::activityAndStacks() {
-    const PortStore& store = model_->store();
-    if (store.events.get().empty() && store.stacks.get().empty()) return nullptr;
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
+void OverviewPage::updateRunning() {
+    const std::vector<RowEntry> entries =
+        firstItems(overviewEntries(model_->groupsFor(SidebarItem::overview())), kOverviewRunningCards);
+    quiet_->setVisible(entries.empty());
+    running_->setVisible(!entries.empty());
+
+    std::shared_ptr<PortStore> store = model_->store().shared_from_this();
+    std::map<std::string, RunningCell> kept;
+    std::vector<QWidget*> order;
+    std::vector<std::string> ids;
+    for (const RowEntry& entry : entries) {
+        const std::string id = entry.id();
+        if (kept.count(id)) continue; // one card a key
+        RunningCell cell;
+        if (auto found = cells_.find(id); found != cells_.end()) {
+            cell = found->second;
+            cells_.erase(found);
+            cell.card->display(entry);
+        } else {
+            cell.card = new RunningCard(
+                store, entry, [model = model_](const ListeningPort& port) { model->showPort(port); });
+            cell.card->setObjectName(QString::fromStdString(id));
+            cell.wrapper = appearing(cell.card, kFirstCardOrder + static_cast<int>(order.size()));
+        }
+        order.push_back(cell.wrapper);
+        ids.push_back(id);
+        kept.emplace(id, cell);
+    }
+    grid_->setCells(order);
+    for (auto& [id, gone] : cells_)
+        gone.wrapper->deleteLater();
+    cells_ = std::move(kept);
+    cellOrder_ = std::move(ids);
+}
+
+QWidget* OverviewPage::buildLower() {
+    lower_ = new QWidget;
+    auto* layout = new QHBoxLayout(lower_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    if (!store.events.get().empty()) {
-        auto* column = new QWidget;
-        column->setObjectName("recentActivity");
-        auto* columnLayout = new QVBoxLayout(column);
-        columnLayout->setContentsMargins(0, 0, 0, 0);
-        columnLayout->setSpacing(10);
-        columnLayout->addWidget(sectionHeader("Recent activity", "View all", SidebarItem::activity()));
-        auto* list = new QWidget;
-        auto* listLayout = new QVBoxLayout(list);
-        listLayout->setContentsMargins(0, 0, 0, 0);
-        listLayout->setSpacing(0);
-        const Date now = store.clock().now();
-        for (const PortEvent& event : firstItems(store.events.get(), kOverviewEvents))
-            listLayout->addWidget(new EventRow(event, now));
-        columnLayout->addWidget(card(list, 8, 14));
-        layout->addWidget(column, 1, Qt::AlignTop);
-    }
-    if (!store.stacks.get().empty()) {
-        auto* column = new QWidget;
-        column->setObjectName("stacks");
-        column->setMaximumWidth(360);
-        auto* columnLayout = new QVBoxLayout(column);
-        columnLayout->setContentsMargins(0, 0, 0, 0);
-        columnLayout->setSpacing(10);
-        columnLayout->addWidget(sectionHeader("Stacks", "Manage", SidebarItem::stacks()));
-        auto* rows = new QVBoxLayout;
-        rows->setSpacing(8);
-        // A plain row per stack until the stacks page brings its quick row.
-        for (const Stack& stack : firstItems(store.stacks.get(), kOverviewStacks)) {
-            auto* name = new QLabel(QString::fromStdString(stack.name));
-            name->setTextFormat(Qt::PlainText);
-            name->setFont(kitFont(13, QFont::DemiBold));
-            rows->addWidget(card(name, 12, 12));
+
+    QVBoxLayout* activity = nullptr;
+    activity_ = column(activity, "recentActivity");
+    activity->addWidget(sectionHeader("Recent activity", "View all", SidebarItem::activity()));
+    auto* list = new QWidget;
+    eventList_ = new QVBoxLayout(list);
+    eventList_->setContentsMargins(0, 0, 0, 0);
+    eventList_->setSpacing(0);
+    activity->addWidget(card(list, 8, 14));
+    layout->addWidget(activity_, 1, Qt::AlignTop);
+
+    QVBoxLayout* stacks = nullptr;
+    stacks_ = column(stacks, "stacks");
+    stacks_->setMaximumWidth(360);
+    stacks->addWidget(sectionHeader("Stacks", "Manage", SidebarItem::stacks()));
+    stackList_ = new QVBoxLayout;
+    stackList_->setSpacing(8);
+    stacks->addLayout(stackList_);
+    layout->addWidget(stacks_, 1, Qt::AlignTop);
+    // Takes the room the activity column leaves when it is hidden.
+    layout->addStretch(0);
+    return lower_;
+}
+
+void OverviewPage::updateActivity() {
+    const PortStore& store = model_->store();
+    const std::vector<PortEvent> events = firstItems(store.events.get(), kOverviewEvents);
+    activity_->setVisible(!events.empty());
+    const Date now = store.clock().now();
+    std::map<UUID, EventRow*> kept;
+    std::vector<QWidget*> rows;
+    for (const PortEvent& event : events) {
+        if (kept.count(event.id)) continue;
+        EventRow* row = nullptr;
+        if (auto found = events_.find(event.id); found != events_.end() && found->second->event() == event) {
+            row = found->second;
+            events_.erase(found);
+            row->setNow(now);
+        } else {
+            row = new EventRow(event, now);
         }
-        columnLayout->addLayout(rows);
-        layout->addWidget(column, 1, Qt::AlignTop);
+        kept.emplace(event.id, row);
+        rows.push_back(row);
     }
-    return row;
+    arrange(eventList_, rows);
+    for (auto& [id, gone] : events_)
+        delete gone;
+    events_ = std::move(kept);
+}
+
+void OverviewPage::updateStacks() {
+    PortStore& store = model_->store();
+    const std::vector<Stack> stacks = firstItems(store.stacks.get(), kOverviewStacks);
+    stacks_->setVisible(!stacks.empty());
+    std::map<UUID, StackRow> kept;
+    std::vector<QWidget*> rows;
+    for (const Stack& stack : stacks) {
+        if (kept.count(stack.id)) continue;
+        StackRow row;
+        if (auto found = stackRows_.find(stack.id);
+            found != stackRows_.end() && found->second.stack == stack) {
+            row = found->second;
+            stackRows_.erase(found);
+        } else {
+            row = {stack, new StackQuickRow(store.shared_from_this(), stack)};
+        }
+        kept.emplace(stack.id, row);
+        rows.push_back(row.row);
+    }
+    arrange(stackList_, rows);
+    for (auto& [id, gone] : stackRows_)
+        delete gone.row;
+    stackRows_ = std::move(kept);
+}
+
+std::vector<RunningCard*> OverviewPage::runningCards() const {
+    std::vector<RunningCard*> out;
+    for (const std::string& id : cellOrder_)
+        out.push_back(cells_.at(id).card);
+    return out;
+}
+
+std::vector<EventRow*> OverviewPage::eventRows() const {
+    std::vector<EventRow*> out;
+    for (int i = 0; i < eventList_->count(); ++i)
+        out.push_back(static_cast<EventRow*>(eventList_->itemAt(i)->widget()));
+    return out;
+}
+
+std::vector<StackQuickRow*> OverviewPage::stackRows() const {
+    std::vector<StackQuickRow*> out;
+    for (int i = 0; i < stackList_->count(); ++i)
+        out.push_back(static_cast<StackQuickRow*>(stackList_->itemAt(i)->widget()));
+    return out;
 }
 
 void installOverviewPage() {

@@ -1,48 +1,90 @@
 #pragma once
 
 #include "async/observed.h"
+#include "store/stack.h"
+#include "store/uuid.h"
 #include "ui/window/sidebar_item.h"
 
 #include <QScrollArea>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace quaymark {
 
+class AdaptiveGrid;
+class EmptyPage;
+class EventRow;
 class HeaderGlow;
 class MainViewModel;
 class PageHeader;
+class RunningCard;
+class StackQuickRow;
+class StatCard;
 
 // The first page of the window: greeting, counts, the running servers, the latest activity and
-// the stacks. It keeps no state; every change of what it reads builds its content anew.
+// the stacks. It keeps no state of its own: every change of what it reads recomputes it, and the
+// cards, event rows and stack rows are matched by id so the ones that stay keep their widgets.
 class OverviewPage : public QScrollArea {
     Q_OBJECT
   public:
-    // entrance: whether the header, tiles and cards fade in (still pictures go without).
+    // entrance: whether the header, tiles and new cards fade in (still pictures go without).
     explicit OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance = true,
                           QWidget* parent = nullptr);
 
     PageHeader* header() const { return header_; }
+    const std::vector<StatCard*>& tiles() const { return tiles_; }
+    // In the order shown.
+    std::vector<RunningCard*> runningCards() const;
+    std::vector<EventRow*> eventRows() const;
+    std::vector<StackQuickRow*> stackRows() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void rebuild();
-    QWidget* statTiles();
-    QWidget* runningBlock();
-    QWidget* activityAndStacks();
-    QWidget* sectionHeader(const QString& title, const QString& link, SidebarItem target);
+    struct RunningCell {
+        QWidget* wrapper = nullptr;
+        RunningCard* card = nullptr;
+    };
+    struct StackRow {
+        Stack stack;
+        StackQuickRow* row = nullptr;
+    };
 
+    void update();
+    void updateTiles();
+    void updateRunning();
+    void updateActivity();
+    void updateStacks();
+    QWidget* buildTiles();
+    QWidget* buildRunning();
+    QWidget* buildLower();
+    QWidget* sectionHeader(const QString& title, const QString& link, SidebarItem target);
     QWidget* appearing(QWidget* item, int order) const;
 
     std::shared_ptr<MainViewModel> model_;
     bool entrance_;
     HeaderGlow* glow_;
     PageHeader* header_ = nullptr;
+    std::vector<StatCard*> tiles_;
+    EmptyPage* quiet_ = nullptr;
+    QWidget* running_ = nullptr;
+    AdaptiveGrid* grid_ = nullptr;
+    std::map<std::string, RunningCell> cells_;
+    std::vector<std::string> cellOrder_;
+    QWidget* lower_ = nullptr;
+    QWidget* activity_ = nullptr;
+    QVBoxLayout* eventList_ = nullptr;
+    std::map<UUID, EventRow*> events_;
+    QWidget* stacks_ = nullptr;
+    QVBoxLayout* stackList_ = nullptr;
+    std::map<UUID, StackRow> stackRows_;
     std::vector<Subscription> subscriptions_;
 };
 

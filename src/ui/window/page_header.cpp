@@ -40,6 +40,10 @@ QString PageHeader::subtitle() const {
     return subtitle_->text();
 }
 
+void PageHeader::setTitle(const QString& title) {
+    title_->setText(title);
+}
+
 void PageHeader::setSubtitle(const QString& subtitle) {
     subtitle_->setText(subtitle);
 }

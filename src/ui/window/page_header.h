@@ -15,6 +15,7 @@ class PageHeader : public QWidget {
 
     QString title() const;
     QString subtitle() const;
+    void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
 
   private:

@@ -1,10 +1,14 @@
 #include "ui/window/sites_page.h"
 
+#include "platform/desktop.h"
+#include "store/port_store.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
+#include "ui/window/elided_label.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"
@@ -14,36 +18,14 @@
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quaymark {
 
 namespace {
-
-// One line, cut with an ellipsis at whatever width it is given; never taller.
-class ElidedLabel : public QLabel {
-  public:
-    explicit ElidedLabel(QString text) : full_(std::move(text)) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setText(full_);
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-    }
-
-  private:
-    QString full_;
-};
 
 QLabel* plainLabel(const QString& text, QFont font) {
     auto* label = new QLabel(text);
@@ -53,10 +35,6 @@ QLabel* plainLabel(const QString& text, QFont font) {
 }
 
 } // namespace
-
-void openInDefaultBrowser(const std::string& url) {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-}
 
 SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     : QAbstractButton(parent), site_(std::move(site)) {
@@ -89,7 +67,7 @@ SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     HoverLift::apply(this);
-    setToolTip(QString::fromStdString(look.help));
+    setToolTip(plainToolTip(QString::fromStdString(look.help)));
     setAccessibleName(QString::fromStdString(site_.domain));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this, opener = std::move(opener)] {
@@ -101,8 +79,12 @@ QSize SiteCard::sizeHint() const {
     return layout()->sizeHint();
 }
 
-SitesPage::SitesPage(std::shared_ptr<MainViewModel> model, UrlOpener opener, bool entrance, QWidget* parent)
-    : QStackedWidget(parent), model_(std::move(model)), opener_(std::move(opener)), entrance_(entrance) {
+SitesPage::SitesPage(std::shared_ptr<MainViewModel> model, bool entrance, QWidget* parent)
+    : QStackedWidget(parent), model_(std::move(model)), entrance_(entrance) {
+    opener_ = [store = std::weak_ptr<PortStore>(model_->store().shared_from_this())](const std::string& url) {
+        if (auto strong = store.lock())
+            if (Desktop* desktop = strong->desktop()) desktop->openURL(url);
+    };
     subscriptions_.push_back(model_->sites.observe([this] { rebuild(); }));
     rebuild();
 }

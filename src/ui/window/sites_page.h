@@ -17,7 +17,6 @@ class MainViewModel;
 
 // Opens an address in the default browser; failures are not reported.
 using UrlOpener = std::function<void(const std::string& url)>;
-void openInDefaultBrowser(const std::string& url);
 
 // One local site: a whole-card button that opens its address.
 class SiteCard : public QAbstractButton {
@@ -38,9 +37,9 @@ class SiteCard : public QAbstractButton {
 class SitesPage : public QStackedWidget {
     Q_OBJECT
   public:
-    // entrance: whether the cards fade in (still pictures go without).
-    SitesPage(std::shared_ptr<MainViewModel> model, UrlOpener opener = openInDefaultBrowser,
-              bool entrance = true, QWidget* parent = nullptr);
+    // Cards open their sites through the store's desktop. entrance: whether the cards fade in
+    // (still pictures go without).
+    explicit SitesPage(std::shared_ptr<MainViewModel> model, bool entrance = true, QWidget* parent = nullptr);
 
   private:
     void rebuild();

@@ -25,6 +25,7 @@ quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
   card_parts.cpp
+  elided_label.cpp
   empty_page.cpp
   error_banner_view.cpp
   health_check_card.cpp
@@ -39,6 +40,7 @@ quaymark_ui_sources(
   page_header.cpp
   palette_view.cpp
   phone_card.cpp
+  rolling_number.cpp
   ports_view.cpp
   sidebar_view.cpp
   sites_page.cpp
