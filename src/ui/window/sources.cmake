@@ -4,11 +4,13 @@ quaymark_core_sources(
   activity_model.cpp
   appear_in_model.cpp
   error_banner_model.cpp
+  inspector_actions_model.cpp
   main_view_model.cpp
   new_stack_model.cpp
   overview_model.cpp
   palette_model.cpp
   port_badges_model.cpp
+  port_inspector_model.cpp
   ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
@@ -20,9 +22,11 @@ quaymark_core_sources(
 quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
+  elided_label.cpp
   empty_page.cpp
   error_banner_view.cpp
   hover_lift.cpp
+  inspector_actions.cpp
   main_window.cpp
   main_window_controller.cpp
   new_stack_sheet.cpp
@@ -31,6 +35,7 @@ quaymark_ui_sources(
   page_factory.cpp
   page_header.cpp
   palette_view.cpp
+  port_inspector.cpp
   ports_view.cpp
   sidebar_view.cpp
   sites_page.cpp
