@@ -11,7 +11,7 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
-#include "ui/window/elided_label.h"
+#include "ui/window/plain_labels.h"
 #include "ui/window/port_inspector_model.h"
 #include "ui/window/symbol_view.h"
 
@@ -30,18 +30,6 @@ namespace {
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QLabel* label(const QString& text, QFont font, NamedColor color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color != NamedColor::primary) {
-        QPalette tinted = label->palette();
-        tinted.setColor(QPalette::WindowText, resolveColor(color, tinted));
-        label->setPalette(tinted);
-    }
-    return label;
 }
 
 QIcon buttonIcon(const std::string& symbol, const QWidget* button, NamedColor color = NamedColor::primary) {
@@ -132,8 +120,8 @@ InspectorNotifyCard::InspectorNotifyCard(std::shared_ptr<PortInspectorModel> mod
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(kNotifyTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
-    detail_ = label({}, kitFont(11), NamedColor::secondary, content);
+    texts->addWidget(styledLabel(kNotifyTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
+    detail_ = styledLabel({}, kitFont(11), NamedColor::secondary, content);
     detail_->setWordWrap(true);
     texts->addWidget(detail_);
     row->addLayout(texts, 1);
@@ -166,7 +154,7 @@ InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new SymbolView("globe", 12.5, NamedColor::blue, content));
-    header->addWidget(label(kShareTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
+    header->addWidget(styledLabel(kShareTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
     header->addStretch(1);
     column->addLayout(header);
 
@@ -191,11 +179,11 @@ InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model
     progress_->setTextVisible(false);
     progress_->setFixedSize(40, 6);
     starting->addWidget(progress_);
-    starting_ = label({}, kitFont(11.5), NamedColor::secondary, startingRow_);
+    starting_ = styledLabel({}, kitFont(11.5), NamedColor::secondary, startingRow_);
     starting->addWidget(starting_, 1);
     column->addWidget(startingRow_);
 
-    hint_ = label({}, kitFont(11), NamedColor::secondary, content);
+    hint_ = styledLabel({}, kitFont(11), NamedColor::secondary, content);
     hint_->setWordWrap(true);
     column->addWidget(hint_);
 

@@ -13,8 +13,8 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
-#include "ui/window/elided_label.h"
 #include "ui/window/inspector_actions.h"
+#include "ui/window/plain_labels.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_view.h"
@@ -34,20 +34,6 @@ namespace {
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-void tint(QWidget* widget, NamedColor color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, resolveColor(color, palette));
-    widget->setPalette(palette);
-}
-
-QLabel* label(const QString& text, QFont font, NamedColor color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color != NamedColor::primary) tint(label, color);
-    return label;
 }
 
 void clearLayout(QLayout* layout) {
@@ -138,9 +124,10 @@ PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, Q
     scroll_->setWidget(content);
     outer->addWidget(scroll_);
 
+    // The CPU samples change with every scan, so the uptime is recomputed then too.
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &store_->health, &store_->responseTimes, &store_->tunnels, &store_->watchedPorts, &store_->ports,
-             &model_->armedKill, &model_->copiedField})
+             &store_->cpuHistory, &model_->armedKill, &model_->copiedField})
         subscriptions_.push_back(source->observe([this] { refresh(); }));
     refresh();
 }
@@ -243,7 +230,7 @@ PortInspector::Slot PortInspector::makeHeader() {
     texts->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    title_ = label({}, kitFont(19, QFont::Bold, FontDesign::rounded), NamedColor::primary, header);
+    title_ = styledLabel({}, kitFont(19, QFont::Bold, FontDesign::rounded), NamedColor::primary, header);
     title_->setWordWrap(true);
     title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
     titleRow->addWidget(title_, 0);
@@ -254,7 +241,7 @@ PortInspector::Slot PortInspector::makeHeader() {
     titleRow->addWidget(badges_);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    subtitle_ = label({}, kitFont(12), NamedColor::secondary, header);
+    subtitle_ = styledLabel({}, kitFont(12), NamedColor::secondary, header);
     subtitle_->setWordWrap(true);
     texts->addWidget(subtitle_);
     column->addLayout(texts);
@@ -300,13 +287,13 @@ void PortInspector::refreshStatus() {
         layout->addWidget(new HealthDot(*line.health, 8, true, status_));
     else
         layout->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7, status_));
-    layout->addWidget(label(q(line.label), font, NamedColor::secondary, status_));
+    layout->addWidget(styledLabel(q(line.label), font, NamedColor::secondary, status_));
     for (const auto& piece : {line.responseTime, line.uptime}) {
         if (!piece) continue;
-        auto* dot = label(QStringLiteral("\u00b7"), font, NamedColor::tertiary, status_);
+        auto* dot = styledLabel(QStringLiteral("\u00b7"), font, NamedColor::tertiary, status_);
         dot->setObjectName("separator");
         layout->addWidget(dot);
-        layout->addWidget(label(q(*piece), font, NamedColor::secondary, status_));
+        layout->addWidget(styledLabel(q(*piece), font, NamedColor::secondary, status_));
     }
 }
 
@@ -338,7 +325,7 @@ void PortInspector::refreshDetails() {
             auto* box = new QHBoxLayout(line);
             box->setContentsMargins(10, 0, 10, 0);
             box->setSpacing(8);
-            auto* name = label(q(row.label), kitFont(11.5), NamedColor::secondary, line);
+            auto* name = styledLabel(q(row.label), kitFont(11.5), NamedColor::secondary, line);
             name->setFixedWidth(70);
             box->addWidget(name);
             auto* value = new ElidedLabel(Qt::ElideMiddle, line);
@@ -373,8 +360,8 @@ PortInspector::Slot PortInspector::makeCommand() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(label(PortInspectorModel::kCommandField, kitFont(11.5, QFont::DemiBold),
-                              NamedColor::secondary, block));
+    titleRow->addWidget(styledLabel(PortInspectorModel::kCommandField, kitFont(11.5, QFont::DemiBold),
+                                    NamedColor::secondary, block));
     titleRow->addStretch(1);
     commandCopy_ = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, block);
     connect(commandCopy_, &QAbstractButton::clicked, this, [this] {
@@ -403,7 +390,7 @@ PortInspector::Slot PortInspector::makeFolder() {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(label("Folder", kitFont(11.5, QFont::DemiBold), NamedColor::secondary, block));
+    column->addWidget(styledLabel("Folder", kitFont(11.5, QFont::DemiBold), NamedColor::secondary, block));
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);

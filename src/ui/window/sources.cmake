@@ -22,7 +22,6 @@ quaymark_core_sources(
 quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
-  elided_label.cpp
   empty_page.cpp
   error_banner_view.cpp
   hover_lift.cpp
@@ -35,6 +34,7 @@ quaymark_ui_sources(
   page_factory.cpp
   page_header.cpp
   palette_view.cpp
+  plain_labels.cpp
   port_inspector.cpp
   ports_view.cpp
   sidebar_view.cpp

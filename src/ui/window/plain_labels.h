@@ -1,8 +1,14 @@
 #pragma once
 
+#include "ui/kit/color.h"
+
+#include <QFont>
 #include <QLabel>
 
 namespace quaymark {
+
+// A label of plain text in a font and a named colour (primary leaves the palette's text colour).
+QLabel* styledLabel(const QString& text, const QFont& font, NamedColor color, QWidget* parent);
 
 // One line of plain text that shortens itself with "…" to the width it is given.
 class ElidedLabel : public QLabel {
