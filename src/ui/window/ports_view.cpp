@@ -7,6 +7,7 @@
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_badges_model.h"
+#include "ui/window/port_inspector.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -263,7 +264,21 @@ void PortsView::refreshStates() {
 }
 
 void PortsView::refreshInspector() {
-    noSelection_->setVisible(!page_->selectedEntry());
+    // One inspector per row id: another row gets a fresh one, so no arming or "Copied" carries over.
+    const std::optional<RowEntry> entry = page_->selectedEntry();
+    auto* shown = inspector_->findChild<PortInspector*>(QString(), Qt::FindDirectChildrenOnly);
+    if (shown && (!entry || shown->id() != entry->id())) {
+        shown->hide();
+        shown->setParent(nullptr); // may be inside one of its own handlers
+        shown->deleteLater();
+        shown = nullptr;
+    }
+    if (entry && shown) shown->setEntry(*entry);
+    if (entry && !shown) {
+        inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
+        inspector_->layout()->addWidget(new PortInspector(page_->store().shared_from_this(), *entry));
+    }
+    noSelection_->setVisible(!entry);
 }
 
 void PortsView::scrollToSelection() {

@@ -6,12 +6,14 @@ quaymark_core_sources(
   error_banner_model.cpp
   health_check_model.cpp
   logs_block_model.cpp
+  inspector_actions_model.cpp
   main_view_model.cpp
   new_stack_model.cpp
   overview_model.cpp
   palette_model.cpp
   phone_card_model.cpp
   port_badges_model.cpp
+  port_inspector_model.cpp
   ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
@@ -31,6 +33,7 @@ quaymark_ui_sources(
   health_check_card.cpp
   hover_lift.cpp
   logs_block.cpp
+  inspector_actions.cpp
   main_window.cpp
   main_window_controller.cpp
   new_stack_sheet.cpp
@@ -41,6 +44,8 @@ quaymark_ui_sources(
   palette_view.cpp
   phone_card.cpp
   rolling_number.cpp
+  plain_labels.cpp
+  port_inspector.cpp
   ports_view.cpp
   sidebar_view.cpp
   sites_page.cpp

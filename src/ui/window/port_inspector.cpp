@@ -1,0 +1,465 @@
+#include "ui/window/port_inspector.h"
+
+#include "discovery/user_folders.h"
+#include "store/port_store.h"
+#include "ui/kit/calendar_days.h"
+#include "ui/kit/row_text.h"
+#include "ui/kit/tool_style.h"
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/health_dot.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/icon_tile.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
+#include "ui/window/inspector_actions.h"
+#include "ui/window/plain_labels.h"
+#include "ui/window/port_badges_model.h"
+#include "ui/window/stacks_model.h"
+#include "ui/window/symbol_view.h"
+
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace quaymark {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Out of the tree at once; deleted later, as a press on it may be what asked for this.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+            delete inner;
+        } else {
+            delete item;
+        }
+    }
+}
+
+// The status capsule's background: the primary colour, faint.
+class Capsule : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
+                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.06));
+    }
+};
+
+// The command's text on a faint rounded panel.
+class CommandText : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(continuousRoundedRect(QRectF(rect()), 9),
+                             withOpacity(resolveColor(NamedColor::primary, palette()), 0.05));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+// A hairline between the rows of a card.
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, withOpacity(resolveColor(NamedColor::primary, palette), 0.1));
+    line->setPalette(palette);
+    return line;
+}
+
+void applyCopyLook(IconButton* button, const CopyLook& look) {
+    button->setSystemImage(look.symbol);
+    button->setTint(look.tint);
+    button->setToolTip(plainToolTip(q(look.title)));
+    button->setAccessibleName(q(look.title));
+}
+
+// Command text shown at most six lines high.
+constexpr int kCommandLines = 6;
+
+} // namespace
+
+PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)),
+      model_(PortInspectorModel::create(store_, std::move(entry))) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(18, 18, 18, 18);
+    column_->setSpacing(18);
+    scroll_->setWidget(content);
+    outer->addWidget(scroll_);
+
+    // The CPU samples change with every scan, so the uptime is recomputed then too.
+    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
+             &store_->health, &store_->responseTimes, &store_->tunnels, &store_->watchedPorts, &store_->ports,
+             &store_->cpuHistory, &model_->armedKill, &model_->copiedField})
+        subscriptions_.push_back(source->observe([this] { refresh(); }));
+    refresh();
+}
+
+PortInspector::~PortInspector() = default;
+
+void PortInspector::setEntry(RowEntry entry) {
+    if (entry == model_->entry()) return refresh();
+    model_->setEntry(std::move(entry));
+    refresh();
+}
+
+void PortInspector::refresh() {
+    rebuildBlocks();
+    for (InspectorBlock kind : shown_)
+        if (const Slot& slot = slots_[kind]; slot.refresh) slot.refresh();
+}
+
+void PortInspector::rebuildBlocks() {
+    std::vector<InspectorBlock> wanted;
+    for (InspectorBlock kind : model_->blocks()) {
+        if (!slots_.count(kind)) {
+            Slot slot = makeBlock(kind);
+            if (!slot.widget) continue;
+            slots_[kind] = std::move(slot);
+        }
+        wanted.push_back(kind);
+    }
+    if (wanted == shown_) return;
+    for (auto it = slots_.begin(); it != slots_.end();) {
+        if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {
+            it->second.widget->deleteLater();
+            it = slots_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (QLayoutItem* item = column_->takeAt(0))
+        delete item;
+    for (InspectorBlock kind : wanted)
+        column_->addWidget(slots_[kind].widget);
+    column_->addStretch(1);
+    shown_ = std::move(wanted);
+}
+
+PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {
+    using B = InspectorBlock;
+    switch (kind) {
+    case B::header:
+        return makeHeader();
+    case B::actions: {
+        auto* block = new InspectorActionsBlock(model_);
+        return {block, [block] { block->refresh(); }};
+    }
+    case B::details:
+        return makeDetails();
+    case B::command:
+        return makeCommand();
+    case B::folder:
+        return makeFolder();
+    case B::notify: {
+        auto* card = new InspectorNotifyCard(model_);
+        return {card, [card] { card->refresh(); }};
+    }
+    case B::share: {
+        auto* card = new InspectorShareCard(model_);
+        return {card, [card] { card->refresh(); }};
+    }
+    case B::stop: {
+        auto* button = new InspectorKillButton(model_);
+        return {button, [button] { button->refresh(); }};
+    }
+    // The cards of their own: each is `X(PortStore&, const ListeningPort&, QWidget*)` and follows
+    // the row with `setPort`; until one is built here its block is left out.
+    case B::webPreview:
+    case B::usage:
+    case B::logs:
+    case B::healthCheck:
+    case B::phone:
+        return {};
+    }
+    return {};
+}
+
+PortInspector::Slot PortInspector::makeHeader() {
+    auto* header = new QWidget;
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const ToolStyle style = toolStyle(model_->entry().port);
+    auto* tile = new IconTile(style, 54, header);
+    auto* shadow = new QGraphicsDropShadowEffect(tile);
+    shadow->setColor(withOpacity(resolveColor(style.tint, palette()), 0.25));
+    shadow->setBlurRadius(24); // twice the radius: Qt's blur is the whole spread
+    shadow->setOffset(0, 4);
+    tile->setGraphicsEffect(shadow);
+    column->addWidget(tile, 0, Qt::AlignLeft);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    title_ = styledLabel({}, kitFont(19, QFont::Bold, FontDesign::rounded), NamedColor::primary, header);
+    title_->setWordWrap(true);
+    title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
+    titleRow->addWidget(title_, 0);
+    badges_ = new QWidget(header);
+    auto* badges = new QHBoxLayout(badges_);
+    badges->setContentsMargins(0, 0, 0, 0);
+    badges->setSpacing(4);
+    titleRow->addWidget(badges_);
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    subtitle_ = styledLabel({}, kitFont(12), NamedColor::secondary, header);
+    subtitle_->setWordWrap(true);
+    texts->addWidget(subtitle_);
+    column->addLayout(texts);
+
+    status_ = new Capsule(header);
+    auto* status = new QHBoxLayout(status_);
+    status->setContentsMargins(10, 5, 10, 5);
+    status->setSpacing(8);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(status_);
+    statusRow->addStretch(1);
+    column->addLayout(statusRow);
+    statusBuilt_ = false;
+    return {header, [this] { refreshHeader(); }};
+}
+
+void PortInspector::refreshHeader() {
+    const RowText text = rowText(model_->entry().port, store_->clock().now());
+    title_->setText(q(text.title));
+    subtitle_->setText(q(text.subtitle));
+    subtitle_->setVisible(!text.subtitle.empty());
+    QLayout* badges = badges_->layout();
+    clearLayout(badges);
+    for (const PortBadge& badge : portBadges(*store_, model_->entry().port)) {
+        auto* view = new SymbolView(badge.symbol, 11, badge.color, badges_);
+        view->setToolTip(plainToolTip(q(badge.help)));
+        view->setAccessibleName(q(badge.accessibilityLabel));
+        badges->addWidget(view);
+    }
+    badges_->setVisible(badges->count() > 0);
+    refreshStatus();
+}
+
+void PortInspector::refreshStatus() {
+    const StatusLine line = model_->statusLine();
+    if (statusBuilt_ && line == statusShown_) return;
+    statusShown_ = line;
+    statusBuilt_ = true;
+    QLayout* layout = status_->layout();
+    clearLayout(layout);
+    const QFont font = kitFont(11.5, QFont::Medium);
+    if (line.health)
+        layout->addWidget(new HealthDot(*line.health, 8, true, status_));
+    else
+        layout->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7, status_));
+    layout->addWidget(styledLabel(q(line.label), font, NamedColor::secondary, status_));
+    for (const auto& piece : {line.responseTime, line.uptime}) {
+        if (!piece) continue;
+        auto* dot = styledLabel(QStringLiteral("\u00b7"), font, NamedColor::tertiary, status_);
+        dot->setObjectName("separator");
+        layout->addWidget(dot);
+        layout->addWidget(styledLabel(q(*piece), font, NamedColor::secondary, status_));
+    }
+}
+
+PortInspector::Slot PortInspector::makeDetails() {
+    detailsContent_ = new QWidget;
+    auto* rows = new QVBoxLayout(detailsContent_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    detailLabels_.clear();
+    QWidget* frame = card(detailsContent_, 4, 12);
+    return {frame, [this] { refreshDetails(); }};
+}
+
+void PortInspector::refreshDetails() {
+    const std::vector<DetailRow> rows = model_->detailRows(CalendarSettings::current().timeZone);
+    std::vector<std::string> labels;
+    for (const DetailRow& row : rows)
+        labels.push_back(row.label + (row.copyText ? "+" : ""));
+    if (labels != detailLabels_) {
+        detailLabels_ = labels;
+        detailRows_.clear();
+        QLayout* layout = detailsContent_->layout();
+        clearLayout(layout);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const DetailRow& row = rows[i];
+            if (i > 0) layout->addWidget(divider(detailsContent_));
+            auto* line = new QWidget(detailsContent_);
+            line->setMinimumHeight(34);
+            auto* box = new QHBoxLayout(line);
+            box->setContentsMargins(10, 0, 10, 0);
+            box->setSpacing(8);
+            auto* name = styledLabel(q(row.label), kitFont(11.5), NamedColor::secondary, line);
+            name->setFixedWidth(70);
+            box->addWidget(name);
+            auto* value = new ElidedLabel(Qt::ElideMiddle, line);
+            value->setFont(kitFont(12, QFont::Medium));
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            box->addWidget(value, 1);
+            IconButton* copy = nullptr;
+            if (row.copyText) {
+                const std::string field = row.label;
+                copy = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, line);
+                connect(copy, &QAbstractButton::clicked, this, [this, field] {
+                    for (const DetailRow& current : model_->detailRows(CalendarSettings::current().timeZone))
+                        if (current.label == field && current.copyText)
+                            model_->copy(*current.copyText, field);
+                });
+                box->addWidget(copy);
+            }
+            layout->addWidget(line);
+            detailRows_[row.label] = {value, copy};
+        }
+    }
+    for (const DetailRow& row : rows) {
+        auto& [value, copy] = detailRows_[row.label];
+        value->setFullText(q(row.value));
+        if (copy) applyCopyLook(copy, model_->copyLook(row.label));
+    }
+}
+
+PortInspector::Slot PortInspector::makeCommand() {
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(styledLabel(PortInspectorModel::kCommandField, kitFont(11.5, QFont::DemiBold),
+                                    NamedColor::secondary, block));
+    titleRow->addStretch(1);
+    commandCopy_ = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, block);
+    connect(commandCopy_, &QAbstractButton::clicked, this, [this] {
+        if (const auto& args = model_->entry().port.args)
+            model_->copy(*args, PortInspectorModel::kCommandField);
+    });
+    titleRow->addWidget(commandCopy_);
+    column->addLayout(titleRow);
+    command_ = new CommandText(block);
+    command_->setTextFormat(Qt::PlainText);
+    command_->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
+    command_->setWordWrap(true);
+    command_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    command_->setContentsMargins(10, 10, 10, 10);
+    command_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    command_->setMaximumHeight(command_->fontMetrics().lineSpacing() * kCommandLines + 20);
+    column->addWidget(command_);
+    return {block, [this] {
+                command_->setText(q(model_->entry().port.args.value_or(std::string())));
+                applyCopyLook(commandCopy_, model_->copyLook(PortInspectorModel::kCommandField));
+            }};
+}
+
+PortInspector::Slot PortInspector::makeFolder() {
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(styledLabel("Folder", kitFont(11.5, QFont::DemiBold), NamedColor::secondary, block));
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new SymbolView("folder.fill", 13, NamedColor::blue, content));
+    folder_ = new ElidedLabel(Qt::ElideMiddle, content);
+    folder_->setFont(kitFont(12));
+    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(folder_, 1);
+    auto* reveal = new QPushButton("Reveal", content);
+    reveal->setFont(kitFont(11));
+    connect(reveal, &QPushButton::clicked, this, [this] { model_->revealFolder(); });
+    row->addWidget(reveal);
+    column->addWidget(card(content, 10, 10));
+    return {block, [this] {
+                folder_->setFullText(q(StacksModel::abbreviateHome(
+                    model_->entry().port.cwd.value_or(std::string()), homeFolder().string())));
+            }};
+}
+
+std::vector<InspectorBlock> PortInspector::shownBlocks() const {
+    return shown_;
+}
+
+QWidget* PortInspector::block(InspectorBlock kind) const {
+    const auto it = slots_.find(kind);
+    return it == slots_.end() ? nullptr : it->second.widget;
+}
+
+QString PortInspector::titleText() const {
+    return title_->text();
+}
+
+QStringList PortInspector::statusTexts() const {
+    QStringList texts;
+    for (QLabel* piece : status_->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (piece->objectName() != "separator") texts << piece->text();
+    return texts;
+}
+
+std::vector<std::pair<QString, QString>> PortInspector::detailTexts() const {
+    std::vector<std::pair<QString, QString>> texts;
+    for (const std::string& key : detailLabels_) {
+        const std::string name = key.ends_with('+') ? key.substr(0, key.size() - 1) : key;
+        texts.emplace_back(q(name), detailRows_.at(name).first->fullText());
+    }
+    return texts;
+}
+
+IconButton* PortInspector::copyButton(const std::string& field) const {
+    if (field == PortInspectorModel::kCommandField) return commandCopy_;
+    const auto it = detailRows_.find(field);
+    return it == detailRows_.end() ? nullptr : it->second.second;
+}
+
+InspectorActionsBlock* PortInspector::actions() const {
+    return static_cast<InspectorActionsBlock*>(block(InspectorBlock::actions));
+}
+
+InspectorNotifyCard* PortInspector::notifyCard() const {
+    return static_cast<InspectorNotifyCard*>(block(InspectorBlock::notify));
+}
+
+InspectorShareCard* PortInspector::shareCard() const {
+    return static_cast<InspectorShareCard*>(block(InspectorBlock::share));
+}
+
+InspectorKillButton* PortInspector::killButton() const {
+    return static_cast<InspectorKillButton*>(block(InspectorBlock::stop));
+}
+
+} // namespace quaymark

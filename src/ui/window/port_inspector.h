@@ -1,0 +1,102 @@
+#pragma once
+
+#include "async/observed.h"
+#include "ui/kit/row_entries.h"
+#include "ui/window/port_inspector_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quaymark {
+
+class ElidedLabel;
+class IconButton;
+class InspectorActionsBlock;
+class InspectorKillButton;
+class InspectorNotifyCard;
+class InspectorShareCard;
+class PortStore;
+
+// The detail column of the ports page for one row id: a scrolling column of blocks, each under
+// its own condition, re-read from the store on every change. Built anew for another row id, so
+// its arming and copy feedback never carry over.
+class PortInspector : public QWidget {
+    Q_OBJECT
+  public:
+    PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, QWidget* parent = nullptr);
+    ~PortInspector() override;
+
+    std::string id() const { return model_->entry().id(); }
+    PortInspectorModel& model() const { return *model_; }
+    // The same row after a scan.
+    void setEntry(RowEntry entry);
+    // Reads everything again: which blocks show, and what each says.
+    void refresh();
+
+    // What tests read back.
+    std::vector<InspectorBlock> shownBlocks() const;
+    QWidget* block(InspectorBlock kind) const;
+    QString titleText() const;
+    // The status capsule's texts in order, dots left out.
+    QStringList statusTexts() const;
+    // The details card's labels and values, and a row's copy button.
+    std::vector<std::pair<QString, QString>> detailTexts() const;
+    IconButton* copyButton(const std::string& field) const;
+    InspectorActionsBlock* actions() const;
+    InspectorNotifyCard* notifyCard() const;
+    InspectorShareCard* shareCard() const;
+    InspectorKillButton* killButton() const;
+
+  private:
+    // One block of the column and how it follows a change.
+    struct Slot {
+        QWidget* widget = nullptr;
+        std::function<void()> refresh;
+    };
+    // A block not built in this column yet gives an empty slot and is left out.
+    Slot makeBlock(InspectorBlock kind);
+    void rebuildBlocks();
+
+    Slot makeHeader();
+    Slot makeDetails();
+    Slot makeCommand();
+    Slot makeFolder();
+    void refreshHeader();
+    void refreshStatus();
+    void refreshDetails();
+
+    std::shared_ptr<PortStore> store_;
+    std::shared_ptr<PortInspectorModel> model_;
+    std::vector<Subscription> subscriptions_;
+    QScrollArea* scroll_;
+    QVBoxLayout* column_;
+    std::map<InspectorBlock, Slot> slots_;
+    std::vector<InspectorBlock> shown_;
+
+    // Header.
+    QLabel* title_ = nullptr;
+    QWidget* badges_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QWidget* status_ = nullptr;
+    StatusLine statusShown_;
+    bool statusBuilt_ = false;
+    // Details.
+    QWidget* detailsContent_ = nullptr;
+    std::vector<std::string> detailLabels_;
+    std::map<std::string, std::pair<ElidedLabel*, IconButton*>> detailRows_;
+    // Command and folder.
+    QLabel* command_ = nullptr;
+    IconButton* commandCopy_ = nullptr;
+    ElidedLabel* folder_ = nullptr;
+};
+
+} // namespace quaymark

@@ -1,0 +1,133 @@
+#include "ui/window/port_inspector_model.h"
+
+#include "async/sleep.h"
+#include "async/task.h"
+#include "platform/clipboard.h"
+#include "platform/desktop.h"
+#include "store/port_store.h"
+#include "store/web_previews.h"
+#include "ui/kit/port_names.h"
+#include "ui/menubar/panel_rows_model.h"
+
+namespace quaymark {
+
+namespace {
+
+// Clears the field's feedback unless another field took it meanwhile; a cancelled sleep clears
+// it the same way.
+Task<void> clearCopied(std::weak_ptr<PortInspectorModel> model, std::string field) {
+    const bool slept = co_await sleepFor(PortInspectorModel::kCopiedFor);
+    (void)slept;
+    auto self = model.lock();
+    if (self && self->copiedField.get() == field) self->copiedField = std::nullopt;
+}
+
+} // namespace
+
+std::vector<InspectorBlock> inspectorBlocks(const RowEntry& entry, bool showWebPreviews, bool hasTunnel) {
+    using B = InspectorBlock;
+    const ListeningPort& port = entry.port;
+    std::vector<B> blocks{B::header};
+    if (entry.isWeb && showWebPreviews) blocks.push_back(B::webPreview);
+    blocks.insert(blocks.end(), {B::actions, B::details});
+    if (port.cpu) blocks.push_back(B::usage);
+    blocks.push_back(B::logs);
+    if (port.args) blocks.push_back(B::command);
+    if (port.cwd) blocks.push_back(B::folder);
+    blocks.push_back(B::notify);
+    if (entry.isWeb) blocks.push_back(B::healthCheck);
+    if (entry.isWeb || hasTunnel) blocks.push_back(B::share);
+    if (entry.isWeb && port.isExposed) blocks.push_back(B::phone);
+    blocks.push_back(B::stop);
+    return blocks;
+}
+
+StatusLine statusLine(const RowEntry& entry, const std::optional<Health>& health,
+                      std::optional<int64_t> responseMilliseconds, Date now) {
+    StatusLine line;
+    if (entry.isWeb && health && health->kind() != Health::Kind::unknown) {
+        line.health = *health;
+        line.label = health->label();
+    } else {
+        line.label = "Listening";
+    }
+    if (responseMilliseconds) line.responseTime = std::to_string(*responseMilliseconds) + " ms";
+    if (entry.port.startedAt) {
+        const std::chrono::duration<double> up = now - *entry.port.startedAt;
+        line.uptime = "up " + formatUptime(up.count());
+    }
+    return line;
+}
+
+std::vector<DetailRow> detailRows(const RowEntry& entry, const std::string& timeZone) {
+    const ListeningPort& port = entry.port;
+    const std::string number = std::to_string(port.port);
+    std::string ports = number;
+    for (int64_t other : entry.otherPorts)
+        ports += ", " + std::to_string(other);
+    const std::string address = (entry.isWeb ? "http://localhost:" : "localhost:") + number;
+    std::vector<DetailRow> rows{
+        {"Port", ports, "localhost:" + number},
+        {"Address", address, address},
+        {"Bound to", port.isExposed ? "All interfaces (LAN)" : "This Mac only", std::nullopt},
+        {"PID", std::to_string(port.pid), std::to_string(port.pid)},
+    };
+    if (port.startedAt) rows.push_back({"Started", eventTooltip(*port.startedAt, timeZone), std::nullopt});
+    if (port.service) rows.push_back({"Service", *port.service, *port.service});
+    if (port.container) rows.push_back({"Container", *port.container, std::nullopt});
+    if (port.hostApp) rows.push_back({"Started from", hostAppName(port), std::nullopt});
+    if (port.agent) rows.push_back({"Agent", *port.agent, std::nullopt});
+    return rows;
+}
+
+std::shared_ptr<PortInspectorModel> PortInspectorModel::create(std::shared_ptr<PortStore> store,
+                                                               RowEntry entry) {
+    return std::shared_ptr<PortInspectorModel>(new PortInspectorModel(std::move(store), std::move(entry)));
+}
+
+PortInspectorModel::PortInspectorModel(std::shared_ptr<PortStore> store, RowEntry entry)
+    : store_(std::move(store)), entry_(std::move(entry)) {}
+
+std::vector<InspectorBlock> PortInspectorModel::blocks() const {
+    return inspectorBlocks(entry_, store_->previews->showWebPreviewsSetting(),
+                           store_->tunnels.get().count(entry_.port.port) > 0);
+}
+
+StatusLine PortInspectorModel::statusLine() const {
+    const std::string id = entry_.id();
+    std::optional<Health> health;
+    if (auto it = store_->health.get().find(id); it != store_->health.get().end()) health = it->second;
+    std::optional<int64_t> milliseconds;
+    if (auto it = store_->responseTimes.get().find(id); it != store_->responseTimes.get().end())
+        milliseconds = it->second;
+    return quaymark::statusLine(entry_, health, milliseconds, store_->clock().now());
+}
+
+std::vector<DetailRow> PortInspectorModel::detailRows(const std::string& timeZone) const {
+    return quaymark::detailRows(entry_, timeZone);
+}
+
+void PortInspectorModel::copy(const std::string& text, const std::string& field) {
+    // Without a clipboard nothing was copied, so nothing says so.
+    Clipboard* clipboard = store_->clipboard();
+    if (!clipboard) return;
+    clipboard->setText(text);
+    markCopied(field);
+}
+
+void PortInspectorModel::markCopied(const std::string& field) {
+    copiedField = std::optional<std::string>(field);
+    spawn(store_->executor(), clearCopied(weak_from_this(), field));
+}
+
+CopyLook PortInspectorModel::copyLook(const std::string& field) const {
+    if (copiedField.get() == field) return {"Copied", "checkmark", NamedColor::green};
+    return {"Copy " + field, "doc.on.doc", NamedColor::secondary};
+}
+
+void PortInspectorModel::revealFolder() {
+    if (!entry_.port.cwd) return;
+    if (Desktop* desktop = store_->desktop()) desktop->revealFile(*entry_.port.cwd);
+}
+
+} // namespace quaymark

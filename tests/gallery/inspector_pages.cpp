@@ -1,0 +1,135 @@
+// The port inspector for a web dev server, a database service, a container, a shared port and a
+// plain process without logs.
+
+#include "gallery.h"
+#include "gallery_fixture.h"
+
+#include "discovery/tool_paths.h"
+#include "ui/window/port_inspector.h"
+
+#include <QVBoxLayout>
+
+namespace quaymark::gallery {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+RowEntry entryOf(ListeningPort port, bool web, std::vector<int64_t> others = {}) {
+    RowEntry entry;
+    entry.port = std::move(port);
+    entry.otherPorts = std::move(others);
+    entry.isWeb = web;
+    return entry;
+}
+
+// The share card asks which tunnel tool is installed; the gallery decides, not the machine, and
+// only while the page is built, so other pages see the machine's tools.
+class TunnelToolInstalled {
+  public:
+    explicit TunnelToolInstalled(bool installed) : saved_(toolPaths()) {
+        ToolPaths paths = saved_;
+        paths.cloudflared = installed ? std::vector<std::string>{"/bin/sh"} : std::vector<std::string>{};
+        paths.ngrok = {};
+        setToolPaths(std::move(paths));
+    }
+    ~TunnelToolInstalled() { setToolPaths(saved_); }
+    TunnelToolInstalled(const TunnelToolInstalled&) = delete;
+    TunnelToolInstalled& operator=(const TunnelToolInstalled&) = delete;
+
+  private:
+    ToolPaths saved_;
+};
+
+QWidget* inspectorPage(const std::function<RowEntry(StoreHolder&)>& setUp,
+                       const std::function<void(PortInspector&)>& state = {}) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(340, 1040);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    const RowEntry entry = setUp(*holder);
+    holder->fixture.setPorts({entry.port});
+    auto* inspector = new PortInspector(holder->fixture.store(), entry);
+    if (state) state(*inspector);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(inspector);
+    return frame;
+}
+
+QWidget* webServer() {
+    const TunnelToolInstalled tool(true);
+    return inspectorPage(
+        [](StoreHolder& holder) {
+            ListeningPort p = galleryPort(4202, 5173, "node", "/home/dev/blog");
+            p.args = "node /home/dev/blog/node_modules/.bin/vite --host";
+            p.startedAt = holder.executor.clock().now() - (3h + 12min);
+            p.isExposed = true;
+            p.cpu = 2.5;
+            p.agent = "Claude Code";
+            holder.fixture.setHealth({{p.id(), Health::responding(200)}});
+            holder.fixture.setResponseTimes({{p.id(), 42}});
+            holder.fixture.setWatchedPorts({5173});
+            return entryOf(p, true, {5174});
+        },
+        [](PortInspector& inspector) { inspector.model().markCopied("Address"); });
+}
+
+QWidget* database() {
+    const TunnelToolInstalled tool(false);
+    return inspectorPage(
+        [](StoreHolder& holder) {
+            ListeningPort p = galleryPort(812, 5432, "postgres", "/");
+            p.cwd.reset();
+            p.args = "/usr/lib/postgresql/16/bin/postgres -D /var/lib/postgresql/16/main";
+            p.service = "postgresql@16-main.service";
+            p.serviceManager = ServiceManager::systemd;
+            p.startedAt = holder.executor.clock().now() - 50h;
+            return entryOf(p, false);
+        },
+        [](PortInspector& inspector) { inspector.model().killTapped(); });
+}
+
+QWidget* container() {
+    const TunnelToolInstalled tool(false);
+    return inspectorPage([](StoreHolder& holder) {
+        ListeningPort p = galleryPort(2301, 6379, "docker-proxy", "/");
+        p.cwd.reset();
+        p.container = "shop-redis-1 (redis:7-alpine)";
+        p.startedAt = holder.executor.clock().now() - 25min;
+        p.isExposed = true;
+        return entryOf(p, false);
+    });
+}
+
+QWidget* shared() {
+    const TunnelToolInstalled tool(true);
+    return inspectorPage([](StoreHolder& holder) {
+        ListeningPort p = galleryPort(5120, 3000, "node", "/home/dev/shop");
+        p.args = "npm run dev";
+        holder.fixture.setHealth({{p.id(), Health::serverError(500)}});
+        ActiveTunnel tunnel;
+        tunnel.url = "https://quiet-fox-lantern-harbor.trycloudflare.com";
+        holder.fixture.setTunnels({{3000, tunnel}});
+        return entryOf(p, true);
+    });
+}
+
+QWidget* withoutLogs() {
+    const TunnelToolInstalled tool(false);
+    return inspectorPage([](StoreHolder&) {
+        ListeningPort p = galleryPort(977, 8125, "statsd-relay", "/");
+        p.cwd.reset();
+        return entryOf(p, false);
+    });
+}
+
+const Registration web{"inspector-web", webServer};
+const Registration db{"inspector-database", database};
+const Registration docker{"inspector-container", container};
+const Registration tunnel{"inspector-shared", shared};
+const Registration plain{"inspector-no-logs", withoutLogs};
+
+} // namespace
+
+} // namespace quaymark::gallery

@@ -1,0 +1,179 @@
+// Before any Qt header: the fixture has a member named like Qt's `signals` keyword.
+#include "store/actions_fixture.h"
+
+#include "integrations/switch_toggle.h"
+#include "store/port_store_test_access.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/window/inspector_actions.h"
+#include "ui/window/port_inspector.h"
+#include "ui/window/ports_view.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#undef signals
+
+namespace quaymark {
+
+namespace {
+
+using namespace std::chrono_literals;
+using B = InspectorBlock;
+
+RowEntry row(ListeningPort port, bool web) {
+    RowEntry entry;
+    entry.port = std::move(port);
+    entry.isWeb = web;
+    return entry;
+}
+
+struct PortInspectorView : ::testing::Test {
+    test::ActionsFixture f;
+    std::shared_ptr<PortStore> store = f.makeStore();
+    ListeningPort web = f.runningPort(100, 3000);
+
+    void after(std::chrono::milliseconds step) {
+        f.executor.advance(step);
+        f.executor.settle();
+    }
+};
+
+TEST_F(PortInspectorView, ShowsTheBlocksTextsAndStatusOfTheEntry) {
+    PortStoreTestAccess::set(store->health, {{web.id(), Health::responding(200)}});
+    PortStoreTestAccess::set(store->responseTimes, {{web.id(), 42}});
+    PortInspector inspector(store, row(web, true));
+    EXPECT_EQ(inspector.shownBlocks(), (std::vector<B>{B::header, B::actions, B::details, B::command,
+                                                       B::folder, B::notify, B::share, B::stop}));
+    EXPECT_EQ(inspector.statusTexts(),
+              (QStringList{QString::fromStdString(Health::responding(200).label()), "42 ms", "up 1m"}));
+    ASSERT_GE(inspector.detailTexts().size(), 4u);
+    EXPECT_EQ(inspector.detailTexts()[1], (std::pair<QString, QString>{"Address", "http://localhost:3000"}));
+    EXPECT_FALSE(inspector.actions()->openButton()->isHidden());
+    EXPECT_FALSE(inspector.actions()->restartButton()->isHidden());
+    EXPECT_EQ(inspector.actions()->copyButton()->text(), "Copy URL");
+
+    // A later answer is read again; the uptime moves with the clock.
+    after(1h);
+    PortStoreTestAccess::set(store->health, {{web.id(), Health::noResponse()}});
+    EXPECT_EQ(inspector.statusTexts(),
+              (QStringList{QString::fromStdString(Health::noResponse().label()), "42 ms", "up 1h 1m"}));
+}
+
+TEST_F(PortInspectorView, TwoPressesOnTheStopButtonStopOnce) {
+    PortInspector inspector(store, row(web, true));
+    InspectorKillButton* kill = inspector.killButton();
+    ASSERT_TRUE(kill);
+    EXPECT_EQ(kill->text(), "Kill Process");
+    QTest::mouseClick(kill, Qt::LeftButton);
+    EXPECT_EQ(kill->text(), "Click again to confirm");
+    EXPECT_EQ(kill->symbolName(), "exclamationmark.triangle.fill");
+    QTest::mouseClick(kill, Qt::LeftButton);
+    EXPECT_EQ(kill->text(), "Kill Process");
+    f.executor.settle(); // `ps` sees the process as it was recorded
+    after(5s);
+    EXPECT_EQ(store->error.get(), std::nullopt);
+    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
+    EXPECT_EQ(f.psRuns.size(), 1u);
+}
+
+TEST_F(PortInspectorView, TheNotifySwitchTogglesTheWatchOncePerPress) {
+    PortInspector inspector(store, row(web, true));
+    SwitchToggle* toggle = inspector.notifyCard()->toggle();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(store->watchedPorts.get(), (std::set<int64_t>{3000}));
+    EXPECT_TRUE(toggle->isChecked());
+    // Watched from elsewhere and back: the switch follows without toggling anything itself.
+    PortStoreTestAccess::set(store->watchedPorts, {});
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(store->watchedPorts.get().empty());
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(store->watchedPorts.get(), (std::set<int64_t>{3000}));
+}
+
+TEST_F(PortInspectorView, CopyFeedbackShowsOnOneRowAndClearsAfterItsTime) {
+    PortInspector inspector(store, row(web, true));
+    IconButton* address = inspector.copyButton("Address");
+    IconButton* pid = inspector.copyButton("PID");
+    ASSERT_TRUE(address && pid);
+    EXPECT_EQ(inspector.copyButton("Bound to"), nullptr);
+    address->click();
+    EXPECT_EQ(f.clipboard.texts.back(), "http://localhost:3000");
+    EXPECT_EQ(address->symbolName(), "checkmark");
+    EXPECT_EQ(address->accessibleName(), "Copied");
+    EXPECT_EQ(pid->symbolName(), "doc.on.doc");
+    after(500ms);
+    pid->click();
+    EXPECT_EQ(f.clipboard.texts.back(), "100");
+    EXPECT_EQ(address->symbolName(), "doc.on.doc");
+    EXPECT_EQ(pid->symbolName(), "checkmark");
+    after(1200ms);
+    EXPECT_EQ(pid->symbolName(), "doc.on.doc");
+    inspector.copyButton("Command")->click();
+    EXPECT_EQ(f.clipboard.texts.back(), "node server.js");
+}
+
+TEST_F(PortInspectorView, ShareCardFollowsTheTunnelsOfANonWebPort) {
+    ListeningPort db = f.runningPort(200, 5432);
+    db.args.reset();
+    PortInspector inspector(store, row(db, false));
+    EXPECT_EQ(inspector.shareCard(), nullptr);
+    EXPECT_TRUE(inspector.actions()->openButton()->isHidden());
+    EXPECT_TRUE(inspector.actions()->restartButton()->isHidden());
+    EXPECT_EQ(inspector.actions()->copyButton()->text(), "Copy Address");
+    ActiveTunnel tunnel;
+    tunnel.tool = TunnelTool::ngrok;
+    PortStoreTestAccess::set(store->tunnels, {{5432, tunnel}});
+    ASSERT_NE(inspector.shareCard(), nullptr);
+    EXPECT_EQ(inspector.shareCard()->stateText(), "Starting ngrok\u2026");
+    tunnel.url = "https://quiet-fox.ngrok-free.app";
+    PortStoreTestAccess::set(store->tunnels, {{5432, tunnel}});
+    EXPECT_EQ(inspector.shareCard()->stateText(), "https://quiet-fox.ngrok-free.app");
+    EXPECT_EQ(inspector.shareCard()->actionButton()->text(), "Stop Sharing");
+    inspector.shareCard()->actionButton()->click();
+    EXPECT_TRUE(store->tunnels.get().empty());
+    EXPECT_EQ(inspector.shareCard(), nullptr);
+}
+
+TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
+    ListeningPort other = f.runningPort(200, 5173);
+    f.scan({web, other});
+    auto model = MainViewModel::create(store, false);
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    PortsView view(model);
+    EXPECT_TRUE(view.showsNoSelection());
+    EXPECT_EQ(view.findChild<PortInspector*>(), nullptr);
+
+    model->selectedPort = std::optional<std::string>(web.id());
+    auto* first = view.findChild<PortInspector*>();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(view.showsNoSelection());
+    first->copyButton("PID")->click();
+    first->killButton()->click();
+    f.scan({web, other}); // the same id: the same inspector, its state kept
+    EXPECT_EQ(view.findChild<PortInspector*>(), first);
+    EXPECT_TRUE(first->killButton()->isArmed());
+
+    model->selectedPort = std::optional<std::string>(other.id());
+    auto* second = view.findChild<PortInspector*>();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->id(), other.id());
+    EXPECT_FALSE(second->killButton()->isArmed());
+    EXPECT_EQ(second->copyButton("PID")->symbolName(), "doc.on.doc");
+    after(4s); // the first inspector's timers touch nothing of the second
+    EXPECT_FALSE(second->killButton()->isArmed());
+    EXPECT_TRUE(f.signals.signals.empty());
+
+    model->selectedPort = std::nullopt;
+    EXPECT_TRUE(view.showsNoSelection());
+    EXPECT_EQ(view.findChild<PortInspector*>(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+} // namespace quaymark
