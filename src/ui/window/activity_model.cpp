@@ -1,5 +1,8 @@
 #include "ui/window/activity_model.h"
 
+#include "store/port_store.h"
+#include "ui/kit/activity_sessions.h"
+
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -62,6 +65,40 @@ std::string sessionTimeRange(const PortSession& session, const CalendarSettings&
         return out;
     };
     return time(session.start) + " – " + (session.isRunning ? std::string("now") : time(session.end));
+}
+
+Content content(const std::vector<PortEvent>& events, Grouping grouping, Date now,
+                const CalendarSettings& settings) {
+    Content page;
+    page.empty = events.empty();
+    if (page.empty) return page;
+    const auto runs = sessionsFromEvents(events);
+    page.subtitle = summary(runs.size(), events.size());
+    const bool byPort = grouping == Grouping::port;
+    for (const auto& sessionDay : sessionsByDay(runs, byPort, settings)) {
+        Day day{sessionDay.day, activityDayLabel(sessionDay.day, now, settings), {}};
+        for (const auto& sessions : sessionDay.groups) {
+            Group group{sessions.title, false, runCount(sessions.sessions.size()), byPort, {}};
+            for (const auto& run : sessions.sessions) {
+                Row row{run.id.uuidString(),       run.name,     {}, sessionTimeRange(run, settings),
+                        sessionDuration(run, now), run.isRunning};
+                for (int64_t port : run.ports)
+                    row.ports.push_back(std::to_string(port));
+                group.running = group.running || run.isRunning;
+                group.rows.push_back(std::move(row));
+            }
+            day.groups.push_back(std::move(group));
+        }
+        page.days.push_back(std::move(day));
+    }
+    return page;
+}
+
+ClearButton::ClearButton(std::shared_ptr<PortStore> store)
+    : store_(std::move(store)), twoPress_(store_->executor()) {}
+
+void ClearButton::press() {
+    if (twoPress_.press()) store_->clearEvents();
 }
 
 } // namespace quaymark::ActivityPage
