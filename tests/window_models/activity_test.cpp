@@ -36,6 +36,13 @@ TEST(SessionDuration, RunningRunsEndNowAndUnknownEndsGiveADash) {
     EXPECT_EQ(ActivityPage::sessionDuration(running, start + 30s), "<1m");
     EXPECT_EQ(ActivityPage::sessionDuration(running, start + 61min), "1h 1m");
 
+    // The locale's own narrow symbols.
+    PortSession finished;
+    finished.start = start;
+    finished.end = start + 90min;
+    EXPECT_EQ(ActivityPage::sessionDuration(finished, start, "de_DE"), "1 Std., 30 Min.");
+    EXPECT_EQ(ActivityPage::sessionDuration(finished, start, "fr_FR"), "1h 30min");
+
     PortSession noStart;
     noStart.end = start;
     EXPECT_EQ(ActivityPage::sessionDuration(noStart, start), "—");

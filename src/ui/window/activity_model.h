@@ -44,9 +44,10 @@ std::string runCount(std::size_t runs);
 // "09:41 – now", "… – 10:02": start and end as short times of day in the given calendar.
 std::string sessionTimeRange(const PortSession& session, const CalendarSettings& settings);
 
-// How long a run lasted, or has lasted by `now` while it runs: "<1m", "1m", "1h 30m", "30h 5m";
-// "—" when either end is unknown.
-std::string sessionDuration(const PortSession& session, Date now);
+// How long a run lasted, or has lasted by `now` while it runs, in whole minutes with the locale's
+// narrow hour and minute symbols: "<1m", "1m", "1h 30m", "30h 5m" in English; "—" when either end
+// is unknown.
+std::string sessionDuration(const PortSession& session, Date now, const std::string& locale = "en_US");
 
 // One run as its row shows it.
 struct Row {
