@@ -407,7 +407,10 @@ ActivityView::ActivityView(std::shared_ptr<PortStore> store, CalendarSettings se
     });
     connect(picker_, &SegmentedPicker::activated, this, [this] { settleIn(); });
     connect(clear_, &QPushButton::clicked, this, [this] { clearModel_.press(); });
-    clearModel_.setOnChange([this] { clear_->setText(qs(clearModel_.text())); });
+    clearModel_.setOnChange([this] {
+        clear_->setText(qs(clearModel_.text()));
+        refresh(); // a redraw works out the running durations again
+    });
     clear_->setText(qs(clearModel_.text()));
 
     subscriptions_.push_back(store_->events.observe([this] { refresh(); }));
