@@ -1,5 +1,9 @@
 #include "ui/window/activity_model.h"
 
+#include "async/manual_executor.h"
+#include "platform/defaults.h"
+#include "store/fixture_store.h"
+
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -32,6 +36,13 @@ TEST(SessionDuration, RunningRunsEndNowAndUnknownEndsGiveADash) {
     EXPECT_EQ(ActivityPage::sessionDuration(running, start + 30s), "<1m");
     EXPECT_EQ(ActivityPage::sessionDuration(running, start + 61min), "1h 1m");
 
+    // The locale's own narrow symbols.
+    PortSession finished;
+    finished.start = start;
+    finished.end = start + 90min;
+    EXPECT_EQ(ActivityPage::sessionDuration(finished, start, "de_DE"), "1 Std., 30 Min.");
+    EXPECT_EQ(ActivityPage::sessionDuration(finished, start, "fr_FR"), "1h 30min");
+
     PortSession noStart;
     noStart.end = start;
     EXPECT_EQ(ActivityPage::sessionDuration(noStart, start), "—");
@@ -62,6 +73,143 @@ TEST(ActivityTexts, TimeRangeSummaryCountsAndGrouping) {
     EXPECT_EQ(ActivityPage::rawValue(ActivityPage::Grouping::port), "By Port");
     EXPECT_EQ(ActivityPage::groupingFromRawValue("By Process"), ActivityPage::Grouping::process);
     EXPECT_EQ(ActivityPage::groupingFromRawValue("by port"), std::nullopt);
+}
+
+PortEvent event(std::string name, int64_t port, Date date, bool started,
+                std::vector<int64_t> otherPorts = {}) {
+    PortEvent e;
+    e.name = std::move(name);
+    e.port = port;
+    e.otherPorts = std::move(otherPorts);
+    e.date = date;
+    e.started = started;
+    return e;
+}
+
+struct PageContent : ::testing::Test {
+    const CalendarSettings utc{"UTC", "en_US"};
+    const Date now = Date(1'700'000'000s); // Tue 14 Nov 2023, 22:13:20 UTC
+    std::vector<PortEvent> events;         // newest first, as the store keeps them
+
+    void SetUp() override {
+        events = {
+            event("vite", 5173, now - 30s, true),                 // still running
+            event("api", 3000, now - 10min, false),               // ends a 90 min run
+            event("api", 3000, now - 100min, true, {3001, 9229}), // several ports
+            event("api", 3000, now - 3h, true),                   // replaced: no end
+            event("postgres", 5432, now - 23h, false),            // no start: yesterday
+        };
+    }
+};
+
+TEST_F(PageContent, ByProcessGroupsDaysByNameWithPillsRangesAndDurations) {
+    const auto page = ActivityPage::content(events, ActivityPage::Grouping::process, now, utc);
+    ASSERT_FALSE(page.empty);
+    EXPECT_EQ(page.subtitle, "4 runs from the last 5 starts and stops.");
+    ASSERT_EQ(page.days.size(), 2u);
+    EXPECT_EQ(page.days[0].label, "Today");
+    EXPECT_EQ(page.days[1].label, "Yesterday");
+
+    const auto& today = page.days[0].groups;
+    ASSERT_EQ(today.size(), 2u);
+    EXPECT_EQ(today[0].title, "vite");
+    EXPECT_TRUE(today[0].running);
+    EXPECT_EQ(today[0].count, "1 run");
+    EXPECT_EQ(today[0].rows.at(0).timeRange, "10:12\u202fPM – now");
+    EXPECT_EQ(today[0].rows.at(0).duration, "<1m");
+    EXPECT_TRUE(today[0].rows.at(0).running);
+
+    EXPECT_EQ(today[1].title, "api");
+    EXPECT_FALSE(today[1].running);
+    EXPECT_EQ(today[1].count, "2 runs");
+    ASSERT_EQ(today[1].rows.size(), 2u);
+    const auto& finished = today[1].rows[0];
+    EXPECT_EQ(finished.id, events[2].id.uuidString());
+    EXPECT_EQ(finished.ports, (std::vector<std::string>{"3000", "3001", "9229"}));
+    EXPECT_EQ(finished.timeRange, "8:33\u202fPM – 10:03\u202fPM");
+    EXPECT_EQ(finished.duration, "1h 30m");
+    EXPECT_FALSE(finished.running);
+    const auto& replaced = today[1].rows[1];
+    EXPECT_EQ(replaced.timeRange, "7:13\u202fPM – …");
+    EXPECT_EQ(replaced.duration, "—");
+
+    const auto& stopOnly = page.days[1].groups.at(0).rows.at(0);
+    EXPECT_EQ(stopOnly.timeRange, "… – 11:13\u202fPM");
+    EXPECT_EQ(stopOnly.duration, "—");
+}
+
+TEST_F(PageContent, ByPortTitlesArePortsAndRowsShowTheName) {
+    const auto page = ActivityPage::content(events, ActivityPage::Grouping::port, now, utc);
+    std::vector<std::string> titles;
+    for (const auto& group : page.days.at(0).groups) {
+        titles.push_back(group.title);
+        EXPECT_TRUE(group.byPort);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{":5173", ":3000"}));
+    EXPECT_EQ(page.days[0].groups[1].rows.at(0).name, "api");
+}
+
+TEST_F(PageContent, DaysFollowTheTimeZoneAndAnEmptyHistoryIsEmpty) {
+    // In Berlin it is 23:13 and yesterday's stop in UTC fell after midnight.
+    const auto berlin =
+        ActivityPage::content(events, ActivityPage::Grouping::process, now, {"Europe/Berlin", "en_US"});
+    ASSERT_EQ(berlin.days.size(), 1u);
+    EXPECT_EQ(berlin.days[0].label, "Today");
+    EXPECT_EQ(berlin.days[0].groups.back().rows.at(0).timeRange, "… – 12:13\u202fAM");
+
+    const auto empty = ActivityPage::content({}, ActivityPage::Grouping::process, now, utc);
+    EXPECT_TRUE(empty.empty);
+    EXPECT_TRUE(empty.days.empty());
+}
+
+struct ClearButtonTest : ::testing::Test {
+    ManualExecutor executor;
+    InMemoryDefaults defaults;
+    FixtureStore fixture{PortStore::Services{executor, executor.clock(), defaults}};
+    ActivityPage::ClearButton button{fixture.store()};
+
+    void SetUp() override {
+        fixture->events = {event("api", 3000, executor.clock().now(), true)};
+        defaults.set("events", nlohmann::json::array({"stored"}));
+    }
+    void after(std::chrono::milliseconds step) {
+        executor.advance(step);
+        executor.runReady();
+    }
+};
+
+TEST_F(ClearButtonTest, ASecondPressWithinThreeSecondsEmptiesTheHistory) {
+    button.press();
+    EXPECT_EQ(button.text(), "Click to Clear");
+    EXPECT_EQ(fixture->events.get().size(), 1u);
+    after(2999ms);
+    button.press();
+    EXPECT_TRUE(fixture->events.get().empty());
+    EXPECT_FALSE(defaults.object("events"));
+    EXPECT_EQ(button.text(), "Click to Clear"); // the clear leaves the disarming to its timer
+    after(1ms);
+    EXPECT_EQ(button.text(), "Clear");
+}
+
+TEST_F(ClearButtonTest, APressAfterTheWindowOnlyArmsAgain) {
+    button.press();
+    after(3s);
+    EXPECT_EQ(button.text(), "Clear");
+    button.press();
+    EXPECT_EQ(button.text(), "Click to Clear");
+    EXPECT_EQ(fixture->events.get().size(), 1u);
+    EXPECT_TRUE(defaults.object("events"));
+}
+
+TEST_F(ClearButtonTest, ADisarmAfterTheButtonWentTellsNoOne) {
+    int changes = 0;
+    {
+        ActivityPage::ClearButton gone(fixture.store());
+        gone.setOnChange([&] { ++changes; });
+        gone.press();
+    }
+    after(3s);
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "async/task.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
+#include "ui/window/activity_page.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/overview_page.h"
@@ -60,6 +61,7 @@ void MainWindowController::makeWindow() {
     installSitesPage();
     installStacksPage();
     installCommandPalette();
+    installActivityPage();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
         store_, model_, [this] { return hotKeyDisplay(); },

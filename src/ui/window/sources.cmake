@@ -24,6 +24,7 @@ quaymark_core_sources(
   web_preview_model.cpp
 )
 quaymark_ui_sources(
+  activity_page.cpp
   adaptive_grid.cpp
   appear_in.cpp
   card_parts.cpp

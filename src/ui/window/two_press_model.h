@@ -16,6 +16,10 @@ class TwoPressModel {
     static constexpr std::chrono::seconds kWindow{3};
 
     explicit TwoPressModel(Executor& executor);
+    // The pending disarm still runs, but no longer tells the gone owner.
+    ~TwoPressModel() { state_->onChange = nullptr; }
+    TwoPressModel(const TwoPressModel&) = delete;
+    TwoPressModel& operator=(const TwoPressModel&) = delete;
 
     // True when this press is the confirming one and the caller should act.
     bool press();

@@ -1,0 +1,484 @@
+#include "ui/window/activity_page.h"
+
+#include "store/port_store.h"
+#include "ui/kit/spring_curve.h"
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/port_pill.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/empty_page.h"
+#include "ui/window/page_factory.h"
+#include "ui/window/page_header.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace quaymark {
+
+namespace {
+
+using ActivityPage::Grouping;
+
+constexpr int kColumnWidth = 900;
+constexpr int kPickerWidth = 200;
+constexpr int kDurationWidth = 64;
+constexpr Spring kRegroupSpring{0.4, 0.85};
+
+QLabel* styled(QLabel* label, QFont font, NamedColor color = NamedColor::primary) {
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (color != NamedColor::primary) {
+        QPalette tinted = label->palette();
+        tinted.setColor(QPalette::WindowText, resolveColor(color, tinted));
+        label->setPalette(tinted);
+    }
+    return label;
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Empties a layout without deleting the widgets it held.
+void release(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0))
+        delete item;
+}
+
+// A hairline between the groups of a card.
+class Divider : public QWidget {
+  public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), withOpacity(palette().color(QPalette::WindowText), 0.1));
+    }
+};
+
+// The green mark of a group with a running run.
+class RunningDot : public QWidget {
+  public:
+    explicit RunningDot(QWidget* parent) : QWidget(parent) {
+        setFixedSize(6, 6);
+        setAccessibleName("Running");
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(resolveColor(NamedColor::green, palette()));
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
+// A one-line text cut with "…" to the width it is given.
+class ElidedLabel : public QLabel {
+  public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+qreal regroupProgress(qreal progress) {
+    if (progress >= 1) return 1;
+    return springProgress(kRegroupSpring, progress * springSettleSeconds(kRegroupSpring));
+}
+
+} // namespace
+
+SegmentedPicker::SegmentedPicker(QStringList segments, QWidget* parent)
+    : QWidget(parent), segments_(std::move(segments)) {
+    setFont(kitFont(12));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SegmentedPicker::setCurrentIndex(int index) {
+    if (index < 0 || index >= segments_.size() || index == current_) return;
+    current_ = index;
+    update();
+    emit currentIndexChanged(index);
+}
+
+QRect SegmentedPicker::segmentRect(int index) const {
+    const int count = std::max<int>(1, static_cast<int>(segments_.size()));
+    const int left = width() * index / count;
+    const int right = width() * (index + 1) / count;
+    return QRect(left, 0, right - left, height());
+}
+
+QSize SegmentedPicker::sizeHint() const {
+    return QSize(kPickerWidth, fontMetrics().height() + 10);
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.fillPath(continuousRoundedRect(track, 7), withOpacity(text, 0.07));
+    const QRectF selected = QRectF(segmentRect(current_)).adjusted(2, 2, -2, -2);
+    const QPainterPath thumb = continuousRoundedRect(selected, 5);
+    painter.fillPath(thumb, controlBackgroundColor(palette()));
+    painter.strokePath(thumb, QPen(withOpacity(text, 0.12), 0.5));
+    for (int i = 0; i < segments_.size(); ++i) {
+        if (i > 0 && i != current_ && i - 1 != current_) {
+            const QRect r = segmentRect(i);
+            painter.fillRect(QRectF(r.left() - 0.5, r.top() + 6, 1, r.height() - 12),
+                             withOpacity(text, 0.15));
+        }
+        painter.setPen(text);
+        QFont font = this->font();
+        if (i == current_) font.setWeight(QFont::Medium);
+        painter.setFont(font);
+        painter.drawText(segmentRect(i), Qt::AlignCenter | Qt::TextSingleLine, segments_[i]);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(withOpacity(resolveColor(NamedColor::accent, palette()), 0.6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7));
+    }
+}
+
+void SegmentedPicker::choose(int index) {
+    if (index < 0 || index >= segments_.size() || index == current_) return;
+    setCurrentIndex(index);
+    emit activated(index);
+}
+
+void SegmentedPicker::mousePressEvent(QMouseEvent* event) {
+    for (int i = 0; i < segments_.size(); ++i)
+        if (segmentRect(i).contains(event->position().toPoint())) choose(i);
+}
+
+void SegmentedPicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left)
+        choose(current_ - 1);
+    else if (event->key() == Qt::Key_Right)
+        choose(current_ + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+SessionRowView::SessionRowView(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    name_ = styled(new ElidedLabel(this), kitFont(12), NamedColor::secondary);
+    pills_ = new QWidget(this);
+    auto* pills = new QHBoxLayout(pills_);
+    pills->setContentsMargins(0, 0, 0, 0);
+    pills->setSpacing(4);
+    range_ = styled(new QLabel(this), kitFont(11.5), NamedColor::secondary);
+    duration_ = styled(new QLabel(this), kitFont(11.5, QFont::Medium));
+    duration_->setFixedWidth(kDurationWidth);
+    duration_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(name_, 1);
+    row->addWidget(pills_);
+    // The spacer of at least 8 with the spacing on both of its sides (a spacer gets none).
+    row->addStretch(0);
+    row->addSpacing(16);
+    row->addWidget(range_);
+    row->addWidget(duration_);
+}
+
+void SessionRowView::display(const ActivityPage::Row& row, bool byPort) {
+    name_->setVisible(byPort);
+    pills_->setVisible(!byPort);
+    // A long name is cut to one line.
+    name_->setText(qs(row.name));
+    if (row.ports != pillTexts_) {
+        auto* pills = static_cast<QHBoxLayout*>(pills_->layout());
+        while (QLayoutItem* item = pills->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const auto& port : row.ports)
+            pills->addWidget(new PortPill(qs(port), false, pills_));
+        pillTexts_ = row.ports;
+    }
+    // The name takes the free width when it shows; otherwise the spacer does.
+    auto* line = static_cast<QHBoxLayout*>(layout());
+    line->setStretch(0, byPort ? 1 : 0);
+    line->setStretch(2, byPort ? 0 : 1);
+    range_->setText(qs(row.timeRange));
+    duration_->setText(qs(row.duration));
+    QPalette tinted = duration_->palette();
+    tinted.setColor(QPalette::WindowText,
+                    resolveColor(row.running ? NamedColor::green : NamedColor::secondary, palette()));
+    duration_->setPalette(tinted);
+}
+
+QString SessionRowView::leadingText() const {
+    if (!name_->isHidden()) return name_->text();
+    QStringList texts;
+    for (const auto* pill : pills_->findChildren<PortPill*>(Qt::FindDirectChildrenOnly))
+        texts << pill->text();
+    return texts.join(' ');
+}
+
+QString SessionRowView::timeRange() const {
+    return range_->text();
+}
+
+QString SessionRowView::duration() const {
+    return duration_->text();
+}
+
+SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(4, 0, 4, 0);
+    column_->setSpacing(6);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    title_ = styled(new ElidedLabel(this), kitFont(13, QFont::DemiBold));
+    dot_ = new RunningDot(this);
+    count_ = styled(new QLabel(this), kitFont(11), NamedColor::secondary);
+    header->addWidget(title_);
+    header->addWidget(dot_, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    header->addWidget(count_);
+    column_->addLayout(header);
+}
+
+void SessionGroupView::display(const ActivityPage::Group& group) {
+    title_->setText(qs(group.title));
+    dot_->setVisible(group.running);
+    count_->setText(qs(group.count));
+    // Rows are kept by run id, so an update redraws only what changed.
+    std::map<std::string, SessionRowView*> kept;
+    while (column_->count() > 1)
+        delete column_->takeAt(1);
+    for (const auto& row : group.rows) {
+        SessionRowView* view = nullptr;
+        if (auto found = rows_.find(row.id); found != rows_.end()) {
+            view = found->second;
+            rows_.erase(found);
+        } else {
+            view = new SessionRowView(this);
+        }
+        view->display(row, group.byPort);
+        column_->addWidget(view);
+        kept[row.id] = view;
+    }
+    for (auto& [id, gone] : rows_)
+        delete gone;
+    rows_ = std::move(kept);
+}
+
+QString SessionGroupView::title() const {
+    return title_->text();
+}
+
+QString SessionGroupView::count() const {
+    return count_->text();
+}
+
+bool SessionGroupView::showsRunningDot() const {
+    return !dot_->isHidden();
+}
+
+SessionRowView* SessionGroupView::row(const std::string& id) const {
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+ActivityDaySection::ActivityDaySection(QWidget* parent) : QWidget(parent) {
+    auto* section = new QVBoxLayout(this);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(0);
+    label_ = styled(new QLabel(this), kitFont(12, QFont::DemiBold), NamedColor::secondary);
+    section->addWidget(label_);
+    section->addSpacing(8);
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    section->addWidget(card(content, 12, 14));
+}
+
+void ActivityDaySection::display(const ActivityPage::Day& day) {
+    label_->setText(qs(day.label));
+    // Dividers are drawn anew; groups are kept by title.
+    while (QLayoutItem* item = column_->takeAt(0)) {
+        if (auto* divider = dynamic_cast<Divider*>(item->widget())) delete divider;
+        delete item;
+    }
+    std::map<std::pair<bool, std::string>, SessionGroupView*> kept;
+    order_.clear();
+    for (const auto& group : day.groups) {
+        const std::pair<bool, std::string> key{group.byPort, group.title};
+        SessionGroupView* view = nullptr;
+        if (auto found = groups_.find(key); found != groups_.end()) {
+            view = found->second;
+            groups_.erase(found);
+        } else {
+            view = new SessionGroupView(column_->parentWidget());
+        }
+        if (!order_.empty()) {
+            column_->addSpacing(8);
+            column_->addWidget(new Divider(column_->parentWidget()));
+            column_->addSpacing(8);
+        }
+        view->display(group);
+        column_->addWidget(view);
+        kept[key] = view;
+        order_.push_back(view);
+    }
+    for (auto& [key, gone] : groups_)
+        delete gone;
+    groups_ = std::move(kept);
+}
+
+QString ActivityDaySection::label() const {
+    return label_->text();
+}
+
+ActivityView::ActivityView(std::shared_ptr<PortStore> store, CalendarSettings settings, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), settings_(std::move(settings)), clearModel_(store_) {
+    modes_ = new QStackedLayout(this);
+    modes_->addWidget(new EmptyPage(ActivityPage::kEmptySymbol, ActivityPage::kEmptyTitle,
+                                    ActivityPage::kEmptyMessage, this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QWidget(scroll);
+    auto* centring = new QHBoxLayout(outer);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(outer);
+    content->setMaximumWidth(kColumnWidth);
+    centring->addWidget(content); // a widget held at its largest width is centred in the rest
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+
+    auto* controls = new QWidget(content);
+    auto* controlRow = new QHBoxLayout(controls);
+    controlRow->setContentsMargins(0, 0, 0, 0);
+    controlRow->setSpacing(10);
+    picker_ = new SegmentedPicker({qs(std::string(ActivityPage::rawValue(Grouping::process))),
+                                   qs(std::string(ActivityPage::rawValue(Grouping::port)))},
+                                  controls);
+    picker_->setAccessibleName(ActivityPage::kGroupLabel);
+    picker_->setFixedWidth(kPickerWidth);
+    clear_ = new QPushButton(controls);
+    controlRow->addWidget(picker_, 0, Qt::AlignVCenter);
+    controlRow->addWidget(clear_, 0, Qt::AlignVCenter);
+    header_ = new PageHeader(ActivityPage::kTitle, {}, controls, content);
+    column->addWidget(header_);
+
+    list_ = new QWidget(content);
+    listColumn_ = new QVBoxLayout(list_);
+    listColumn_->setContentsMargins(0, 0, 0, 0);
+    listColumn_->setSpacing(18);
+    column->addWidget(list_);
+    column->addStretch(1);
+    scroll->setWidget(outer);
+    modes_->addWidget(scroll);
+
+    connect(picker_, &SegmentedPicker::currentIndexChanged, this, [this](int index) {
+        grouping_ = index == 0 ? Grouping::process : Grouping::port;
+        refresh();
+    });
+    connect(picker_, &SegmentedPicker::activated, this, [this] { settleIn(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { clearModel_.press(); });
+    clearModel_.setOnChange([this] {
+        clear_->setText(qs(clearModel_.text()));
+        refresh(); // a redraw works out the running durations again
+    });
+    clear_->setText(qs(clearModel_.text()));
+
+    subscriptions_.push_back(store_->events.observe([this] { refresh(); }));
+    refresh();
+}
+
+bool ActivityView::showsEmptyState() const {
+    return modes_->currentIndex() == 0;
+}
+
+SessionRowView* ActivityView::row(const std::string& id) const {
+    for (const auto* day : order_)
+        for (const auto* group : day->groups())
+            if (auto* found = group->row(id)) return found;
+    return nullptr;
+}
+
+void ActivityView::refresh() {
+    const auto page =
+        ActivityPage::content(store_->events.get(), grouping_, store_->clock().now(), settings_);
+    modes_->setCurrentIndex(page.empty ? 0 : 1);
+    header_->setSubtitle(qs(page.subtitle));
+    // Day sections are kept by day, and inside them groups and rows by their keys.
+    std::map<Date, ActivityDaySection*> kept;
+    release(listColumn_);
+    order_.clear();
+    for (const auto& day : page.days) {
+        ActivityDaySection* section = nullptr;
+        if (auto found = days_.find(day.day); found != days_.end()) {
+            section = found->second;
+            days_.erase(found);
+        } else {
+            section = new ActivityDaySection(list_);
+        }
+        section->display(day);
+        listColumn_->addWidget(section);
+        kept[day.day] = section;
+        order_.push_back(section);
+    }
+    for (auto& [day, gone] : days_)
+        delete gone;
+    days_ = std::move(kept);
+}
+
+void ActivityView::settleIn() {
+    if (reduceMotion()) return;
+    // The regrouped list settles in with the page's spring.
+    auto* effect = new QGraphicsOpacityEffect(list_);
+    list_->setGraphicsEffect(effect);
+    auto* animation = new QVariantAnimation(list_);
+    QEasingCurve curve;
+    curve.setCustomType(regroupProgress);
+    animation->setEasingCurve(curve);
+    animation->setDuration(static_cast<int>(springSettleSeconds(kRegroupSpring) * 1000));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
+    connect(animation, &QVariantAnimation::finished, list_,
+            [list = list_] { list->setGraphicsEffect(nullptr); });
+    connect(animation, &QVariantAnimation::finished, animation, &QObject::deleteLater);
+    startOrFinish(animation);
+}
+
+void installActivityPage() {
+    PageFactories::set(PageKind::activity, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
+        return new ActivityView(model->store().shared_from_this());
+    });
+}
+
+} // namespace quaymark

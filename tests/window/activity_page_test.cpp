@@ -1,0 +1,134 @@
+#include "async/manual_executor.h"
+#include "store/fixture_store.h"
+#include "ui/window/activity_page.h"
+#include "ui/window/page_header.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+PortEvent event(std::string name, int64_t port, Date date, bool started, std::vector<int64_t> others = {}) {
+    PortEvent e;
+    e.name = std::move(name);
+    e.port = port;
+    e.otherPorts = std::move(others);
+    e.date = date;
+    e.started = started;
+    return e;
+}
+
+struct ActivityViewTest : ::testing::Test {
+    ManualExecutor executor;
+    FixtureStore fixture{executor, executor.clock()};
+    const CalendarSettings utc{"UTC", "en_US"};
+    Date now() { return executor.clock().now(); }
+
+    static std::vector<QString> titles(const ActivityView& view) {
+        std::vector<QString> out;
+        for (const auto* day : view.days())
+            for (const auto* group : day->groups())
+                out.push_back(group->title());
+        return out;
+    }
+};
+
+TEST_F(ActivityViewTest, AnEmptyHistoryShowsOnlyTheEmptyState) {
+    ActivityView view(fixture.store(), utc);
+    EXPECT_TRUE(view.showsEmptyState());
+    EXPECT_TRUE(view.days().empty());
+    fixture->events = {event("vite", 5173, now(), true)};
+    EXPECT_FALSE(view.showsEmptyState());
+    EXPECT_EQ(view.header()->subtitle(), "1 runs from the last 1 starts and stops.");
+    ASSERT_EQ(view.days().size(), 1u);
+    EXPECT_EQ(view.days()[0]->label(), "Today");
+    const auto* group = view.days()[0]->groups().at(0);
+    EXPECT_TRUE(group->showsRunningDot());
+    EXPECT_EQ(group->count(), "1 run");
+}
+
+TEST_F(ActivityViewTest, ThePickerSwitchesBetweenProcessAndPortGroups) {
+    const auto start = event("api", 3000, now() - 90min, true, {9229});
+    fixture->events = {event("api", 3000, now() - 1min, false), start};
+    ActivityView view(fixture.store(), utc);
+    EXPECT_EQ(view.picker()->segmentText(0), "By Process");
+    EXPECT_EQ(view.picker()->accessibleName(), "Group");
+    EXPECT_EQ(titles(view), (std::vector<QString>{"api"}));
+    const std::string id = start.id.uuidString();
+    ASSERT_TRUE(view.row(id));
+    EXPECT_EQ(view.row(id)->leadingText(), "3000 9229");
+    EXPECT_EQ(view.row(id)->duration(), "1h 29m");
+    EXPECT_FALSE(view.days()[0]->groups()[0]->showsRunningDot());
+
+    view.resize(700, 500);
+    QTest::mouseClick(view.picker(), Qt::LeftButton, {}, view.picker()->segmentRect(1).center());
+    EXPECT_EQ(view.picker()->currentIndex(), 1);
+    EXPECT_EQ(titles(view), (std::vector<QString>{":3000"}));
+    EXPECT_EQ(view.row(id)->leadingText(), "api");
+
+    QTest::mouseClick(view.picker(), Qt::LeftButton, {}, view.picker()->segmentRect(0).center());
+    EXPECT_EQ(titles(view), (std::vector<QString>{"api"}));
+}
+
+TEST_F(ActivityViewTest, TwoPressesClearTheHistoryOnce) {
+    fixture->events = {event("api", 3000, now(), true)};
+    ActivityView view(fixture.store(), utc);
+    int changes = 0;
+    const auto watch = fixture->events.observe([&] { ++changes; });
+    QPushButton* clear = view.clearButton();
+    EXPECT_EQ(clear->text(), "Clear");
+    clear->click();
+    EXPECT_EQ(clear->text(), "Click to Clear");
+    EXPECT_FALSE(view.showsEmptyState());
+    clear->click();
+    EXPECT_TRUE(fixture->events.get().empty());
+    EXPECT_TRUE(view.showsEmptyState());
+    EXPECT_EQ(changes, 1);
+    executor.advance(3s);
+    executor.runReady();
+    EXPECT_EQ(clear->text(), "Clear");
+    clear->click(); // arms again only
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
+    const auto first = event("api", 3000, now() - 10min, true);
+    fixture->events = {first};
+    ActivityView view(fixture.store(), utc);
+    SessionRowView* kept = view.row(first.id.uuidString());
+    ASSERT_TRUE(kept);
+    auto* section = view.days().at(0);
+    EXPECT_EQ(kept->timeRange(), "10:03\u202fPM – now");
+
+    // Another server starts, then the first one stops: the first's row is updated in place.
+    const auto second = event("vite", 5173, now(), true);
+    fixture->events = {second, first};
+    EXPECT_EQ(view.row(first.id.uuidString()), kept);
+    EXPECT_TRUE(view.row(second.id.uuidString()));
+    EXPECT_EQ(titles(view), (std::vector<QString>{"vite", "api"}));
+    fixture->events = {event("api", 3000, now(), false), second, first};
+    EXPECT_EQ(view.row(first.id.uuidString()), kept);
+    EXPECT_EQ(view.days().at(0), section);
+    EXPECT_EQ(kept->timeRange(), "10:03\u202fPM – 10:13\u202fPM");
+    EXPECT_EQ(kept->duration(), "10m");
+}
+
+TEST_F(ActivityViewTest, TheArmedClearOutlivesItsPage) {
+    fixture->events = {event("api", 3000, now(), true)};
+    {
+        ActivityView view(fixture.store(), utc);
+        view.clearButton()->click();
+    }
+    executor.advance(3s);
+    executor.runReady(); // the disarm no longer reaches the gone page
+    EXPECT_EQ(fixture->events.get().size(), 1u);
+}
+
+} // namespace
+
+} // namespace quaymark
