@@ -4,6 +4,7 @@
 #include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
@@ -85,21 +86,6 @@ class RunningDot : public QWidget {
         painter.setPen(Qt::NoPen);
         painter.setBrush(resolveColor(NamedColor::green, palette()));
         painter.drawEllipse(QRectF(rect()));
-    }
-};
-
-// A one-line text cut with "…" to the width it is given.
-class ElidedLabel : public QLabel {
-  public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "ui/kit/port_menu_model.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -215,7 +216,7 @@ void InspectorShareCard::refresh() {
     action_->setVisible(state.kind != Kind::noTool);
     switch (state.kind) {
     case Kind::shared: {
-        url_->setFullText(q(state.url));
+        url_->setText(q(state.url));
         action_->setText(kStopSharing);
         break;
     }
@@ -234,7 +235,7 @@ void InspectorShareCard::refresh() {
 }
 
 QString InspectorShareCard::stateText() const {
-    if (!sharedRow_->isHidden()) return url_->fullText();
+    if (!sharedRow_->isHidden()) return url_->text();
     if (!startingRow_->isHidden()) return starting_->text();
     return hint_->text();
 }

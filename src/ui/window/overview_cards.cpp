@@ -6,6 +6,7 @@
 #include "ui/kit/row_text.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/icon_tile.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/menubar/panel_rows_model.h"
-#include "ui/window/elided_label.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/rolling_number.h"
 #include "ui/window/symbol_badge.h"
@@ -266,19 +266,19 @@ void RunningCard::display(const RowEntry& entry) {
         tile_ = tile;
     }
     const RowText text = rowText(port, store_->clock().now());
-    title_->setFullText(QString::fromStdString(text.title));
-    subtitle_->setFullText(QString::fromStdString(text.subtitle.empty() ? port.command : text.subtitle));
+    title_->setText(QString::fromStdString(text.title));
+    subtitle_->setText(QString::fromStdString(text.subtitle.empty() ? port.command : text.subtitle));
     open_->setVisible(entry_.isWeb);
     showPreview();
     showHealth();
     showPills();
     setToolTip(plainToolTip(QString::fromStdString(rowTooltip(port))));
-    setAccessibleName(title_->fullText());
-    setAccessibleDescription(subtitle_->fullText() + ", " + portList(pills_));
+    setAccessibleName(title_->text());
+    setAccessibleDescription(subtitle_->text() + ", " + portList(pills_));
 }
 
 QString RunningCard::subtitle() const {
-    return subtitle_->fullText();
+    return subtitle_->text();
 }
 
 HealthDot* RunningCard::healthDot() const {
@@ -379,7 +379,7 @@ void EventRow::setNow(Date now) {
 }
 
 QString EventRow::summary() const {
-    return static_cast<ElidedLabel*>(summary_)->fullText();
+    return static_cast<ElidedLabel*>(summary_)->text();
 }
 
 QString EventRow::time() const {

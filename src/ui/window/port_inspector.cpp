@@ -7,6 +7,7 @@
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/icon_tile.h"
@@ -349,7 +350,7 @@ void PortInspector::refreshDetails() {
     }
     for (const DetailRow& row : rows) {
         auto& [value, copy] = detailRows_[row.label];
-        value->setFullText(q(row.value));
+        value->setText(q(row.value));
         if (copy) applyCopyLook(copy, model_->copyLook(row.label));
     }
 }
@@ -406,7 +407,7 @@ PortInspector::Slot PortInspector::makeFolder() {
     row->addWidget(reveal);
     column->addWidget(card(content, 10, 10));
     return {block, [this] {
-                folder_->setFullText(q(StacksModel::abbreviateHome(
+                folder_->setText(q(StacksModel::abbreviateHome(
                     model_->entry().port.cwd.value_or(std::string()), homeFolder().string())));
             }};
 }
@@ -435,7 +436,7 @@ std::vector<std::pair<QString, QString>> PortInspector::detailTexts() const {
     std::vector<std::pair<QString, QString>> texts;
     for (const std::string& key : detailLabels_) {
         const std::string name = key.ends_with('+') ? key.substr(0, key.size() - 1) : key;
-        texts.emplace_back(q(name), detailRows_.at(name).first->fullText());
+        texts.emplace_back(q(name), detailRows_.at(name).first->text());
     }
     return texts;
 }

@@ -28,7 +28,6 @@ quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
   card_parts.cpp
-  elided_label.cpp
   empty_page.cpp
   error_banner_view.cpp
   health_check_card.cpp

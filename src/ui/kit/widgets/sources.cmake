@@ -7,6 +7,7 @@ quaymark_ui_sources(
   appearance.cpp
   card_frame.cpp
   continuous_rect.cpp
+  elided_label.cpp
   desktop_portal.cpp
   health_dot.cpp
   icon_button.cpp
