@@ -30,8 +30,10 @@ quaymark_ui_sources(
   overview_page.cpp
   page_factory.cpp
   page_header.cpp
+  palette_list.cpp
   palette_view.cpp
   ports_view.cpp
+  prominent_button.cpp
   sidebar_view.cpp
   sites_page.cpp
   stacks_page.cpp
