@@ -1,5 +1,6 @@
 #include "store/action_fixture.h"
 #include "store/store_fixture.h"
+#include "ui/kit/widgets/keycaps.h"
 #include "ui/window/main_window.h"
 #include "ui/window/palette_list.h"
 #include "ui/window/palette_view.h"
@@ -66,6 +67,14 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
     EXPECT_FALSE(view->scrollArea()->isVisibleTo(view));
     // The panel shrinks to the message.
     EXPECT_LT(view->height(), PaletteView::kSearchHeight + 100);
+    // The window's refresh shortcut is shown as key caps.
+    view->searchField()->clear();
+    QTest::keyClicks(view->searchField(), "refresh");
+    ASSERT_EQ(w.titles(view), std::vector<std::string>{"Refresh Ports"});
+    QStringList caps;
+    for (const Keycaps* cap : view->list()->findChildren<Keycaps*>())
+        if (cap->isVisibleTo(view)) caps << cap->caps();
+    EXPECT_EQ(caps, (QStringList{"Ctrl", "R"}));
     view->searchField()->clear();
     QTest::keyClicks(view->searchField(), "go to activity");
     ASSERT_EQ(view->list()->rows().size(), 1u);

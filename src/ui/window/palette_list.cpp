@@ -61,6 +61,13 @@ void PaletteList::setRows(std::vector<Row> rows, int highlighted) {
     update();
 }
 
+QString PaletteList::text() const {
+    QStringList lines;
+    for (const Row& row : rows_)
+        lines << QString::fromStdString(row.titleLine + "\t" + row.subtitle);
+    return lines.join(u'\n');
+}
+
 QRect PaletteList::rowRect(int index) const {
     return QRect(kPadding, kPadding + index * (kRowHeight + kSpacing), width() - 2 * kPadding, kRowHeight);
 }

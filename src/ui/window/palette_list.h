@@ -16,6 +16,8 @@ class Keycaps;
 // only the rows that are on screen. A click reports the row's index.
 class PaletteList : public QWidget {
     Q_OBJECT
+    // Each row as drawn, one a line: its title line, a tab and its subtitle.
+    Q_PROPERTY(QString text READ text)
   public:
     static constexpr int kRowHeight = 40;
     static constexpr int kSpacing = 2;
@@ -35,6 +37,7 @@ class PaletteList : public QWidget {
     explicit PaletteList(std::function<void(int)> clicked, QWidget* parent = nullptr);
     void setRows(std::vector<Row> rows, int highlighted);
     const std::vector<Row>& rows() const { return rows_; }
+    QString text() const;
     int highlighted() const { return highlighted_; }
     QRect rowRect(int index) const;
     // Every row's height with the padding: what the scroll view shows at most.

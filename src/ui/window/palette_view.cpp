@@ -11,6 +11,7 @@
 #include "ui/window/symbol_view.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,8 +91,9 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
         palette_.click(index, items);
         redraw();
     });
-    list_->setAutoFillBackground(false);
     scroll_->setWidget(list_);
+    // The scroll view fills what it holds; the panel's own backdrop shows through instead.
+    list_->setAutoFillBackground(false);
     scroll_->setFixedWidth(kWidth);
     column->addWidget(scroll_);
 
@@ -100,15 +102,9 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     none_->setAlignment(Qt::AlignCenter);
     none_->setFont(kitFont(13));
     none_->setFixedWidth(kWidth);
-    none_->setContentsMargins(0, 28, 0, 28);
+    none_->setFixedHeight(QFontMetrics(none_->font()).height() + 2 * 28);
     setRole(none_, QPalette::WindowText, NamedColor::secondary);
     column->addWidget(none_);
-
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.28f));
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 18);
-    setGraphicsEffect(shadow);
 
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
         palette_.setQuery(text.toStdString());
@@ -190,6 +186,15 @@ bool PaletteView::eventFilter(QObject* watched, QEvent* event) {
 
 void PaletteView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The shadow falls on the window under the panel; a panel drawn on its own has nothing to
+    // cast it on (and Qt draws a top-level widget's own effect as nothing at all).
+    if (parentWidget() && !graphicsEffect()) {
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.28f));
+        shadow->setBlurRadius(40);
+        shadow->setOffset(0, 18);
+        setGraphicsEffect(shadow);
+    }
     field_->setFocus();
 }
 

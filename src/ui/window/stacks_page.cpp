@@ -47,8 +47,14 @@ class StackRing : public QWidget {
         });
     }
     void setFraction(double fraction) {
-        if (fraction == target_) return;
+        if (fraction == target_ && set_) return;
         target_ = fraction;
+        if (!set_) { // the first value shows at once; later changes spring to the new share
+            set_ = true;
+            shown_ = fraction;
+            update();
+            return;
+        }
         spring_->stop();
         spring_->setStartValue(shown_);
         spring_->setEndValue(fraction);
@@ -80,6 +86,7 @@ class StackRing : public QWidget {
     QVariantAnimation* spring_;
     double target_ = 0;
     double shown_ = 0;
+    bool set_ = false;
 };
 
 // One line of outside text, shortened in the middle when it does not fit.
@@ -133,6 +140,25 @@ class CommandsBlock : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(continuousRoundedRect(QRectF(rect()), 9),
                          withOpacity(resolveColor(NamedColor::primary, palette()), 0.04));
+    }
+};
+
+// A button drawn as its text alone, in the colour of its palette's button text.
+class LinkButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QColor color = palette().color(QPalette::ButtonText);
+        if (isDown()) color = withOpacity(color, 0.6);
+        painter.setPen(color);
+        painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
 
@@ -201,8 +227,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     folderLine->addWidget(folder_, 1);
     footer->addWidget(folderRow_, 1);
     footer->addStretch(0);
-    delete_ = new QPushButton(content);
-    delete_->setFlat(true);
+    delete_ = new LinkButton(content);
     delete_->setFont(kitFont(11.5));
     delete_->setCursor(Qt::PointingHandCursor);
     setTextColor(delete_, NamedColor::red);
@@ -218,6 +243,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
 
     confirmDelete_.setOnChange([this] {
         delete_->setText(confirmDelete_.armed() ? StacksModel::kConfirmDelete : StacksModel::kDelete);
+        delete_->updateGeometry();
     });
     delete_->setText(StacksModel::kDelete);
 }
