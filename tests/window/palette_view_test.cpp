@@ -26,6 +26,7 @@ namespace {
 struct PaletteWindow {
     std::shared_ptr<MainViewModel> model;
     MainWindow window;
+    bool active = false;
 
     explicit PaletteWindow(std::shared_ptr<PortStore> store)
         : model((installCommandPalette(), MainViewModel::create(store, false))),
@@ -34,6 +35,7 @@ struct PaletteWindow {
         window.resize(1080, 700);
         window.show();
         QApplication::setActiveWindow(&window);
+        active = QTest::qWaitForWindowActive(&window);
     }
     ~PaletteWindow() { MainWindow::setPaletteFactory({}); }
 
@@ -54,7 +56,7 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
     auto store = fixture.makeStore();
     fixture.scan({test::devPort(10, 3000)});
     PaletteWindow w(store);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(w.active);
 
     auto* view = w.open();
     ASSERT_NE(view, nullptr);
@@ -91,7 +93,7 @@ TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     fixture.live(api);
     fixture.scan({api, test::devPort(4400, 4000, "node", "/home/dev/web")});
     PaletteWindow w(store);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(w.active);
 
     auto* view = w.open();
     ASSERT_NE(view, nullptr);
@@ -125,7 +127,7 @@ TEST(PaletteView, ArrowsStopAtTheEndsEscapeClosesAndReopeningStartsAfresh) {
     auto store = fixture.makeStore();
     fixture.scan({test::devPort(10, 3000)});
     PaletteWindow w(store);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(w.active);
 
     auto* view = w.open();
     ASSERT_NE(view, nullptr);

@@ -1,6 +1,7 @@
 #include "ui/window/new_stack_sheet.h"
 
 #include "discovery/user_folders.h"
+#include "integrations/text_label.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -28,15 +29,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* styledLabel(const QString& text, const QFont& font, NamedColor color, QWidget* parent) {
-    auto* label = plainLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, resolveColor(color, palette));
-    label->setPalette(palette);
-    return label;
-}
-
 // Where a command was found, as a small capsule.
 class SourceBadge : public QLabel {
   public:
@@ -44,9 +36,7 @@ class SourceBadge : public QLabel {
         setTextFormat(Qt::PlainText);
         setFont(kitFont(10.5, QFont::Medium));
         setContentsMargins(6, 2, 6, 2);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette));
-        setPalette(palette);
+        setTextColor(this, NamedColor::secondary);
     }
 
   protected:
@@ -81,11 +71,11 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     header->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 18, NamedColor::purple, 40, 10, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(styledLabel(NewStackModel::kTitle, kitFont(17, QFont::Bold, FontDesign::rounded),
-                                  NamedColor::primary, this));
+    titles->addWidget(textLabel(NewStackModel::kTitle, kitFont(17, QFont::Bold, FontDesign::rounded), this,
+                                NamedColor::primary));
     const QString path =
         QString::fromStdString(StacksModel::abbreviateHome(model_.folder().string(), homeFolder().string()));
-    path_ = styledLabel(path, kitFont(11.5), NamedColor::secondary, this);
+    path_ = textLabel(path, kitFont(11.5), this, NamedColor::secondary);
     path_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     path_->setText(path_->fontMetrics().elidedText(path, Qt::ElideMiddle, 520 - 40 - 52 - 12));
     path_->setToolTip(plainToolTip(path));
@@ -102,7 +92,7 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
 
     auto* commands = new QVBoxLayout;
     commands->setSpacing(6);
-    label_ = styledLabel({}, kitFont(12, QFont::DemiBold), NamedColor::secondary, this);
+    label_ = textLabel({}, kitFont(12, QFont::DemiBold), this, NamedColor::secondary);
     commands->addWidget(label_);
     auto* box = new QWidget;
     rows_ = new QVBoxLayout(box);
@@ -125,7 +115,7 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     column->addLayout(commands);
 
     auto* footer = new QHBoxLayout;
-    auto* note = styledLabel(NewStackModel::kNote, kitFont(10.5), NamedColor::secondary, this);
+    auto* note = textLabel(NewStackModel::kNote, kitFont(10.5), this, NamedColor::secondary);
     note->setWordWrap(true);
     footer->addWidget(note, 1);
     auto* cancel = new QPushButton(NewStackModel::kCancel, this);

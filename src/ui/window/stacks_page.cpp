@@ -1,6 +1,7 @@
 #include "ui/window/stacks_page.h"
 
 #include "discovery/user_folders.h"
+#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
 #include "ui/kit/widgets/card_frame.h"
@@ -122,13 +123,6 @@ QLabel* plainLabel(QWidget* parent) {
     return label;
 }
 
-void setTextColor(QWidget* widget, NamedColor color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, resolveColor(color, palette));
-    palette.setColor(QPalette::ButtonText, resolveColor(color, palette));
-    widget->setPalette(palette);
-}
-
 // The commands block's faint rounded background.
 class CommandsBlock : public QWidget {
   public:
@@ -230,7 +224,9 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     delete_ = new LinkButton(content);
     delete_->setFont(kitFont(11.5));
     delete_->setCursor(Qt::PointingHandCursor);
-    setTextColor(delete_, NamedColor::red);
+    QPalette red = delete_->palette();
+    red.setColor(QPalette::ButtonText, resolveColor(NamedColor::red, red));
+    delete_->setPalette(red);
     connect(delete_, &QPushButton::clicked, this, [this] { deleteTapped(); });
     footer->addWidget(delete_);
     column->addLayout(footer);
@@ -257,6 +253,16 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     start_->setText(QString::fromStdString(card.startLabel));
     start_->setEnabled(card.startEnabled);
     start_->updateGeometry();
+    const auto same = [](const StacksModel::CommandRow& a, const StacksModel::CommandRow& b) {
+        return a.args == b.args && a.cwd == b.cwd && a.running == b.running;
+    };
+    if (std::ranges::equal(card.rows, shownRows_, same) &&
+        commandRows_->count() == static_cast<int>(card.rows.size())) {
+        folderRow_->setVisible(card.folderLine.has_value());
+        folder_->setFullText(QString::fromStdString(card.folderLine.value_or("")));
+        return;
+    }
+    shownRows_ = card.rows;
     while (QLayoutItem* item = commandRows_->takeAt(0)) {
         delete item->widget();
         delete item->layout();

@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "store/stack.h"
+#include "ui/window/stacks_model.h"
 #include "ui/window/two_press_model.h"
 
 #include <QWidget>
@@ -45,6 +46,7 @@ class StackCard : public QWidget {
     QPushButton* start_;
     QWidget* commands_;
     QVBoxLayout* commandRows_;
+    std::vector<StacksModel::CommandRow> shownRows_; // rebuilt only when they change, not every scan
     QWidget* folderRow_;
     class MiddleElidedLabel* folder_;
     QPushButton* delete_;
