@@ -5,12 +5,14 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -36,16 +38,40 @@ QWidget* hintCaps(const std::string& hint, QWidget* parent) {
     return caps;
 }
 
+QColor blend(const QColor& from, const QColor& to, double t) {
+    if (t <= 0) return from;
+    if (t >= 1) return to;
+    const auto mix = [t](float a, float b) { return a + static_cast<float>(t) * (b - a); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
 } // namespace
 
 PaletteList::PaletteList(std::function<void(int)> clicked, QWidget* parent)
-    : QWidget(parent), clicked_(std::move(clicked)) {
+    : QWidget(parent), clicked_(std::move(clicked)), arm_(new QVariantAnimation(this)) {
     setCursor(Qt::PointingHandCursor);
+    arm_->setStartValue(0.0);
+    arm_->setEndValue(1.0);
+    arm_->setEasingCurve(springEasing());
+    arm_->setDuration(springMilliseconds());
+    connect(arm_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        armProgress_ = value.toDouble();
+        update();
+    });
 }
 
 void PaletteList::setRows(std::vector<Row> rows, int highlighted) {
     rows_ = std::move(rows);
     highlighted_ = highlighted;
+    const auto armed = std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.armed; });
+    const std::string armedId = armed == rows_.end() ? std::string() : armed->id;
+    if (armedId != armedId_) {
+        armedId_ = armedId;
+        arm_->stop();
+        armProgress_ = 1;
+        if (!armedId.empty()) startOrFinish(arm_);
+    }
     const auto hint = std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.shortcutHint; });
     const int hintRow = hint == rows_.end() ? -1 : static_cast<int>(hint - rows_.begin());
     if (hintRow < 0) {
@@ -109,8 +135,9 @@ void PaletteList::paintEvent(QPaintEvent* event) {
                              withOpacity(resolveColor(NamedColor::accent, palette()), 0.16));
         const QColor tint = resolveColor(r.tint, palette());
         const QRectF tile(row.left() + kInset, row.center().y() - kTile / 2, kTile, kTile);
-        painter.fillPath(continuousRoundedRect(tile, 7), r.armed ? red : withOpacity(tint, 0.14));
-        drawSymbol(painter, r.symbol, tile, 12, r.armed ? QColor(Qt::white) : tint);
+        const double armed = r.armed ? armProgress_ : 0;
+        painter.fillPath(continuousRoundedRect(tile, 7), blend(withOpacity(tint, 0.14), red, armed));
+        drawSymbol(painter, r.symbol, tile, 12, blend(tint, QColor(Qt::white), armed));
 
         double right = row.right() - kInset;
         if (!r.shortcutHint) {
@@ -127,7 +154,7 @@ void PaletteList::paintEvent(QPaintEvent* event) {
         const double left = tile.right() + kGap;
         const double room = std::max(0.0, right - kGap - left);
         painter.setFont(titleFont);
-        painter.setPen(r.armed ? red : primary);
+        painter.setPen(blend(primary, red, armed));
         painter.drawText(QRectF(left, row.top(), room, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          titleMetrics.elidedText(QString::fromStdString(r.titleLine), Qt::ElideRight, room));
     }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QVariantAnimation;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +58,10 @@ class PaletteList : public QWidget {
     int highlighted_ = 0;
     QWidget* hint_ = nullptr; // the key caps of the one shortcut hint row
     int hintRow_ = -1;
+    // A newly armed row springs into its red look; disarming is immediate.
+    std::string armedId_;
+    double armProgress_ = 1;
+    QVariantAnimation* arm_;
 };
 
 } // namespace quaymark
