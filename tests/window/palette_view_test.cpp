@@ -142,6 +142,11 @@ TEST(PaletteView, ArrowsStopAtTheEndsEscapeClosesAndReopeningStartsAfresh) {
     const int top = view->scrollArea()->verticalScrollBar()->value();
     EXPECT_GE(last.top(), top);
     EXPECT_LE(last.bottom(), top + view->scrollArea()->viewport()->height());
+    // A rescan redraws the list but leaves where the user scrolled to.
+    view->scrollArea()->verticalScrollBar()->setValue(0);
+    fixture.scan({test::devPort(10, 3000), test::devPort(11, 3001, "node", "/home/dev/api")});
+    EXPECT_GT(static_cast<int>(view->list()->rows().size()), count);
+    EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 0);
     QTest::keyClicks(view->searchField(), "kill");
     QTest::keyClick(view->searchField(), Qt::Key_Escape);
     QApplication::processEvents();

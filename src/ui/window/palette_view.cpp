@@ -108,6 +108,7 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
 
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
         palette_.setQuery(text.toStdString());
+        scrolledTo_ = -1; // another list: its first row is brought into view
         redraw();
     });
     // The list follows the store while open; the highlight and the armed command keep their values.
@@ -134,8 +135,10 @@ void PaletteView::redraw() {
     scroll_->setFixedHeight(std::min(kMaxListHeight, list_->contentHeight()));
     scroll_->setVisible(!matched_.empty());
     none_->setVisible(matched_.empty());
+    // Scrolled only when the highlight moves, so a rescan leaves a list the user scrolled alone.
     const int highlighted = palette_.highlighted();
-    if (highlighted >= 0 && highlighted < static_cast<int>(matched_.size())) {
+    if (highlighted != scrolledTo_ && highlighted >= 0 && highlighted < static_cast<int>(matched_.size())) {
+        scrolledTo_ = highlighted;
         const QRect row = list_->rowRect(highlighted);
         scroll_->ensureVisible(row.center().x(), row.center().y(), 0, row.height() / 2);
     }

@@ -50,6 +50,7 @@ class PaletteView : public QWidget {
     QScrollArea* scroll_;
     PaletteList* list_;
     QLabel* none_;
+    int scrolledTo_ = -1; // the highlight the list was last scrolled to
     std::vector<Subscription> subscriptions_;
 };
 
