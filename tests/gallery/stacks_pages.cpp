@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quaymark::gallery {
 
@@ -43,6 +44,25 @@ QWidget* stacksPage(bool withStacks, bool armDelete = false) {
     holder->setParent(page);
     page->setFixedSize(860, 560);
     if (armDelete) page->cards().at(0)->deleteButton()->click();
+    return page;
+}
+
+QWidget* quickRows() {
+    auto* holder = new StoreHolder;
+    auto* page = new QWidget;
+    holder->setParent(page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    Stack one;
+    one.name = "api";
+    one.commands = {{"npm start", "/home/dev/api"}};
+    Stack many;
+    many.name = "a storefront with a rather long stack name that has to be shortened";
+    many.commands = {{"npm run dev", "/home/dev/shop"}, {"php artisan queue:work", "/home/dev/shop"}};
+    for (const Stack& stack : {one, many, Stack{}})
+        column->addWidget(new StackQuickRow(holder->fixture.store(), stack));
+    page->setFixedWidth(340);
     return page;
 }
 
@@ -96,6 +116,7 @@ const Registration paletteArmed{"palette-armed-kill", [] { return palettePage("k
 const Registration stacksEmpty{"stacks-empty", [] { return stacksPage(false); }};
 const Registration stacksCards{"stacks-cards", [] { return stacksPage(true); }};
 const Registration stacksArmed{"stacks-delete-armed", [] { return stacksPage(true, true); }};
+const Registration stackQuickRows{"stack-quick-rows", quickRows};
 const Registration newStack{"new-stack-sheet", [] { return sheetPage(SheetState::found); }};
 const Registration newStackNone{"new-stack-sheet-none-found", [] { return sheetPage(SheetState::none); }};
 const Registration newStackCustom{"new-stack-sheet-custom",

@@ -21,6 +21,7 @@
 #include "ui/window/page_header.h"
 #include "ui/window/prominent_button.h"
 #include "ui/window/stacks_model.h"
+#include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
 
 #include <QLabel>
@@ -90,10 +91,11 @@ class StackRing : public QWidget {
     bool set_ = false;
 };
 
-// One line of outside text, shortened in the middle when it does not fit.
+// One line of outside text, shortened (in the middle unless told otherwise) when it does not fit.
 class MiddleElidedLabel : public QLabel {
   public:
-    explicit MiddleElidedLabel(QWidget* parent) : QLabel(parent) {
+    explicit MiddleElidedLabel(QWidget* parent, Qt::TextElideMode mode = Qt::ElideMiddle)
+        : QLabel(parent), mode_(mode) {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
@@ -111,7 +113,8 @@ class MiddleElidedLabel : public QLabel {
     }
 
   private:
-    void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, std::max(0, width()))); }
+    void elide() { setText(fontMetrics().elidedText(full_, mode_, std::max(0, width()))); }
+    Qt::TextElideMode mode_;
     QString full_;
 };
 
@@ -301,27 +304,31 @@ void StackCard::deleteTapped() {
 
 StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent)
     : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
+    row->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 11, NamedColor::purple, 28, 7, content));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* name = plainLabel(this);
-    name->setText(QString::fromStdString(stack.name));
-    QFont bold = name->font();
-    bold.setWeight(QFont::DemiBold);
-    name->setFont(bold);
-    count_ = plainLabel(this);
-    count_->setText(QString::fromStdString(StacksModel::commandCount(stack.commands.size())));
-    count_->setForegroundRole(QPalette::PlaceholderText);
+    auto* name = new MiddleElidedLabel(content, Qt::ElideRight);
+    name->setFont(kitFont(12.5, QFont::DemiBold));
+    name->setFullText(QString::fromStdString(stack.name));
+    count_ = textLabel(QString::fromStdString(StacksModel::commandCount(stack.commands.size())), kitFont(11),
+                       content, NamedColor::secondary);
     texts->addWidget(name);
     texts->addWidget(count_);
-    row->addLayout(texts);
-    row->addStretch(1);
+    row->addLayout(texts, 1);
     start_ = new IconButton(
         QString::fromStdString(StacksModel::startHelp(stack)), StacksModel::kStartSymbol, NamedColor::accent,
-        [store, stack] { store->start(store->startStack(stack)); }, this);
+        [store, stack] { store->start(store->startStack(stack)); }, content);
     row->addWidget(start_);
+
+    auto* frame = card(content, 10, 12);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    HoverLift::apply(frame);
 }
 
 QString StackQuickRow::countLine() const {
