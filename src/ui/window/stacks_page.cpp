@@ -423,6 +423,7 @@ void StacksPage::refresh() {
         gone->parentWidget() ? gone->parentWidget()->deleteLater() : gone->deleteLater();
     if (grid_) {
         column_->removeWidget(grid_);
+        grid_->hide(); // it still lists the moved cells until it goes
         grid_->deleteLater();
     }
     grid_ = grid;
