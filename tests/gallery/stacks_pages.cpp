@@ -112,6 +112,7 @@ QWidget* palettePage(std::string query, bool armKill = false) {
 const Registration paletteAll{"palette-empty-query", [] { return palettePage(""); }};
 const Registration paletteQuery{"palette-query", [] { return palettePage("kill 3000"); }};
 const Registration paletteNone{"palette-no-match", [] { return palettePage("zzz"); }};
+const Registration paletteHint{"palette-shortcut-hint", [] { return palettePage("re"); }};
 const Registration paletteArmed{"palette-armed-kill", [] { return palettePage("kill 3000", true); }};
 const Registration stacksEmpty{"stacks-empty", [] { return stacksPage(false); }};
 const Registration stacksCards{"stacks-cards", [] { return stacksPage(true); }};
