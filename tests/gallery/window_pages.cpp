@@ -7,6 +7,7 @@
 #include "store/fixture_store.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
+#include "ui/window/palette_view.h"
 
 #include <QVBoxLayout>
 
@@ -58,7 +59,10 @@ QWidget* windowPage(WindowState state) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
     if (state.error) store->error = *state.error;
-    if (state.palette) model->togglePalette();
+    if (state.palette) {
+        installCommandPalette();
+        model->togglePalette();
+    }
     return frame;
 }
 

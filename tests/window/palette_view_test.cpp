@@ -1,45 +1,167 @@
+#include "store/action_fixture.h"
 #include "store/store_fixture.h"
+#include "ui/kit/widgets/keycaps.h"
 #include "ui/window/main_window.h"
+#include "ui/window/palette_list.h"
 #include "ui/window/palette_view.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+// The fixture's process table is called signals, which Qt reserves as a keyword.
+#undef signals
 
 namespace quaymark {
 
 namespace {
 
+// The main window with the palette installed, shown and active.
+struct PaletteWindow {
+    std::shared_ptr<MainViewModel> model;
+    MainWindow window;
+    bool active = false;
+
+    explicit PaletteWindow(std::shared_ptr<PortStore> store)
+        : model((installCommandPalette(), MainViewModel::create(store, false))),
+          window(
+              store, model, [] { return QString(); }, [] {}) {
+        window.resize(1080, 700);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        active = QTest::qWaitForWindowActive(&window);
+    }
+    ~PaletteWindow() { MainWindow::setPaletteFactory({}); }
+
+    PaletteView* open() {
+        QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+        return window.findChild<PaletteView*>();
+    }
+    std::vector<std::string> titles(PaletteView* view) const {
+        std::vector<std::string> out;
+        for (const auto& row : view->list()->rows())
+            out.push_back(row.titleLine);
+        return out;
+    }
+};
+
 TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
-    installCommandPalette();
     test::StoreFixture fixture;
     auto store = fixture.makeStore();
     fixture.scan({test::devPort(10, 3000)});
-    auto model = MainViewModel::create(store, false);
-    MainWindow window(
-        store, model, [] { return QString(); }, [] {});
-    window.resize(1080, 700);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    PaletteWindow w(store);
+    ASSERT_TRUE(w.active);
 
-    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-    auto* view = window.findChild<PaletteView*>();
+    auto* view = w.open();
     ASSERT_NE(view, nullptr);
-    EXPECT_GT(view->list()->count(), 5);
+    EXPECT_TRUE(view->searchField()->hasFocus());
+    EXPECT_EQ(view->width(), PaletteView::kWidth);
+    EXPECT_EQ(view->y(), 70);
+    EXPECT_GT(view->list()->rows().size(), 5u);
     QTest::keyClicks(view->searchField(), "zzz");
     EXPECT_TRUE(view->noMatches()->isVisibleTo(view));
+    EXPECT_FALSE(view->scrollArea()->isVisibleTo(view));
+    // The panel shrinks to the message.
+    EXPECT_LT(view->height(), PaletteView::kSearchHeight + 100);
+    // The window's refresh shortcut is shown as key caps.
+    view->searchField()->clear();
+    QTest::keyClicks(view->searchField(), "refresh");
+    ASSERT_EQ(w.titles(view), std::vector<std::string>{"Refresh Ports"});
+    QStringList caps;
+    for (const Keycaps* cap : view->list()->findChildren<Keycaps*>())
+        if (cap->isVisibleTo(view)) caps << cap->caps();
+    EXPECT_EQ(caps, (QStringList{"Ctrl", "R"}));
     view->searchField()->clear();
     QTest::keyClicks(view->searchField(), "go to activity");
-    ASSERT_EQ(view->list()->count(), 1);
+    ASSERT_EQ(view->list()->rows().size(), 1u);
     QTest::keyClick(view->searchField(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(model->currentItem(), SidebarItem::activity());
-    EXPECT_FALSE(model->showPalette.get());
-    MainWindow::setPaletteFactory({});
+    EXPECT_EQ(w.model->currentItem(), SidebarItem::activity());
+    EXPECT_FALSE(w.model->showPalette.get());
+}
+
+TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
+    test::ActionFixture fixture;
+    auto store = fixture.makeActionStore();
+    ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
+    fixture.live(api);
+    fixture.scan({api, test::devPort(4400, 4000, "node", "/home/dev/web")});
+    PaletteWindow w(store);
+    ASSERT_TRUE(w.active);
+
+    auto* view = w.open();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(view->searchField(), "ill 300");
+    ASSERT_EQ(w.titles(view), std::vector<std::string>{"Kill api"});
+
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    QApplication::processEvents();
+    fixture.executor.settle();
+    ASSERT_EQ(w.window.findChild<PaletteView*>(), view);
+    EXPECT_TRUE(view->list()->rows()[0].armed);
+    EXPECT_EQ(w.titles(view), std::vector<std::string>{"Press ↩ again to kill api"});
+    EXPECT_TRUE(fixture.signals.signals.empty());
+
+    // Up and Down disarm; the next Return only arms again.
+    QTest::keyClick(view->searchField(), Qt::Key_Down);
+    EXPECT_FALSE(view->list()->rows()[0].armed);
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(view->list()->rows()[0].armed);
+
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    QApplication::processEvents();
+    fixture.executor.settle();
+    EXPECT_FALSE(w.model->showPalette.get());
+    EXPECT_EQ(w.window.findChild<PaletteView*>(), nullptr);
+    EXPECT_EQ(fixture.signals.signals, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
+}
+
+TEST(PaletteView, ArrowsStopAtTheEndsEscapeClosesAndReopeningStartsAfresh) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    fixture.scan({test::devPort(10, 3000)});
+    PaletteWindow w(store);
+    ASSERT_TRUE(w.active);
+
+    auto* view = w.open();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view->searchField(), Qt::Key_Up);
+    EXPECT_EQ(view->list()->highlighted(), 0);
+    const int count = static_cast<int>(view->list()->rows().size());
+    for (int i = 0; i < count + 3; ++i)
+        QTest::keyClick(view->searchField(), Qt::Key_Down);
+    EXPECT_EQ(view->list()->highlighted(), count - 1);
+    // The last row is scrolled into view.
+    const QRect last = view->list()->rowRect(count - 1);
+    const int top = view->scrollArea()->verticalScrollBar()->value();
+    EXPECT_GE(last.top(), top);
+    EXPECT_LE(last.bottom(), top + view->scrollArea()->viewport()->height());
+    // A rescan redraws the list but leaves where the user scrolled to.
+    view->scrollArea()->verticalScrollBar()->setValue(0);
+    fixture.scan({test::devPort(10, 3000), test::devPort(11, 3001, "node", "/home/dev/api")});
+    EXPECT_GT(static_cast<int>(view->list()->rows().size()), count);
+    EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 0);
+    QTest::keyClicks(view->searchField(), "kill");
+    QTest::keyClick(view->searchField(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.model->showPalette.get());
+
+    view = w.open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->searchField()->text().isEmpty());
+    EXPECT_EQ(view->list()->highlighted(), 0);
+    // A click runs the row it lands on.
+    QTest::keyClicks(view->searchField(), "go to watched");
+    ASSERT_EQ(view->list()->rows().size(), 1u);
+    QTest::mouseClick(view->list(), Qt::LeftButton, {}, view->list()->rowRect(0).center());
+    QApplication::processEvents();
+    EXPECT_EQ(w.model->currentItem(), SidebarItem::watched());
 }
 
 } // namespace

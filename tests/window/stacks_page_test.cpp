@@ -1,15 +1,20 @@
 #include "async/manual_executor.h"
+#include "store/action_fixture.h"
 #include "store/fixture_store.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/new_stack_sheet.h"
 #include "ui/window/stacks_page.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace quaymark {
 
@@ -66,6 +71,7 @@ TEST_F(StacksPageTest, DeleteNeedsTwoClicksWithinThreeSeconds) {
     remove->click();
     EXPECT_TRUE(fixture->stacks.get().empty());
     EXPECT_TRUE(page.cards().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     executor.advance(3s); // the disarm of the gone card touches nothing
     executor.runReady();
 }
@@ -88,6 +94,52 @@ TEST_F(StacksPageTest, ASheetForAProjectFolderCreatesAStackThatAppearsOnThePage)
     const auto& stack = fixture->stacks.get().at(0);
     EXPECT_EQ(stack.name, dir.path().filename().string());
     EXPECT_EQ(stack.commands.back(), (Stack::Command{"npm run worker", dir.path().string()}));
+}
+
+TEST(StacksPageStart, AStackMadeFromAProjectFolderStartsItsCommandsThroughTheStore) {
+    test::ActionFixture fixture;
+    auto store = fixture.makeActionStore();
+    StacksPage page(store);
+    const std::filesystem::path shop = fixture.folder("shop");
+    std::ofstream(shop / "package.json") << R"({"scripts": {"dev": "vite"}})";
+
+    NewStackSheet sheet(store, shop);
+    EXPECT_EQ(sheet.commandsLabel()->text(), "Commands to start");
+    ASSERT_TRUE(sheet.createButton()->isEnabled());
+    sheet.createButton()->click();
+    ASSERT_EQ(page.cards().size(), 1u);
+    StackCard* card = page.cards()[0];
+    EXPECT_EQ(card->runningLine(), "0 of 1 running");
+
+    card->startButton()->click();
+    fixture.executor.settle();
+    fixture.waitForLaunched();
+    EXPECT_EQ(fixture.shellRuns(), (std::vector<std::vector<std::string>>{{"-ilc", "exec npm run dev"}}));
+    // Once a scan finds the command listening, the card counts it and the button rests.
+    ListeningPort dev = test::devPort(50, 5173, "node", shop.string());
+    dev.args = "npm run dev";
+    fixture.scan({dev});
+    EXPECT_EQ(card->runningLine(), "1 of 1 running");
+    EXPECT_EQ(card->startButton()->text(), "Running");
+    EXPECT_FALSE(card->startButton()->isEnabled());
+}
+
+TEST_F(StacksPageTest, ASheetWithNothingFoundWaitsForACommandOfTheUsersOwn) {
+    test::TempDir dir;
+    NewStackSheet sheet(fixture.store(), dir.path());
+    sheet.show();
+    EXPECT_EQ(sheet.commandsLabel()->text(), "No start commands found — add your own:");
+    EXPECT_FALSE(sheet.createButton()->isEnabled());
+    // Return in the name field neither creates nor closes.
+    QTest::keyClick(sheet.findChild<QLineEdit*>(), Qt::Key_Return);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(fixture->stacks.get().empty());
+    QTest::keyClicks(sheet.customField(), "php artisan horizon");
+    QTest::keyClick(sheet.customField(), Qt::Key_Return);
+    ASSERT_EQ(sheet.model().suggestions().size(), 1u);
+    EXPECT_EQ(sheet.model().suggestions()[0].source, "Custom");
+    EXPECT_TRUE(sheet.createButton()->isEnabled());
+    EXPECT_EQ(sheet.commandsLabel()->text(), "Commands to start");
 }
 
 TEST_F(StacksPageTest, QuickRowCountsCommandsAndNamesItsStartButton) {

@@ -1,7 +1,14 @@
 #include "ui/window/new_stack_sheet.h"
 
 #include "discovery/user_folders.h"
+#include "integrations/text_label.h"
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/window/stacks_model.h"
+#include "ui/window/symbol_badge.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -9,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 namespace quaymark {
@@ -21,27 +29,59 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+// Where a command was found, as a small capsule.
+class SourceBadge : public QLabel {
+  public:
+    SourceBadge(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setFont(kitFont(10.5, QFont::Medium));
+        setContentsMargins(6, 2, 6, 2);
+        setTextColor(this, NamedColor::secondary);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
+                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.06));
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
 } // namespace
 
 NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::path folder, QWidget* parent)
-    : QDialog(parent), model_(std::move(store), std::move(folder), [this] { accept(); }) {
+    : NewStackSheet(store, folder, ProjectDetector::suggestions(folder), parent) {}
+
+NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::path folder,
+                             std::vector<NewStackModel::Suggestion> suggestions, QWidget* parent)
+    : QDialog(parent),
+      model_(std::move(store), std::move(folder), std::move(suggestions), [this] { accept(); }) {
     setWindowTitle(NewStackModel::kTitle);
     setFixedWidth(520);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
 
-    auto* title = plainLabel(NewStackModel::kTitle, this);
-    QFont bold = title->font();
-    bold.setPointSizeF(17);
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
-    auto* path = plainLabel(
-        QString::fromStdString(StacksModel::abbreviateHome(model_.folder().string(), homeFolder().string())),
-        this);
-    path->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(path);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 18, NamedColor::purple, 40, 10, this));
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(textLabel(NewStackModel::kTitle, kitFont(17, QFont::Bold, FontDesign::rounded), this,
+                                NamedColor::primary));
+    const QString path =
+        QString::fromStdString(StacksModel::abbreviateHome(model_.folder().string(), homeFolder().string()));
+    path_ = textLabel(path, kitFont(11.5), this, NamedColor::secondary);
+    path_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    path_->setText(path_->fontMetrics().elidedText(path, Qt::ElideMiddle, 520 - 40 - 52 - 12));
+    path_->setToolTip(plainToolTip(path));
+    titles->addWidget(path_);
+    header->addLayout(titles, 1);
+    column->addLayout(header);
 
     name_ = new QLineEdit(QString::fromStdString(model_.name), this);
     name_->setPlaceholderText(NewStackModel::kNamePlaceholder);
@@ -50,16 +90,19 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     name_->installEventFilter(this);
     column->addWidget(name_);
 
-    label_ = plainLabel({}, this);
-    column->addWidget(label_);
-    auto* box = new QWidget(this);
+    auto* commands = new QVBoxLayout;
+    commands->setSpacing(6);
+    label_ = textLabel({}, kitFont(12, QFont::DemiBold), this, NamedColor::secondary);
+    commands->addWidget(label_);
+    auto* box = new QWidget;
     rows_ = new QVBoxLayout(box);
-    rows_->setContentsMargins(4, 4, 4, 4);
+    rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
-    column->addWidget(box);
+    commands->addWidget(card(box, 4, 10));
 
     auto* customRow = new QHBoxLayout;
     custom_ = new QLineEdit(this);
+    custom_->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
     custom_->setPlaceholderText(NewStackModel::kCustomPlaceholder);
     add_ = new QPushButton(NewStackModel::kAdd, this);
     add_->setAutoDefault(false);
@@ -68,12 +111,12 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     connect(add_, &QPushButton::clicked, this, [this] { addCustom(); });
     customRow->addWidget(custom_);
     customRow->addWidget(add_);
-    column->addLayout(customRow);
+    commands->addLayout(customRow);
+    column->addLayout(commands);
 
     auto* footer = new QHBoxLayout;
-    auto* note = plainLabel(NewStackModel::kNote, this);
+    auto* note = textLabel(NewStackModel::kNote, kitFont(10.5), this, NamedColor::secondary);
     note->setWordWrap(true);
-    note->setForegroundRole(QPalette::PlaceholderText);
     footer->addWidget(note, 1);
     auto* cancel = new QPushButton(NewStackModel::kCancel, this);
     cancel->setAutoDefault(false);
@@ -127,15 +170,14 @@ void NewStackSheet::rebuildRows() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 10, 6);
         auto* box = new QCheckBox(QString::fromStdString(suggestion.args), row);
+        box->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
         box->setChecked(model_.isSelected(suggestion.args));
         connect(box, &QCheckBox::toggled, this, [this, args = suggestion.args](bool on) {
             model_.setSelected(args, on);
             updateStates();
         });
         line->addWidget(box, 1);
-        auto* badge = plainLabel(QString::fromStdString(suggestion.source), row);
-        badge->setForegroundRole(QPalette::PlaceholderText);
-        line->addWidget(badge);
+        line->addWidget(new SourceBadge(QString::fromStdString(suggestion.source), row));
         rows_->addWidget(row);
     }
     label_->setText(QString::fromStdString(model_.commandsLabel()));

@@ -19,6 +19,9 @@ class NewStackSheet : public QDialog {
     Q_OBJECT
   public:
     NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::path folder, QWidget* parent = nullptr);
+    // With the folder's suggestions already found.
+    NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::path folder,
+                  std::vector<NewStackModel::Suggestion> suggestions, QWidget* parent = nullptr);
 
     // The modal folder chooser; nothing when it was cancelled.
     static std::optional<std::filesystem::path> chooseFolder(QWidget* parent);
@@ -26,6 +29,7 @@ class NewStackSheet : public QDialog {
     NewStackModel& model() { return model_; }
     QPushButton* createButton() const { return create_; }
     QLineEdit* customField() const { return custom_; }
+    QLabel* commandsLabel() const { return label_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +40,7 @@ class NewStackSheet : public QDialog {
     void updateStates();
 
     NewStackModel model_;
+    QLabel* path_;
     QLabel* label_;
     QVBoxLayout* rows_;
     QLineEdit* name_;

@@ -50,6 +50,9 @@ class PaletteModel {
     // the first kCut items.
     static std::vector<Item> match(std::vector<Item> items, const std::string& query);
 
+    // The visible ports changed while the palette is open; highlight and armed stay.
+    void setRows(std::vector<RowEntry> rows) { rows_ = std::move(rows); }
+
     const std::string& query() const { return query_; }
     void setQuery(std::string query);
     int highlighted() const { return highlighted_; }

@@ -9,26 +9,36 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QScrollArea;
 
 namespace quaymark {
 
 class MainViewModel;
+class PaletteList;
 
-// The command palette's panel: the search field over the matched commands.
+// The command palette's panel: the search row with its esc cap, a divider and the matched commands
+// (or "No matching commands"), on a rounded popover backdrop with a soft shadow. 580 wide and as
+// tall as its content; made anew on each opening.
 class PaletteView : public QWidget {
     Q_OBJECT
   public:
+    static constexpr int kWidth = 580;
+    static constexpr int kSearchHeight = 52;
+    static constexpr int kMaxListHeight = 360;
+    static constexpr double kCornerRadius = 16;
+
     explicit PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return field_; }
-    QListWidget* list() const { return list_; }
+    PaletteList* list() const { return list_; }
+    QScrollArea* scrollArea() const { return scroll_; }
     QLabel* noMatches() const { return none_; }
     const PaletteModel& palette() const { return palette_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void redraw();
@@ -37,8 +47,10 @@ class PaletteView : public QWidget {
     PaletteModel palette_;
     std::vector<PaletteModel::Item> matched_;
     QLineEdit* field_;
-    QListWidget* list_;
+    QScrollArea* scroll_;
+    PaletteList* list_;
     QLabel* none_;
+    int scrolledTo_ = -1; // the highlight the list was last scrolled to
     std::vector<Subscription> subscriptions_;
 };
 

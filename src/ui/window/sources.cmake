@@ -41,12 +41,14 @@ quaymark_ui_sources(
   overview_page.cpp
   page_factory.cpp
   page_header.cpp
+  palette_list.cpp
   palette_view.cpp
   phone_card.cpp
   rolling_number.cpp
   plain_labels.cpp
   port_inspector.cpp
   ports_view.cpp
+  prominent_button.cpp
   sidebar_view.cpp
   sites_page.cpp
   sparkline.cpp

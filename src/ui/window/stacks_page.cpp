@@ -1,54 +1,121 @@
 #include "ui/window/stacks_page.h"
 
 #include "discovery/user_folders.h"
+#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/symbol_painter.h"
+#include "ui/window/adaptive_grid.h"
+#include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
+#include "ui/window/hover_lift.h"
 #include "ui/window/new_stack_sheet.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
+#include "ui/window/prominent_button.h"
 #include "ui/window/stacks_model.h"
+#include "ui/window/symbol_badge.h"
+#include "ui/window/symbol_view.h"
 
-#include <QFontDatabase>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
 namespace quaymark {
 
-// The running share of a stack: a faint full circle under a green arc from twelve o'clock.
+// The running share of a stack: a faint full circle under a green arc that grows clockwise from
+// twelve o'clock, with the stack symbol in the middle.
 class StackRing : public QWidget {
   public:
-    explicit StackRing(QWidget* parent) : QWidget(parent) { setFixedSize(40, 40); }
-    void setFraction(double fraction) {
-        fraction_ = fraction;
-        update();
+    explicit StackRing(QWidget* parent) : QWidget(parent), spring_(new QVariantAnimation(this)) {
+        setFixedSize(40, 40);
+        spring_->setEasingCurve(springEasing());
+        spring_->setDuration(springMilliseconds());
+        connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            shown_ = value.toDouble();
+            update();
+        });
     }
+    void setFraction(double fraction) {
+        if (fraction == target_ && set_) return;
+        target_ = fraction;
+        if (!set_) { // the first value shows at once; later changes spring to the new share
+            set_ = true;
+            shown_ = fraction;
+            update();
+            return;
+        }
+        spring_->stop();
+        spring_->setStartValue(shown_);
+        spring_->setEndValue(fraction);
+        startOrFinish(spring_);
+    }
+    double fraction() const { return target_; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        painter.setPen(
-            QPen(withOpacity(palette().color(QPalette::WindowText), 0.08), 4, Qt::SolidLine, Qt::FlatCap));
+        const QColor primary = resolveColor(NamedColor::primary, palette());
+        painter.setPen(QPen(withOpacity(primary, 0.08), 4, Qt::SolidLine, Qt::FlatCap));
         painter.drawEllipse(box);
-        if (fraction_ > 0) {
-            painter.setPen(QPen(resolveColor(NamedColor::green, palette()), 4, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(box, 90 * 16, -static_cast<int>(fraction_ * 360 * 16));
+        if (shown_ > 0) {
+            const QColor green = resolveColor(NamedColor::green, palette());
+            QConicalGradient gradient(box.center(), 90);
+            gradient.setColorAt(0, green.lighter(125));
+            gradient.setColorAt(1, green);
+            painter.setPen(QPen(QBrush(gradient), 4, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(box, 90 * 16, -static_cast<int>(std::min(shown_, 1.0) * 360 * 16));
         }
+        drawSymbol(painter, StacksModel::kStackSymbol, QRectF(rect()), 13,
+                   resolveColor(NamedColor::purple, palette()));
     }
 
   private:
-    double fraction_ = 0;
+    QVariantAnimation* spring_;
+    double target_ = 0;
+    double shown_ = 0;
+    bool set_ = false;
+};
+
+// One line of outside text, shortened (in the middle unless told otherwise) when it does not fit.
+class MiddleElidedLabel : public QLabel {
+  public:
+    explicit MiddleElidedLabel(QWidget* parent, Qt::TextElideMode mode = Qt::ElideMiddle)
+        : QLabel(parent), mode_(mode) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setFullText(const QString& text) {
+        full_ = text;
+        elide();
+    }
+    QString fullText() const { return full_; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+  private:
+    void elide() { setText(fontMetrics().elidedText(full_, mode_, std::max(0, width()))); }
+    Qt::TextElideMode mode_;
+    QString full_;
 };
 
 namespace {
@@ -59,49 +126,107 @@ QLabel* plainLabel(QWidget* parent) {
     return label;
 }
 
+// The commands block's faint rounded background.
+class CommandsBlock : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 9),
+                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.04));
+    }
+};
+
+// A button drawn as its text alone, in the colour of its palette's button text.
+class LinkButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QColor color = palette().color(QPalette::ButtonText);
+        if (isDown()) color = withOpacity(color, 0.6);
+        painter.setPen(color);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A 6-point running mark.
+class RunningDot : public QWidget {
+  public:
+    RunningDot(bool running, QWidget* parent) : QWidget(parent), running_(running) { setFixedSize(6, 6); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(running_ ? resolveColor(NamedColor::green, palette())
+                                  : withOpacity(resolveColor(NamedColor::primary, palette()), 0.2));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+  private:
+    bool running_;
+};
+
 } // namespace
 
 StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), confirmDelete_(store_->executor()) {
-    auto* column = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    ring_ = new StackRing(this);
+    ring_ = new StackRing(content);
     header->addWidget(ring_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = plainLabel(this);
-    QFont nameFont = name_->font();
-    nameFont.setPointSizeF(15);
-    nameFont.setWeight(QFont::DemiBold);
-    name_->setFont(nameFont);
-    line_ = plainLabel(this);
-    line_->setForegroundRole(QPalette::PlaceholderText);
+    name_ = plainLabel(content);
+    name_->setFont(kitFont(15, QFont::DemiBold));
+    line_ = plainLabel(content);
+    line_->setFont(kitFont(11.5));
+    setTextColor(line_, NamedColor::secondary);
     texts->addWidget(name_);
     texts->addWidget(line_);
-    header->addLayout(texts);
-    header->addStretch(1);
-    start_ = new QPushButton(this);
+    header->addLayout(texts, 1);
+    start_ = new ProminentButton(QString(), StacksModel::kStartSymbol, 13, content);
     connect(start_, &QPushButton::clicked, this, [this] { store_->start(store_->startStack(stack_)); });
     header->addWidget(start_);
     column->addLayout(header);
 
-    commands_ = new QWidget(this);
+    commands_ = new CommandsBlock(content);
     commandRows_ = new QVBoxLayout(commands_);
     commandRows_->setContentsMargins(10, 10, 10, 10);
     commandRows_->setSpacing(6);
     column->addWidget(commands_);
 
     auto* footer = new QHBoxLayout;
-    folder_ = plainLabel(this);
-    folder_->setForegroundRole(QPalette::PlaceholderText);
-    footer->addWidget(folder_);
-    footer->addStretch(1);
-    delete_ = new QPushButton(this);
-    delete_->setFlat(true);
+    folderRow_ = new QWidget(content);
+    auto* folderLine = new QHBoxLayout(folderRow_);
+    folderLine->setContentsMargins(0, 0, 0, 0);
+    folderLine->setSpacing(4);
+    folderLine->addWidget(new SymbolView(StacksModel::kFolderSymbol, 11, NamedColor::secondary, folderRow_));
+    folder_ = new MiddleElidedLabel(folderRow_);
+    folder_->setFont(kitFont(11));
+    setTextColor(folder_, NamedColor::secondary);
+    folderLine->addWidget(folder_, 1);
+    footer->addWidget(folderRow_, 1);
+    footer->addStretch(0);
+    delete_ = new LinkButton(content);
+    delete_->setFont(kitFont(11.5));
+    delete_->setCursor(Qt::PointingHandCursor);
     QPalette red = delete_->palette();
     red.setColor(QPalette::ButtonText, resolveColor(NamedColor::red, red));
     delete_->setPalette(red);
@@ -109,8 +234,15 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     footer->addWidget(delete_);
     column->addLayout(footer);
 
+    auto* frame = card(content, 16, 16);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    HoverLift::apply(frame);
+
     confirmDelete_.setOnChange([this] {
         delete_->setText(confirmDelete_.armed() ? StacksModel::kConfirmDelete : StacksModel::kDelete);
+        delete_->updateGeometry();
     });
     delete_->setText(StacksModel::kDelete);
 }
@@ -123,21 +255,43 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     line_->setText(QString::fromStdString(card.runningLine));
     start_->setText(QString::fromStdString(card.startLabel));
     start_->setEnabled(card.startEnabled);
+    start_->updateGeometry();
+    const auto same = [](const StacksModel::CommandRow& a, const StacksModel::CommandRow& b) {
+        return a.args == b.args && a.cwd == b.cwd && a.running == b.running;
+    };
+    if (std::ranges::equal(card.rows, shownRows_, same) &&
+        commandRows_->count() == static_cast<int>(card.rows.size())) {
+        folderRow_->setVisible(card.folderLine.has_value());
+        folder_->setFullText(QString::fromStdString(card.folderLine.value_or("")));
+        return;
+    }
+    shownRows_ = card.rows;
     while (QLayoutItem* item = commandRows_->takeAt(0)) {
         delete item->widget();
         delete item->layout();
         delete item;
     }
     for (const auto& row : card.rows) {
-        auto* args = plainLabel(commands_);
-        args->setText(QString::fromStdString((row.running ? "● " : "○ ") + row.args));
-        args->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        args->setForegroundRole(row.running ? QPalette::WindowText : QPalette::PlaceholderText);
-        args->setToolTip(QString::fromStdString(row.cwd));
-        commandRows_->addWidget(args);
+        auto* line = new QWidget(commands_);
+        auto* items = new QHBoxLayout(line);
+        items->setContentsMargins(0, 0, 0, 0);
+        items->setSpacing(8);
+        items->addWidget(new RunningDot(row.running, line));
+        auto* args = new MiddleElidedLabel(line);
+        args->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
+        setTextColor(args, row.running ? NamedColor::primary : NamedColor::secondary);
+        args->setFullText(QString::fromStdString(row.args));
+        items->addWidget(args, 1);
+        line->setToolTip(plainToolTip(QString::fromStdString(row.cwd)));
+        commandRows_->addWidget(line);
     }
-    folder_->setVisible(card.folderLine.has_value());
-    folder_->setText(QString::fromStdString(card.folderLine.value_or("")));
+    folderRow_->setVisible(card.folderLine.has_value());
+    folder_->setFullText(QString::fromStdString(card.folderLine.value_or("")));
+}
+
+StackCard::~StackCard() {
+    // The disarm outlives the card: it must not reach this card's button once the card is gone.
+    confirmDelete_.setOnChange({});
 }
 
 QString StackCard::runningLine() const {
@@ -150,27 +304,31 @@ void StackCard::deleteTapped() {
 
 StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent)
     : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
+    row->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 11, NamedColor::purple, 28, 7, content));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* name = plainLabel(this);
-    name->setText(QString::fromStdString(stack.name));
-    QFont bold = name->font();
-    bold.setWeight(QFont::DemiBold);
-    name->setFont(bold);
-    count_ = plainLabel(this);
-    count_->setText(QString::fromStdString(StacksModel::commandCount(stack.commands.size())));
-    count_->setForegroundRole(QPalette::PlaceholderText);
+    auto* name = new MiddleElidedLabel(content, Qt::ElideRight);
+    name->setFont(kitFont(12.5, QFont::DemiBold));
+    name->setFullText(QString::fromStdString(stack.name));
+    count_ = textLabel(QString::fromStdString(StacksModel::commandCount(stack.commands.size())), kitFont(11),
+                       content, NamedColor::secondary);
     texts->addWidget(name);
     texts->addWidget(count_);
-    row->addLayout(texts);
-    row->addStretch(1);
+    row->addLayout(texts, 1);
     start_ = new IconButton(
         QString::fromStdString(StacksModel::startHelp(stack)), StacksModel::kStartSymbol, NamedColor::accent,
-        [store, stack] { store->start(store->startStack(stack)); }, this);
+        [store, stack] { store->start(store->startStack(stack)); }, content);
     row->addWidget(start_);
+
+    auto* frame = card(content, 10, 12);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    HoverLift::apply(frame);
 }
 
 QString StackQuickRow::countLine() const {
@@ -186,10 +344,11 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     emptyColumn->setSpacing(14);
     auto* emptyPage =
         new EmptyPage(StacksModel::kEmptySymbol, StacksModel::kEmptyTitle, StacksModel::kEmptyMessage, empty);
+    emptyPage->setMaximumHeight(260);
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(emptyPage);
-    auto* emptyButton = new QPushButton(StacksModel::kNewFromFolder, empty);
-    emptyButton->setDefault(true);
+    auto* emptyButton =
+        new ProminentButton(StacksModel::kNewFromFolder, StacksModel::kNewFromFolderSymbol, 15, empty);
     connect(emptyButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
     emptyColumn->addWidget(emptyButton, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
@@ -198,18 +357,18 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(28, 28, 28, 28);
+    column_->setSpacing(20);
     auto* headerButton = new QPushButton(StacksModel::kNewFromFolder, content);
+    headerButton->setIcon(
+        symbolIcon(StacksModel::kNewFromFolderSymbol, 13, resolveColor(NamedColor::primary, palette()), 16));
     connect(headerButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
-    column->addWidget(new PageHeader(StacksModel::kTitle, StacksModel::kSubtitle, headerButton, content));
-    grid_ = new QGridLayout;
-    grid_->setHorizontalSpacing(14);
-    grid_->setVerticalSpacing(14);
-    column->addLayout(grid_);
-    column->addStretch(1);
+    column_->addWidget(new PageHeader(StacksModel::kTitle, StacksModel::kSubtitle, headerButton, content));
+    column_->addStretch(1);
     scroll->setWidget(content);
     modes_->addWidget(scroll);
 
@@ -228,6 +387,7 @@ void StacksPage::refresh() {
     const auto running = StackRules::runningCommands(store_->ports.get());
     // Cards are kept by stack id, so an armed delete survives the scans.
     std::map<UUID, StackCard*> kept;
+    std::vector<UUID> ids;
     order_.clear();
     for (const auto& stack : stacks) {
         auto found = cards_.find(stack.id);
@@ -235,38 +395,41 @@ void StacksPage::refresh() {
         if (card)
             cards_.erase(found);
         else
-            card = new StackCard(store_, this);
+            card = new StackCard(store_);
         card->display(stack, running);
         kept[stack.id] = card;
         order_.push_back(card);
+        ids.push_back(stack.id);
+    }
+    if (ids == gridOrder_ && cards_.empty()) {
+        cards_ = std::move(kept);
+        return;
+    }
+    // Another set or order of stacks: a new grid over the kept cards, each in an entrance wrapper
+    // of its own (the card's lift holds its graphics effect).
+    auto* grid = new AdaptiveGrid(320, 520, 14, 14);
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        QWidget* wrapper = order_[i]->parentWidget();
+        if (!wrapper || wrapper->parentWidget() != grid_) {
+            wrapper = new QWidget;
+            auto* wrap = new QVBoxLayout(wrapper);
+            wrap->setContentsMargins(0, 0, 0, 0);
+            wrap->addWidget(order_[i]);
+            AppearIn::apply(wrapper, static_cast<int>(i));
+        }
+        grid->addCell(wrapper);
     }
     for (auto& [id, gone] : cards_)
-        gone->deleteLater();
-    cards_ = std::move(kept);
-    columns_ = 0;
-    layOut();
-}
-
-void StacksPage::layOut() {
-    // Adaptive columns of at least 320 points.
-    const int width = std::max(0, this->width() - 56);
-    const int columns = std::max(1, (width + 14) / (320 + 14));
-    if (columns == columns_ && grid_->count() == static_cast<int>(order_.size())) return;
-    columns_ = columns;
-    while (QLayoutItem* item = grid_->takeAt(0))
-        delete item; // the card stays; only its place in the grid goes
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        auto* framed = order_[i]->parentWidget() && qobject_cast<CardFrame*>(order_[i]->parentWidget())
-                           ? order_[i]->parentWidget()
-                           : card(order_[i], 16, 16);
-        framed->setMaximumWidth(520);
-        grid_->addWidget(framed, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        gone->parentWidget() ? gone->parentWidget()->deleteLater() : gone->deleteLater();
+    if (grid_) {
+        column_->removeWidget(grid_);
+        grid_->hide(); // it still lists the moved cells until it goes
+        grid_->deleteLater();
     }
-}
-
-void StacksPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layOut();
+    grid_ = grid;
+    column_->insertWidget(1, grid_);
+    cards_ = std::move(kept);
+    gridOrder_ = std::move(ids);
 }
 
 void StacksPage::newFromFolder() {

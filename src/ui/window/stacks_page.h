@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "store/stack.h"
+#include "ui/window/stacks_model.h"
 #include "ui/window/two_press_model.h"
 
 #include <QWidget>
@@ -11,7 +12,6 @@
 #include <unordered_set>
 #include <vector>
 
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -21,12 +21,13 @@ namespace quaymark {
 
 class PortStore;
 
-// One stack: its ring and running line, the start button, its commands with their running marks
-// and the two-press delete.
+// One stack on its lifted card: its ring and running line, the start button, its commands with
+// their running marks, its folder and the two-press delete.
 class StackCard : public QWidget {
     Q_OBJECT
   public:
     StackCard(std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
+    ~StackCard() override;
     void display(const Stack& stack, const std::unordered_set<Stack::Command>& running);
 
     QString runningLine() const;
@@ -45,7 +46,9 @@ class StackCard : public QWidget {
     QPushButton* start_;
     QWidget* commands_;
     QVBoxLayout* commandRows_;
-    QLabel* folder_;
+    std::vector<StacksModel::CommandRow> shownRows_; // rebuilt only when they change, not every scan
+    QWidget* folderRow_;
+    class MiddleElidedLabel* folder_;
     QPushButton* delete_;
 };
 
@@ -72,20 +75,17 @@ class StacksPage : public QWidget {
     explicit StacksPage(std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
     std::vector<StackCard*> cards() const;
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
     void refresh();
-    void layOut();
     void newFromFolder();
 
     std::shared_ptr<PortStore> store_;
     QStackedLayout* modes_;
-    QGridLayout* grid_;
+    QVBoxLayout* column_;
+    class AdaptiveGrid* grid_ = nullptr;
     std::map<UUID, StackCard*> cards_;
     std::vector<StackCard*> order_;
-    int columns_ = 0;
+    std::vector<UUID> gridOrder_; // the stacks the grid was built for, in order
     std::vector<Subscription> subscriptions_;
 };
 
