@@ -23,12 +23,6 @@ namespace quaymark {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // Where a command was found, as a small capsule.
 class SourceBadge : public QLabel {
   public:

@@ -6,6 +6,7 @@
 #include "store/stack_rules.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -89,33 +90,6 @@ class StackRing : public QWidget {
     double target_ = 0;
     double shown_ = 0;
     bool set_ = false;
-};
-
-// One line of outside text, shortened (in the middle unless told otherwise) when it does not fit.
-class MiddleElidedLabel : public QLabel {
-  public:
-    explicit MiddleElidedLabel(QWidget* parent, Qt::TextElideMode mode = Qt::ElideMiddle)
-        : QLabel(parent), mode_(mode) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    void setFullText(const QString& text) {
-        full_ = text;
-        elide();
-    }
-    QString fullText() const { return full_; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-  private:
-    void elide() { setText(fontMetrics().elidedText(full_, mode_, std::max(0, width()))); }
-    Qt::TextElideMode mode_;
-    QString full_;
 };
 
 namespace {
@@ -218,7 +192,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     folderLine->setContentsMargins(0, 0, 0, 0);
     folderLine->setSpacing(4);
     folderLine->addWidget(new SymbolView(StacksModel::kFolderSymbol, 11, NamedColor::secondary, folderRow_));
-    folder_ = new MiddleElidedLabel(folderRow_);
+    folder_ = new ElidedLabel(Qt::ElideMiddle, folderRow_);
     folder_->setFont(kitFont(11));
     setTextColor(folder_, NamedColor::secondary);
     folderLine->addWidget(folder_, 1);
@@ -262,7 +236,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     if (std::ranges::equal(card.rows, shownRows_, same) &&
         commandRows_->count() == static_cast<int>(card.rows.size())) {
         folderRow_->setVisible(card.folderLine.has_value());
-        folder_->setFullText(QString::fromStdString(card.folderLine.value_or("")));
+        folder_->setText(QString::fromStdString(card.folderLine.value_or("")));
         return;
     }
     shownRows_ = card.rows;
@@ -277,16 +251,16 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
         items->setContentsMargins(0, 0, 0, 0);
         items->setSpacing(8);
         items->addWidget(new RunningDot(row.running, line));
-        auto* args = new MiddleElidedLabel(line);
+        auto* args = new ElidedLabel(Qt::ElideMiddle, line);
         args->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
         setTextColor(args, row.running ? NamedColor::primary : NamedColor::secondary);
-        args->setFullText(QString::fromStdString(row.args));
+        args->setText(QString::fromStdString(row.args));
         items->addWidget(args, 1);
         line->setToolTip(plainToolTip(QString::fromStdString(row.cwd)));
         commandRows_->addWidget(line);
     }
     folderRow_->setVisible(card.folderLine.has_value());
-    folder_->setFullText(QString::fromStdString(card.folderLine.value_or("")));
+    folder_->setText(QString::fromStdString(card.folderLine.value_or("")));
 }
 
 StackCard::~StackCard() {
@@ -311,9 +285,9 @@ StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWid
     row->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 11, NamedColor::purple, 28, 7, content));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    auto* name = new MiddleElidedLabel(content, Qt::ElideRight);
+    auto* name = new ElidedLabel(content);
     name->setFont(kitFont(12.5, QFont::DemiBold));
-    name->setFullText(QString::fromStdString(stack.name));
+    name->setText(QString::fromStdString(stack.name));
     count_ = textLabel(QString::fromStdString(StacksModel::commandCount(stack.commands.size())), kitFont(11),
                        content, NamedColor::secondary);
     texts->addWidget(name);

@@ -48,7 +48,7 @@ class StackCard : public QWidget {
     QVBoxLayout* commandRows_;
     std::vector<StacksModel::CommandRow> shownRows_; // rebuilt only when they change, not every scan
     QWidget* folderRow_;
-    class MiddleElidedLabel* folder_;
+    class ElidedLabel* folder_;
     QPushButton* delete_;
 };
 
