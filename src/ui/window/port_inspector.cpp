@@ -14,11 +14,15 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/window/health_check_card.h"
 #include "ui/window/inspector_actions.h"
+#include "ui/window/logs_block.h"
+#include "ui/window/phone_card.h"
 #include "ui/window/plain_labels.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/usage_card.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -201,16 +205,25 @@ PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {
         auto* button = new InspectorKillButton(model_);
         return {button, [button] { button->refresh(); }};
     }
-    // The cards of their own: each is `X(PortStore&, const ListeningPort&, QWidget*)` and follows
-    // the row with `setPort`; until one is built here its block is left out.
-    case B::webPreview:
     case B::usage:
+        return portCard<UsageCard>(*store_);
     case B::logs:
+        return portCard<LogsBlock>(*store_);
     case B::healthCheck:
+        return portCard<HealthCheckCard>(*store_);
     case B::phone:
+        return portCard<PhoneCard>();
+    // Left out until the page's preview card is built here.
+    case B::webPreview:
         return {};
     }
     return {};
+}
+
+// A card of its own that follows the selected row through `setPort`.
+template <typename Card, typename... Store> PortInspector::Slot PortInspector::portCard(Store&... store) {
+    auto* card = new Card(store..., model_->entry().port);
+    return {card, [this, card] { card->setPort(model_->entry().port); }};
 }
 
 PortInspector::Slot PortInspector::makeHeader() {

@@ -62,8 +62,8 @@ class PortInspector : public QWidget {
         QWidget* widget = nullptr;
         std::function<void()> refresh;
     };
-    // A block not built in this column yet gives an empty slot and is left out.
     Slot makeBlock(InspectorBlock kind);
+    template <typename Card, typename... Store> Slot portCard(Store&... store);
     void rebuildBlocks();
 
     Slot makeHeader();
