@@ -1,7 +1,14 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
+#include "store/stored_keys.h"
+#include "store/web_previews.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
 
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,6 +85,117 @@ TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmp
     EXPECT_FALSE(view.showsEmptyPage());
     fixture.scan({});
     EXPECT_TRUE(view.showsEmptyPage());
+}
+
+TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBelong) {
+    PortStoreTestAccess::set(store->health,
+                             {{"10:3000", Health::responding(200)}, {"20:5432", Health::responding(200)}});
+    store->toggleWatch(web);
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}},
+                                                {5432, {PngImage{}, fixture.executor.clock().now()}}};
+    ListeningPort second = web;
+    second.port = 3001;
+    fixture.scan({web, second, db});
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    PortRowView* webRow = view.rowView("10:3000");
+    PortRowView* dbRow = view.rowView("20:5432");
+    ASSERT_TRUE(webRow && dbRow);
+    EXPECT_TRUE(dbRow->entry().isWeb); // it answers HTTP
+    ListeningPort other = devPort(30, 7000, "java", "/home/dev/svc");
+    fixture.scan({web, second, other});
+    PortRowView* otherRow = view.rowView("30:7000");
+    ASSERT_TRUE(otherRow);
+
+    EXPECT_TRUE(webRow->showsDot());
+    EXPECT_EQ(webRow->chipText(), "200");
+    EXPECT_TRUE(webRow->showsThumbnail());
+    EXPECT_EQ(webRow->badgeSymbols(), QStringList{"bell.fill"});
+    EXPECT_EQ(webRow->pillTexts(), (QStringList{"3000", "+1"}));
+    EXPECT_EQ(webRow->morePillHelp(), "3000, 3001");
+    EXPECT_FALSE(otherRow->showsDot());
+    EXPECT_EQ(otherRow->chipText(), "");
+    EXPECT_FALSE(otherRow->showsThumbnail());
+    EXPECT_TRUE(otherRow->badgeSymbols().isEmpty());
+    EXPECT_EQ(otherRow->pillTexts(), QStringList{"7000"});
+
+    // The setting switched off hides the thumbnail at the next change.
+    fixture.defaults.set(StoredKeys::kShowWebPreviews, false);
+    fixture.scan({web, second});
+    EXPECT_FALSE(webRow->showsThumbnail());
+}
+
+TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    PortRowView* webRow = view.rowView("10:3000");
+    PortRowView* dbRow = view.rowView("20:5432");
+    EXPECT_FALSE(webRow->actionsShown());
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(webRow, &enter);
+    QCoreApplication::sendEvent(dbRow, &enter);
+    QCoreApplication::sendEvent(webRow, &leave); // late: the next row keeps its hover
+    EXPECT_EQ(view.page().hovered.get(), "20:5432");
+    EXPECT_TRUE(dbRow->actionsShown());
+    EXPECT_TRUE(dbRow->openButton()->isHidden());
+    EXPECT_EQ(dbRow->copyButton()->accessibleName(), "Copy Address (localhost:5432)");
+
+    dbRow->copyButton()->click();
+    EXPECT_EQ(dbRow->copyButton()->accessibleName(), "Copied");
+    EXPECT_EQ(dbRow->copyButton()->symbolName(), "checkmark");
+    dbRow->stopButton()->click();
+    EXPECT_TRUE(dbRow->stopButton()->isHidden());
+    EXPECT_FALSE(dbRow->armedButton()->isHidden());
+    EXPECT_EQ(dbRow->armedButton()->text(), "Kill");
+    QCoreApplication::sendEvent(dbRow, &leave);
+    EXPECT_TRUE(dbRow->actionsShown()); // armed keeps them
+
+    // A double click on a row outside the web section only selects it.
+    QTest::mouseDClick(dbRow, Qt::LeftButton);
+    EXPECT_EQ(model->selectedPort.get(), "20:5432");
+    EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+}
+
+TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrolls) {
+    std::vector<ListeningPort> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(devPort(100 + i, 3000 + i));
+    for (int i = 0; i < 20; ++i)
+        many.push_back(devPort(300 + i, 5432 + i, "postgres"));
+    fixture.scan(many);
+    PortsView view(model);
+    view.resize(900, 400);
+    view.show();
+    SectionHeader* webHeader = view.sectionHeader(PortGroup::web);
+    SectionHeader* servicesHeader = view.sectionHeader(PortGroup::services);
+    ASSERT_TRUE(webHeader && servicesHeader);
+    EXPECT_EQ(webHeader->symbolName(), "globe");
+    EXPECT_EQ(webHeader->title(), "WEB");
+    EXPECT_EQ(servicesHeader->symbolName(), "cylinder");
+    EXPECT_EQ(servicesHeader->title(), "DATABASES & SERVICES");
+    EXPECT_EQ(view.sectionCount(PortGroup::web), 20);
+
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    const int place = servicesHeader->y();
+    const int height = webHeader->height();
+    ASSERT_GT(bar->maximum(), place + 100);
+    bar->setValue(300);
+    EXPECT_EQ(webHeader->y(), 300); // pinned at the top
+    EXPECT_EQ(servicesHeader->y(), place);
+    bar->setValue(place - height / 2);
+    EXPECT_EQ(webHeader->y(), place - height); // pushed up by the next section
+    bar->setValue(place + 100);
+    EXPECT_EQ(servicesHeader->y(), place + 100);
+
+    many.resize(20);
+    fixture.scan(many);
+    EXPECT_EQ(view.sectionCount(PortGroup::services), -1);
+    many.push_back(devPort(200, 4500));
+    fixture.scan(many);
+    EXPECT_EQ(view.sectionCount(PortGroup::web), 21);
 }
 
 } // namespace

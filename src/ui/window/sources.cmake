@@ -9,6 +9,7 @@ quaymark_core_sources(
   overview_model.cpp
   palette_model.cpp
   port_badges_model.cpp
+  port_row_model.cpp
   ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
@@ -31,11 +32,14 @@ quaymark_ui_sources(
   page_factory.cpp
   page_header.cpp
   palette_view.cpp
+  port_badges.cpp
+  port_row_view.cpp
   ports_view.cpp
   sidebar_view.cpp
   sites_page.cpp
   stacks_page.cpp
   symbol_badge.cpp
   symbol_view.cpp
+  web_preview_card.cpp
   web_preview_image.cpp
 )

@@ -1,6 +1,7 @@
 #include "ui/window/web_preview_image.h"
 
 #include "store/web_previews.h"
+#include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/window/web_preview_model.h"
@@ -48,9 +49,7 @@ void WebPreviewImage::paintEvent(QPaintEvent*) {
     QRectF frame(0, 0, width(), width() / 1.6);
     if (frame.height() > height()) frame = QRectF(0, 0, height() * 1.6, height());
     frame.moveCenter(QRectF(rect()).center());
-    QPainterPath clip;
-    clip.addRoundedRect(frame, cornerRadius_, cornerRadius_);
-    painter.setClipPath(clip);
+    painter.setClipPath(continuousRoundedRect(frame, cornerRadius_));
     const QColor primary = palette().color(QPalette::WindowText);
     painter.fillRect(frame, withOpacity(primary, 0.05));
     const PreviewState state = previewState(*previews_, port_, showsPlaceholder_, Date{});
@@ -66,7 +65,7 @@ void WebPreviewImage::paintEvent(QPaintEvent*) {
     painter.setClipping(false);
     QPen border(withOpacity(primary, 0.1), 0.5);
     painter.setPen(border);
-    painter.drawRoundedRect(frame.adjusted(0.25, 0.25, -0.25, -0.25), cornerRadius_, cornerRadius_);
+    painter.drawPath(continuousRoundedBorder(frame, cornerRadius_, 0.5));
 }
 
 } // namespace quaymark

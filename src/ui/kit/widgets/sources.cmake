@@ -5,9 +5,11 @@
 quaymark_ui_sources(
   app_icon.cpp
   appearance.cpp
+  armed_capsule.cpp
   card_frame.cpp
   continuous_rect.cpp
   desktop_portal.cpp
+  elided_label.cpp
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp
