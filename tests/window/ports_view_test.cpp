@@ -67,6 +67,9 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
     EXPECT_EQ(view.rowView("30:4000"), nullptr);
     EXPECT_TRUE(view.showsNoSelection());
     EXPECT_EQ(model->selectedPort.get(), "30:4000"); // kept for a return
+    fixture.scan({web, db, devPort(30, 4000)});
+    EXPECT_FALSE(view.showsNoSelection());
+    EXPECT_TRUE(view.rowView("30:4000")->look().selected);
 }
 
 TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmptyPage) {
@@ -189,6 +192,17 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     EXPECT_EQ(webHeader->y(), place - height); // pushed up by the next section
     bar->setValue(place + 100);
     EXPECT_EQ(servicesHeader->y(), place + 100);
+    // Selecting a row far up brings it in under the pinned header.
+    model->selectedPort = std::optional<std::string>("102:3002");
+    EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
+    bar->setValue(place + 100);
+    // A scan that adds a row keeps where the list is scrolled to.
+    many.push_back(devPort(400, 6000, "postgres"));
+    fixture.scan(many);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), place + 100);
+    EXPECT_EQ(servicesHeader->y(), place + 100);
+    EXPECT_EQ(view.sectionCount(PortGroup::services), 21);
 
     many.resize(20);
     fixture.scan(many);

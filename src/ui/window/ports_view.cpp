@@ -5,6 +5,7 @@
 #include "store/web_previews.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_row_view.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -81,6 +83,12 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     listLayout_->setContentsMargins(14, 0, 14, 16);
     scroll_->setWidget(listContent_);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
+    // Not a property animation: one that is finished at once under Reduce Motion must still land.
+    scrolling_ = new QVariantAnimation(this);
+    connect(scrolling_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { scroll_->verticalScrollBar()->setValue(value.toInt()); });
+    scrolling_->setDuration(200);
+    scrolling_->setEasingCurve(QEasingCurve::OutCubic);
     stack_->addWidget(empty_);
     stack_->addWidget(scroll_);
     row->addWidget(main, 1);
@@ -213,7 +221,24 @@ void PortsView::refreshInspector() {
 void PortsView::scrollToSelection() {
     const auto& selected = model_->selectedPort.get();
     if (!selected) return;
-    if (PortRowView* view = rowView(*selected)) scroll_->ensureWidgetVisible(view, 0, 0);
+    PortRowView* view = rowView(*selected);
+    if (!view) return;
+    listLayout_->activate();
+    // The least scrolling that shows the whole row below the pinned header.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int header = headerSlots_.empty() ? 0 : headerSlots_.begin()->second->height();
+    const int height = scroll_->viewport()->height();
+    int target = bar->value();
+    if (view->y() - header < target)
+        target = view->y() - header;
+    else if (view->geometry().bottom() + 1 > target + height)
+        target = view->geometry().bottom() + 1 - height;
+    target = std::clamp(target, bar->minimum(), bar->maximum());
+    if (target == bar->value()) return;
+    scrolling_->stop();
+    scrolling_->setStartValue(bar->value());
+    scrolling_->setEndValue(target);
+    startOrFinish(scrolling_);
 }
 
 PortRowView* PortsView::rowView(const std::string& id) const {

@@ -15,6 +15,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class QStackedLayout;
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -94,6 +95,7 @@ class PortsView : public QWidget {
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
     int rowsBuilt_ = 0;
+    QVariantAnimation* scrolling_;
 };
 
 // Makes the ports pages (all ports, watched and section pages) PortsView.
