@@ -195,6 +195,10 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     // Selecting a row far up brings it in under the pinned header.
     model->selectedPort = std::optional<std::string>("102:3002");
     EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
+    model->selectedPort = std::optional<std::string>("103:3003"); // in view: no scrolling
+    bar->setValue(place + 100);
+    model->selectedPort = std::optional<std::string>("102:3002"); // the same place as before
+    EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
     bar->setValue(place + 100);
     // A scan that adds a row keeps where the list is scrolled to.
     many.push_back(devPort(400, 6000, "postgres"));

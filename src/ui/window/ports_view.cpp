@@ -239,6 +239,8 @@ void PortsView::scrollToSelection() {
     scrolling_->setStartValue(bar->value());
     scrolling_->setEndValue(target);
     startOrFinish(scrolling_);
+    // Finished at once, it may not announce an end value equal to its last one.
+    if (scrolling_->state() != QAbstractAnimation::Running) bar->setValue(target);
 }
 
 PortRowView* PortsView::rowView(const std::string& id) const {
