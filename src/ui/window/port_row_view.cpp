@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/window/port_badges.h"
@@ -26,6 +27,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -121,6 +125,14 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     pillLine_->setSpacing(4);
     pillLine_->addStretch(1);
     line->addWidget(pills);
+
+    hoverFade_ = new QVariantAnimation(this);
+    hoverFade_->setDuration(150);
+    hoverFade_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(hoverFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        hoverProgress_ = value.toDouble();
+        update();
+    });
 
     setEntry(std::move(entry));
 }
@@ -219,6 +231,15 @@ void PortRowView::apply(bool entryChanged) {
             pillLine_->insertWidget(static_cast<int>(i), pills_[i]);
     }
 
+    if (first) hoverProgress_ = look_.hovered ? 1 : 0;
+    if (!first && old.hovered != look_.hovered) {
+        hoverFade_->stop();
+        hoverFade_->setStartValue(hoverProgress_);
+        hoverFade_->setEndValue(look_.hovered ? 1.0 : 0.0);
+        startOrFinish(hoverFade_);
+        // Finished at once, it may not announce an end value equal to its last one.
+        if (hoverFade_->state() != QAbstractAnimation::Running) hoverProgress_ = look_.hovered ? 1 : 0;
+    }
     if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
     placeDot();
 }
@@ -276,7 +297,7 @@ QString PortRowView::morePillHelp() const {
 }
 
 void PortRowView::paintEvent(QPaintEvent*) {
-    if (!look_.selected && !look_.hovered) return;
+    if (!look_.selected && hoverProgress_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());

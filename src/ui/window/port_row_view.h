@@ -13,6 +13,7 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -96,6 +97,8 @@ class PortRowView : public QWidget {
     QHBoxLayout* pillLine_;
     std::vector<PortPill*> pills_;
     QMenu* menu_ = nullptr;
+    double hoverProgress_ = 0; // the hover background fades in and out
+    QVariantAnimation* hoverFade_;
 };
 
 } // namespace quaymark

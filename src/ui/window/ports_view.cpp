@@ -6,11 +6,13 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/symbol_view.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <set>
 
 namespace quaymark {
 
@@ -138,16 +141,14 @@ void PortsView::reload() {
 void PortsView::layoutRows() {
     const auto& groups = page_->groups.get();
     stack_->setCurrentWidget(groups.empty() ? static_cast<QWidget*>(empty_) : scroll_);
-    while (listLayout_->count() > 0)
-        delete listLayout_->takeAt(0);
 
+    // The list's widgets in order: each section's header place, then its rows.
+    std::vector<QWidget*> order;
     std::map<std::string, PortRowView*> kept;
-    for (auto& [group, header] : headers_) {
-        header->hide();
-        headerSlots_[group]->hide();
-    }
+    std::set<int> listed;
     for (const auto& section : groups) {
         const int key = section.group.value();
+        listed.insert(key);
         if (!headers_.count(key)) {
             auto* header = new SectionHeader(section.group, listContent_);
             // The header floats over a place of its own height, so it can stay pinned on scrolling.
@@ -158,9 +159,7 @@ void PortsView::layoutRows() {
             headerSlots_[key] = place;
         }
         headers_[key]->setCount(section.rows.size());
-        listLayout_->addWidget(headerSlots_[key]);
-        headerSlots_[key]->show();
-        headers_[key]->show();
+        order.push_back(headerSlots_[key]);
         for (const auto& entry : section.rows) {
             const std::string id = entry.id();
             PortRowView* view = nullptr;
@@ -170,18 +169,65 @@ void PortsView::layoutRows() {
                 if (!(view->entry() == entry)) view->setEntry(entry);
             } else {
                 view = new PortRowView(page_, entry, listContent_);
+                if (populated_) fadeIn(view);
                 ++rowsBuilt_;
             }
             kept[id] = view;
-            listLayout_->addWidget(view);
-            view->show();
+            order.push_back(view);
         }
     }
-    listLayout_->addStretch(1);
-    for (auto& [id, view] : rows_)
+    for (auto& [id, view] : rows_) {
+        listLayout_->removeWidget(view);
         delete view;
+    }
     rows_ = std::move(kept);
+    populated_ = populated_ || !rows_.empty();
+    for (auto& [key, header] : headers_) {
+        header->setVisible(listed.count(key) > 0);
+        headerSlots_[key]->setVisible(listed.count(key) > 0);
+    }
+
+    // Only what moved, came or went changes place; a scan that changes nothing leaves the layout be.
+    if (order != order_) {
+        const std::set<QWidget*> wanted(order.begin(), order.end());
+        int at = 0;
+        for (QWidget* widget : order) {
+            while (at < listLayout_->count()) {
+                QWidget* there = listLayout_->itemAt(at)->widget();
+                if (!there || wanted.count(there)) break;
+                listLayout_->removeWidget(there);
+            }
+            QLayoutItem* item = at < listLayout_->count() ? listLayout_->itemAt(at) : nullptr;
+            if (!item || item->widget() != widget) {
+                listLayout_->removeWidget(widget);
+                listLayout_->insertWidget(at, widget);
+            }
+            widget->show();
+            ++at;
+        }
+        while (listLayout_->count() > at)
+            delete listLayout_->takeAt(at);
+        listLayout_->addStretch(1);
+        order_ = std::move(order);
+    }
     pinHeaders();
+}
+
+void PortsView::fadeIn(QWidget* row) {
+    // Only while the entrance runs, so the row never holds an effect inside another one for long.
+    if (reduceMotion()) return;
+    auto* effect = new QGraphicsOpacityEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto* fade = new QVariantAnimation(row);
+    fade->setDuration(springMilliseconds());
+    fade->setEasingCurve(springEasing());
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::min(1.0, value.toDouble())); });
+    connect(fade, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PortsView::pinHeaders() {

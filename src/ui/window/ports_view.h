@@ -78,6 +78,8 @@ class PortsView : public QWidget {
     void scrollToSelection();
     // Keeps the header of the section under the list's top edge pinned there.
     void pinHeaders();
+    // A row that shows up after the first scan fades in.
+    static void fadeIn(QWidget* row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<MainViewModel> model_;
@@ -94,7 +96,9 @@ class PortsView : public QWidget {
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
+    std::vector<QWidget*> order_; // the list layout's widgets, in order
     int rowsBuilt_ = 0;
+    bool populated_ = false;
     QVariantAnimation* scrolling_;
 };
 
