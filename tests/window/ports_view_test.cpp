@@ -70,6 +70,14 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
     fixture.scan({web, db, devPort(30, 4000)});
     EXPECT_FALSE(view.showsNoSelection());
     EXPECT_TRUE(view.rowView("30:4000")->look().selected);
+
+    // One row going where another came: the new one takes its place in the list.
+    fixture.scan({web, db, devPort(31, 4000)});
+    QCoreApplication::processEvents();
+    PortRowView* replacement = view.rowView("31:4000");
+    ASSERT_TRUE(replacement);
+    EXPECT_TRUE(replacement->isVisible());
+    EXPECT_GT(replacement->y(), view.rowView("10:3000")->y());
 }
 
 TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmptyPage) {

@@ -144,6 +144,7 @@ void PortsView::layoutRows() {
 
     // The list's widgets in order: each section's header place, then its rows.
     std::vector<QWidget*> order;
+    bool built = false;
     std::map<std::string, PortRowView*> kept;
     std::set<int> listed;
     for (const auto& section : groups) {
@@ -171,11 +172,15 @@ void PortsView::layoutRows() {
                 view = new PortRowView(page_, entry, listContent_);
                 if (populated_) fadeIn(view);
                 ++rowsBuilt_;
+                built = true;
             }
             kept[id] = view;
             order.push_back(view);
         }
     }
+    // A new row may sit where a deleted one was, at its very address: compare orders only
+    // when no row came or went.
+    const bool cameOrWent = built || !rows_.empty();
     for (auto& [id, view] : rows_) {
         listLayout_->removeWidget(view);
         delete view;
@@ -188,7 +193,7 @@ void PortsView::layoutRows() {
     }
 
     // Only what moved, came or went changes place; a scan that changes nothing leaves the layout be.
-    if (order != order_) {
+    if (cameOrWent || order != order_) {
         const std::set<QWidget*> wanted(order.begin(), order.end());
         int at = 0;
         for (QWidget* widget : order) {
