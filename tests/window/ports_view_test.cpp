@@ -7,6 +7,7 @@
 #include "ui/window/ports_view.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -163,6 +164,14 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     EXPECT_EQ(dbRow->armedButton()->text(), "Kill");
     QCoreApplication::sendEvent(dbRow, &leave);
     EXPECT_TRUE(dbRow->actionsShown()); // armed keeps them
+
+    // Screen readers see a selectable item whose default action selects it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(webRow);
+    ASSERT_TRUE(accessible);
+    EXPECT_FALSE(accessible->state().selected);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_TRUE(accessible->state().selected);
 
     // A double click on a row outside the web section only selects it.
     QTest::mouseDClick(dbRow, Qt::LeftButton);

@@ -21,6 +21,7 @@
 #include "ui/window/ports_page_model.h"
 #include "ui/window/web_preview_image.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -55,10 +56,41 @@ QWidget* slot(double width, QHBoxLayout*& layout) {
     return holder;
 }
 
+// What screen readers learn of a row: a selectable item, selected while it is, whose default
+// action selects it.
+class RowAccessible : public QAccessibleWidget {
+  public:
+    explicit RowAccessible(PortRowView* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->look().selected;
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) row()->activate();
+    }
+
+  private:
+    PortRowView* row() const { return static_cast<PortRowView*>(widget()); }
+};
+
+QAccessibleInterface* rowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("quaymark::PortRowView") && object && object->isWidgetType())
+        return new RowAccessible(static_cast<PortRowView*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent)
     : QWidget(parent), page_(std::move(page)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(rowAccessible);
+        return true;
+    }();
+    (void)accessible;
     setAttribute(Qt::WA_Hover);
     setFixedHeight(static_cast<int>(RowLook::kHeight));
     auto* line = new QHBoxLayout(this);
@@ -329,8 +361,12 @@ void PortRowView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+void PortRowView::activate() {
+    page_->select(entry_);
+}
+
 void PortRowView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) page_->select(entry_);
+    if (event->button() == Qt::LeftButton) activate();
     QWidget::mousePressEvent(event);
 }
 

@@ -37,6 +37,8 @@ class PortRowView : public QWidget {
 
     const RowEntry& entry() const { return entry_; }
     void setEntry(RowEntry entry);
+    // Selects the row, as a click or the accessibility default action does.
+    void activate();
     // Follows the page's hovered, armed, copied and selected ids.
     void refreshState();
     // Follows the store's health, watched ports, tunnels and previews for this row.
