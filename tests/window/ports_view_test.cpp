@@ -133,10 +133,18 @@ TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBe
     EXPECT_TRUE(otherRow->badgeSymbols().isEmpty());
     EXPECT_EQ(otherRow->pillTexts(), QStringList{"7000"});
 
-    // The setting switched off hides the thumbnail at the next change.
+    EXPECT_FALSE(webRow->subtitleText().contains("up "));
+
+    // The setting switched off hides the thumbnail at the next change, and the uptime moves on.
+    web.startedAt = fixture.executor.clock().now() - std::chrono::minutes(5);
     fixture.defaults.set(StoredKeys::kShowWebPreviews, false);
     fixture.scan({web, second});
     EXPECT_FALSE(webRow->showsThumbnail());
+    EXPECT_TRUE(webRow->subtitleText().endsWith("up 5m")) << webRow->subtitleText().toStdString();
+    fixture.executor.advance(std::chrono::minutes(2));
+    web.cpu = 1.5; // a real scan always brings something new
+    fixture.scan({web, second});
+    EXPECT_TRUE(webRow->subtitleText().endsWith("up 7m")) << webRow->subtitleText().toStdString();
 }
 
 TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {

@@ -179,14 +179,22 @@ void PortRowView::setEntry(RowEntry entry) {
         delete tile_;
         tile_ = new IconTile(toolStyle(entry_.port), RowLook::kTileSize);
         tileHost_->addWidget(tile_);
-        const RowText text = rowText(entry_.port, page_->store().clock().now());
-        title_->setText(QString::fromStdString(text.title));
-        subtitle_->setText(QString::fromStdString(text.subtitle));
-        subtitle_->setVisible(!text.subtitle.empty());
-        setAccessibleName(title_->text());
-        setToolTip(plainToolTip(QString::fromStdString(rowTooltip(entry_.port))));
     }
+    refreshTexts();
     apply(portsChanged);
+}
+
+void PortRowView::refreshTexts() {
+    // The subtitle's uptime moves on with every scan.
+    const RowText text = rowText(entry_.port, page_->store().clock().now());
+    const QString title = QString::fromStdString(text.title);
+    const QString subtitle = QString::fromStdString(text.subtitle);
+    if (title != title_->text()) {
+        title_->setText(title);
+        setAccessibleName(title);
+    }
+    if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
 }
 
 void PortRowView::refreshState() {
@@ -194,6 +202,7 @@ void PortRowView::refreshState() {
 }
 
 void PortRowView::refreshStatus() {
+    refreshTexts();
     apply(false);
 }
 

@@ -41,7 +41,7 @@ class PortRowView : public QWidget {
     void activate();
     // Follows the page's hovered, armed, copied and selected ids.
     void refreshState();
-    // Follows the store's health, watched ports, tunnels and previews for this row.
+    // Follows the store's health, watched ports, tunnels and previews for this row, and the time.
     void refreshStatus();
 
     const PortRowLook& look() const { return look_; }
@@ -72,6 +72,7 @@ class PortRowView : public QWidget {
 
   private:
     void apply(bool entryChanged);
+    void refreshTexts();
     void placeDot();
 
     std::shared_ptr<PortsPageModel> page_;
