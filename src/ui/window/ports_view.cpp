@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_row_view.h"
@@ -39,7 +40,7 @@ SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent)
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, this, NamedColor::secondary);
     layout->addWidget(title_, 0, Qt::AlignVCenter);
-    countLabel_ = textLabel({}, kitFont(10.5, QFont::Medium), this, NamedColor::secondary);
+    countLabel_ = new RollingNumber(kitFont(10.5, QFont::Medium), Color(NamedColor::secondary), this);
     countLabel_->setObjectName("sectionCount");
     layout->addWidget(countLabel_, 0, Qt::AlignVCenter);
     layout->addStretch(1);
@@ -48,7 +49,7 @@ SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent)
 void SectionHeader::setCount(size_t count) {
     if (count_ == static_cast<int>(count)) return;
     count_ = static_cast<int>(count);
-    countLabel_->setText(QString::number(count));
+    countLabel_->setValue(static_cast<long long>(count));
 }
 
 QString SectionHeader::symbolName() const {

@@ -22,6 +22,7 @@ namespace quaymark {
 class EmptyPage;
 
 class PortRowView;
+class RollingNumber;
 class SymbolView;
 
 // A section's header: its symbol, its upper-cased title and its row count, on the window's colour
@@ -41,7 +42,7 @@ class SectionHeader : public QWidget {
   private:
     SymbolView* symbol_;
     QLabel* title_;
-    QLabel* countLabel_;
+    RollingNumber* countLabel_;
     int count_ = -1;
 };
 

@@ -97,13 +97,15 @@ void WebPreviewImage::reload() {
         image_.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
         fade_->stop();
         opacity_ = 0;
-        startOrFinish(fade_);
+        // What is there when the view is made shows at once.
+        if (loaded_) startOrFinish(fade_);
         // Finished at once, it may not announce an end value equal to its last one.
         if (fade_->state() != QAbstractAnimation::Running) {
             opacity_ = 1;
             previous_ = QImage();
         }
     }
+    loaded_ = true;
     updateSpinner();
     update();
 }

@@ -50,6 +50,7 @@ class WebPreviewImage : public QWidget {
     QImage previous_; // shown under the new image while it fades in
     std::optional<Date> capturedAt_;
     double opacity_ = 1;
+    bool loaded_ = false;
     QVariantAnimation* fade_;
     double angle_ = 0;
     QVariantAnimation* spin_;

@@ -25,6 +25,7 @@ quaymark_ui_sources(
   port_pill.cpp
   pulse_ring.cpp
   reduce_motion.cpp
+  rolling_number.cpp
   symbol_painter.cpp
   visual_effect_background.cpp
 )
