@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -180,6 +182,18 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(model->selectedPort.get(), "10:3000");
     EXPECT_TRUE(accessible->state().selected);
+
+    // The context menu holds the port's menu items, a database's address among them.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), dbRow->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(dbRow, &menuEvent);
+    auto* menu = dbRow->findChild<QMenu*>("portMenu");
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains("Copy Address")) << titles.join(", ").toStdString();
+    EXPECT_FALSE(titles.contains("Open in Browser"));
+    menu->close();
 
     // A double click on a row outside the web section only selects it.
     QTest::mouseDClick(dbRow, Qt::LeftButton);
