@@ -77,7 +77,10 @@ QWidget* portsPage(bool empty) {
         model->selectedPort = std::optional<std::string>("4202:5173");
         view->page().kill(ports[3]);
         view->page().copied = std::optional<std::string>("4101:3000");
+        // Hovered at the end of its fade.
+        setReduceMotionOverride(true);
         view->page().hovered = std::optional<std::string>("4101:3000");
+        setReduceMotionOverride(false);
         stockPreviews(*holder);
     }
     auto* layout = new QVBoxLayout(frame);

@@ -66,13 +66,19 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
 
     model->selectedPort = std::optional<std::string>("30:4000");
     EXPECT_FALSE(view.showsNoSelection());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.selectionHighlight()->isVisible());
+    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView("30:4000")->geometry());
     fixture.scan({web, db});
     EXPECT_EQ(view.rowView("30:4000"), nullptr);
     EXPECT_TRUE(view.showsNoSelection());
+    EXPECT_FALSE(view.selectionHighlight()->isVisible());
     EXPECT_EQ(model->selectedPort.get(), "30:4000"); // kept for a return
     fixture.scan({web, db, devPort(30, 4000)});
     EXPECT_FALSE(view.showsNoSelection());
     EXPECT_TRUE(view.rowView("30:4000")->look().selected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView("30:4000")->geometry());
 
     // One row going where another came: the new one takes its place in the list.
     fixture.scan({web, db, devPort(31, 4000)});

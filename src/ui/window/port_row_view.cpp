@@ -338,20 +338,13 @@ QString PortRowView::morePillHelp() const {
 }
 
 void PortRowView::paintEvent(QPaintEvent*) {
-    if (!look_.selected && hoverProgress_ <= 0) return;
+    // The selected row's background is the page's highlight, which glides from row to row.
+    if (look_.selected || hoverProgress_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    if (look_.selected) {
-        const QColor accent = resolveColor(Color(NamedColor::accent), palette());
-        painter.fillPath(continuousRoundedRect(box, 11), withOpacity(accent, 0.13));
-        painter.setPen(QPen(withOpacity(accent, 0.35), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRoundedBorder(box, 11, 1));
-        return;
-    }
-    painter.fillPath(continuousRoundedRect(box, 11),
-                     withOpacity(palette().color(QPalette::WindowText), 0.05));
+    painter.fillPath(
+        continuousRoundedRect(QRectF(rect()), 11),
+        withOpacity(palette().color(QPalette::WindowText), 0.05 * std::clamp(hoverProgress_, 0.0, 1.0)));
 }
 
 void PortRowView::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
+#include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
@@ -28,6 +29,31 @@
 #include <set>
 
 namespace quaymark {
+
+namespace {
+
+// The selected row's accent background: one view under the rows that glides from row to row.
+class SelectionHighlight : public QWidget {
+  public:
+    explicit SelectionHighlight(QWidget* parent) : QWidget(parent) {
+        setObjectName("selectionHighlight");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const QColor accent = resolveColor(Color(NamedColor::accent), palette());
+        painter.fillPath(continuousRoundedRect(box, 11), withOpacity(accent, 0.13));
+        painter.setPen(QPen(withOpacity(accent, 0.35), 1));
+        painter.drawPath(continuousRoundedBorder(box, 11, 1));
+    }
+};
+
+} // namespace
 
 SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent) {
     setObjectName("sectionHeader");
@@ -86,6 +112,12 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     listLayout_->setSpacing(2);
     listLayout_->setContentsMargins(14, 0, 14, 16);
     scroll_->setWidget(listContent_);
+    highlight_ = new SelectionHighlight(listContent_);
+    gliding_ = new QVariantAnimation(this);
+    gliding_->setDuration(springMilliseconds());
+    gliding_->setEasingCurve(springEasing());
+    connect(gliding_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { highlight_->setGeometry(value.toRect()); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
     // Not a property animation: one that is finished at once under Reduce Motion must still land.
     scrolling_ = new QVariantAnimation(this);
@@ -117,6 +149,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     subscriptions_.push_back(model_->selectedPort.observe([this] {
         refreshStates();
         refreshInspector();
+        placeHighlight(true);
         scrollToSelection();
     }));
     subscriptions_.push_back(
@@ -184,10 +217,12 @@ void PortsView::layoutRows() {
     const bool cameOrWent = built || !rows_.empty();
     for (auto& [id, view] : rows_) {
         listLayout_->removeWidget(view);
+        if (view == highlighted_) highlighted_ = nullptr;
         delete view;
     }
     rows_ = std::move(kept);
     populated_ = populated_ || !rows_.empty();
+    placeHighlight(false);
     for (auto& [key, header] : headers_) {
         header->setVisible(listed.count(key) > 0);
         headerSlots_[key]->setVisible(listed.count(key) > 0);
@@ -255,8 +290,43 @@ void PortsView::pinHeaders() {
     }
 }
 
+void PortsView::placeHighlight(bool glide) {
+    const auto& selected = model_->selectedPort.get();
+    PortRowView* row = selected ? rowView(*selected) : nullptr;
+    if (row != highlighted_) {
+        if (highlighted_) highlighted_->removeEventFilter(this);
+        if (row) row->installEventFilter(this);
+        highlighted_ = row;
+    }
+    if (!row) {
+        gliding_->stop();
+        highlight_->hide();
+        return;
+    }
+    const QRect target = row->geometry();
+    // A glide only from one shown row to another; otherwise, and while rows just move with the
+    // layout, the highlight is where its row is.
+    if (glide && highlight_->isVisible() && highlight_->geometry() != target) {
+        gliding_->stop();
+        gliding_->setStartValue(highlight_->geometry());
+        gliding_->setEndValue(target);
+        startOrFinish(gliding_);
+        // Finished at once, it may not announce an end value equal to its last one.
+        if (gliding_->state() != QAbstractAnimation::Running) highlight_->setGeometry(target);
+    } else if (gliding_->state() == QAbstractAnimation::Running) {
+        gliding_->setEndValue(target);
+    } else {
+        highlight_->setGeometry(target);
+    }
+    highlight_->show();
+    highlight_->lower();
+}
+
 bool PortsView::eventFilter(QObject* watched, QEvent* event) {
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType())
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (moved && watched == highlighted_)
+        placeHighlight(false);
+    else if (moved && watched->isWidgetType())
         pinHeaders();
     return QWidget::eventFilter(watched, event);
 }

@@ -56,6 +56,8 @@ class PortsView : public QWidget {
 
     PortsPageModel& page() const { return *page_; }
     PortRowView* rowView(const std::string& id) const;
+    // The selection's highlight, under the selected row while it is listed.
+    QWidget* selectionHighlight() const { return highlight_; }
     // The header of a listed section, else null.
     SectionHeader* sectionHeader(PortGroup group) const;
     QScrollArea* scrollArea() const { return scroll_; }
@@ -79,6 +81,8 @@ class PortsView : public QWidget {
     void scrollToSelection();
     // Keeps the header of the section under the list's top edge pinned there.
     void pinHeaders();
+    // Puts the selection's highlight under the selected row, gliding there from the old one.
+    void placeHighlight(bool glide);
     // A row that shows up after the first scan fades in.
     static void fadeIn(QWidget* row);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +105,9 @@ class PortsView : public QWidget {
     int rowsBuilt_ = 0;
     bool populated_ = false;
     QVariantAnimation* scrolling_;
+    QWidget* highlight_;
+    QVariantAnimation* gliding_;
+    PortRowView* highlighted_ = nullptr; // the row the highlight follows
 };
 
 // Makes the ports pages (all ports, watched and section pages) PortsView.
