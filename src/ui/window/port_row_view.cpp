@@ -17,12 +17,14 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/port_badges.h"
 #include "ui/window/ports_page_model.h"
 #include "ui/window/web_preview_image.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -237,7 +239,7 @@ void PortRowView::apply(bool entryChanged) {
     }
     chipSlot_->setVisible(look_.health.has_value());
 
-    actions_->setVisible(look_.showsActions);
+    showActions(look_.showsActions, !first);
     open_->setVisible(look_.showsOpen);
     copy_->setTitle(QString::fromStdString(look_.copyTitle));
     copy_->setSystemImage(look_.copySymbol);
@@ -283,6 +285,42 @@ void PortRowView::apply(bool entryChanged) {
     }
     if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
     placeDot();
+}
+
+void PortRowView::showActions(bool shown, bool animated) {
+    if (!first_ && shown == actionsWanted_) return;
+    first_ = false;
+    actionsWanted_ = shown;
+    if (actionsFade_) actionsFade_->stop();
+    // Faded only where no other effect holds the row (it may be fading in itself).
+    if (!animated || reduceMotion() || graphicsEffect() || !isVisible()) {
+        actions_->setGraphicsEffect(nullptr);
+        actions_->setVisible(shown);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(actions_);
+        effect->setOpacity(shown ? 0 : 1);
+        actions_->setGraphicsEffect(effect);
+    }
+    actions_->setVisible(true);
+    if (!actionsFade_) {
+        actionsFade_ = new QVariantAnimation(this);
+        actionsFade_->setDuration(springMilliseconds());
+        actionsFade_->setEasingCurve(springEasing());
+        connect(actionsFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (auto* fading = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect()))
+                fading->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0));
+        });
+        connect(actionsFade_, &QVariantAnimation::finished, this, [this] {
+            actions_->setGraphicsEffect(nullptr);
+            actions_->setVisible(actionsWanted_);
+        });
+    }
+    actionsFade_->setStartValue(effect->opacity());
+    actionsFade_->setEndValue(shown ? 1.0 : 0.0);
+    actionsFade_->start();
 }
 
 void PortRowView::placeDot() {

@@ -73,6 +73,8 @@ class PortRowView : public QWidget {
   private:
     void apply(bool entryChanged);
     void refreshTexts();
+    // The hover actions fade in and out; at once when not animated.
+    void showActions(bool shown, bool animated);
     void placeDot();
 
     std::shared_ptr<PortsPageModel> page_;
@@ -102,6 +104,9 @@ class PortRowView : public QWidget {
     QMenu* menu_ = nullptr;
     double hoverProgress_ = 0; // the hover background fades in and out
     QVariantAnimation* hoverFade_;
+    bool first_ = true;
+    bool actionsWanted_ = false;
+    QVariantAnimation* actionsFade_ = nullptr;
 };
 
 } // namespace quaymark
