@@ -158,6 +158,11 @@ void WebPreviewCard::reload() {
     overlay_->update();
 }
 
+void WebPreviewCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    reload(); // the caption's age is worked out anew whenever the card comes back
+}
+
 void WebPreviewCard::setHovering(bool hovering) {
     if (hovering_ == hovering) return;
     hovering_ = hovering;
