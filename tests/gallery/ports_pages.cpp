@@ -6,11 +6,15 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/web_previews.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/ports_view.h"
+#include "ui/window/web_preview_card.h"
 #include "ui/window/web_preview_image.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -19,9 +23,32 @@ namespace quaymark::gallery {
 
 namespace {
 
+// A page image: a light header bar over a blue page with a white field.
+PngImage pagePng() {
+    QImage page(640, 1000, QImage::Format_RGB32);
+    page.fill(QColor(0x3a, 0x6e, 0xa5));
+    QPainter painter(&page);
+    painter.fillRect(QRect(0, 0, 640, 80), QColor(0xf4, 0xf4, 0xf4));
+    painter.fillRect(QRect(40, 140, 400, 40), Qt::white);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return PngImage(bytes.begin(), bytes.end());
+}
+
+// Port 3000 has an image, 5173 is being captured, 8000 has none.
+void stockPreviews(StoreHolder& holder) {
+    const std::shared_ptr<PortStore>& store = holder.fixture.store();
+    store->previews->previews = std::map<int64_t, WebPreviews::Preview>{
+        {3000, {pagePng(), holder.executor.clock().now() - std::chrono::minutes(3)}}};
+    store->previews->capturing = std::optional<int64_t>(5173);
+}
+
 QWidget* portsPage(bool empty) {
     auto* frame = new QWidget;
-    frame->setFixedSize(900, 600);
+    frame->setFixedSize(960, 820);
     auto* holder = new StoreHolder;
     holder->setParent(frame);
     std::vector<ListeningPort> ports;
@@ -32,7 +59,8 @@ QWidget* portsPage(bool empty) {
                  galleryPort(4303, 5432, "postgres", "/"),
                  galleryPort(4404, 6379, "redis-server", "/"),
                  galleryPort(4505, 8000, "php", "/home/dev/api")};
-        for (int i = 0; i < 8; ++i)
+        ports[5].isExposed = true;
+        for (int i = 0; i < 5; ++i)
             ports.push_back(galleryPort(5000 + i, 9000 + i, "python3", "/home/dev/tool" + std::to_string(i)));
     }
     holder->fixture.setPorts(ports);
@@ -49,6 +77,11 @@ QWidget* portsPage(bool empty) {
         model->selectedPort = std::optional<std::string>("4202:5173");
         view->page().kill(ports[3]);
         view->page().copied = std::optional<std::string>("4101:3000");
+        // Hovered at the end of its fade.
+        setReduceMotionOverride(true);
+        view->page().hovered = std::optional<std::string>("4101:3000");
+        setReduceMotionOverride(false);
+        stockPreviews(*holder);
     }
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,27 +95,43 @@ QWidget* previewsPage() {
     frame->setFixedSize(720, 220);
     auto* holder = new StoreHolder;
     holder->setParent(frame);
+    stockPreviews(*holder);
     const std::shared_ptr<PortStore>& store = holder->fixture.store();
-    QImage page(640, 1000, QImage::Format_RGB32);
-    page.fill(QColor(0x3a, 0x6e, 0xa5));
-    QPainter painter(&page);
-    painter.fillRect(QRect(0, 0, 640, 80), QColor(0xf4, 0xf4, 0xf4));
-    painter.fillRect(QRect(40, 140, 400, 40), Qt::white);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    page.save(&buffer, "PNG");
-    store->previews->previews = std::map<int64_t, WebPreviews::Preview>{
-        {3000, {PngImage(bytes.begin(), bytes.end()), holder->executor.clock().now()}}};
-    store->previews->capturing = std::optional<int64_t>(5173);
     auto* layout = new QHBoxLayout(frame);
     for (int64_t port : {3000, 5173, 8000})
         layout->addWidget(new WebPreviewImage(store->previews, port, 12, true));
     return frame;
 }
 
+// The inspector's preview cards: an image (hovered), a capture under way and none yet.
+QWidget* previewCardsPage() {
+    auto* frame = new QWidget;
+    frame->setFixedSize(780, 260);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    stockPreviews(*holder);
+    const std::shared_ptr<PortStore>& store = holder->fixture.store();
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(24);
+    for (int64_t number : {3000, 5173, 8000}) {
+        auto* card =
+            new WebPreviewCard(store, galleryPort(4000 + int32_t(number), number, "node", "/home/dev/app"));
+        card->setFixedWidth(230);
+        layout->addWidget(card, 0, Qt::AlignTop);
+        if (number == 3000) {
+            // Shown at the end of the hover's animation.
+            setReduceMotionOverride(true);
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(card->previewButton(), &enter);
+            setReduceMotionOverride(false);
+        }
+    }
+    return frame;
+}
+
 const Registration previews{"web-preview-images", previewsPage};
+const Registration cards{"web-preview-cards", previewCardsPage};
 const Registration list{"ports-page", [] { return portsPage(false); }};
 const Registration emptyList{"ports-page-empty", [] { return portsPage(true); }};
 

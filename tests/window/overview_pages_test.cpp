@@ -8,13 +8,13 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
 #include "ui/window/overview_page.h"
 #include "ui/window/page_header.h"
-#include "ui/window/rolling_number.h"
 #include "ui/window/sites_page.h"
 #include "ui/window/stacks_page.h"
 #include "ui/window/web_preview_image.h"
@@ -249,7 +249,8 @@ TEST_F(Pages, CardsAndTilesNameThemselvesAndPressForAssistiveTools) {
 }
 
 TEST_F(Pages, StatValuesRollOnlyWhenMotionIsAllowed) {
-    RollingNumber number(QFont(), 3);
+    RollingNumber number(QFont(), NamedColor::primary);
+    number.setValue(3);
     for (bool reduce : {true, false}) {
         setReduceMotionOverride(reduce);
         number.setValue(number.value() + 1);

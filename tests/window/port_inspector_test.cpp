@@ -47,8 +47,8 @@ TEST_F(PortInspectorView, ShowsTheBlocksTextsAndStatusOfTheEntry) {
     PortStoreTestAccess::set(store->responseTimes, {{web.id(), 42}});
     PortInspector inspector(store, row(web, true));
     EXPECT_EQ(inspector.shownBlocks(),
-              (std::vector<B>{B::header, B::actions, B::details, B::logs, B::command, B::folder, B::notify,
-                              B::healthCheck, B::share, B::stop}));
+              (std::vector<B>{B::header, B::webPreview, B::actions, B::details, B::logs, B::command,
+                              B::folder, B::notify, B::healthCheck, B::share, B::stop}));
     EXPECT_EQ(inspector.statusTexts(),
               (QStringList{QString::fromStdString(Health::responding(200).label()), "42 ms", "up 1m"}));
     ASSERT_GE(inspector.detailTexts().size(), 4u);

@@ -1,7 +1,17 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
+#include "store/stored_keys.h"
+#include "store/web_previews.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,10 +66,27 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
 
     model->selectedPort = std::optional<std::string>("30:4000");
     EXPECT_FALSE(view.showsNoSelection());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.selectionHighlight()->isVisible());
+    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView("30:4000")->geometry());
     fixture.scan({web, db});
     EXPECT_EQ(view.rowView("30:4000"), nullptr);
     EXPECT_TRUE(view.showsNoSelection());
+    EXPECT_FALSE(view.selectionHighlight()->isVisible());
     EXPECT_EQ(model->selectedPort.get(), "30:4000"); // kept for a return
+    fixture.scan({web, db, devPort(30, 4000)});
+    EXPECT_FALSE(view.showsNoSelection());
+    EXPECT_TRUE(view.rowView("30:4000")->look().selected);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView("30:4000")->geometry());
+
+    // One row going where another came: the new one takes its place in the list.
+    fixture.scan({web, db, devPort(31, 4000)});
+    QCoreApplication::processEvents();
+    PortRowView* replacement = view.rowView("31:4000");
+    ASSERT_TRUE(replacement);
+    EXPECT_TRUE(replacement->isVisible());
+    EXPECT_GT(replacement->y(), view.rowView("10:3000")->y());
 }
 
 TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmptyPage) {
@@ -78,6 +105,160 @@ TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmp
     EXPECT_FALSE(view.showsEmptyPage());
     fixture.scan({});
     EXPECT_TRUE(view.showsEmptyPage());
+}
+
+TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBelong) {
+    PortStoreTestAccess::set(store->health,
+                             {{"10:3000", Health::responding(200)}, {"20:5432", Health::responding(200)}});
+    store->toggleWatch(web);
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}},
+                                                {5432, {PngImage{}, fixture.executor.clock().now()}}};
+    ListeningPort second = web;
+    second.port = 3001;
+    fixture.scan({web, second, db});
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    PortRowView* webRow = view.rowView("10:3000");
+    PortRowView* dbRow = view.rowView("20:5432");
+    ASSERT_TRUE(webRow && dbRow);
+    EXPECT_TRUE(dbRow->entry().isWeb); // it answers HTTP
+    ListeningPort other = devPort(30, 7000, "java", "/home/dev/svc");
+    fixture.scan({web, second, other});
+    PortRowView* otherRow = view.rowView("30:7000");
+    ASSERT_TRUE(otherRow);
+
+    EXPECT_TRUE(webRow->showsDot());
+    EXPECT_EQ(webRow->chipText(), "200");
+    EXPECT_TRUE(webRow->showsThumbnail());
+    EXPECT_EQ(webRow->badgeSymbols(), QStringList{"bell.fill"});
+    EXPECT_EQ(webRow->pillTexts(), (QStringList{"3000", "+1"}));
+    EXPECT_EQ(webRow->morePillHelp(), "3000, 3001");
+    EXPECT_FALSE(otherRow->showsDot());
+    EXPECT_EQ(otherRow->chipText(), "");
+    EXPECT_FALSE(otherRow->showsThumbnail());
+    EXPECT_TRUE(otherRow->badgeSymbols().isEmpty());
+    EXPECT_EQ(otherRow->pillTexts(), QStringList{"7000"});
+
+    EXPECT_FALSE(webRow->subtitleText().contains("up "));
+
+    // The setting switched off hides the thumbnail at the next change, and the uptime moves on.
+    web.startedAt = fixture.executor.clock().now() - std::chrono::minutes(5);
+    fixture.defaults.set(StoredKeys::kShowWebPreviews, false);
+    fixture.scan({web, second});
+    EXPECT_FALSE(webRow->showsThumbnail());
+    EXPECT_TRUE(webRow->subtitleText().endsWith("up 5m")) << webRow->subtitleText().toStdString();
+    fixture.executor.advance(std::chrono::minutes(2));
+    web.cpu = 1.5; // a real scan always brings something new
+    fixture.scan({web, second});
+    EXPECT_TRUE(webRow->subtitleText().endsWith("up 7m")) << webRow->subtitleText().toStdString();
+}
+
+TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    PortRowView* webRow = view.rowView("10:3000");
+    PortRowView* dbRow = view.rowView("20:5432");
+    EXPECT_FALSE(webRow->actionsShown());
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(webRow, &enter);
+    QCoreApplication::sendEvent(dbRow, &enter);
+    QCoreApplication::sendEvent(webRow, &leave); // late: the next row keeps its hover
+    EXPECT_EQ(view.page().hovered.get(), "20:5432");
+    EXPECT_TRUE(dbRow->actionsShown());
+    EXPECT_TRUE(dbRow->openButton()->isHidden());
+    EXPECT_EQ(dbRow->copyButton()->accessibleName(), "Copy Address (localhost:5432)");
+
+    dbRow->copyButton()->click();
+    EXPECT_EQ(dbRow->copyButton()->accessibleName(), "Copied");
+    EXPECT_EQ(dbRow->copyButton()->symbolName(), "checkmark");
+    dbRow->stopButton()->click();
+    EXPECT_TRUE(dbRow->stopButton()->isHidden());
+    EXPECT_FALSE(dbRow->armedButton()->isHidden());
+    EXPECT_EQ(dbRow->armedButton()->text(), "Kill");
+    QCoreApplication::sendEvent(dbRow, &leave);
+    EXPECT_TRUE(dbRow->actionsShown()); // armed keeps them
+
+    // Screen readers see a selectable item whose default action selects it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(webRow);
+    ASSERT_TRUE(accessible);
+    EXPECT_FALSE(accessible->state().selected);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_TRUE(accessible->state().selected);
+
+    // The context menu holds the port's menu items, a database's address among them.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), dbRow->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(dbRow, &menuEvent);
+    auto* menu = dbRow->findChild<QMenu*>("portMenu");
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains("Copy Address")) << titles.join(", ").toStdString();
+    EXPECT_FALSE(titles.contains("Open in Browser"));
+    menu->close();
+
+    // A double click on a row outside the web section only selects it.
+    QTest::mouseDClick(dbRow, Qt::LeftButton);
+    EXPECT_EQ(model->selectedPort.get(), "20:5432");
+    EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+}
+
+TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrolls) {
+    std::vector<ListeningPort> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back(devPort(100 + i, 3000 + i));
+    for (int i = 0; i < 20; ++i)
+        many.push_back(devPort(300 + i, 5432 + i, "postgres"));
+    fixture.scan(many);
+    PortsView view(model);
+    view.resize(900, 400);
+    view.show();
+    SectionHeader* webHeader = view.sectionHeader(PortGroup::web);
+    SectionHeader* servicesHeader = view.sectionHeader(PortGroup::services);
+    ASSERT_TRUE(webHeader && servicesHeader);
+    EXPECT_EQ(webHeader->symbolName(), "globe");
+    EXPECT_EQ(webHeader->title(), "WEB");
+    EXPECT_EQ(servicesHeader->symbolName(), "cylinder");
+    EXPECT_EQ(servicesHeader->title(), "DATABASES & SERVICES");
+    EXPECT_EQ(view.sectionCount(PortGroup::web), 20);
+
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    const int place = servicesHeader->y();
+    const int height = webHeader->height();
+    ASSERT_GT(bar->maximum(), place + 100);
+    bar->setValue(300);
+    EXPECT_EQ(webHeader->y(), 300); // pinned at the top
+    EXPECT_EQ(servicesHeader->y(), place);
+    bar->setValue(place - height / 2);
+    EXPECT_EQ(webHeader->y(), place - height); // pushed up by the next section
+    bar->setValue(place + 100);
+    EXPECT_EQ(servicesHeader->y(), place + 100);
+    // Selecting a row far up brings it in under the pinned header.
+    model->selectedPort = std::optional<std::string>("102:3002");
+    EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
+    model->selectedPort = std::optional<std::string>("103:3003"); // in view: no scrolling
+    bar->setValue(place + 100);
+    model->selectedPort = std::optional<std::string>("102:3002"); // the same place as before
+    EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
+    bar->setValue(place + 100);
+    // A scan that adds a row keeps where the list is scrolled to.
+    many.push_back(devPort(400, 6000, "postgres"));
+    fixture.scan(many);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), place + 100);
+    EXPECT_EQ(servicesHeader->y(), place + 100);
+    EXPECT_EQ(view.sectionCount(PortGroup::services), 21);
+
+    many.resize(20);
+    fixture.scan(many);
+    EXPECT_EQ(view.sectionCount(PortGroup::services), -1);
+    many.push_back(devPort(200, 4500));
+    fixture.scan(many);
+    EXPECT_EQ(view.sectionCount(PortGroup::web), 21);
 }
 
 } // namespace

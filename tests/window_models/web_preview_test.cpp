@@ -60,5 +60,20 @@ TEST(WebPreview, CaptionRefreshAndAreaFollowThePreviewAndTheCapture) {
     EXPECT_TRUE(previewState(previews, 3000, true, now).refreshEnabled);
 }
 
+TEST(WebPreview, CardOverlayOnlyOverAnImageAndNoEnlargingUnderReducedMotion) {
+    struct Case {
+        const char* name;
+        bool hovering, hasPreview, reduceMotion;
+        PreviewCardLook expected;
+    } cases[] = {
+        {"resting", false, true, false, {false, 1, 0.06, 4, 2}},
+        {"hovering an image", true, true, false, {true, 1.01, 0.18, 12, 6}},
+        {"hovering without an image", true, false, false, {false, 1.01, 0.18, 12, 6}},
+        {"reduced motion keeps the shadow", true, true, true, {true, 1, 0.18, 12, 6}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(previewCardLook(c.hovering, c.hasPreview, c.reduceMotion), c.expected) << c.name;
+}
+
 } // namespace
 } // namespace quaymark

@@ -74,4 +74,13 @@ std::string stopActionLabel(const ListeningPort& port) {
     return "Kill process";
 }
 
+std::string copyActionTitle(const ListeningPort& port, bool isWeb, bool copied) {
+    if (copied) return "Copied";
+    return isWeb ? "Copy URL" : "Copy Address (localhost:" + std::to_string(port.port) + ")";
+}
+
+std::string armedStopLabel(const ListeningPort& port) {
+    return port.service || port.containerName() ? "Stop" : "Kill";
+}
+
 } // namespace quaymark

@@ -24,4 +24,10 @@ std::string rowTooltip(const ListeningPort& port);
 // The stop button's help text, naming what stopping does for this kind of port.
 std::string stopActionLabel(const ListeningPort& port);
 
+// The copy button's title: "Copied" for a moment after a copy, else what it copies.
+std::string copyActionTitle(const ListeningPort& port, bool isWeb, bool copied);
+
+// The armed stop's text: services and containers are stopped, plain processes killed.
+std::string armedStopLabel(const ListeningPort& port);
+
 } // namespace quaymark

@@ -2,7 +2,9 @@
 
 #include "store/port_store.h"
 #include "ui/kit/tool_style.h"
+#include "ui/kit/widgets/armed_capsule.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/icon_tile.h"
@@ -104,46 +106,6 @@ class PortTagLabel : public QWidget {
 
   private:
     QString text_;
-};
-
-// The armed stop: "Kill" or "Stop" in white on a red capsule.
-class ArmedCapsule : public QAbstractButton {
-  public:
-    ArmedCapsule() {
-        setObjectName("armedStop");
-        setFont(kitFont(11, QFont::DemiBold));
-        setToolTip("Click again to confirm");
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(text()) + 20 + 2, 22}; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF box = QRectF(rect()).adjusted(2, 0, 0, 0); // leading padding 2
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         resolveColor(Color(NamedColor::red), palette()));
-        painter.setPen(Qt::white);
-        painter.drawText(box, Qt::AlignCenter, text());
-    }
-};
-
-// One line of text that keeps its natural width while there is room and ends in an ellipsis when
-// squeezed.
-class ElidedLabel : public QLabel {
-  public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
 };
 
 QLabel* plainLabel(double size, QFont::Weight weight) {

@@ -72,14 +72,10 @@ PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const P
     std::vector<int64_t> numbers{port.port};
     if (!row.showsActions) numbers.insert(numbers.end(), entry.otherPorts.begin(), entry.otherPorts.end());
     row.tags = portTags(numbers);
-    if (row.isCopied)
-        row.copyTitle = "Copied";
-    else
-        row.copyTitle =
-            entry.isWeb ? "Copy URL" : "Copy Address (localhost:" + std::to_string(port.port) + ")";
+    row.copyTitle = copyActionTitle(port, entry.isWeb, row.isCopied);
     row.copySymbol = row.isCopied ? "checkmark" : "doc.on.doc";
     row.stopTitle = stopActionLabel(port);
-    row.armedTitle = port.service || port.containerName() ? "Stop" : "Kill";
+    row.armedTitle = armedStopLabel(port);
     return row;
 }
 

@@ -15,9 +15,9 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/menubar/panel_rows_model.h"
 #include "ui/window/hover_lift.h"
-#include "ui/window/rolling_number.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
 #include "ui/window/web_preview_image.h"
@@ -36,6 +36,9 @@
 namespace quaymark {
 
 namespace {
+
+// A tile's count rolls on a soft spring.
+constexpr Spring kTileRollSpring{0.5, 0.85};
 
 void tint(QLabel* label, NamedColor color) {
     QPalette tinted = label->palette();
@@ -150,8 +153,9 @@ StatCard::StatCard(const StatTile& tile, std::function<void()> action, QWidget* 
     iconRow->addWidget(new SymbolBadge(tile.symbol, 13, tile.tint, 30, 15));
     iconRow->addStretch(1);
     column->addLayout(iconRow);
-    value_ =
-        new RollingNumber(kitFont(30, QFont::Bold, FontDesign::rounded), static_cast<int64_t>(tile.value));
+    value_ = new RollingNumber(kitFont(30, QFont::Bold, FontDesign::rounded), NamedColor::primary, nullptr,
+                               kTileRollSpring);
+    value_->setValue(static_cast<long long>(tile.value));
     column->addWidget(value_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -168,7 +172,7 @@ StatCard::StatCard(const StatTile& tile, std::function<void()> action, QWidget* 
 }
 
 void StatCard::setTile(const StatTile& tile) {
-    value_->setValue(static_cast<int64_t>(tile.value));
+    value_->setValue(static_cast<long long>(tile.value));
     detail_->setText(QString::fromStdString(tile.detail.value_or("")));
     // Hidden before a first show would not count as hidden: ask what was set, not what shows.
     detail_->setVisible(tile.detail.has_value());

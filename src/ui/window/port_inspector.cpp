@@ -23,6 +23,7 @@
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_view.h"
 #include "ui/window/usage_card.h"
+#include "ui/window/web_preview_card.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -213,9 +214,9 @@ PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {
         return portCard<HealthCheckCard>(*store_);
     case B::phone:
         return portCard<PhoneCard>();
-    // Left out until the page's preview card is built here.
     case B::webPreview:
-        return {};
+        // Follows the store's previews by itself; a row id keeps its port number.
+        return {new WebPreviewCard(store_, model_->entry().port), {}};
     }
     return {};
 }

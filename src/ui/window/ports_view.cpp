@@ -1,143 +1,96 @@
 #include "ui/window/ports_view.h"
 
+#include "integrations/text_label.h"
 #include "store/port_store.h"
-#include "ui/kit/port_names.h"
-#include "ui/kit/row_text.h"
+#include "store/web_previews.h"
+#include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/port_inspector.h"
+#include "ui/window/port_row_view.h"
+#include "ui/window/symbol_view.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <set>
 
 namespace quaymark {
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
+// The selected row's accent background: one view under the rows that glides from row to row.
+class SelectionHighlight : public QWidget {
+  public:
+    explicit SelectionHighlight(QWidget* parent) : QWidget(parent) {
+        setObjectName("selectionHighlight");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const QColor accent = resolveColor(Color(NamedColor::accent), palette());
+        painter.fillPath(continuousRoundedRect(box, 11), withOpacity(accent, 0.13));
+        painter.setPen(QPen(withOpacity(accent, 0.35), 1));
+        painter.drawPath(continuousRoundedBorder(box, 11, 1));
+    }
+};
 
 } // namespace
 
-PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent)
-    : QWidget(parent), page_(std::move(page)) {
-    setAttribute(Qt::WA_Hover);
+SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent) {
+    setObjectName("sectionHeader");
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 6, 10, 6);
-    auto* lines = new QVBoxLayout;
-    title_ = plainLabel(this);
-    subtitle_ = plainLabel(this);
-    lines->addWidget(title_);
-    lines->addWidget(subtitle_);
-    layout->addLayout(lines, 1);
-    badges_ = plainLabel(this);
-    layout->addWidget(badges_);
-    chip_ = plainLabel(this);
-    layout->addWidget(chip_);
-    port_ = plainLabel(this);
-    layout->addWidget(port_);
-    actions_ = new QWidget(this);
-    auto* actionsLayout = new QHBoxLayout(actions_);
-    actionsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* copy = new QToolButton(actions_);
-    auto* stop = new QToolButton(actions_);
-    copy_ = copy;
-    stop_ = stop;
-    actionsLayout->addWidget(copy);
-    actionsLayout->addWidget(stop);
-    layout->addWidget(actions_);
-    connect(copy, &QToolButton::clicked, this, [this] { page_->copy(entry_.port); });
-    connect(stop, &QToolButton::clicked, this, [this] { page_->kill(entry_.port); });
-    setEntry(std::move(entry));
+    layout->setContentsMargins(10, 14, 10, 6);
+    layout->setSpacing(6);
+    symbol_ = new SymbolView(sectionSymbol(group), 10, Color(NamedColor::secondary), this);
+    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
+    QFont titleFont = kitFont(10.5, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, this, NamedColor::secondary);
+    layout->addWidget(title_, 0, Qt::AlignVCenter);
+    countLabel_ = new RollingNumber(kitFont(10.5, QFont::Medium), Color(NamedColor::secondary), this);
+    countLabel_->setObjectName("sectionCount");
+    layout->addWidget(countLabel_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
 }
 
-void PortRowView::setEntry(RowEntry entry) {
-    entry_ = std::move(entry);
-    const RowText text = rowText(entry_.port, page_->store().clock().now());
-    title_->setText(QString::fromStdString(text.title));
-    subtitle_->setText(QString::fromStdString(text.subtitle));
-    subtitle_->setVisible(!text.subtitle.empty());
-    QString ports = QString(":%1").arg(entry_.port.port);
-    for (int64_t other : entry_.otherPorts)
-        ports += QString(" :%1").arg(other);
-    port_->setText(ports);
-    setToolTip(QString::fromStdString(rowTooltip(entry_.port)));
-    stop_->setToolTip(QString::fromStdString(stopActionLabel(entry_.port)));
-    refreshStatus();
-    refreshState();
+void SectionHeader::setCount(size_t count) {
+    if (count_ == static_cast<int>(count)) return;
+    count_ = static_cast<int>(count);
+    countLabel_->setValue(static_cast<long long>(count));
 }
 
-void PortRowView::refreshStatus() {
-    const auto& health = page_->store().health.get();
-    const auto found = health.find(entry_.id());
-    chip_->setVisible(found != health.end());
-    if (found != health.end()) {
-        const HealthChipLook chip = healthChip(found->second);
-        chip_->setText(QString::fromStdString(chip.text));
-        chip_->setToolTip(QString::fromStdString(chip.help));
-        QPalette palette = chip_->palette();
-        palette.setColor(QPalette::WindowText, resolveColor(chip.color, palette));
-        chip_->setPalette(palette);
-    }
-    QStringList names;
-    for (const PortBadge& badge : portBadges(page_->store(), entry_.port))
-        names << QString::fromStdString(badge.accessibilityLabel);
-    badges_->setText(names.join(" · "));
-    badges_->setVisible(!names.isEmpty());
+QString SectionHeader::symbolName() const {
+    return symbol_->symbolName();
 }
 
-QString PortRowView::chipText() const {
-    return chip_->isHidden() ? QString() : chip_->text();
-}
-
-void PortRowView::refreshState() {
-    const std::string id = entry_.id();
-    const bool armed = page_->armedKill.get() == id;
-    const bool copied = page_->copied.get() == id;
-    static_cast<QToolButton*>(copy_)->setText(copied ? "Copied" : "Copy");
-    static_cast<QToolButton*>(stop_)->setText(armed ? "Confirm" : "Stop");
-    actions_->setVisible(page_->hovered.get() == id || armed || copied);
-    setBackgroundRole(page_->selection().get() == id ? QPalette::Highlight : QPalette::Window);
-    setAutoFillBackground(page_->selection().get() == id);
-}
-
-QString PortRowView::titleText() const {
+QString SectionHeader::title() const {
     return title_->text();
 }
 
-bool PortRowView::actionsShown() const {
-    return !actions_->isHidden();
-}
-
-void PortRowView::enterEvent(QEnterEvent* event) {
-    page_->hovered = std::optional<std::string>(entry_.id());
-    QWidget::enterEvent(event);
-}
-
-void PortRowView::leaveEvent(QEvent* event) {
-    if (page_->hovered.get() == entry_.id()) page_->hovered = std::nullopt;
-    QWidget::leaveEvent(event);
-}
-
-void PortRowView::mousePressEvent(QMouseEvent* event) {
-    page_->select(entry_);
-    QWidget::mousePressEvent(event);
-}
-
-void PortRowView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (entry_.isWeb) page_->store().openInBrowser(entry_.port);
-    QWidget::mouseDoubleClickEvent(event);
+void SectionHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), withOpacity(windowBackgroundColor(palette()), 0.94));
 }
 
 PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
@@ -154,12 +107,26 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     empty_ = new EmptyPage(PortsPageModel::kEmptySymbol, {}, PortsPageModel::kEmptyMessage, main);
     scroll_ = new QScrollArea(main);
     scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus);
     listContent_ = new QWidget;
     listLayout_ = new QVBoxLayout(listContent_);
     listLayout_->setSpacing(2);
     listLayout_->setContentsMargins(14, 0, 14, 16);
     scroll_->setWidget(listContent_);
+    highlight_ = new SelectionHighlight(listContent_);
+    gliding_ = new QVariantAnimation(this);
+    gliding_->setDuration(springMilliseconds());
+    gliding_->setEasingCurve(springEasing());
+    connect(gliding_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { highlight_->setGeometry(value.toRect()); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
+    // Not a property animation: one that is finished at once under Reduce Motion must still land.
+    scrolling_ = new QVariantAnimation(this);
+    connect(scrolling_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { scroll_->verticalScrollBar()->setValue(value.toInt()); });
+    scrolling_->setDuration(200);
+    scrolling_->setEasingCurve(QEasingCurve::OutCubic);
     stack_->addWidget(empty_);
     stack_->addWidget(scroll_);
     row->addWidget(main, 1);
@@ -175,7 +142,8 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
 
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &model_->selection, &model_->query, &model_->store().ports, &model_->store().showAll,
-             &model_->store().watchedPorts, &model_->store().health, &model_->store().tunnels})
+             &model_->store().watchedPorts, &model_->store().health, &model_->store().tunnels,
+             &model_->store().previews->previews})
         subscriptions_.push_back(source->observe([this] { reload(); }));
     for (const ObservedBase* source :
          std::initializer_list<const ObservedBase*>{&page_->hovered, &page_->armedKill, &page_->copied})
@@ -183,6 +151,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     subscriptions_.push_back(model_->selectedPort.observe([this] {
         refreshStates();
         refreshInspector();
+        placeHighlight(true);
         scrollToSelection();
     }));
     subscriptions_.push_back(
@@ -208,32 +177,26 @@ void PortsView::reload() {
 void PortsView::layoutRows() {
     const auto& groups = page_->groups.get();
     stack_->setCurrentWidget(groups.empty() ? static_cast<QWidget*>(empty_) : scroll_);
-    while (listLayout_->count() > 0)
-        delete listLayout_->takeAt(0);
 
+    // The list's widgets in order: each section's header place, then its rows.
+    std::vector<QWidget*> order;
+    bool built = false;
     std::map<std::string, PortRowView*> kept;
-    for (auto& [group, header] : headers_)
-        header->hide();
+    std::set<int> listed;
     for (const auto& section : groups) {
         const int key = section.group.value();
+        listed.insert(key);
         if (!headers_.count(key)) {
-            auto* header = new QWidget(listContent_);
-            auto* layout = new QHBoxLayout(header);
-            layout->setContentsMargins(10, 14, 10, 6);
-            layout->setSpacing(6);
-            auto* title = plainLabel(header);
-            title->setText(QString::fromStdString(sectionTitle(section.group)));
-            auto* count = plainLabel(header);
-            layout->addWidget(title);
-            layout->addWidget(count);
-            layout->addStretch(1);
-            headers_[key] = title;
-            counts_[key] = count;
+            auto* header = new SectionHeader(section.group, listContent_);
+            // The header floats over a place of its own height, so it can stay pinned on scrolling.
+            auto* place = new QWidget(listContent_);
+            place->setFixedHeight(header->sizeHint().height());
+            place->installEventFilter(this);
+            headers_[key] = header;
+            headerSlots_[key] = place;
         }
-        QWidget* header = headers_[key]->parentWidget();
-        counts_[key]->setText(QString::number(section.rows.size()));
-        listLayout_->addWidget(header);
-        header->show();
+        headers_[key]->setCount(section.rows.size());
+        order.push_back(headerSlots_[key]);
         for (const auto& entry : section.rows) {
             const std::string id = entry.id();
             PortRowView* view = nullptr;
@@ -243,19 +206,131 @@ void PortsView::layoutRows() {
                 if (!(view->entry() == entry)) view->setEntry(entry);
             } else {
                 view = new PortRowView(page_, entry, listContent_);
+                if (populated_) fadeIn(view);
                 ++rowsBuilt_;
+                built = true;
             }
             kept[id] = view;
-            listLayout_->addWidget(view);
-            view->show();
+            order.push_back(view);
         }
     }
-    listLayout_->addStretch(1);
-    for (auto& [id, view] : rows_)
+    // A new row may sit where a deleted one was, at its very address: compare orders only
+    // when no row came or went.
+    const bool cameOrWent = built || !rows_.empty();
+    for (auto& [id, view] : rows_) {
+        listLayout_->removeWidget(view);
+        if (view == highlighted_) highlighted_ = nullptr;
         delete view;
+    }
     rows_ = std::move(kept);
-    for (auto& [group, header] : headers_)
-        if (header->parentWidget()->isHidden()) counts_[group]->clear();
+    populated_ = populated_ || !rows_.empty();
+    placeHighlight(false);
+    for (auto& [key, header] : headers_) {
+        header->setVisible(listed.count(key) > 0);
+        headerSlots_[key]->setVisible(listed.count(key) > 0);
+    }
+
+    // Only what moved, came or went changes place; a scan that changes nothing leaves the layout be.
+    if (cameOrWent || order != order_) {
+        const std::set<QWidget*> wanted(order.begin(), order.end());
+        int at = 0;
+        for (QWidget* widget : order) {
+            while (at < listLayout_->count()) {
+                QWidget* there = listLayout_->itemAt(at)->widget();
+                if (!there || wanted.count(there)) break;
+                listLayout_->removeWidget(there);
+            }
+            QLayoutItem* item = at < listLayout_->count() ? listLayout_->itemAt(at) : nullptr;
+            if (!item || item->widget() != widget) {
+                listLayout_->removeWidget(widget);
+                listLayout_->insertWidget(at, widget);
+            }
+            widget->show();
+            ++at;
+        }
+        while (listLayout_->count() > at)
+            delete listLayout_->takeAt(at);
+        listLayout_->addStretch(1);
+        order_ = std::move(order);
+    }
+    pinHeaders();
+}
+
+void PortsView::fadeIn(QWidget* row) {
+    // Only while the entrance runs, so the row never holds an effect inside another one for long.
+    if (reduceMotion()) return;
+    auto* effect = new QGraphicsOpacityEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto* fade = new QVariantAnimation(row);
+    fade->setDuration(springMilliseconds());
+    fade->setEasingCurve(springEasing());
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::min(1.0, value.toDouble())); });
+    connect(fade, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PortsView::pinHeaders() {
+    // In list order: each header sits in its place, or at the visible top while its section
+    // scrolls under it, until the next section's place pushes it up.
+    std::vector<std::pair<QWidget*, SectionHeader*>> shown;
+    for (const auto& section : page_->groups.get()) {
+        const int key = section.group.value();
+        if (headers_.count(key)) shown.emplace_back(headerSlots_[key], headers_[key]);
+    }
+    const int top = scroll_->verticalScrollBar()->value();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        auto [place, header] = shown[i];
+        const int height = place->height();
+        const int end = i + 1 < shown.size() ? shown[i + 1].first->y() : listContent_->height();
+        const int y = std::max(place->y(), std::min(top, end - height));
+        header->setGeometry(place->x(), y, place->width(), height);
+        header->raise();
+    }
+}
+
+void PortsView::placeHighlight(bool glide) {
+    const auto& selected = model_->selectedPort.get();
+    PortRowView* row = selected ? rowView(*selected) : nullptr;
+    if (row != highlighted_) {
+        if (highlighted_) highlighted_->removeEventFilter(this);
+        if (row) row->installEventFilter(this);
+        highlighted_ = row;
+    }
+    if (!row) {
+        gliding_->stop();
+        highlight_->hide();
+        return;
+    }
+    const QRect target = row->geometry();
+    // A glide only from one shown row to another; otherwise, and while rows just move with the
+    // layout, the highlight is where its row is.
+    if (glide && highlight_->isVisible() && highlight_->geometry() != target) {
+        gliding_->stop();
+        gliding_->setStartValue(highlight_->geometry());
+        gliding_->setEndValue(target);
+        startOrFinish(gliding_);
+        // Finished at once, it may not announce an end value equal to its last one.
+        if (gliding_->state() != QAbstractAnimation::Running) highlight_->setGeometry(target);
+    } else if (gliding_->state() == QAbstractAnimation::Running) {
+        gliding_->setEndValue(target);
+    } else {
+        highlight_->setGeometry(target);
+    }
+    highlight_->show();
+    highlight_->lower();
+}
+
+bool PortsView::eventFilter(QObject* watched, QEvent* event) {
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (moved && watched == highlighted_)
+        placeHighlight(false);
+    else if (moved && watched->isWidgetType())
+        pinHeaders();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PortsView::refreshStates() {
@@ -284,7 +359,26 @@ void PortsView::refreshInspector() {
 void PortsView::scrollToSelection() {
     const auto& selected = model_->selectedPort.get();
     if (!selected) return;
-    if (PortRowView* view = rowView(*selected)) scroll_->ensureWidgetVisible(view, 0, 0);
+    PortRowView* view = rowView(*selected);
+    if (!view) return;
+    listLayout_->activate();
+    // The least scrolling that shows the whole row below the pinned header.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int header = headerSlots_.empty() ? 0 : headerSlots_.begin()->second->height();
+    const int height = scroll_->viewport()->height();
+    int target = bar->value();
+    if (view->y() - header < target)
+        target = view->y() - header;
+    else if (view->geometry().bottom() + 1 > target + height)
+        target = view->geometry().bottom() + 1 - height;
+    target = std::clamp(target, bar->minimum(), bar->maximum());
+    if (target == bar->value()) return;
+    scrolling_->stop();
+    scrolling_->setStartValue(bar->value());
+    scrolling_->setEndValue(target);
+    startOrFinish(scrolling_);
+    // Finished at once, it may not announce an end value equal to its last one.
+    if (scrolling_->state() != QAbstractAnimation::Running) bar->setValue(target);
 }
 
 PortRowView* PortsView::rowView(const std::string& id) const {
@@ -293,9 +387,14 @@ PortRowView* PortsView::rowView(const std::string& id) const {
 }
 
 int PortsView::sectionCount(PortGroup group) const {
+    const SectionHeader* header = sectionHeader(group);
+    return header ? header->count() : -1;
+}
+
+SectionHeader* PortsView::sectionHeader(PortGroup group) const {
     for (const auto& section : page_->groups.get())
-        if (section.group == group) return counts_.at(group.value())->text().toInt();
-    return -1;
+        if (section.group == group) return headers_.at(group.value());
+    return nullptr;
 }
 
 bool PortsView::showsEmptyPage() const {

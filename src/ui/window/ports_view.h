@@ -15,45 +15,35 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class QStackedLayout;
+class QVariantAnimation;
 
 namespace quaymark {
 
 class EmptyPage;
 
-// One row of the ports list: its title lines and port, and the copy and stop buttons that show
-// while it is hovered, armed or copied. Kept across scans while its id stays.
-class PortRowView : public QWidget {
+class PortRowView;
+class RollingNumber;
+class SymbolView;
+
+// A section's header: its symbol, its upper-cased title and its row count, on the window's colour
+// so that rows passing under it while it is pinned stay hidden.
+class SectionHeader : public QWidget {
     Q_OBJECT
   public:
-    PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent = nullptr);
-
-    const RowEntry& entry() const { return entry_; }
-    void setEntry(RowEntry entry);
-    // Follows the page's hovered, armed, copied and selected ids.
-    void refreshState();
-    // Follows the store's health, watched ports and tunnels for this row.
-    void refreshStatus();
-    QString titleText() const;
-    QString chipText() const;
-    bool actionsShown() const;
+    explicit SectionHeader(PortGroup group, QWidget* parent = nullptr);
+    void setCount(size_t count);
+    int count() const { return count_; }
+    QString symbolName() const;
+    QString title() const;
 
   protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
-    std::shared_ptr<PortsPageModel> page_;
-    RowEntry entry_;
+    SymbolView* symbol_;
     QLabel* title_;
-    QLabel* subtitle_;
-    QLabel* port_;
-    QLabel* badges_;
-    QLabel* chip_;
-    QWidget* actions_;
-    QWidget* copy_;
-    QWidget* stop_;
+    RollingNumber* countLabel_;
+    int count_ = -1;
 };
 
 // The list of listening ports in sections, with the inspector column. Rows are matched by id on
@@ -66,6 +56,11 @@ class PortsView : public QWidget {
 
     PortsPageModel& page() const { return *page_; }
     PortRowView* rowView(const std::string& id) const;
+    // The selection's highlight, under the selected row while it is listed.
+    QWidget* selectionHighlight() const { return highlight_; }
+    // The header of a listed section, else null.
+    SectionHeader* sectionHeader(PortGroup group) const;
+    QScrollArea* scrollArea() const { return scroll_; }
     // The header count shown for a section, or -1 when the section is not listed.
     int sectionCount(PortGroup group) const;
     bool showsEmptyPage() const;
@@ -84,6 +79,13 @@ class PortsView : public QWidget {
     void refreshStates();
     void refreshInspector();
     void scrollToSelection();
+    // Keeps the header of the section under the list's top edge pinned there.
+    void pinHeaders();
+    // Puts the selection's highlight under the selected row, gliding there from the old one.
+    void placeHighlight(bool glide);
+    // A row that shows up after the first scan fades in.
+    static void fadeIn(QWidget* row);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<MainViewModel> model_;
     std::shared_ptr<PortsPageModel> page_;
@@ -96,9 +98,16 @@ class PortsView : public QWidget {
     QWidget* inspector_;
     EmptyPage* noSelection_;
     std::map<std::string, PortRowView*> rows_;
-    std::map<int, QLabel*> headers_; // by PortGroup::Case
-    std::map<int, QLabel*> counts_;
+    // By PortGroup: the header, and the place it takes in the list while not pinned.
+    std::map<int, SectionHeader*> headers_;
+    std::map<int, QWidget*> headerSlots_;
+    std::vector<QWidget*> order_; // the list layout's widgets, in order
     int rowsBuilt_ = 0;
+    bool populated_ = false;
+    QVariantAnimation* scrolling_;
+    QWidget* highlight_;
+    QVariantAnimation* gliding_;
+    PortRowView* highlighted_ = nullptr; // the row the highlight follows
 };
 
 // Makes the ports pages (all ports, watched and section pages) PortsView.

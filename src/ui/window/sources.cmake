@@ -14,6 +14,7 @@ quaymark_core_sources(
   phone_card_model.cpp
   port_badges_model.cpp
   port_inspector_model.cpp
+  port_row_model.cpp
   ports_page_model.cpp
   sidebar_item.cpp
   sidebar_model.cpp
@@ -44,9 +45,10 @@ quaymark_ui_sources(
   palette_list.cpp
   palette_view.cpp
   phone_card.cpp
-  rolling_number.cpp
   plain_labels.cpp
   port_inspector.cpp
+  port_badges.cpp
+  port_row_view.cpp
   ports_view.cpp
   prominent_button.cpp
   sidebar_view.cpp
@@ -56,5 +58,6 @@ quaymark_ui_sources(
   symbol_badge.cpp
   symbol_view.cpp
   usage_card.cpp
+  web_preview_card.cpp
   web_preview_image.cpp
 )

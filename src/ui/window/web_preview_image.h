@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/clock.h"
 #include "async/observed.h"
 
 #include <QImage>
@@ -7,6 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -25,17 +29,31 @@ class WebPreviewImage : public QWidget {
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+    // The new image's opacity while it fades in over the old one; 1 once shown.
+    double fadeProgress() const { return opacity_; }
+    bool isSpinning() const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void reload();
+    void updateSpinner();
 
     std::shared_ptr<WebPreviews> previews_;
     int64_t port_;
     double cornerRadius_;
     bool showsPlaceholder_;
     QImage image_;
+    QImage previous_; // shown under the new image while it fades in
+    std::optional<Date> capturedAt_;
+    double opacity_ = 1;
+    bool loaded_ = false;
+    QVariantAnimation* fade_;
+    double angle_ = 0;
+    QVariantAnimation* spin_;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -30,4 +30,9 @@ PreviewState previewState(const WebPreviews& previews, int64_t port, bool showsP
     return state;
 }
 
+PreviewCardLook previewCardLook(bool hovering, bool hasPreview, bool reduceMotion) {
+    if (!hovering) return {};
+    return {hasPreview, reduceMotion ? 1 : 1.01, 0.18, 12, 6};
+}
+
 } // namespace quaymark

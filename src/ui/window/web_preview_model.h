@@ -30,4 +30,16 @@ struct PreviewState {
 };
 PreviewState previewState(const WebPreviews& previews, int64_t port, bool showsPlaceholder, Date now);
 
+// The preview card's image while the pointer is over it or not: the dark "Open in Browser" overlay
+// only over an image, a slight enlargement unless motion is reduced, and a deeper shadow.
+struct PreviewCardLook {
+    bool overlay = false;
+    double scale = 1;
+    double shadowOpacity = 0.06;
+    double shadowRadius = 4;
+    double shadowOffsetY = 2;
+    bool operator==(const PreviewCardLook&) const = default;
+};
+PreviewCardLook previewCardLook(bool hovering, bool hasPreview, bool reduceMotion);
+
 } // namespace quaymark

@@ -33,8 +33,7 @@ IconButton::IconButton(QString title, std::string systemImage, Color tint, std::
     const int side = static_cast<int>(kIconButtonMetrics.side);
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
-    setToolTip(plainToolTip(title));
-    setAccessibleName(title);
+    setTitle(title);
     setAttribute(Qt::WA_Hover);
     fade_->setDuration(static_cast<int>(kIconButtonMetrics.hoverSeconds * 1000));
     fade_->setEasingCurve(QEasingCurve::OutCubic);
@@ -49,6 +48,17 @@ IconButton::IconButton(QString title, std::string systemImage, Color tint, std::
         update();
     });
     if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void IconButton::setTitle(const QString& title) {
+    setToolTip(plainToolTip(title));
+    setAccessibleName(title);
+}
+
+void IconButton::setTint(Color tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    update();
 }
 
 void IconButton::setSystemImage(std::string systemImage) {

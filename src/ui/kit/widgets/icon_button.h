@@ -24,10 +24,9 @@ class IconButton : public QAbstractButton {
 
     QString symbolName() const { return QString::fromStdString(systemImage_); }
     void setSystemImage(std::string systemImage);
-    void setTint(Color tint) {
-        tint_ = tint;
-        update();
-    }
+    // The help text and accessibility label.
+    void setTitle(const QString& title);
+    void setTint(Color tint);
     bool isHovered() const { return hovered_; }
     // 0 without hover, 1 with it; between while the highlight fades.
     double hoverProgress() const { return hoverProgress_; }

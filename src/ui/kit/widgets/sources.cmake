@@ -5,6 +5,7 @@
 quaymark_ui_sources(
   app_icon.cpp
   appearance.cpp
+  armed_capsule.cpp
   card_frame.cpp
   continuous_rect.cpp
   elided_label.cpp
@@ -24,6 +25,7 @@ quaymark_ui_sources(
   port_pill.cpp
   pulse_ring.cpp
   reduce_motion.cpp
+  rolling_number.cpp
   symbol_painter.cpp
   visual_effect_background.cpp
 )

@@ -1,0 +1,426 @@
+#include "ui/window/port_row_view.h"
+
+#include "integrations/text_label.h"
+#include "store/port_store.h"
+#include "store/web_previews.h"
+#include "ui/kit/row_text.h"
+#include "ui/kit/tool_style.h"
+#include "ui/kit/widgets/armed_capsule.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/health_dot.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/icon_tile.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/port_menu.h"
+#include "ui/kit/widgets/port_pill.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/port_badges.h"
+#include "ui/window/ports_page_model.h"
+#include "ui/window/web_preview_image.h"
+
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace quaymark {
+
+namespace {
+
+using RowLook = PortRowLook;
+
+QLabel* lineLabel(double size, QFont::Weight weight) {
+    auto* label = new ElidedLabel;
+    label->setFont(kitFont(size, weight));
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return label;
+}
+
+// A fixed-width place in the row that holds one optional view.
+QWidget* slot(double width, QHBoxLayout*& layout) {
+    auto* holder = new QWidget;
+    holder->setFixedWidth(static_cast<int>(width));
+    layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return holder;
+}
+
+// What screen readers learn of a row: a selectable item, selected while it is, whose default
+// action selects it.
+class RowAccessible : public QAccessibleWidget {
+  public:
+    explicit RowAccessible(PortRowView* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = row()->look().selected;
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) row()->activate();
+    }
+
+  private:
+    PortRowView* row() const { return static_cast<PortRowView*>(widget()); }
+};
+
+QAccessibleInterface* rowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("quaymark::PortRowView") && object && object->isWidgetType())
+        return new RowAccessible(static_cast<PortRowView*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent)
+    : QWidget(parent), page_(std::move(page)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(rowAccessible);
+        return true;
+    }();
+    (void)accessible;
+    setAttribute(Qt::WA_Hover);
+    setFixedHeight(static_cast<int>(RowLook::kHeight));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(12, 0, 12, 0);
+    line->setSpacing(12);
+
+    tileHost_ = new QHBoxLayout;
+    tileHost_->setContentsMargins(0, 0, 0, 0);
+    line->addLayout(tileHost_);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setSpacing(6);
+    title_ = lineLabel(13.5, QFont::DemiBold);
+    title_->setObjectName("rowTitle");
+    titleLine->addWidget(title_);
+    badgeLine_ = new QHBoxLayout;
+    badgeLine_->setSpacing(6);
+    titleLine->addLayout(badgeLine_);
+    titleLine->addStretch(1);
+    texts->addStretch(1);
+    texts->addLayout(titleLine);
+    subtitle_ = lineLabel(11.5, QFont::Normal);
+    subtitle_->setObjectName("rowSubtitle");
+    setTextColor(subtitle_, NamedColor::secondary);
+    // A capped subtitle would cap the whole column, and the title with it.
+    subtitle_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    texts->addWidget(subtitle_);
+    texts->addStretch(1);
+    line->addLayout(texts);
+    line->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    actions_ = new QWidget;
+    actions_->setObjectName("rowActions");
+    actions_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* buttons = new QHBoxLayout(actions_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    const Color tint(NamedColor::secondary);
+    open_ = new IconButton("Open in Browser", "safari", tint,
+                           [this] { page_->store().openInBrowser(entry_.port); });
+    open_->setObjectName("openButton");
+    copy_ = new IconButton("Copy URL", "doc.on.doc", tint, [this] { page_->copy(entry_.port); });
+    copy_->setObjectName("copyButton");
+    stop_ = new IconButton("Kill process", "xmark", tint, [this] { page_->kill(entry_.port); });
+    stop_->setObjectName("stopButton");
+    armed_ = new ArmedCapsule;
+    connect(armed_, &QAbstractButton::clicked, this, [this] { page_->kill(entry_.port); });
+    for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
+                            static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
+        buttons->addWidget(button, 0, Qt::AlignVCenter);
+    line->addWidget(actions_);
+
+    QHBoxLayout* thumbnailLine = nullptr;
+    thumbnailSlot_ = slot(RowLook::kThumbnailWidth, thumbnailLine);
+    thumbnailSlot_->setFixedHeight(static_cast<int>(std::ceil(RowLook::kThumbnailWidth / 1.6)));
+    line->addWidget(thumbnailSlot_);
+    QHBoxLayout* chipLine = nullptr;
+    chipSlot_ = slot(RowLook::kChipWidth, chipLine);
+    chipLine->setAlignment(Qt::AlignCenter);
+    line->addWidget(chipSlot_);
+    auto* pills = slot(RowLook::kPillsWidth, pillLine_);
+    pillLine_->setSpacing(4);
+    pillLine_->addStretch(1);
+    line->addWidget(pills);
+
+    hoverFade_ = new QVariantAnimation(this);
+    hoverFade_->setDuration(150);
+    hoverFade_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(hoverFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        hoverProgress_ = value.toDouble();
+        update();
+    });
+
+    setEntry(std::move(entry));
+}
+
+PortRowView::~PortRowView() = default;
+
+void PortRowView::setEntry(RowEntry entry) {
+    const bool portChanged = !applied_ || !(entry.port == entry_.port);
+    const bool portsChanged = portChanged || entry.otherPorts != entry_.otherPorts;
+    entry_ = std::move(entry);
+    if (portChanged) {
+        delete tile_;
+        tile_ = new IconTile(toolStyle(entry_.port), RowLook::kTileSize);
+        tileHost_->addWidget(tile_);
+    }
+    refreshTexts();
+    apply(portsChanged);
+}
+
+void PortRowView::refreshTexts() {
+    // The subtitle's uptime moves on with every scan.
+    const RowText text = rowText(entry_.port, page_->store().clock().now());
+    const QString title = QString::fromStdString(text.title);
+    const QString subtitle = QString::fromStdString(text.subtitle);
+    if (title != title_->text()) {
+        title_->setText(title);
+        setAccessibleName(title);
+    }
+    if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
+    subtitle_->setVisible(!subtitle.isEmpty());
+}
+
+void PortRowView::refreshState() {
+    apply(false);
+}
+
+void PortRowView::refreshStatus() {
+    refreshTexts();
+    apply(false);
+}
+
+void PortRowView::apply(bool entryChanged) {
+    RowLook fresh = portRowLook(entry_, *page_, page_->store().previews->showWebPreviewsSetting());
+    std::vector<PortBadge> badges = portBadges(page_->store(), entry_.port);
+    const bool first = !applied_;
+    if (!first && !entryChanged && fresh == look_ && badges == badges_) return;
+    std::swap(fresh, look_);
+    const RowLook& old = fresh;
+    applied_ = true;
+
+    if (first || badges != badges_) {
+        for (QWidget* view : badgeViews_)
+            delete view;
+        badgeViews_ = addPortBadges(*badgeLine_, badges);
+        badges_ = std::move(badges);
+    }
+
+    if (look_.health) {
+        if (!dot_) dot_ = new HealthDot(*look_.health, RowLook::kDotSize, true, this);
+        dot_->setHealth(*look_.health);
+        dot_->show();
+        dot_->raise();
+        if (!chip_) {
+            chip_ = new HealthChip(*look_.health);
+            chipSlot_->layout()->addWidget(chip_);
+        }
+        chip_->setHealth(*look_.health);
+    } else if (dot_) {
+        dot_->hide();
+    }
+    chipSlot_->setVisible(look_.health.has_value());
+
+    showActions(look_.showsActions, !first);
+    open_->setVisible(look_.showsOpen);
+    copy_->setTitle(QString::fromStdString(look_.copyTitle));
+    copy_->setSystemImage(look_.copySymbol);
+    copy_->setTint(Color(look_.copyTint));
+    stop_->setTitle(QString::fromStdString(look_.stopTitle));
+    stop_->setVisible(!look_.armed);
+    armed_->setText(QString::fromStdString(look_.armedTitle));
+    armed_->setFixedSize(armed_->sizeHint());
+    armed_->setVisible(look_.armed);
+
+    if (look_.thumbnailHelp) {
+        if (!thumbnail_) {
+            thumbnail_ = new WebPreviewImage(page_->store().previews, entry_.port.port,
+                                             RowLook::kThumbnailRadius, false);
+            thumbnailSlot_->layout()->addWidget(thumbnail_);
+        }
+        thumbnail_->setToolTip(plainToolTip(QString::fromStdString(*look_.thumbnailHelp)));
+    }
+    thumbnailSlot_->setVisible(look_.thumbnailHelp.has_value());
+
+    if (entryChanged || first) {
+        for (PortPill* pill : pills_)
+            delete pill;
+        pills_.clear();
+        pills_.push_back(new PortPill(QString::fromStdString(look_.portPill), true));
+        if (look_.morePill) {
+            auto* more = new PortPill(QString::fromStdString(*look_.morePill), false);
+            more->setToolTip(plainToolTip(QString::fromStdString(look_.morePillHelp)));
+            pills_.push_back(more);
+        }
+        for (size_t i = 0; i < pills_.size(); ++i)
+            pillLine_->insertWidget(static_cast<int>(i), pills_[i]);
+    }
+
+    if (first) hoverProgress_ = look_.hovered ? 1 : 0;
+    if (!first && old.hovered != look_.hovered) {
+        hoverFade_->stop();
+        hoverFade_->setStartValue(hoverProgress_);
+        hoverFade_->setEndValue(look_.hovered ? 1.0 : 0.0);
+        startOrFinish(hoverFade_);
+        // Finished at once, it may not announce an end value equal to its last one.
+        if (hoverFade_->state() != QAbstractAnimation::Running) hoverProgress_ = look_.hovered ? 1 : 0;
+    }
+    if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
+    placeDot();
+}
+
+void PortRowView::showActions(bool shown, bool animated) {
+    if (!first_ && shown == actionsWanted_) return;
+    first_ = false;
+    actionsWanted_ = shown;
+    if (actionsFade_) actionsFade_->stop();
+    // Faded only where no other effect holds the row (it may be fading in itself).
+    if (!animated || reduceMotion() || graphicsEffect() || !isVisible()) {
+        actions_->setGraphicsEffect(nullptr);
+        actions_->setVisible(shown);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(actions_);
+        effect->setOpacity(shown ? 0 : 1);
+        actions_->setGraphicsEffect(effect);
+    }
+    actions_->setVisible(true);
+    if (!actionsFade_) {
+        actionsFade_ = new QVariantAnimation(this);
+        actionsFade_->setDuration(springMilliseconds());
+        actionsFade_->setEasingCurve(springEasing());
+        connect(actionsFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            if (auto* fading = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect()))
+                fading->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0));
+        });
+        connect(actionsFade_, &QVariantAnimation::finished, this, [this] {
+            actions_->setGraphicsEffect(nullptr);
+            actions_->setVisible(actionsWanted_);
+        });
+    }
+    actionsFade_->setStartValue(effect->opacity());
+    actionsFade_->setEndValue(shown ? 1.0 : 0.0);
+    actionsFade_->start();
+}
+
+void PortRowView::placeDot() {
+    if (!dot_ || !tile_) return;
+    layout()->activate();
+    const QRect tile = tile_->geometry();
+    const double side = RowLook::kDotSize;
+    dot_->setGeometry(static_cast<int>(tile.right() + 1 - side + RowLook::kDotOverhang),
+                      static_cast<int>(tile.bottom() + 1 - side + RowLook::kDotOverhang),
+                      static_cast<int>(side), static_cast<int>(side));
+}
+
+QString PortRowView::titleText() const {
+    return title_->text();
+}
+
+QString PortRowView::subtitleText() const {
+    return subtitle_->isHidden() ? QString() : subtitle_->text();
+}
+
+QString PortRowView::chipText() const {
+    return chip_ && !chipSlot_->isHidden() ? chip_->text() : QString();
+}
+
+bool PortRowView::actionsShown() const {
+    return !actions_->isHidden();
+}
+
+bool PortRowView::showsDot() const {
+    return dot_ && !dot_->isHidden();
+}
+
+bool PortRowView::showsThumbnail() const {
+    return !thumbnailSlot_->isHidden();
+}
+
+QStringList PortRowView::badgeSymbols() const {
+    QStringList names;
+    for (const PortBadge& badge : badges_)
+        names << QString::fromStdString(badge.symbol);
+    return names;
+}
+
+QStringList PortRowView::pillTexts() const {
+    QStringList texts;
+    for (const PortPill* pill : pills_)
+        texts << pill->text();
+    return texts;
+}
+
+QString PortRowView::morePillHelp() const {
+    return QString::fromStdString(look_.morePillHelp);
+}
+
+void PortRowView::paintEvent(QPaintEvent*) {
+    // The selected row's background is the page's highlight, which glides from row to row.
+    if (look_.selected || hoverProgress_ <= 0) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(
+        continuousRoundedRect(QRectF(rect()), 11),
+        withOpacity(palette().color(QPalette::WindowText), 0.05 * std::clamp(hoverProgress_, 0.0, 1.0)));
+}
+
+void PortRowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeDot();
+}
+
+void PortRowView::enterEvent(QEnterEvent* event) {
+    page_->hovered = std::optional<std::string>(entry_.id());
+    QWidget::enterEvent(event);
+}
+
+void PortRowView::leaveEvent(QEvent* event) {
+    // A late exit of this row must not clear the next row's hover.
+    if (page_->hovered.get() == entry_.id()) page_->hovered = std::nullopt;
+    QWidget::leaveEvent(event);
+}
+
+void PortRowView::activate() {
+    page_->select(entry_);
+}
+
+void PortRowView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) activate();
+    QWidget::mousePressEvent(event);
+}
+
+void PortRowView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && entry_.isWeb) page_->store().openInBrowser(entry_.port);
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void PortRowView::contextMenuEvent(QContextMenuEvent* event) {
+    if (menu_) menu_->deleteLater();
+    menu_ = new QMenu(this);
+    menu_->setObjectName("portMenu");
+    attachPortMenu(*menu_, page_->store().shared_from_this(), entry_.port, entry_.isWeb);
+    menu_->popup(event->globalPos());
+}
+
+} // namespace quaymark

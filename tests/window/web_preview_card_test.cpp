@@ -1,0 +1,77 @@
+#include "store/store_fixture.h"
+#include "store/web_previews.h"
+#include "support/fake_platform.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/window/web_preview_card.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+namespace {
+
+// Never answers, so a started capture stays under way.
+struct StalledCapturer : PageCapturer {
+    std::optional<PngImage> capture(const std::string&) override { return std::nullopt; }
+};
+
+struct PreviewCard : ::testing::Test {
+    test::StoreFixture fixture;
+    test::FakeDesktop desktop;
+    std::shared_ptr<PortStore> store;
+    ListeningPort port = test::devPort(10, 3000);
+
+    void SetUp() override {
+        PortStore::Services services(fixture.executor, fixture.executor.clock(), fixture.defaults);
+        services.desktop = &desktop;
+        services.pageCapturer = [] { return std::make_shared<StalledCapturer>(); };
+        services.startScanLoop = false;
+        fixture.store = store = PortStore::create(std::move(services));
+    }
+
+    void hover(WebPreviewCard& card, bool inside) {
+        QEvent event(inside ? QEvent::Enter : QEvent::Leave);
+        QCoreApplication::sendEvent(card.previewButton(), &event);
+    }
+};
+
+TEST_F(PreviewCard, RefreshIsDisabledWhileCapturingAndTheOldImageKeepsItsCaption) {
+    WebPreviewCard card(store, port);
+    EXPECT_EQ(card.caption(), "Preview appears once the page responds");
+    ASSERT_TRUE(card.refreshButton()->isEnabled());
+
+    card.refreshButton()->click();
+    EXPECT_EQ(store->previews->capturing.get(), 3000);
+    EXPECT_EQ(card.caption(), "Capturing preview…");
+    EXPECT_FALSE(card.refreshButton()->isEnabled());
+
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
+    EXPECT_TRUE(card.caption().startsWith("Captured ")) << card.caption().toStdString();
+    EXPECT_FALSE(card.refreshButton()->isEnabled());
+    store->previews->capturing = std::nullopt;
+    EXPECT_TRUE(card.refreshButton()->isEnabled());
+}
+
+TEST_F(PreviewCard, OverlayOnlyOverAnImageAndAClickOpensThePageEitherWay) {
+    WebPreviewCard card(store, port);
+    card.resize(320, 240);
+    card.show();
+    hover(card, true);
+    EXPECT_TRUE(card.isHovering());
+    EXPECT_EQ(card.overlayOpacity(), 0); // nothing to open over yet
+    QTest::mouseClick(card.previewButton(), Qt::LeftButton);
+    EXPECT_EQ(desktop.openedURLs, std::vector<std::string>{"http://localhost:3000"});
+
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
+    EXPECT_EQ(card.overlayOpacity(), 1);
+    hover(card, false);
+    EXPECT_FALSE(card.isHovering());
+    EXPECT_EQ(card.overlayOpacity(), 0);
+    EXPECT_EQ(card.previewButton()->accessibleName(), "Open in Browser");
+}
+
+} // namespace
+} // namespace quaymark
