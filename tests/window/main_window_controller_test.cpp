@@ -81,6 +81,9 @@ TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
         controller.show();
         QDialog* sheet = controller.mainWindow()->welcomeSheet();
         ASSERT_NE(sheet, nullptr);
+        controller.show(); // shown again while the sheet is open: the sheet stays in front
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), sheet);
         sheet->reject(); // gone some other way than its button
         EXPECT_EQ(fixture.defaults.boolean(MainWindowController::kWelcomeKey), true);
         EXPECT_FALSE(controller.mainWindow()->model().showWelcome.get());

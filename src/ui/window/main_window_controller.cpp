@@ -12,6 +12,7 @@
 #include "ui/window/stacks_page.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -47,6 +48,12 @@ void MainWindowController::show() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+    // A window manager may stack the raised window over its own open sheet, which then blocks it
+    // unseen.
+    if (QDialog* sheet = window_->welcomeSheet()) {
+        sheet->raise();
+        sheet->activateWindow();
+    }
     if (!store_->isWindowVisible.get()) {
         store_->isWindowVisible = true;
         spawn(executor_, store_->refresh());
