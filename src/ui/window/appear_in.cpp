@@ -34,6 +34,7 @@ AppearIn::AppearIn(QWidget* item, int order)
     // an item is shown at once rather than drawn broken while it fades.
     const auto children = item_->findChildren<QWidget*>();
     const bool nestsEffect =
+        item_->graphicsEffect() ||
         std::any_of(children.begin(), children.end(), [](QWidget* child) { return child->graphicsEffect(); });
     if (!shown_ && !reduceMotion() && !nestsEffect) {
         effect_ = new QGraphicsOpacityEffect;

@@ -9,7 +9,8 @@ class QWidget;
 namespace quaymark {
 
 // Lifts a card under the pointer: a deeper shadow while hovered. Owns the card's graphics effect,
-// so an entrance (AppearIn) goes on a wrapper around the card, not on the card itself.
+// so the card is best a grid's cell itself (a wrapper of its size would cut the shadow) and shows
+// at once rather than fading in (AppearIn).
 class HoverLift : public QObject {
     Q_OBJECT
   public:

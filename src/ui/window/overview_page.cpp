@@ -53,8 +53,13 @@ QWidget* column(QVBoxLayout*& layout, const char* name) {
 
 } // namespace
 
-// An entrance goes on a wrapper: the card's own graphics effect is its hover lift.
+// An entrance goes on a wrapper, unless the item holds a graphics effect of its own (a card's hover
+// lift): then it is its own cell and shows at once, so the lift's shadow is not cut at a wrapper.
 QWidget* OverviewPage::appearing(QWidget* item, int order) const {
+    if (item->graphicsEffect()) {
+        if (entrance_) AppearIn::apply(item, order);
+        return item;
+    }
     auto* wrapper = new QWidget;
     auto* layout = new QVBoxLayout(wrapper);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -35,6 +35,15 @@ namespace quaymark {
 namespace {
 
 // The selected row's accent background: one view under the rows that glides from row to row.
+// The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
+class InspectorColumn : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override {
+        return {PortsPageModel::kInspectorIdealWidth, QWidget::sizeHint().height()};
+    }
+};
+
 class SelectionHighlight : public QWidget {
   public:
     explicit SelectionHighlight(QWidget* parent) : QWidget(parent) {
@@ -131,7 +140,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     stack_->addWidget(scroll_);
     row->addWidget(main, 1);
 
-    inspector_ = new QWidget(this);
+    inspector_ = new InspectorColumn(this);
     inspector_->setMinimumWidth(PortsPageModel::kInspectorMinWidth);
     inspector_->setMaximumWidth(PortsPageModel::kInspectorMaxWidth);
     auto* inspectorLayout = new QVBoxLayout(inspector_);

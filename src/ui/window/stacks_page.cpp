@@ -212,7 +212,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    HoverLift::apply(frame);
+    HoverLift::apply(this);
 
     confirmDelete_.setOnChange([this] {
         delete_->setText(confirmDelete_.armed() ? StacksModel::kConfirmDelete : StacksModel::kDelete);
@@ -302,7 +302,7 @@ StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWid
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    HoverLift::apply(frame);
+    HoverLift::apply(this);
 }
 
 QString StackQuickRow::countLine() const {
@@ -366,10 +366,12 @@ void StacksPage::refresh() {
     for (const auto& stack : stacks) {
         auto found = cards_.find(stack.id);
         StackCard* card = found != cards_.end() ? found->second : nullptr;
-        if (card)
+        if (card) {
             cards_.erase(found);
-        else
+        } else {
             card = new StackCard(store_);
+            AppearIn::apply(card, static_cast<int>(order_.size()));
+        }
         card->display(stack, running);
         kept[stack.id] = card;
         order_.push_back(card);
@@ -379,22 +381,13 @@ void StacksPage::refresh() {
         cards_ = std::move(kept);
         return;
     }
-    // Another set or order of stacks: a new grid over the kept cards, each in an entrance wrapper
-    // of its own (the card's lift holds its graphics effect).
+    // Another set or order of stacks: a new grid over the kept cards. A card is a cell of its own,
+    // so its lift's shadow can fall into the gaps.
     auto* grid = new AdaptiveGrid(320, 520, 14, 14);
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        QWidget* wrapper = order_[i]->parentWidget();
-        if (!wrapper || wrapper->parentWidget() != grid_) {
-            wrapper = new QWidget;
-            auto* wrap = new QVBoxLayout(wrapper);
-            wrap->setContentsMargins(0, 0, 0, 0);
-            wrap->addWidget(order_[i]);
-            AppearIn::apply(wrapper, static_cast<int>(i));
-        }
-        grid->addCell(wrapper);
-    }
+    for (StackCard* card : order_)
+        grid->addCell(card);
     for (auto& [id, gone] : cards_)
-        gone->parentWidget() ? gone->parentWidget()->deleteLater() : gone->deleteLater();
+        gone->deleteLater();
     if (grid_) {
         column_->removeWidget(grid_);
         grid_->hide(); // it still lists the moved cells until it goes

@@ -51,6 +51,13 @@ class PreviewBlock : public QAbstractButton {
 
   protected:
     void paintEvent(QPaintEvent*) override {}
+    // Not every layout asks for the height for a width (a scroll area's column does not), so the
+    // block keeps its shape itself.
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractButton::resizeEvent(event);
+        const int height = heightForWidth(width());
+        if (minimumHeight() != height || maximumHeight() != height) setFixedHeight(height);
+    }
 };
 
 // The dark "Open in Browser" veil over the image.
