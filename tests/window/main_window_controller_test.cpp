@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -79,6 +80,8 @@ TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
     {
         MainWindowController controller(fixture.executor, store, &fixture.defaults);
         controller.show();
+        EXPECT_EQ(controller.mainWindow()->welcomeSheet(), nullptr); // not before the window is on screen
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
         QDialog* sheet = controller.mainWindow()->welcomeSheet();
         ASSERT_NE(sheet, nullptr);
         controller.show(); // shown again while the sheet is open: the sheet stays in front

@@ -25,6 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
+
+#include <utility>
 
 namespace quaymark {
 
@@ -34,6 +37,29 @@ MainWindow::PaletteFactory& paletteFactory() {
     static MainWindow::PaletteFactory factory;
     return factory;
 }
+
+// Runs an action once, the first time a window is on screen.
+class WhenExposed : public QObject {
+  public:
+    WhenExposed(QWindow* window, std::function<void()> action)
+        : QObject(window), window_(window), action_(std::move(action)) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed() && action_) {
+            auto action = std::exchange(action_, nullptr);
+            deleteLater();
+            action();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWindow* window_;
+    std::function<void()> action_;
+};
 
 MainWindow::WelcomeFactory& welcomeFactory() {
     static MainWindow::WelcomeFactory factory;
@@ -308,7 +334,13 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     model_->reduceMotion = reduceMotion();
     model_->loadSites();
-    showWelcomeSheet();
+    // A sheet opened before its window is on screen has no parent to stay above on some desktops
+    // (Wayland), so it would open hidden behind the window it blocks.
+    QWindow* handle = windowHandle();
+    if (!handle || handle->isExposed())
+        showWelcomeSheet();
+    else
+        new WhenExposed(handle, [this] { showWelcomeSheet(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
