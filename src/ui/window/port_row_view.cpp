@@ -280,8 +280,6 @@ void PortRowView::apply(bool entryChanged) {
         hoverFade_->setStartValue(hoverProgress_);
         hoverFade_->setEndValue(look_.hovered ? 1.0 : 0.0);
         startOrFinish(hoverFade_);
-        // Finished at once, it may not announce an end value equal to its last one.
-        if (hoverFade_->state() != QAbstractAnimation::Running) hoverProgress_ = look_.hovered ? 1 : 0;
     }
     if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
     placeDot();

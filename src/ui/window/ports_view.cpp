@@ -313,8 +313,6 @@ void PortsView::placeHighlight(bool glide) {
         gliding_->setStartValue(highlight_->geometry());
         gliding_->setEndValue(target);
         startOrFinish(gliding_);
-        // Finished at once, it may not announce an end value equal to its last one.
-        if (gliding_->state() != QAbstractAnimation::Running) highlight_->setGeometry(target);
     } else if (gliding_->state() == QAbstractAnimation::Running) {
         gliding_->setEndValue(target);
     } else {
@@ -377,8 +375,6 @@ void PortsView::scrollToSelection() {
     scrolling_->setStartValue(bar->value());
     scrolling_->setEndValue(target);
     startOrFinish(scrolling_);
-    // Finished at once, it may not announce an end value equal to its last one.
-    if (scrolling_->state() != QAbstractAnimation::Running) bar->setValue(target);
 }
 
 PortRowView* PortsView::rowView(const std::string& id) const {
