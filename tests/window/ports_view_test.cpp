@@ -3,6 +3,8 @@
 #include "store/stored_keys.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/leaving_row.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
 
@@ -13,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -205,6 +208,48 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     QTest::mouseDClick(dbRow, Qt::LeftButton);
     EXPECT_EQ(model->selectedPort.get(), "20:5432");
     EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+}
+
+TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPlace) {
+    setReduceMotionOverride(false);
+    const ListeningPort other = devPort(30, 4000);
+    fixture.scan({web, other, db});
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    const int dbTop = view.rowView("20:5432")->y();
+    fixture.scan({web, db});
+
+    // The row is gone at once; only its picture is left where it was.
+    EXPECT_EQ(view.rowView("30:4000"), nullptr);
+    for (const PortRowView* row : view.findChildren<PortRowView*>())
+        EXPECT_NE(row->entry().id(), "30:4000");
+    auto* leaving = view.findChild<LeavingRow*>("leavingRow");
+    ASSERT_TRUE(leaving);
+    EXPECT_EQ(leaving->height(), view.rowView("10:3000")->height());
+    QWidget* list = leaving->parentWidget();
+    QCoreApplication::processEvents();
+    EXPECT_NE(list->childAt(leaving->geometry().center()), leaving); // clicks pass through
+
+    // A scan while it leaves keeps it in its place.
+    fixture.scan({web, db});
+    EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), leaving);
+
+    // At its end the place is closed and the picture is gone.
+    QVariantAnimation* exit = leaving->animation();
+    exit->setCurrentTime(exit->totalDuration());
+    EXPECT_DOUBLE_EQ(leaving->progress(), 1.0);
+    EXPECT_EQ(leaving->height(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.rowView("20:5432")->y(), dbTop);
+
+    // With Reduce Motion a row goes at once.
+    setReduceMotionOverride(true);
+    fixture.scan({web});
+    EXPECT_EQ(view.rowView("20:5432"), nullptr);
+    EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), nullptr);
 }
 
 TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrolls) {

@@ -48,6 +48,7 @@ quaymark_ui_sources(
   plain_labels.cpp
   port_inspector.cpp
   port_badges.cpp
+  leaving_row.cpp
   port_row_view.cpp
   ports_view.cpp
   prominent_button.cpp
