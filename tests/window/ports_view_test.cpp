@@ -7,6 +7,7 @@
 #include "ui/window/leaving_row.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
+#include "ui/window/slide_box.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -23,6 +24,13 @@ namespace quaymark {
 namespace {
 
 using test::devPort;
+
+// Runs every animation under `owner` that is running to its end.
+void finishAnimations(QObject* owner) {
+    for (QVariantAnimation* animation : owner->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->totalDuration());
+}
 
 struct PortsPageView : ::testing::Test {
     test::StoreFixture fixture;
@@ -208,6 +216,41 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     QTest::mouseDClick(dbRow, Qt::LeftButton);
     EXPECT_EQ(model->selectedPort.get(), "20:5432");
     EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+}
+
+TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGrowsIn) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced" : "animated");
+        setReduceMotionOverride(reduce);
+        PortsView view(model);
+        view.resize(900, 600);
+        view.show();
+        PortRowView* row = view.rowView("20:5432");
+        auto* actions = row->findChild<SlideBox*>("rowActions");
+        auto* capsule = row->findChild<ArmedCapsule*>("armedStop");
+        ASSERT_TRUE(actions && capsule);
+
+        view.page().hovered = std::optional<std::string>("20:5432");
+        EXPECT_TRUE(row->actionsShown());
+        EXPECT_EQ(actions->offset() > 0, !reduce);
+        EXPECT_EQ(actions->graphicsEffect() != nullptr, !reduce);
+        row->stopButton()->click();
+        EXPECT_EQ(capsule->presence() < 1, !reduce);
+        finishAnimations(row);
+        EXPECT_DOUBLE_EQ(actions->offset(), 0);
+        EXPECT_EQ(actions->graphicsEffect(), nullptr);
+        EXPECT_DOUBLE_EQ(capsule->presence(), 1);
+
+        // Disarmed and no longer hovered, the actions go back the way they came.
+        view.page().armedKill = std::nullopt;
+        EXPECT_TRUE(capsule->isHidden());
+        view.page().hovered = std::nullopt;
+        EXPECT_EQ(row->actionsShown(), !reduce); // still leaving
+        finishAnimations(row);
+        EXPECT_FALSE(row->actionsShown());
+        EXPECT_DOUBLE_EQ(actions->offset(), 0);
+    }
+    setReduceMotionOverride(true);
 }
 
 TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPlace) {

@@ -4,6 +4,7 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/row_text.h"
+#include "ui/kit/spring_curve.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/armed_capsule.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/port_badges.h"
 #include "ui/window/ports_page_model.h"
+#include "ui/window/slide_box.h"
 #include "ui/window/web_preview_image.h"
 
 #include <QAccessibleWidget>
@@ -41,6 +43,8 @@ namespace quaymark {
 namespace {
 
 using RowLook = PortRowLook;
+
+constexpr Spring kArmSpring{0.3, 0.7};
 
 QLabel* lineLabel(double size, QFont::Weight weight) {
     auto* label = new ElidedLabel;
@@ -126,10 +130,9 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     line->addLayout(texts);
     line->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    actions_ = new QWidget;
-    actions_->setObjectName("rowActions");
-    actions_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* buttons = new QHBoxLayout(actions_);
+    strip_ = new QWidget;
+    strip_->setObjectName("rowActionStrip");
+    auto* buttons = new QHBoxLayout(strip_);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     const Color tint(NamedColor::secondary);
@@ -145,7 +148,18 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
                             static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
         buttons->addWidget(button, 0, Qt::AlignVCenter);
+    actions_ = new SlideBox(strip_);
+    actions_->setObjectName("rowActions");
     line->addWidget(actions_);
+    armIn_ = new QVariantAnimation(this);
+    const double armSettle = springSettleSeconds(kArmSpring);
+    armIn_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
+    armIn_->setStartValue(0.0);
+    armIn_->setEndValue(armSettle);
+    connect(armIn_, &QVariantAnimation::valueChanged, this, [this, armSettle](const QVariant& seconds) {
+        const double at = seconds.toDouble();
+        armed_->setPresence(at >= armSettle ? 1.0 : springProgress(kArmSpring, at));
+    });
 
     QHBoxLayout* thumbnailLine = nullptr;
     thumbnailSlot_ = slot(RowLook::kThumbnailWidth, thumbnailLine);
@@ -249,6 +263,11 @@ void PortRowView::apply(bool entryChanged) {
     armed_->setText(QString::fromStdString(look_.armedTitle));
     armed_->setFixedSize(armed_->sizeHint());
     armed_->setVisible(look_.armed);
+    if (!first && look_.armed != old.armed) {
+        armIn_->stop();
+        armed_->setPresence(look_.armed ? 0 : 1);
+        if (look_.armed) startOrFinish(armIn_);
+    }
 
     if (look_.thumbnailHelp) {
         if (!thumbnail_) {
@@ -291,8 +310,10 @@ void PortRowView::showActions(bool shown, bool animated) {
     actionsWanted_ = shown;
     if (actionsFade_) actionsFade_->stop();
     // Faded only where no other effect holds the row (it may be fading in itself).
+    auto* box = actions_;
     if (!animated || reduceMotion() || graphicsEffect() || !isVisible()) {
         actions_->setGraphicsEffect(nullptr);
+        actions_->setOffset(0);
         actions_->setVisible(shown);
         return;
     }
@@ -308,14 +329,18 @@ void PortRowView::showActions(bool shown, bool animated) {
         actionsFade_->setDuration(springMilliseconds());
         actionsFade_->setEasingCurve(springEasing());
         connect(actionsFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const double shown = std::clamp(value.toDouble(), 0.0, 1.0);
             if (auto* fading = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect()))
-                fading->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0));
+                fading->setOpacity(shown);
+            actions_->setOffset(1 - shown);
         });
         connect(actionsFade_, &QVariantAnimation::finished, this, [this] {
             actions_->setGraphicsEffect(nullptr);
+            actions_->setOffset(0);
             actions_->setVisible(actionsWanted_);
         });
     }
+    actions_->setOffset(1 - effect->opacity());
     actionsFade_->setStartValue(effect->opacity());
     actionsFade_->setEndValue(shown ? 1.0 : 0.0);
     actionsFade_->start();

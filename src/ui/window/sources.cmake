@@ -54,6 +54,7 @@ quaymark_ui_sources(
   prominent_button.cpp
   sidebar_view.cpp
   sites_page.cpp
+  slide_box.cpp
   sparkline.cpp
   stacks_page.cpp
   symbol_badge.cpp
