@@ -265,8 +265,12 @@ void PortRowView::apply(bool entryChanged) {
     armed_->setVisible(look_.armed);
     if (!first && look_.armed != old.armed) {
         armIn_->stop();
-        armed_->setPresence(look_.armed ? 0 : 1);
-        if (look_.armed) startOrFinish(armIn_);
+        armed_->setPresence(1);
+        // Grows in only where it is seen; it leaves at once, as the stop button comes back.
+        if (look_.armed && isVisible()) {
+            armed_->setPresence(0);
+            startOrFinish(armIn_);
+        }
     }
 
     if (look_.thumbnailHelp) {
@@ -326,8 +330,9 @@ void PortRowView::showActions(bool shown, bool animated) {
     actions_->setVisible(true);
     if (!actionsFade_) {
         actionsFade_ = new QVariantAnimation(this);
-        actionsFade_->setDuration(springMilliseconds());
-        actionsFade_->setEasingCurve(springEasing());
+        // They follow the hover's ease-out, as the hover background does.
+        actionsFade_->setDuration(150);
+        actionsFade_->setEasingCurve(QEasingCurve::OutCubic);
         connect(actionsFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             const double shown = std::clamp(value.toDouble(), 0.0, 1.0);
             if (auto* fading = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect()))
