@@ -218,7 +218,7 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
 }
 
-TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGrowsIn) {
+TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGrowsInAndShrinksAway) {
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce ? "reduced" : "animated");
         setReduceMotionOverride(reduce);
@@ -241,14 +241,18 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
         EXPECT_EQ(actions->graphicsEffect(), nullptr);
         EXPECT_DOUBLE_EQ(capsule->presence(), 1);
 
-        // Disarmed and no longer hovered, the actions go back the way they came.
+        // Disarmed and no longer hovered, the capsule and the actions go back the way they came.
         view.page().armedKill = std::nullopt;
-        EXPECT_TRUE(capsule->isHidden());
+        EXPECT_EQ(capsule->isHidden(), reduce);
+        EXPECT_EQ(row->stopButton()->isHidden(), !reduce);
         view.page().hovered = std::nullopt;
         EXPECT_EQ(row->actionsShown(), !reduce); // still leaving
         finishAnimations(row);
         EXPECT_FALSE(row->actionsShown());
         EXPECT_DOUBLE_EQ(actions->offset(), 0);
+        EXPECT_TRUE(capsule->isHidden());
+        EXPECT_FALSE(row->stopButton()->isHidden());
+        EXPECT_DOUBLE_EQ(capsule->presence(), 1);
     }
     setReduceMotionOverride(true);
 }

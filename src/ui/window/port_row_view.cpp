@@ -151,14 +151,20 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     actions_ = new SlideBox(strip_);
     actions_->setObjectName("rowActions");
     line->addWidget(actions_);
-    armIn_ = new QVariantAnimation(this);
+    armSpring_ = new QVariantAnimation(this);
     const double armSettle = springSettleSeconds(kArmSpring);
-    armIn_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
-    armIn_->setStartValue(0.0);
-    armIn_->setEndValue(armSettle);
-    connect(armIn_, &QVariantAnimation::valueChanged, this, [this, armSettle](const QVariant& seconds) {
+    armSpring_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
+    armSpring_->setStartValue(0.0);
+    armSpring_->setEndValue(armSettle);
+    connect(armSpring_, &QVariantAnimation::valueChanged, this, [this, armSettle](const QVariant& seconds) {
         const double at = seconds.toDouble();
-        armed_->setPresence(at >= armSettle ? 1.0 : springProgress(kArmSpring, at));
+        const double progress = at >= armSettle ? 1.0 : springProgress(kArmSpring, at);
+        armed_->setPresence(capsuleLeaving_ ? 1 - progress : progress);
+        // Gone once it has shrunk to nothing; the spring's swing past that is not shown.
+        if (capsuleLeaving_ && progress >= 1) {
+            armSpring_->stop();
+            capsuleLeft();
+        }
     });
 
     QHBoxLayout* thumbnailLine = nullptr;
@@ -259,19 +265,18 @@ void PortRowView::apply(bool entryChanged) {
     copy_->setSystemImage(look_.copySymbol);
     copy_->setTint(Color(look_.copyTint));
     stop_->setTitle(QString::fromStdString(look_.stopTitle));
-    stop_->setVisible(!look_.armed);
     armed_->setText(QString::fromStdString(look_.armedTitle));
     armed_->setFixedSize(armed_->sizeHint());
-    armed_->setVisible(look_.armed);
     if (!first && look_.armed != old.armed) {
-        armIn_->stop();
+        armSpring_->stop();
         armed_->setPresence(1);
-        // Grows in only where it is seen; it leaves at once, as the stop button comes back.
-        if (look_.armed && isVisible()) {
-            armed_->setPresence(0);
-            startOrFinish(armIn_);
-        }
+        // The stop button turns into the capsule and back, where that is seen.
+        capsuleLeaving_ = !look_.armed && isVisible() && !reduceMotion();
+        if (look_.armed && isVisible()) armed_->setPresence(0);
+        if (capsuleLeaving_ || (look_.armed && isVisible())) startOrFinish(armSpring_);
     }
+    stop_->setVisible(!look_.armed && !capsuleLeaving_);
+    armed_->setVisible(look_.armed || capsuleLeaving_);
 
     if (look_.thumbnailHelp) {
         if (!thumbnail_) {
@@ -306,6 +311,13 @@ void PortRowView::apply(bool entryChanged) {
     }
     if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
     placeDot();
+}
+
+void PortRowView::capsuleLeft() {
+    capsuleLeaving_ = false;
+    armed_->setPresence(1);
+    armed_->setVisible(look_.armed);
+    stop_->setVisible(!look_.armed);
 }
 
 void PortRowView::showActions(bool shown, bool animated) {

@@ -79,6 +79,8 @@ class PortRowView : public QWidget {
     // not animated.
     void showActions(bool shown, bool animated);
     void placeDot();
+    // The capsule has shrunk away: the stop button is back.
+    void capsuleLeft();
 
     std::shared_ptr<PortsPageModel> page_;
     RowEntry entry_;
@@ -99,7 +101,8 @@ class PortRowView : public QWidget {
     IconButton* copy_;
     IconButton* stop_;
     ArmedCapsule* armed_;
-    QVariantAnimation* armIn_; // the capsule grows in when the row is armed
+    QVariantAnimation* armSpring_; // the capsule grows in when the row is armed, and shrinks away
+    bool capsuleLeaving_ = false;
     QWidget* thumbnailSlot_;
     WebPreviewImage* thumbnail_ = nullptr;
     QWidget* chipSlot_;
