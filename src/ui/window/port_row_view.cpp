@@ -326,7 +326,6 @@ void PortRowView::showActions(bool shown, bool animated) {
     actionsWanted_ = shown;
     if (actionsFade_) actionsFade_->stop();
     // Faded only where no other effect holds the row (it may be fading in itself).
-    auto* box = actions_;
     if (!animated || reduceMotion() || graphicsEffect() || !isVisible()) {
         actions_->setGraphicsEffect(nullptr);
         actions_->setOffset(0);
