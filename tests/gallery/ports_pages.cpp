@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quaymark::gallery {
 
@@ -89,6 +90,45 @@ QWidget* portsPage(bool empty) {
     return frame;
 }
 
+// Holds every running animation under `owner` at `fraction` of its length.
+void holdAnimations(QObject* owner, double fraction) {
+    for (QVariantAnimation* animation : owner->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running) {
+            animation->pause();
+            animation->setCurrentTime(static_cast<int>(animation->totalDuration() * fraction));
+        }
+}
+
+// The list's transitions caught early: hover actions sliding in, the armed capsule growing in,
+// and a stopped row shrinking away while its place closes.
+QWidget* transitionsPage() {
+    auto* frame = new QWidget;
+    frame->setFixedSize(620, 300);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    std::vector<ListeningPort> ports = {galleryPort(4101, 3000, "node", "/home/dev/shop"),
+                                        galleryPort(4202, 5173, "vite", "/home/dev/blog"),
+                                        galleryPort(4303, 8000, "php", "/home/dev/api"),
+                                        galleryPort(4404, 8080, "python3", "/home/dev/tool")};
+    holder->fixture.setPorts(ports);
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    auto* view = new PortsView(model);
+    view->page().showInspector = false;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    frame->show();
+    QCoreApplication::processEvents();
+
+    view->page().hovered = std::optional<std::string>("4101:3000");
+    view->page().kill(ports[1]);
+    ports.erase(ports.begin() + 2);
+    holder->fixture.setPorts(ports);
+    holdAnimations(frame, 0.12);
+    return frame;
+}
+
 // Previews of three ports: an image, one being captured, none yet.
 QWidget* previewsPage() {
     auto* frame = new QWidget;
@@ -133,6 +173,7 @@ QWidget* previewCardsPage() {
 const Registration previews{"web-preview-images", previewsPage};
 const Registration cards{"web-preview-cards", previewCardsPage};
 const Registration list{"ports-page", [] { return portsPage(false); }};
+const Registration transitions{"ports-row-transitions", transitionsPage};
 const Registration emptyList{"ports-page-empty", [] { return portsPage(true); }};
 
 } // namespace

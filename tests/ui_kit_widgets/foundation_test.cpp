@@ -49,6 +49,14 @@ TEST(KitFoundation, ReduceMotionShowsTheEndStateAtOnce) {
     EXPECT_NE(animation.state(), QAbstractAnimation::Running);
     EXPECT_DOUBLE_EQ(shown, 1.0);
 
+    // Reused from elsewhere towards the end it already reached: the end is still announced,
+    // or whatever follows the animation would stay where the other change left it.
+    shown = -1;
+    animation.setStartValue(0.5);
+    animation.setEndValue(1.0);
+    startOrFinish(&animation);
+    EXPECT_DOUBLE_EQ(shown, 1.0);
+
     setReduceMotionOverride(false);
     startOrFinish(&animation);
     EXPECT_EQ(animation.state(), QAbstractAnimation::Running);

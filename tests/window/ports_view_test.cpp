@@ -3,8 +3,11 @@
 #include "store/stored_keys.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/leaving_row.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
+#include "ui/window/slide_box.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -20,6 +24,13 @@ namespace quaymark {
 namespace {
 
 using test::devPort;
+
+// Runs every animation under `owner` that is running to its end.
+void finishAnimations(QObject* owner) {
+    for (QVariantAnimation* animation : owner->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->totalDuration());
+}
 
 struct PortsPageView : ::testing::Test {
     test::StoreFixture fixture;
@@ -205,6 +216,87 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     QTest::mouseDClick(dbRow, Qt::LeftButton);
     EXPECT_EQ(model->selectedPort.get(), "20:5432");
     EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+}
+
+TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGrowsInAndShrinksAway) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced" : "animated");
+        setReduceMotionOverride(reduce);
+        PortsView view(model);
+        view.resize(900, 600);
+        view.show();
+        PortRowView* row = view.rowView("20:5432");
+        auto* actions = row->findChild<SlideBox*>("rowActions");
+        auto* capsule = row->findChild<ArmedCapsule*>("armedStop");
+        ASSERT_TRUE(actions && capsule);
+
+        view.page().hovered = std::optional<std::string>("20:5432");
+        EXPECT_TRUE(row->actionsShown());
+        EXPECT_EQ(actions->offset() > 0, !reduce);
+        EXPECT_EQ(actions->graphicsEffect() != nullptr, !reduce);
+        row->stopButton()->click();
+        EXPECT_EQ(capsule->presence() < 1, !reduce);
+        finishAnimations(row);
+        EXPECT_DOUBLE_EQ(actions->offset(), 0);
+        EXPECT_EQ(actions->graphicsEffect(), nullptr);
+        EXPECT_DOUBLE_EQ(capsule->presence(), 1);
+
+        // Disarmed and no longer hovered, the capsule and the actions go back the way they came.
+        view.page().armedKill = std::nullopt;
+        EXPECT_EQ(capsule->isHidden(), reduce);
+        EXPECT_EQ(row->stopButton()->isHidden(), !reduce);
+        view.page().hovered = std::nullopt;
+        EXPECT_EQ(row->actionsShown(), !reduce); // still leaving
+        finishAnimations(row);
+        EXPECT_FALSE(row->actionsShown());
+        EXPECT_DOUBLE_EQ(actions->offset(), 0);
+        EXPECT_TRUE(capsule->isHidden());
+        EXPECT_FALSE(row->stopButton()->isHidden());
+        EXPECT_DOUBLE_EQ(capsule->presence(), 1);
+    }
+    setReduceMotionOverride(true);
+}
+
+TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPlace) {
+    setReduceMotionOverride(false);
+    const ListeningPort other = devPort(30, 4000);
+    fixture.scan({web, other, db});
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    const int dbTop = view.rowView("20:5432")->y();
+    fixture.scan({web, db});
+
+    // The row is gone at once; only its picture is left where it was.
+    EXPECT_EQ(view.rowView("30:4000"), nullptr);
+    for (const PortRowView* row : view.findChildren<PortRowView*>())
+        EXPECT_NE(row->entry().id(), "30:4000");
+    auto* leaving = view.findChild<LeavingRow*>("leavingRow");
+    ASSERT_TRUE(leaving);
+    EXPECT_EQ(leaving->height(), view.rowView("10:3000")->height());
+    QWidget* list = leaving->parentWidget();
+    QCoreApplication::processEvents();
+    EXPECT_NE(list->childAt(leaving->geometry().center()), leaving); // clicks pass through
+
+    // A scan while it leaves keeps it in its place.
+    fixture.scan({web, db});
+    EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), leaving);
+
+    // At its end the place is closed and the picture is gone.
+    QVariantAnimation* exit = leaving->animation();
+    exit->setCurrentTime(exit->totalDuration());
+    EXPECT_DOUBLE_EQ(leaving->progress(), 1.0);
+    EXPECT_EQ(leaving->height(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.rowView("20:5432")->y(), dbTop);
+
+    // With Reduce Motion a row goes at once.
+    setReduceMotionOverride(true);
+    fixture.scan({web});
+    EXPECT_EQ(view.rowView("20:5432"), nullptr);
+    EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), nullptr);
 }
 
 TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrolls) {

@@ -4,6 +4,7 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/row_text.h"
+#include "ui/kit/spring_curve.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/armed_capsule.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/port_badges.h"
 #include "ui/window/ports_page_model.h"
+#include "ui/window/slide_box.h"
 #include "ui/window/web_preview_image.h"
 
 #include <QAccessibleWidget>
@@ -41,6 +43,8 @@ namespace quaymark {
 namespace {
 
 using RowLook = PortRowLook;
+
+constexpr Spring kArmSpring{0.3, 0.7};
 
 QLabel* lineLabel(double size, QFont::Weight weight) {
     auto* label = new ElidedLabel;
@@ -126,10 +130,9 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     line->addLayout(texts);
     line->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
-    actions_ = new QWidget;
-    actions_->setObjectName("rowActions");
-    actions_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* buttons = new QHBoxLayout(actions_);
+    strip_ = new QWidget;
+    strip_->setObjectName("rowActionStrip");
+    auto* buttons = new QHBoxLayout(strip_);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
     const Color tint(NamedColor::secondary);
@@ -145,7 +148,24 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
                             static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
         buttons->addWidget(button, 0, Qt::AlignVCenter);
+    actions_ = new SlideBox(strip_);
+    actions_->setObjectName("rowActions");
     line->addWidget(actions_);
+    armSpring_ = new QVariantAnimation(this);
+    const double armSettle = springSettleSeconds(kArmSpring);
+    armSpring_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
+    armSpring_->setStartValue(0.0);
+    armSpring_->setEndValue(armSettle);
+    connect(armSpring_, &QVariantAnimation::valueChanged, this, [this, armSettle](const QVariant& seconds) {
+        const double at = seconds.toDouble();
+        const double progress = at >= armSettle ? 1.0 : springProgress(kArmSpring, at);
+        armed_->setPresence(capsuleLeaving_ ? 1 - progress : progress);
+        // Gone once it has shrunk to nothing; the spring's swing past that is not shown.
+        if (capsuleLeaving_ && progress >= 1) {
+            armSpring_->stop();
+            capsuleLeft();
+        }
+    });
 
     QHBoxLayout* thumbnailLine = nullptr;
     thumbnailSlot_ = slot(RowLook::kThumbnailWidth, thumbnailLine);
@@ -245,10 +265,18 @@ void PortRowView::apply(bool entryChanged) {
     copy_->setSystemImage(look_.copySymbol);
     copy_->setTint(Color(look_.copyTint));
     stop_->setTitle(QString::fromStdString(look_.stopTitle));
-    stop_->setVisible(!look_.armed);
     armed_->setText(QString::fromStdString(look_.armedTitle));
     armed_->setFixedSize(armed_->sizeHint());
-    armed_->setVisible(look_.armed);
+    if (!first && look_.armed != old.armed) {
+        armSpring_->stop();
+        armed_->setPresence(1);
+        // The stop button turns into the capsule and back, where that is seen.
+        capsuleLeaving_ = !look_.armed && isVisible() && !reduceMotion();
+        if (look_.armed && isVisible()) armed_->setPresence(0);
+        if (capsuleLeaving_ || (look_.armed && isVisible())) startOrFinish(armSpring_);
+    }
+    stop_->setVisible(!look_.armed && !capsuleLeaving_);
+    armed_->setVisible(look_.armed || capsuleLeaving_);
 
     if (look_.thumbnailHelp) {
         if (!thumbnail_) {
@@ -280,11 +308,16 @@ void PortRowView::apply(bool entryChanged) {
         hoverFade_->setStartValue(hoverProgress_);
         hoverFade_->setEndValue(look_.hovered ? 1.0 : 0.0);
         startOrFinish(hoverFade_);
-        // Finished at once, it may not announce an end value equal to its last one.
-        if (hoverFade_->state() != QAbstractAnimation::Running) hoverProgress_ = look_.hovered ? 1 : 0;
     }
     if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
     placeDot();
+}
+
+void PortRowView::capsuleLeft() {
+    capsuleLeaving_ = false;
+    armed_->setPresence(1);
+    armed_->setVisible(look_.armed);
+    stop_->setVisible(!look_.armed);
 }
 
 void PortRowView::showActions(bool shown, bool animated) {
@@ -295,6 +328,7 @@ void PortRowView::showActions(bool shown, bool animated) {
     // Faded only where no other effect holds the row (it may be fading in itself).
     if (!animated || reduceMotion() || graphicsEffect() || !isVisible()) {
         actions_->setGraphicsEffect(nullptr);
+        actions_->setOffset(0);
         actions_->setVisible(shown);
         return;
     }
@@ -307,17 +341,22 @@ void PortRowView::showActions(bool shown, bool animated) {
     actions_->setVisible(true);
     if (!actionsFade_) {
         actionsFade_ = new QVariantAnimation(this);
-        actionsFade_->setDuration(springMilliseconds());
-        actionsFade_->setEasingCurve(springEasing());
+        // They follow the hover's ease-out, as the hover background does.
+        actionsFade_->setDuration(150);
+        actionsFade_->setEasingCurve(QEasingCurve::OutCubic);
         connect(actionsFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const double shown = std::clamp(value.toDouble(), 0.0, 1.0);
             if (auto* fading = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect()))
-                fading->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0));
+                fading->setOpacity(shown);
+            actions_->setOffset(1 - shown);
         });
         connect(actionsFade_, &QVariantAnimation::finished, this, [this] {
             actions_->setGraphicsEffect(nullptr);
+            actions_->setOffset(0);
             actions_->setVisible(actionsWanted_);
         });
     }
+    actions_->setOffset(1 - effect->opacity());
     actionsFade_->setStartValue(effect->opacity());
     actionsFade_->setEndValue(shown ? 1.0 : 0.0);
     actionsFade_->start();

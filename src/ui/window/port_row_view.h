@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/row_entries.h"
+#include "ui/kit/widgets/armed_capsule.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/port_row_model.h"
 
@@ -23,6 +24,7 @@ class IconButton;
 class IconTile;
 class PortPill;
 class PortsPageModel;
+class SlideBox;
 class WebPreviewImage;
 
 // One row of the ports page: the tool's tile with a live health dot, the title with its badges and
@@ -73,9 +75,12 @@ class PortRowView : public QWidget {
   private:
     void apply(bool entryChanged);
     void refreshTexts();
-    // The hover actions fade in and out; at once when not animated.
+    // The hover actions fade in and out, moving in from and back to the trailing edge; at once when
+    // not animated.
     void showActions(bool shown, bool animated);
     void placeDot();
+    // The capsule has shrunk away: the stop button is back.
+    void capsuleLeft();
 
     std::shared_ptr<PortsPageModel> page_;
     RowEntry entry_;
@@ -90,11 +95,14 @@ class PortRowView : public QWidget {
     QLabel* subtitle_;
     QHBoxLayout* badgeLine_;
     std::vector<QWidget*> badgeViews_;
-    QWidget* actions_;
+    SlideBox* actions_; // clips the buttons' strip, which slides in from its trailing edge
+    QWidget* strip_;
     IconButton* open_;
     IconButton* copy_;
     IconButton* stop_;
-    QAbstractButton* armed_;
+    ArmedCapsule* armed_;
+    QVariantAnimation* armSpring_; // the capsule grows in when the row is armed, and shrinks away
+    bool capsuleLeaving_ = false;
     QWidget* thumbnailSlot_;
     WebPreviewImage* thumbnail_ = nullptr;
     QWidget* chipSlot_;

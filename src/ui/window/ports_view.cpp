@@ -10,6 +10,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/window/empty_page.h"
+#include "ui/window/leaving_row.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/port_inspector.h"
@@ -227,9 +228,8 @@ void PortsView::layoutRows() {
     // when no row came or went.
     const bool cameOrWent = built || !rows_.empty();
     for (auto& [id, view] : rows_) {
-        listLayout_->removeWidget(view);
         if (view == highlighted_) highlighted_ = nullptr;
-        delete view;
+        removeRow(view);
     }
     rows_ = std::move(kept);
     populated_ = populated_ || !rows_.empty();
@@ -246,6 +246,10 @@ void PortsView::layoutRows() {
         for (QWidget* widget : order) {
             while (at < listLayout_->count()) {
                 QWidget* there = listLayout_->itemAt(at)->widget();
+                if (qobject_cast<LeavingRow*>(there)) { // keeps its place until it is gone
+                    ++at;
+                    continue;
+                }
                 if (!there || wanted.count(there)) break;
                 listLayout_->removeWidget(there);
             }
@@ -257,12 +261,26 @@ void PortsView::layoutRows() {
             widget->show();
             ++at;
         }
-        while (listLayout_->count() > at)
-            delete listLayout_->takeAt(at);
+        for (int i = listLayout_->count() - 1; i >= at; --i)
+            if (!qobject_cast<LeavingRow*>(listLayout_->itemAt(i)->widget())) delete listLayout_->takeAt(i);
         listLayout_->addStretch(1);
         order_ = std::move(order);
     }
     pinHeaders();
+}
+
+void PortsView::removeRow(PortRowView* row) {
+    // The row itself goes at once, so it takes no click and is never found again; a picture of
+    // it leaves in its place, unless motion is reduced or nobody sees it.
+    if (!reduceMotion() && row->isVisible()) {
+        auto* leaving = new LeavingRow(*row, listContent_);
+        delete listLayout_->replaceWidget(row, leaving);
+        leaving->show();
+        leaving->leave();
+    } else {
+        listLayout_->removeWidget(row);
+    }
+    delete row;
 }
 
 void PortsView::fadeIn(QWidget* row) {
@@ -322,8 +340,6 @@ void PortsView::placeHighlight(bool glide) {
         gliding_->setStartValue(highlight_->geometry());
         gliding_->setEndValue(target);
         startOrFinish(gliding_);
-        // Finished at once, it may not announce an end value equal to its last one.
-        if (gliding_->state() != QAbstractAnimation::Running) highlight_->setGeometry(target);
     } else if (gliding_->state() == QAbstractAnimation::Running) {
         gliding_->setEndValue(target);
     } else {
@@ -386,8 +402,6 @@ void PortsView::scrollToSelection() {
     scrolling_->setStartValue(bar->value());
     scrolling_->setEndValue(target);
     startOrFinish(scrolling_);
-    // Finished at once, it may not announce an end value equal to its last one.
-    if (scrolling_->state() != QAbstractAnimation::Running) bar->setValue(target);
 }
 
 PortRowView* PortsView::rowView(const std::string& id) const {

@@ -83,6 +83,8 @@ class PortsView : public QWidget {
     void pinHeaders();
     // Puts the selection's highlight under the selected row, gliding there from the old one.
     void placeHighlight(bool glide);
+    // Takes a row out of the list; it shrinks and fades where it was while its place closes.
+    void removeRow(PortRowView* row);
     // A row that shows up after the first scan fades in.
     static void fadeIn(QWidget* row);
     bool eventFilter(QObject* watched, QEvent* event) override;

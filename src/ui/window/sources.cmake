@@ -48,11 +48,13 @@ quaymark_ui_sources(
   plain_labels.cpp
   port_inspector.cpp
   port_badges.cpp
+  leaving_row.cpp
   port_row_view.cpp
   ports_view.cpp
   prominent_button.cpp
   sidebar_view.cpp
   sites_page.cpp
+  slide_box.cpp
   sparkline.cpp
   stacks_page.cpp
   symbol_badge.cpp

@@ -177,13 +177,6 @@ void WebPreviewCard::setHovering(bool hovering) {
     hover_->setStartValue(progress_);
     hover_->setEndValue(hovering ? 1.0 : 0.0);
     startOrFinish(hover_);
-    // Finished at once, it may not announce an end value equal to its last one.
-    if (hover_->state() != QAbstractAnimation::Running) {
-        progress_ = hovering ? 1 : 0;
-        placeImage();
-        overlay_->update();
-        update();
-    }
 }
 
 void WebPreviewCard::placeImage() {

@@ -97,10 +97,10 @@ void WebPreviewImage::reload() {
         image_.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
         fade_->stop();
         opacity_ = 0;
-        // What is there when the view is made shows at once.
-        if (loaded_) startOrFinish(fade_);
-        // Finished at once, it may not announce an end value equal to its last one.
-        if (fade_->state() != QAbstractAnimation::Running) {
+        if (loaded_) {
+            startOrFinish(fade_);
+        } else {
+            // What is there when the view is made shows at once.
             opacity_ = 1;
             previous_ = QImage();
         }

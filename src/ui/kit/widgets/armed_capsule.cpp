@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace quaymark {
 
 ArmedCapsule::ArmedCapsule(QWidget* parent) : QAbstractButton(parent) {
@@ -19,10 +21,24 @@ QSize ArmedCapsule::sizeHint() const {
     return {QFontMetrics(font()).horizontalAdvance(text()) + 20 + 2, 22};
 }
 
+void ArmedCapsule::setPresence(double presence) {
+    presence = std::clamp(presence, 0.0, 1.0);
+    if (presence == presence_) return;
+    presence_ = presence;
+    update();
+}
+
 void ArmedCapsule::paintEvent(QPaintEvent*) {
+    if (presence_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF box = QRectF(rect()).adjusted(2, 0, 0, 0); // leading padding 2
+    if (presence_ < 1) {
+        painter.setOpacity(presence_);
+        painter.translate(box.center());
+        painter.scale(presence_, presence_);
+        painter.translate(-box.center());
+    }
     painter.fillPath(continuousRoundedRect(box, box.height() / 2),
                      resolveColor(Color(NamedColor::red), palette()));
     painter.setPen(Qt::white);

@@ -11,9 +11,15 @@ class ArmedCapsule : public QAbstractButton {
   public:
     explicit ArmedCapsule(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // How far it has come in: it grows from nothing around its centre and fades in; 1 is all there.
+    void setPresence(double presence);
+    double presence() const { return presence_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double presence_ = 1;
 };
 
 } // namespace quaymark

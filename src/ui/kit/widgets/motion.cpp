@@ -35,8 +35,14 @@ void startOrFinish(QVariantAnimation* animation) {
         return;
     }
     animation->stop();
-    // Jumping to the end emits the end value, so whatever follows the animation shows its end state.
+    // Qt announces a value only when it differs from the last one; a reused animation whose end
+    // equals its last value would stay silent, so the end is announced here then.
+    bool announced = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(animation, &QVariantAnimation::valueChanged, [&announced] { announced = true; });
     animation->setCurrentTime(animation->totalDuration() < 0 ? 0 : animation->totalDuration());
+    QObject::disconnect(watch);
+    if (!announced) emit animation->valueChanged(animation->currentValue());
 }
 
 } // namespace quaymark

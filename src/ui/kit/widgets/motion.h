@@ -10,7 +10,8 @@ namespace quaymark {
 QEasingCurve springEasing();
 int springMilliseconds();
 
-// Starts the animation; while Reduce Motion is on it runs nothing and shows its end value at once.
+// Starts the animation; while Reduce Motion is on it runs nothing and announces its end value at once,
+// also when that equals its last value.
 void startOrFinish(QVariantAnimation* animation);
 
 } // namespace quaymark

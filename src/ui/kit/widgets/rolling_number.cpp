@@ -54,8 +54,6 @@ void RollingNumber::setValue(long long value) {
     roll_->stop();
     progress_ = 0;
     startOrFinish(roll_);
-    // Finished at once, it may not announce an end value equal to its last one.
-    if (roll_->state() != QAbstractAnimation::Running) progress_ = 1;
     update();
 }
 

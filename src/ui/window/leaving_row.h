@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace quaymark {
+
+// A removed row's picture while it leaves the list: it shrinks to 0.96 around its centre and fades
+// out while its place closes, then deletes itself. Only a picture, so it takes no clicks, and the
+// row itself can go at once.
+class LeavingRow : public QWidget {
+    Q_OBJECT
+  public:
+    // Takes the picture of `row` as it is shown now.
+    explicit LeavingRow(QWidget& row, QWidget* parent = nullptr);
+
+    // Runs the exit; the list makes none under Reduce Motion, where a row goes at once.
+    void leave();
+    double progress() const { return progress_; }
+    QVariantAnimation* animation() const { return animation_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPixmap picture_;
+    int fullHeight_;
+    double progress_ = 0;
+    QVariantAnimation* animation_;
+};
+
+} // namespace quaymark
