@@ -1,7 +1,6 @@
 #include "integrations/welcome_sheet.h"
 
 #include "integrations/switch_toggle.h"
-#include "integrations/text_label.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/app_icon.h"
@@ -10,6 +9,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +50,7 @@ class RowTile : public QWidget {
 
 QLabel* text(const QString& value, double size, QFont::Weight weight, QWidget* parent,
              NamedColor color = NamedColor::primary, FontDesign design = FontDesign::standard) {
-    return textLabel(value, kitFont(size, weight, design), parent, color);
+    return textLabel(value, kitFont(size, weight, design), color, parent);
 }
 
 // The bordered prominent look: the label in white on the accent colour.

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 
 #include <QEvent>
@@ -49,8 +50,8 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(cardLabel(kLogsTitle, kitFont(11.5, QFont::DemiBold), NamedColor::secondary));
-    sourceLabel_ = cardLabel(QString(), kitFont(10.5), NamedColor::secondary);
+    header->addWidget(textLabel(kLogsTitle, kitFont(11.5, QFont::DemiBold), NamedColor::secondary));
+    sourceLabel_ = textLabel(QString(), kitFont(10.5), NamedColor::secondary);
     // Takes the free width and elides its middle in it.
     sourceLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sourceLabel_->setMinimumWidth(0);
@@ -67,7 +68,7 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
     auto* noticeColumn = new QVBoxLayout(noticeContent);
     noticeColumn->setContentsMargins(0, 0, 0, 0);
     noticeColumn->setSpacing(8);
-    auto* noticeText = cardLabel(kLogsNotice, kitFont(11.5), NamedColor::secondary);
+    auto* noticeText = textLabel(kLogsNotice, kitFont(11.5), NamedColor::secondary);
     noticeText->setWordWrap(true);
     noticeColumn->addWidget(noticeText);
     restart_ = new QPushButton(kRestartToCaptureLogs);

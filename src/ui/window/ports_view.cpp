@@ -1,6 +1,5 @@
 #include "ui/window/ports_view.h"
 
-#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/port_badges_model.h"
@@ -66,7 +66,7 @@ SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent)
     layout->addWidget(symbol_, 0, Qt::AlignVCenter);
     QFont titleFont = kitFont(10.5, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, this, NamedColor::secondary);
+    title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, NamedColor::secondary, this);
     layout->addWidget(title_, 0, Qt::AlignVCenter);
     countLabel_ = new RollingNumber(kitFont(10.5, QFont::Medium), Color(NamedColor::secondary), this);
     countLabel_->setObjectName("sectionCount");

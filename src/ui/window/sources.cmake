@@ -45,7 +45,6 @@ quaymark_ui_sources(
   palette_list.cpp
   palette_view.cpp
   phone_card.cpp
-  plain_labels.cpp
   port_inspector.cpp
   port_badges.cpp
   port_row_view.cpp

@@ -27,5 +27,6 @@ quaymark_ui_sources(
   reduce_motion.cpp
   rolling_number.cpp
   symbol_painter.cpp
+  text_label.cpp
   visual_effect_background.cpp
 )
