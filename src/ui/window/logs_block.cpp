@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 
@@ -26,19 +27,6 @@ namespace quaymark {
 namespace {
 
 constexpr int kPaneHeight = 240;
-
-// The pane's dark rounded background, the same in either look.
-class LogPane : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(rect(), 10), QColor::fromRgbF(0.09, 0.09, 0.09));
-    }
-};
 
 } // namespace
 
@@ -79,7 +67,7 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
     notice_ = card(noticeContent, 10, 10);
     column->addWidget(notice_);
 
-    pane_ = new LogPane;
+    pane_ = new RoundedFill(10, QColor::fromRgbF(0.09, 0.09, 0.09)); // dark in either look
     pane_->setFixedHeight(kPaneHeight);
     auto* paneLayout = new QVBoxLayout(pane_);
     paneLayout->setContentsMargins(0, 0, 0, 0);

@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/health_check_card.h"
 #include "ui/window/inspector_actions.h"
@@ -58,21 +59,6 @@ void clearLayout(QLayout* layout) {
         }
     }
 }
-
-// The status capsule's background: the primary colour, faint.
-class Capsule : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.06));
-    }
-};
 
 // The command's text on a faint rounded panel.
 class CommandText : public QLabel {
@@ -261,7 +247,7 @@ PortInspector::Slot PortInspector::makeHeader() {
     texts->addWidget(subtitle_);
     column->addLayout(texts);
 
-    status_ = new Capsule(header);
+    status_ = new RoundedFill(RoundedFill::capsule, faintFill(0.06), header);
     auto* status = new QHBoxLayout(status_);
     status->setContentsMargins(10, 5, 10, 5);
     status->setSpacing(8);

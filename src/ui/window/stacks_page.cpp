@@ -11,6 +11,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/adaptive_grid.h"
@@ -94,20 +95,6 @@ class StackRing : public QWidget {
 
 namespace {
 
-// The commands block's faint rounded background.
-class CommandsBlock : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 9),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.04));
-    }
-};
-
 // A button drawn as its text alone, in the colour of its palette's button text.
 class LinkButton : public QPushButton {
   public:
@@ -171,7 +158,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     header->addWidget(start_);
     column->addLayout(header);
 
-    commands_ = new CommandsBlock(content);
+    commands_ = new RoundedFill(9, faintFill(0.04), content);
     commandRows_ = new QVBoxLayout(commands_);
     commandRows_->setContentsMargins(10, 10, 10, 10);
     commandRows_->setSpacing(6);

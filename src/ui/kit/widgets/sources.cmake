@@ -26,6 +26,7 @@ quaymark_ui_sources(
   pulse_ring.cpp
   reduce_motion.cpp
   rolling_number.cpp
+  rounded_fill.cpp
   symbol_painter.cpp
   text_label.cpp
   visual_effect_background.cpp
