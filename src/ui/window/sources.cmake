@@ -49,7 +49,6 @@ quaymark_ui_sources(
   port_badges.cpp
   port_row_view.cpp
   ports_view.cpp
-  prominent_button.cpp
   sidebar_view.cpp
   sites_page.cpp
   sparkline.cpp

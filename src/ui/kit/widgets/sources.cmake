@@ -23,6 +23,7 @@ quaymark_ui_sources(
   overhang_layer.cpp
   port_menu.cpp
   port_pill.cpp
+  prominent_button.cpp
   pulse_ring.cpp
   reduce_motion.cpp
   rolling_number.cpp
