@@ -154,8 +154,8 @@ TEST_F(PortsPage, SectionHeadersAndInspectorToggle) {
     EXPECT_FALSE(page->showInspector.get());
     EXPECT_EQ(page->inspectorHelp(), "Show inspector");
     EXPECT_EQ(sectionTitle(PortGroup::services), "DATABASES & SERVICES");
-    EXPECT_STREQ(sectionSymbol(PortGroup::web), "globe");
-    EXPECT_STREQ(sectionSymbol(PortGroup::other), "puzzlepiece");
+    EXPECT_EQ(PortGroup(PortGroup::web).symbol(), "globe");
+    EXPECT_EQ(PortGroup(PortGroup::other).symbol(), "puzzlepiece");
 }
 
 } // namespace

@@ -62,7 +62,7 @@ SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 14, 10, 6);
     layout->setSpacing(6);
-    symbol_ = new SymbolView(sectionSymbol(group), 10, Color(NamedColor::secondary), this);
+    symbol_ = new SymbolView(std::string(group.symbol()), 10, Color(NamedColor::secondary), this);
     layout->addWidget(symbol_, 0, Qt::AlignVCenter);
     QFont titleFont = kitFont(10.5, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
