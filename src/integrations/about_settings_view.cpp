@@ -1,9 +1,9 @@
 #include "integrations/about_settings_view.h"
 
 #include "integrations/about_settings_model.h"
-#include "integrations/text_label.h"
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,7 +13,7 @@ namespace quaymark {
 namespace {
 
 QLabel* line(const QString& text, const QFont& font, NamedColor color, QWidget* parent) {
-    auto* label = textLabel(text, font, parent, color);
+    auto* label = textLabel(text, font, color, parent);
     label->setObjectName(text);
     return label;
 }

@@ -1,6 +1,6 @@
 #include "integrations/settings_form.h"
 
-#include "integrations/text_label.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -31,7 +31,7 @@ class SectionCard : public QWidget {
 } // namespace
 
 QLabel* formLabel(const QString& text, QWidget* parent) {
-    return textLabel(text, kitFont(13), parent);
+    return textLabel(text, kitFont(13), NamedColor::primary, parent);
 }
 
 FormSection::FormSection(QWidget* parent) : QWidget(parent) {
@@ -69,7 +69,7 @@ void FormSection::addRow(const QString& label, QWidget* control, QLabel** second
     labels->setSpacing(1);
     labels->addWidget(formLabel(label, row));
     if (secondLine) {
-        auto* second = textLabel(QString(), kitFont(11), row, NamedColor::secondary);
+        auto* second = textLabel(QString(), kitFont(11), NamedColor::secondary, row);
         second->hide();
         labels->addWidget(second);
         *secondLine = second;

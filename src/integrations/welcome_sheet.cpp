@@ -1,7 +1,6 @@
 #include "integrations/welcome_sheet.h"
 
 #include "integrations/switch_toggle.h"
-#include "integrations/text_label.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/app_icon.h"
@@ -9,7 +8,9 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/prominent_button.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,29 +51,8 @@ class RowTile : public QWidget {
 
 QLabel* text(const QString& value, double size, QFont::Weight weight, QWidget* parent,
              NamedColor color = NamedColor::primary, FontDesign design = FontDesign::standard) {
-    return textLabel(value, kitFont(size, weight, design), parent, color);
+    return textLabel(value, kitFont(size, weight, design), color, parent);
 }
-
-// The bordered prominent look: the label in white on the accent colour.
-class ProminentButton : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = resolveColor(NamedColor::accent, palette());
-        if (isDown()) fill = fill.darker(115);
-        if (!isEnabled()) fill = withOpacity(fill, 0.5);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        painter.setPen(QColor(Qt::white));
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 } // namespace
 
@@ -114,8 +94,9 @@ WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::string shortcu
         rows->addWidget(rowView(row));
     column->addLayout(rows);
 
-    getStarted_ = new ProminentButton(QString::fromLatin1(WelcomeModel::getStartedTitle), this);
+    getStarted_ = new ProminentButton(QString::fromLatin1(WelcomeModel::getStartedTitle), {}, 13, this);
     getStarted_->setFont(kitFont(13, QFont::DemiBold));
+    getStarted_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // the full width
     getStarted_->setFixedHeight(36); // a 28-point label in a large control
     getStarted_->setDefault(true);
     getStarted_->setAutoDefault(true);

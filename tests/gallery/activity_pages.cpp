@@ -3,6 +3,7 @@
 #include "gallery.h"
 #include "gallery_fixture.h"
 
+#include "support/port_events.h"
 #include "ui/window/activity_page.h"
 
 #include <QPushButton>
@@ -11,17 +12,9 @@ namespace quaymark::gallery {
 
 namespace {
 
-using namespace std::chrono_literals;
+using test::portEvent;
 
-PortEvent event(std::string name, int64_t port, Date date, bool started, std::vector<int64_t> others = {}) {
-    PortEvent e;
-    e.name = std::move(name);
-    e.port = port;
-    e.otherPorts = std::move(others);
-    e.date = date;
-    e.started = started;
-    return e;
-}
+using namespace std::chrono_literals;
 
 enum class State { empty, byProcess, byPort, armed };
 
@@ -30,14 +23,14 @@ QWidget* activityPage(State state) {
     const Date now = holder->executor.clock().now();
     if (state != State::empty)
         holder->fixture->events = {
-            event("vite", 5173, now - 40s, true),
-            event("node", 3000, now - 12min, false),
-            event("postgres", 5432, now - 50min, true),
-            event("node", 3000, now - 102min, true, {3001, 9229}),
-            event("node", 3000, now - 3h, true),
-            event("a-server-with-a-rather-long-process-name-that-goes-on", 8080, now - 25h, false),
-            event("a-server-with-a-rather-long-process-name-that-goes-on", 8080, now - 27h - 20min, true),
-            event("vite", 5173, now - 28h, false),
+            portEvent("vite", 5173, now - 40s, true),
+            portEvent("node", 3000, now - 12min, false),
+            portEvent("postgres", 5432, now - 50min, true),
+            portEvent("node", 3000, now - 102min, true, {3001, 9229}),
+            portEvent("node", 3000, now - 3h, true),
+            portEvent("a-server-with-a-rather-long-process-name-that-goes-on", 8080, now - 25h, false),
+            portEvent("a-server-with-a-rather-long-process-name-that-goes-on", 8080, now - 27h - 20min, true),
+            portEvent("vite", 5173, now - 28h, false),
         };
     auto* page = new ActivityView(holder->fixture.store(), CalendarSettings{"UTC", "en_US"});
     holder->setParent(page);

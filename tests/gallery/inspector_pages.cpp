@@ -5,6 +5,7 @@
 #include "gallery_fixture.h"
 
 #include "discovery/tool_paths.h"
+#include "support/row_entry.h"
 #include "ui/window/port_inspector.h"
 
 #include <QVBoxLayout>
@@ -13,15 +14,9 @@ namespace quaymark::gallery {
 
 namespace {
 
-using namespace std::chrono_literals;
+using test::rowEntry;
 
-RowEntry entryOf(ListeningPort port, bool web, std::vector<int64_t> others = {}) {
-    RowEntry entry;
-    entry.port = std::move(port);
-    entry.otherPorts = std::move(others);
-    entry.isWeb = web;
-    return entry;
-}
+using namespace std::chrono_literals;
 
 // The share card asks which tunnel tool is installed; the gallery decides, not the machine, and
 // only while the page is built, so other pages see the machine's tools.
@@ -70,7 +65,7 @@ QWidget* webServer() {
             holder.fixture.setHealth({{p.id(), Health::responding(200)}});
             holder.fixture.setResponseTimes({{p.id(), 42}});
             holder.fixture.setWatchedPorts({5173});
-            return entryOf(p, true, {5174});
+            return rowEntry(p, true, {5174});
         },
         [](PortInspector& inspector) { inspector.model().markCopied("Address"); });
 }
@@ -85,7 +80,7 @@ QWidget* database() {
             p.service = "postgresql@16-main.service";
             p.serviceManager = ServiceManager::systemd;
             p.startedAt = holder.executor.clock().now() - 50h;
-            return entryOf(p, false);
+            return rowEntry(p, false);
         },
         [](PortInspector& inspector) { inspector.model().killTapped(); });
 }
@@ -98,7 +93,7 @@ QWidget* container() {
         p.container = "shop-redis-1 (redis:7-alpine)";
         p.startedAt = holder.executor.clock().now() - 25min;
         p.isExposed = true;
-        return entryOf(p, false);
+        return rowEntry(p, false);
     });
 }
 
@@ -111,7 +106,7 @@ QWidget* shared() {
         ActiveTunnel tunnel;
         tunnel.url = "https://quiet-fox-lantern-harbor.trycloudflare.com";
         holder.fixture.setTunnels({{3000, tunnel}});
-        return entryOf(p, true);
+        return rowEntry(p, true);
     });
 }
 
@@ -120,7 +115,7 @@ QWidget* withoutLogs() {
     return inspectorPage([](StoreHolder&) {
         ListeningPort p = galleryPort(977, 8125, "statsd-relay", "/");
         p.cwd.reset();
-        return entryOf(p, false);
+        return rowEntry(p, false);
     });
 }
 

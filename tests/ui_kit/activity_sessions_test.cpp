@@ -1,5 +1,7 @@
 #include "ui/kit/activity_sessions.h"
 
+#include "support/port_events.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,22 +10,13 @@ namespace quaymark {
 
 namespace {
 
+using test::portEvent;
+
 using namespace std::chrono;
 
 // A UTC wall-clock moment.
 Date utc(int y, unsigned m, unsigned d, int h = 0, int min = 0) {
     return sys_days(year(y) / month(m) / day(d)) + hours(h) + minutes(min);
-}
-
-PortEvent event(std::string name, int64_t port, bool started, Date date,
-                std::optional<std::vector<int64_t>> otherPorts = std::nullopt) {
-    PortEvent e;
-    e.name = std::move(name);
-    e.port = port;
-    e.otherPorts = std::move(otherPorts);
-    e.started = started;
-    e.date = date;
-    return e;
 }
 
 PortSession session(const PortEvent& from, std::optional<Date> start, std::optional<Date> end, bool running) {
@@ -37,11 +30,11 @@ const CalendarSettings kNewYork{"America/New_York", "en_US"};
 
 TEST(ActivitySessions, PairsStartsWithStops) {
     const Date t10 = utc(2026, 1, 5, 10), t11 = utc(2026, 1, 5, 11), t12 = utc(2026, 1, 5, 12);
-    const auto startA = event("A", 3000, true, t10, std::vector<int64_t>{3001});
-    const auto stopA = event("A", 3000, false, t11, std::vector<int64_t>{});
-    const auto startA2 = event("A", 3000, true, t11);
-    const auto stopOther = event("A", 3001, false, t11);
-    const auto stopB = event("B", 3000, false, t12);
+    const auto startA = portEvent("A", 3000, t10, true, std::vector<int64_t>{3001});
+    const auto stopA = portEvent("A", 3000, t11, false, std::vector<int64_t>{});
+    const auto startA2 = portEvent("A", 3000, t11, true);
+    const auto stopOther = portEvent("A", 3001, t11, false);
+    const auto stopB = portEvent("B", 3000, t12, false);
     struct Case {
         const char* label;
         std::vector<PortEvent> events;
@@ -69,10 +62,10 @@ TEST(ActivitySessions, PairsStartsWithStops) {
 
 TEST(ActivitySessions, DaysFollowTheTimeZone) {
     // 03:30 UTC on the 6th is 22:30 on the 5th in New York.
-    const auto late = event("shop", 3000, true, utc(2026, 1, 6, 3, 30));
-    const auto early = event("shop", 3000, false, utc(2026, 1, 6, 1));
-    const auto api = event("api", 5173, true, utc(2026, 1, 6, 2));
-    const auto older = event("shop", 3000, true, utc(2026, 1, 6, 0, 30));
+    const auto late = portEvent("shop", 3000, utc(2026, 1, 6, 3, 30), true);
+    const auto early = portEvent("shop", 3000, utc(2026, 1, 6, 1), false);
+    const auto api = portEvent("api", 5173, utc(2026, 1, 6, 2), true);
+    const auto older = portEvent("shop", 3000, utc(2026, 1, 6, 0, 30), true);
     const auto sessions = sessionsFromEvents({older, early, api, late});
 
     const auto byPortUTC = sessionsByDay(sessions, true, kUTC);
@@ -98,9 +91,9 @@ TEST(ActivitySessions, DaysFollowTheTimeZone) {
 }
 
 TEST(ActivitySessions, EventsByDayKeepsRunsOfDays) {
-    const auto fifth = event("a", 1, true, utc(2026, 1, 5, 9));
-    const auto fourth = event("a", 1, false, utc(2026, 1, 4, 9));
-    const auto fifthAgain = event("a", 1, true, utc(2026, 1, 5, 8));
+    const auto fifth = portEvent("a", 1, utc(2026, 1, 5, 9), true);
+    const auto fourth = portEvent("a", 1, utc(2026, 1, 4, 9), false);
+    const auto fifthAgain = portEvent("a", 1, utc(2026, 1, 5, 8), true);
     const auto days = eventsByDay({fifth, fourth, fifthAgain}, kUTC);
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0], (EventDay{utc(2026, 1, 5), {fifth}}));

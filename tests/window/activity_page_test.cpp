@@ -3,25 +3,19 @@
 #include "ui/window/activity_page.h"
 #include "ui/window/page_header.h"
 
+#include "support/port_events.h"
 #include <QPushButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace quaymark {
 
 namespace {
 
-using namespace std::chrono_literals;
+using test::portEvent;
 
-PortEvent event(std::string name, int64_t port, Date date, bool started, std::vector<int64_t> others = {}) {
-    PortEvent e;
-    e.name = std::move(name);
-    e.port = port;
-    e.otherPorts = std::move(others);
-    e.date = date;
-    e.started = started;
-    return e;
-}
+using namespace std::chrono_literals;
 
 struct ActivityViewTest : ::testing::Test {
     ManualExecutor executor;
@@ -42,7 +36,7 @@ TEST_F(ActivityViewTest, AnEmptyHistoryShowsOnlyTheEmptyState) {
     ActivityView view(fixture.store(), utc);
     EXPECT_TRUE(view.showsEmptyState());
     EXPECT_TRUE(view.days().empty());
-    fixture->events = {event("vite", 5173, now(), true)};
+    fixture->events = {portEvent("vite", 5173, now(), true)};
     EXPECT_FALSE(view.showsEmptyState());
     EXPECT_EQ(view.header()->subtitle(), "1 runs from the last 1 starts and stops.");
     ASSERT_EQ(view.days().size(), 1u);
@@ -53,8 +47,8 @@ TEST_F(ActivityViewTest, AnEmptyHistoryShowsOnlyTheEmptyState) {
 }
 
 TEST_F(ActivityViewTest, ThePickerSwitchesBetweenProcessAndPortGroups) {
-    const auto start = event("api", 3000, now() - 90min, true, {9229});
-    fixture->events = {event("api", 3000, now() - 1min, false), start};
+    const auto start = portEvent("api", 3000, now() - 90min, true, {9229});
+    fixture->events = {portEvent("api", 3000, now() - 1min, false), start};
     ActivityView view(fixture.store(), utc);
     EXPECT_EQ(view.picker()->segmentText(0), "By Process");
     EXPECT_EQ(view.picker()->accessibleName(), "Group");
@@ -76,7 +70,7 @@ TEST_F(ActivityViewTest, ThePickerSwitchesBetweenProcessAndPortGroups) {
 }
 
 TEST_F(ActivityViewTest, TwoPressesClearTheHistoryOnce) {
-    fixture->events = {event("api", 3000, now(), true)};
+    fixture->events = {portEvent("api", 3000, now(), true)};
     ActivityView view(fixture.store(), utc);
     int changes = 0;
     const auto watch = fixture->events.observe([&] { ++changes; });
@@ -97,7 +91,7 @@ TEST_F(ActivityViewTest, TwoPressesClearTheHistoryOnce) {
 }
 
 TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
-    const auto first = event("api", 3000, now() - 10min, true);
+    const auto first = portEvent("api", 3000, now() - 10min, true);
     fixture->events = {first};
     ActivityView view(fixture.store(), utc);
     SessionRowView* kept = view.row(first.id.uuidString());
@@ -106,12 +100,12 @@ TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
     EXPECT_EQ(kept->timeRange(), "10:03\u202fPM – now");
 
     // Another server starts, then the first one stops: the first's row is updated in place.
-    const auto second = event("vite", 5173, now(), true);
+    const auto second = portEvent("vite", 5173, now(), true);
     fixture->events = {second, first};
     EXPECT_EQ(view.row(first.id.uuidString()), kept);
     EXPECT_TRUE(view.row(second.id.uuidString()));
     EXPECT_EQ(titles(view), (std::vector<QString>{"vite", "api"}));
-    fixture->events = {event("api", 3000, now(), false), second, first};
+    fixture->events = {portEvent("api", 3000, now(), false), second, first};
     EXPECT_EQ(view.row(first.id.uuidString()), kept);
     EXPECT_EQ(view.days().at(0), section);
     EXPECT_EQ(kept->timeRange(), "10:03\u202fPM – 10:13\u202fPM");
@@ -119,7 +113,7 @@ TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
 }
 
 TEST_F(ActivityViewTest, TheArmedClearOutlivesItsPage) {
-    fixture->events = {event("api", 3000, now(), true)};
+    fixture->events = {portEvent("api", 3000, now(), true)};
     {
         ActivityView view(fixture.store(), utc);
         view.clearButton()->click();

@@ -3,6 +3,7 @@
 
 #include "integrations/switch_toggle.h"
 #include "store/port_store_test_access.h"
+#include "support/row_entry.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/inspector_actions.h"
 #include "ui/window/port_inspector.h"
@@ -21,15 +22,10 @@ namespace quaymark {
 
 namespace {
 
+using test::rowEntry;
+
 using namespace std::chrono_literals;
 using B = InspectorBlock;
-
-RowEntry row(ListeningPort port, bool web) {
-    RowEntry entry;
-    entry.port = std::move(port);
-    entry.isWeb = web;
-    return entry;
-}
 
 struct PortInspectorView : ::testing::Test {
     test::ActionsFixture f;
@@ -45,7 +41,7 @@ struct PortInspectorView : ::testing::Test {
 TEST_F(PortInspectorView, ShowsTheBlocksTextsAndStatusOfTheEntry) {
     PortStoreTestAccess::set(store->health, {{web.id(), Health::responding(200)}});
     PortStoreTestAccess::set(store->responseTimes, {{web.id(), 42}});
-    PortInspector inspector(store, row(web, true));
+    PortInspector inspector(store, rowEntry(web, true));
     EXPECT_EQ(inspector.shownBlocks(),
               (std::vector<B>{B::header, B::webPreview, B::actions, B::details, B::logs, B::command,
                               B::folder, B::notify, B::healthCheck, B::share, B::stop}));
@@ -65,7 +61,7 @@ TEST_F(PortInspectorView, ShowsTheBlocksTextsAndStatusOfTheEntry) {
 }
 
 TEST_F(PortInspectorView, TwoPressesOnTheStopButtonStopOnce) {
-    PortInspector inspector(store, row(web, true));
+    PortInspector inspector(store, rowEntry(web, true));
     InspectorKillButton* kill = inspector.killButton();
     ASSERT_TRUE(kill);
     EXPECT_EQ(kill->text(), "Kill Process");
@@ -82,7 +78,7 @@ TEST_F(PortInspectorView, TwoPressesOnTheStopButtonStopOnce) {
 }
 
 TEST_F(PortInspectorView, TheNotifySwitchTogglesTheWatchOncePerPress) {
-    PortInspector inspector(store, row(web, true));
+    PortInspector inspector(store, rowEntry(web, true));
     SwitchToggle* toggle = inspector.notifyCard()->toggle();
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(store->watchedPorts.get(), (std::set<int64_t>{3000}));
@@ -96,7 +92,7 @@ TEST_F(PortInspectorView, TheNotifySwitchTogglesTheWatchOncePerPress) {
 }
 
 TEST_F(PortInspectorView, CopyFeedbackShowsOnOneRowAndClearsAfterItsTime) {
-    PortInspector inspector(store, row(web, true));
+    PortInspector inspector(store, rowEntry(web, true));
     IconButton* address = inspector.copyButton("Address");
     IconButton* pid = inspector.copyButton("PID");
     ASSERT_TRUE(address && pid);
@@ -120,7 +116,7 @@ TEST_F(PortInspectorView, CopyFeedbackShowsOnOneRowAndClearsAfterItsTime) {
 TEST_F(PortInspectorView, ShareCardFollowsTheTunnelsOfANonWebPort) {
     ListeningPort db = f.runningPort(200, 5432);
     db.args.reset();
-    PortInspector inspector(store, row(db, false));
+    PortInspector inspector(store, rowEntry(db, false));
     EXPECT_EQ(inspector.shareCard(), nullptr);
     EXPECT_TRUE(inspector.actions()->openButton()->isHidden());
     EXPECT_TRUE(inspector.actions()->restartButton()->isHidden());

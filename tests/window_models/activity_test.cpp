@@ -4,11 +4,15 @@
 #include "platform/defaults.h"
 #include "store/fixture_store.h"
 
+#include "support/port_events.h"
+
 #include <gtest/gtest.h>
 
 namespace quaymark {
 
 namespace {
+
+using test::portEvent;
 
 using namespace std::chrono_literals;
 
@@ -75,17 +79,6 @@ TEST(ActivityTexts, TimeRangeSummaryCountsAndGrouping) {
     EXPECT_EQ(ActivityPage::groupingFromRawValue("by port"), std::nullopt);
 }
 
-PortEvent event(std::string name, int64_t port, Date date, bool started,
-                std::vector<int64_t> otherPorts = {}) {
-    PortEvent e;
-    e.name = std::move(name);
-    e.port = port;
-    e.otherPorts = std::move(otherPorts);
-    e.date = date;
-    e.started = started;
-    return e;
-}
-
 struct PageContent : ::testing::Test {
     const CalendarSettings utc{"UTC", "en_US"};
     const Date now = Date(1'700'000'000s); // Tue 14 Nov 2023, 22:13:20 UTC
@@ -93,11 +86,11 @@ struct PageContent : ::testing::Test {
 
     void SetUp() override {
         events = {
-            event("vite", 5173, now - 30s, true),                 // still running
-            event("api", 3000, now - 10min, false),               // ends a 90 min run
-            event("api", 3000, now - 100min, true, {3001, 9229}), // several ports
-            event("api", 3000, now - 3h, true),                   // replaced: no end
-            event("postgres", 5432, now - 23h, false),            // no start: yesterday
+            portEvent("vite", 5173, now - 30s, true),                 // still running
+            portEvent("api", 3000, now - 10min, false),               // ends a 90 min run
+            portEvent("api", 3000, now - 100min, true, {3001, 9229}), // several ports
+            portEvent("api", 3000, now - 3h, true),                   // replaced: no end
+            portEvent("postgres", 5432, now - 23h, false),            // no start: yesterday
         };
     }
 };
@@ -169,7 +162,7 @@ struct ClearButtonTest : ::testing::Test {
     ActivityPage::ClearButton button{fixture.store()};
 
     void SetUp() override {
-        fixture->events = {event("api", 3000, executor.clock().now(), true)};
+        fixture->events = {portEvent("api", 3000, executor.clock().now(), true)};
         defaults.set("events", nlohmann::json::array({"stored"}));
     }
     void after(std::chrono::milliseconds step) {

@@ -1,5 +1,6 @@
 #include "store/actions_fixture.h"
 #include "store/port_store_test_access.h"
+#include "support/row_entry.h"
 #include "ui/kit/row_text.h"
 #include "ui/menubar/panel_rows_model.h"
 #include "ui/window/port_inspector_model.h"
@@ -11,18 +12,12 @@
 namespace quaymark {
 namespace {
 
+using test::rowEntry;
+
 using namespace std::chrono_literals;
 using test::ActionsFixture;
 using B = InspectorBlock;
 using Kind = ShareState::Kind;
-
-RowEntry row(ListeningPort port, bool web, std::vector<int64_t> others = {}) {
-    RowEntry entry;
-    entry.port = std::move(port);
-    entry.otherPorts = std::move(others);
-    entry.isWeb = web;
-    return entry;
-}
 
 ListeningPort bare(int32_t pid, int64_t number) {
     ListeningPort p;
@@ -47,28 +42,28 @@ TEST(InspectorBlocks, FollowTheEntryKindAndItsFields) {
         std::vector<B> blocks;
     } cases[] = {
         {"web, everything known",
-         row(full, true),
+         rowEntry(full, true),
          true,
          false,
          {B::header, B::webPreview, B::actions, B::details, B::usage, B::logs, B::command, B::folder,
           B::notify, B::healthCheck, B::share, B::phone, B::stop}},
         {"web, previews off, local only",
-         row(bare(10, 3000), true),
+         rowEntry(bare(10, 3000), true),
          false,
          false,
          {B::header, B::actions, B::details, B::logs, B::notify, B::healthCheck, B::share, B::stop}},
         {"other port",
-         row(plain, false),
+         rowEntry(plain, false),
          true,
          false,
          {B::header, B::actions, B::details, B::logs, B::notify, B::stop}},
         {"other port with a tunnel",
-         row(plain, false),
+         rowEntry(plain, false),
          true,
          true,
          {B::header, B::actions, B::details, B::logs, B::notify, B::share, B::stop}},
         {"exposed but not web",
-         row(full, false),
+         rowEntry(full, false),
          true,
          false,
          {B::header, B::actions, B::details, B::usage, B::logs, B::command, B::folder, B::notify, B::stop}},
@@ -89,32 +84,32 @@ TEST(InspectorStatusLine, HealthResponseTimeAndUptime) {
         StatusLine line;
     } cases[] = {
         {"web, responding, timed, started",
-         row(started, true),
+         rowEntry(started, true),
          Health::responding(200),
          42,
          {Health::responding(200), Health::responding(200).label(), "42 ms", "up 3h 12m"}},
         {"web, no response",
-         row(bare(10, 3000), true),
+         rowEntry(bare(10, 3000), true),
          Health::noResponse(),
          std::nullopt,
          {Health::noResponse(), Health::noResponse().label(), std::nullopt, std::nullopt}},
         {"web, server error",
-         row(bare(10, 3000), true),
+         rowEntry(bare(10, 3000), true),
          Health::serverError(502),
          std::nullopt,
          {Health::serverError(502), Health::serverError(502).label(), std::nullopt, std::nullopt}},
         {"web, unknown",
-         row(bare(10, 3000), true),
+         rowEntry(bare(10, 3000), true),
          Health::unknown(),
          7,
          {std::nullopt, "Listening", "7 ms", std::nullopt}},
         {"web, never probed",
-         row(started, true),
+         rowEntry(started, true),
          std::nullopt,
          std::nullopt,
          {std::nullopt, "Listening", std::nullopt, "up 3h 12m"}},
         {"not web, responding",
-         row(bare(10, 3000), false),
+         rowEntry(bare(10, 3000), false),
          Health::responding(200),
          42,
          {std::nullopt, "Listening", "42 ms", std::nullopt}},
@@ -125,7 +120,7 @@ TEST(InspectorStatusLine, HealthResponseTimeAndUptime) {
 
 TEST(InspectorDetails, RowsValuesAndCopyTexts) {
     using Rows = std::vector<DetailRow>;
-    EXPECT_EQ(detailRows(row(bare(42, 3000), true, {3001, 3002}), "UTC"),
+    EXPECT_EQ(detailRows(rowEntry(bare(42, 3000), true, {3001, 3002}), "UTC"),
               (Rows{{"Port", "3000, 3001, 3002", "localhost:3000"},
                     {"Address", "http://localhost:3000", "http://localhost:3000"},
                     {"Bound to", "This Mac only", std::nullopt},
@@ -138,7 +133,7 @@ TEST(InspectorDetails, RowsValuesAndCopyTexts) {
     p.container = "db-1 (postgres:16)";
     p.hostApp = "/opt/Code Editor.app";
     p.agent = "Claude Code";
-    const Rows rows = detailRows(row(p, false), "UTC");
+    const Rows rows = detailRows(rowEntry(p, false), "UTC");
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[1], (DetailRow{"Address", "localhost:5432", "localhost:5432"}));
     EXPECT_EQ(rows[2].value, "All interfaces (LAN)");
@@ -214,7 +209,7 @@ struct Inspector : ::testing::Test {
     ActionsFixture f;
     std::shared_ptr<PortStore> store = f.makeStore();
     ListeningPort web = f.runningPort(100, 3000);
-    std::shared_ptr<PortInspectorModel> model = PortInspectorModel::create(store, row(web, true));
+    std::shared_ptr<PortInspectorModel> model = PortInspectorModel::create(store, rowEntry(web, true));
 
     void after(std::chrono::milliseconds step) {
         f.executor.advance(step);
@@ -259,8 +254,8 @@ TEST_F(Inspector, TwoPressStopArmsForFourSecondsAndTimersAreNeverCancelled) {
 
     model->killTapped(); // arms at 4 s
     after(1s);
-    model->setEntry(row(f.runningPort(100, 3000), true)); // as `ps` sees it now
-    model->killTapped();                                  // stops, disarmed at once
+    model->setEntry(rowEntry(f.runningPort(100, 3000), true)); // as `ps` sees it now
+    model->killTapped();                                       // stops, disarmed at once
     EXPECT_FALSE(model->armedKill.get());
     after(1s);
     model->killTapped(); // arms again at 6 s; the first arming's timer cuts it short at 8 s
@@ -276,7 +271,7 @@ TEST_F(Inspector, TwoPressStopArmsForFourSecondsAndTimersAreNeverCancelled) {
 TEST_F(Inspector, ATimerOfAGoneInspectorTouchesNothing) {
     model->killTapped();
     model->markCopied("PID");
-    auto next = PortInspectorModel::create(store, row(web, true));
+    auto next = PortInspectorModel::create(store, rowEntry(web, true));
     model.reset();
     EXPECT_FALSE(next->armedKill.get());
     EXPECT_EQ(next->copiedField.get(), std::nullopt);

@@ -1,4 +1,5 @@
 #include "store/actions_fixture.h"
+#include "support/row_entry.h"
 #include "ui/window/ports_page_model.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,14 @@
 namespace quaymark {
 namespace {
 
+using test::rowEntry;
+
 using namespace std::chrono_literals;
 using test::ActionsFixture;
 using Key = PortsPageModel::Key;
 using Phase = PortsPageModel::KeyPhase;
 using Result = PortsPageModel::KeyResult;
 using Id = std::optional<std::string>;
-
-RowEntry row(ListeningPort port, bool web) {
-    RowEntry entry;
-    entry.port = std::move(port);
-    entry.isWeb = web;
-    return entry;
-}
 
 struct PortsPage : ::testing::Test {
     ActionsFixture f;
@@ -32,8 +28,9 @@ struct PortsPage : ::testing::Test {
     ListeningPort c = f.runningPort(300, 9000);
 
     PortsPage() {
-        page->groups = std::vector<PortSection>{{PortGroup::web, {row(a, true)}},
-                                                {PortGroup::services, {row(b, false), row(c, false)}}};
+        page->groups =
+            std::vector<PortSection>{{PortGroup::web, {rowEntry(a, true)}},
+                                     {PortGroup::services, {rowEntry(b, false), rowEntry(c, false)}}};
         page->listFocused = true;
     }
     void after(std::chrono::milliseconds step) {
@@ -116,7 +113,7 @@ TEST_F(PortsPage, TwoPressStopArmsOneRowAndEachTimerClearsOnlyItsOwn) {
 
     b = f.runningPort(200, 5432); // its process table entry as of now
     page->kill(b);
-    page->select(row(c, false)); // a click disarms
+    page->select(rowEntry(c, false)); // a click disarms
     EXPECT_EQ(page->armedKill.get(), std::nullopt);
     EXPECT_EQ(selection.get(), "300:9000");
     page->kill(b);
@@ -141,9 +138,9 @@ TEST_F(PortsPage, CopiedShowsOnOneRowForItsOwnTimeAndTheSelectionReattaches) {
     EXPECT_EQ(page->copied.get(), std::nullopt);
 
     selection = Id("300:9000");
-    page->groups = std::vector<PortSection>{{PortGroup::web, {row(a, true)}}};
+    page->groups = std::vector<PortSection>{{PortGroup::web, {rowEntry(a, true)}}};
     EXPECT_EQ(page->selectedEntry(), std::nullopt);
-    page->groups = std::vector<PortSection>{{PortGroup::web, {row(a, true), row(c, true)}}};
+    page->groups = std::vector<PortSection>{{PortGroup::web, {rowEntry(a, true), rowEntry(c, true)}}};
     ASSERT_TRUE(page->selectedEntry());
     EXPECT_EQ(page->selectedEntry()->id(), "300:9000");
 }
@@ -154,8 +151,8 @@ TEST_F(PortsPage, SectionHeadersAndInspectorToggle) {
     EXPECT_FALSE(page->showInspector.get());
     EXPECT_EQ(page->inspectorHelp(), "Show inspector");
     EXPECT_EQ(sectionTitle(PortGroup::services), "DATABASES & SERVICES");
-    EXPECT_STREQ(sectionSymbol(PortGroup::web), "globe");
-    EXPECT_STREQ(sectionSymbol(PortGroup::other), "puzzlepiece");
+    EXPECT_EQ(PortGroup(PortGroup::web).symbol(), "globe");
+    EXPECT_EQ(PortGroup(PortGroup::other).symbol(), "puzzlepiece");
 }
 
 } // namespace

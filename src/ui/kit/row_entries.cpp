@@ -20,6 +20,18 @@ std::string_view PortGroup::rawValue() const {
     return {};
 }
 
+std::string_view PortGroup::symbol() const {
+    switch (case_) {
+    case web:
+        return "globe";
+    case services:
+        return "cylinder";
+    case other:
+        return "puzzlepiece";
+    }
+    return "puzzlepiece";
+}
+
 std::optional<PortGroup> PortGroup::fromRawValue(std::string_view text) {
     return caseWithRawValue<PortGroup>(text);
 }

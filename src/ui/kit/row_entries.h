@@ -21,6 +21,8 @@ class PortGroup {
     constexpr PortGroup(Case c) : case_(c) {}
     constexpr Case value() const { return case_; }
     std::string_view rawValue() const;
+    // Its symbol, in section headers and the sidebar alike.
+    std::string_view symbol() const;
     // Exactly the three titles; nothing for any other text.
     static std::optional<PortGroup> fromRawValue(std::string_view text);
     static constexpr std::array<PortGroup, 3> allCases() { return {web, services, other}; }

@@ -13,6 +13,7 @@
 #include "ui/kit/widgets/logo_images.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_commands_model.h"
 
@@ -108,10 +109,8 @@ class PortTagLabel : public QWidget {
     QString text_;
 };
 
-QLabel* plainLabel(double size, QFont::Weight weight) {
-    auto* label = new ElidedLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(size, weight));
+QLabel* elidedLabel(double size, QFont::Weight weight) {
+    auto* label = styleLabel(new ElidedLabel, kitFont(size, weight));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
 }
@@ -135,7 +134,7 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     texts->setContentsMargins(0, 0, 0, 0);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(5);
-    title_ = plainLabel(13, QFont::DemiBold);
+    title_ = elidedLabel(13, QFont::DemiBold);
     title_->setObjectName("rowTitle");
     titleLine->addWidget(title_);
     badges_ = new QHBoxLayout;
@@ -144,7 +143,7 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     titleLine->addStretch(1);
     texts->addStretch(1);
     texts->addLayout(titleLine);
-    subtitle_ = plainLabel(11, QFont::Normal);
+    subtitle_ = elidedLabel(11, QFont::Normal);
     subtitle_->setObjectName("rowSubtitle");
     QPalette p = subtitle_->palette();
     p.setColor(QPalette::WindowText, secondary(palette()));

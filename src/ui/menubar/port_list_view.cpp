@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/menubar/empty_state_view.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -41,24 +42,6 @@ class Divider : public QWidget {
         QPainter painter(this);
         painter.fillRect(rect(), withOpacity(palette().color(QPalette::WindowText), 0.1 * 0.6));
     }
-};
-
-// A rounded box filled with a colour; the search bar and the error banner sit in one.
-class RoundedBox : public QWidget {
-  public:
-    RoundedBox(double radius, std::function<QColor(const QPalette&)> fill)
-        : radius_(radius), fill_(std::move(fill)) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), radius_), fill_(palette()));
-    }
-
-  private:
-    double radius_;
-    std::function<QColor(const QPalette&)> fill_;
 };
 
 // The search bar's count: secondary digits on a faint capsule.
@@ -111,8 +94,7 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     layout->setSpacing(0);
 
     // 1: the search bar.
-    auto* searchBox =
-        new RoundedBox(9, [](const QPalette& p) { return withOpacity(p.color(QPalette::WindowText), 0.06); });
+    auto* searchBox = new RoundedFill(9, faintFill(0.06));
     searchBox->setObjectName("searchBar");
     searchBox->setFixedHeight(34);
     auto* searchRow = new QHBoxLayout(searchBox);
@@ -190,7 +172,7 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     errorBanner_->setObjectName("errorBlock");
     auto* bannerPad = new QVBoxLayout(errorBanner_);
     bannerPad->setContentsMargins(10, 8, 10, 8);
-    auto* banner = new RoundedBox(
+    auto* banner = new RoundedFill(
         8, [](const QPalette& p) { return withOpacity(resolveColor(Color(NamedColor::orange), p), 0.12); });
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(10, 10, 10, 10);

@@ -10,6 +10,7 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
@@ -38,17 +39,6 @@ constexpr int kColumnWidth = 900;
 constexpr int kPickerWidth = 200;
 constexpr int kDurationWidth = 64;
 constexpr Spring kRegroupSpring{0.4, 0.85};
-
-QLabel* styled(QLabel* label, QFont font, NamedColor color = NamedColor::primary) {
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color != NamedColor::primary) {
-        QPalette tinted = label->palette();
-        tinted.setColor(QPalette::WindowText, resolveColor(color, tinted));
-        label->setPalette(tinted);
-    }
-    return label;
-}
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -174,13 +164,13 @@ SessionRowView::SessionRowView(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    name_ = styled(new ElidedLabel(this), kitFont(12), NamedColor::secondary);
+    name_ = styleLabel(new ElidedLabel(this), kitFont(12), NamedColor::secondary);
     pills_ = new QWidget(this);
     auto* pills = new QHBoxLayout(pills_);
     pills->setContentsMargins(0, 0, 0, 0);
     pills->setSpacing(4);
-    range_ = styled(new QLabel(this), kitFont(11.5), NamedColor::secondary);
-    duration_ = styled(new QLabel(this), kitFont(11.5, QFont::Medium));
+    range_ = styleLabel(new QLabel(this), kitFont(11.5), NamedColor::secondary);
+    duration_ = styleLabel(new QLabel(this), kitFont(11.5, QFont::Medium));
     duration_->setFixedWidth(kDurationWidth);
     duration_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(name_, 1);
@@ -213,10 +203,7 @@ void SessionRowView::display(const ActivityPage::Row& row, bool byPort) {
     line->setStretch(2, byPort ? 0 : 1);
     range_->setText(qs(row.timeRange));
     duration_->setText(qs(row.duration));
-    QPalette tinted = duration_->palette();
-    tinted.setColor(QPalette::WindowText,
-                    resolveColor(row.running ? NamedColor::green : NamedColor::secondary, palette()));
-    duration_->setPalette(tinted);
+    setTextColor(duration_, row.running ? NamedColor::green : NamedColor::secondary);
 }
 
 QString SessionRowView::leadingText() const {
@@ -241,9 +228,9 @@ SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
     column_->setSpacing(6);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    title_ = styled(new ElidedLabel(this), kitFont(13, QFont::DemiBold));
+    title_ = styleLabel(new ElidedLabel(this), kitFont(13, QFont::DemiBold));
     dot_ = new RunningDot(this);
-    count_ = styled(new QLabel(this), kitFont(11), NamedColor::secondary);
+    count_ = styleLabel(new QLabel(this), kitFont(11), NamedColor::secondary);
     header->addWidget(title_);
     header->addWidget(dot_, 0, Qt::AlignVCenter);
     header->addStretch(1);
@@ -297,7 +284,7 @@ ActivityDaySection::ActivityDaySection(QWidget* parent) : QWidget(parent) {
     auto* section = new QVBoxLayout(this);
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(0);
-    label_ = styled(new QLabel(this), kitFont(12, QFont::DemiBold), NamedColor::secondary);
+    label_ = styleLabel(new QLabel(this), kitFont(12, QFont::DemiBold), NamedColor::secondary);
     section->addWidget(label_);
     section->addSpacing(8);
     auto* content = new QWidget;

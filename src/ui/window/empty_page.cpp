@@ -2,6 +2,7 @@
 
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/symbol_view.h"
 
 #include <QLabel>
@@ -17,14 +18,10 @@ EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QStr
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(kitFont(15, QFont::DemiBold));
     title_->setAlignment(Qt::AlignHCenter);
-    message_->setTextFormat(Qt::PlainText);
-    message_->setFont(kitFont(12.5));
+    styleLabel(message_, kitFont(12.5), NamedColor::secondary);
     message_->setAlignment(Qt::AlignHCenter);
     message_->setWordWrap(true);
     fitMessage();
-    QPalette secondary = message_->palette();
-    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
-    message_->setPalette(secondary);
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);

@@ -2,6 +2,7 @@
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 #include "ui/window/health_check_model.h"
 
@@ -20,9 +21,9 @@ HealthCheckCard::HealthCheckCard(PortStore& store, const ListeningPort& port, QW
     column->setSpacing(8);
 
     auto* status = new QHBoxLayout;
-    status->addWidget(cardLabel("Health check", kitFont(12.5, QFont::Medium)));
+    status->addWidget(textLabel("Health check", kitFont(12.5, QFont::Medium)));
     status->addStretch(1);
-    time_ = cardLabel(QString(), kitFont(11, QFont::DemiBold, FontDesign::rounded), NamedColor::secondary);
+    time_ = textLabel(QString(), kitFont(11, QFont::DemiBold, FontDesign::rounded), NamedColor::secondary);
     time_->setToolTip(kResponseTimeHelp);
     status->addWidget(time_);
     column->addLayout(status);
@@ -30,7 +31,7 @@ HealthCheckCard::HealthCheckCard(PortStore& store, const ListeningPort& port, QW
     auto* editor = new QHBoxLayout;
     editor->setSpacing(6);
     editor->addWidget(
-        cardLabel("GET", kitFont(11, QFont::DemiBold, FontDesign::monospaced), NamedColor::secondary));
+        textLabel("GET", kitFont(11, QFont::DemiBold, FontDesign::monospaced), NamedColor::secondary));
     field_ = new QLineEdit(QString::fromStdString(store_.healthPath(port_.port)));
     field_->setPlaceholderText("/");
     field_->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
@@ -41,7 +42,7 @@ HealthCheckCard::HealthCheckCard(PortStore& store, const ListeningPort& port, QW
     editor->addWidget(save_);
     column->addLayout(editor);
 
-    auto* caption = cardLabel(kHealthCheckCaption, kitFont(10.5), NamedColor::secondary);
+    auto* caption = textLabel(kHealthCheckCaption, kitFont(10.5), NamedColor::secondary);
     caption->setWordWrap(true);
     column->addWidget(caption);
 
@@ -74,7 +75,7 @@ void HealthCheckCard::updateTime() {
     time_->setVisible(shown);
     if (!shown) return;
     time_->setText(QString::fromStdString(*responseTimeText(found->second)));
-    setLabelColor(time_, responseTimeColor(found->second));
+    setTextColor(time_, responseTimeColor(found->second));
 }
 
 void HealthCheckCard::updateSave() {

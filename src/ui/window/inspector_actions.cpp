@@ -12,7 +12,7 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
-#include "ui/window/plain_labels.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/port_inspector_model.h"
 #include "ui/window/symbol_view.h"
 
@@ -121,8 +121,8 @@ InspectorNotifyCard::InspectorNotifyCard(std::shared_ptr<PortInspectorModel> mod
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(styledLabel(kNotifyTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
-    detail_ = styledLabel({}, kitFont(11), NamedColor::secondary, content);
+    texts->addWidget(textLabel(kNotifyTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
+    detail_ = textLabel({}, kitFont(11), NamedColor::secondary, content);
     detail_->setWordWrap(true);
     texts->addWidget(detail_);
     row->addLayout(texts, 1);
@@ -155,7 +155,7 @@ InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new SymbolView("globe", 12.5, NamedColor::blue, content));
-    header->addWidget(styledLabel(kShareTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
+    header->addWidget(textLabel(kShareTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
     header->addStretch(1);
     column->addLayout(header);
 
@@ -180,11 +180,11 @@ InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model
     progress_->setTextVisible(false);
     progress_->setFixedSize(40, 6);
     starting->addWidget(progress_);
-    starting_ = styledLabel({}, kitFont(11.5), NamedColor::secondary, startingRow_);
+    starting_ = textLabel({}, kitFont(11.5), NamedColor::secondary, startingRow_);
     starting->addWidget(starting_, 1);
     column->addWidget(startingRow_);
 
-    hint_ = styledLabel({}, kitFont(11), NamedColor::secondary, content);
+    hint_ = textLabel({}, kitFont(11), NamedColor::secondary, content);
     hint_->setWordWrap(true);
     column->addWidget(hint_);
 

@@ -8,6 +8,8 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 
 #include <QEvent>
@@ -26,19 +28,6 @@ namespace {
 
 constexpr int kPaneHeight = 240;
 
-// The pane's dark rounded background, the same in either look.
-class LogPane : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(rect(), 10), QColor::fromRgbF(0.09, 0.09, 0.09));
-    }
-};
-
 } // namespace
 
 LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* parent)
@@ -49,8 +38,8 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(cardLabel(kLogsTitle, kitFont(11.5, QFont::DemiBold), NamedColor::secondary));
-    sourceLabel_ = cardLabel(QString(), kitFont(10.5), NamedColor::secondary);
+    header->addWidget(textLabel(kLogsTitle, kitFont(11.5, QFont::DemiBold), NamedColor::secondary));
+    sourceLabel_ = textLabel(QString(), kitFont(10.5), NamedColor::secondary);
     // Takes the free width and elides its middle in it.
     sourceLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sourceLabel_->setMinimumWidth(0);
@@ -67,7 +56,7 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
     auto* noticeColumn = new QVBoxLayout(noticeContent);
     noticeColumn->setContentsMargins(0, 0, 0, 0);
     noticeColumn->setSpacing(8);
-    auto* noticeText = cardLabel(kLogsNotice, kitFont(11.5), NamedColor::secondary);
+    auto* noticeText = textLabel(kLogsNotice, kitFont(11.5), NamedColor::secondary);
     noticeText->setWordWrap(true);
     noticeColumn->addWidget(noticeText);
     restart_ = new QPushButton(kRestartToCaptureLogs);
@@ -78,7 +67,7 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
     notice_ = card(noticeContent, 10, 10);
     column->addWidget(notice_);
 
-    pane_ = new LogPane;
+    pane_ = new RoundedFill(10, QColor::fromRgbF(0.09, 0.09, 0.09)); // dark in either look
     pane_->setFixedHeight(kPaneHeight);
     auto* paneLayout = new QVBoxLayout(pane_);
     paneLayout->setContentsMargins(0, 0, 0, 0);

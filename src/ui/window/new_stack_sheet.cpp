@@ -1,12 +1,12 @@
 #include "ui/window/new_stack_sheet.h"
 
 #include "discovery/user_folders.h"
-#include "integrations/text_label.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_badge.h"
 
@@ -65,11 +65,11 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     header->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 18, NamedColor::purple, 40, 10, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(textLabel(NewStackModel::kTitle, kitFont(17, QFont::Bold, FontDesign::rounded), this,
-                                NamedColor::primary));
+    titles->addWidget(textLabel(NewStackModel::kTitle, kitFont(17, QFont::Bold, FontDesign::rounded),
+                                NamedColor::primary, this));
     const QString path =
         QString::fromStdString(StacksModel::abbreviateHome(model_.folder().string(), homeFolder().string()));
-    path_ = textLabel(path, kitFont(11.5), this, NamedColor::secondary);
+    path_ = textLabel(path, kitFont(11.5), NamedColor::secondary, this);
     path_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     path_->setText(path_->fontMetrics().elidedText(path, Qt::ElideMiddle, 520 - 40 - 52 - 12));
     path_->setToolTip(plainToolTip(path));
@@ -86,7 +86,7 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
 
     auto* commands = new QVBoxLayout;
     commands->setSpacing(6);
-    label_ = textLabel({}, kitFont(12, QFont::DemiBold), this, NamedColor::secondary);
+    label_ = textLabel({}, kitFont(12, QFont::DemiBold), NamedColor::secondary, this);
     commands->addWidget(label_);
     auto* box = new QWidget;
     rows_ = new QVBoxLayout(box);
@@ -109,7 +109,7 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     column->addLayout(commands);
 
     auto* footer = new QHBoxLayout;
-    auto* note = textLabel(NewStackModel::kNote, kitFont(10.5), this, NamedColor::secondary);
+    auto* note = textLabel(NewStackModel::kNote, kitFont(10.5), NamedColor::secondary, this);
     note->setWordWrap(true);
     footer->addWidget(note, 1);
     auto* cancel = new QPushButton(NewStackModel::kCancel, this);

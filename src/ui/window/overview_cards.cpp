@@ -16,6 +16,7 @@
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/rolling_number.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/panel_rows_model.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/symbol_badge.h"
@@ -39,20 +40,6 @@ namespace {
 
 // A tile's count rolls on a soft spring.
 constexpr Spring kTileRollSpring{0.5, 0.85};
-
-void tint(QLabel* label, NamedColor color) {
-    QPalette tinted = label->palette();
-    tinted.setColor(QPalette::WindowText, resolveColor(color, label->palette()));
-    label->setPalette(tinted);
-}
-
-QLabel* textLabel(const QString& text, QFont font, NamedColor color = NamedColor::primary) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (color != NamedColor::primary) tint(label, color);
-    return label;
-}
 
 // Wraps content in the card background and lifts it on hover.
 void liftedCard(QWidget* owner, QWidget* content, double padding) {
@@ -232,7 +219,7 @@ RunningCard::RunningCard(std::shared_ptr<PortStore> store, RowEntry entry, Selec
     subtitle_ = new ElidedLabel;
     subtitle_->setFont(kitFont(11.5));
     subtitle_->setObjectName("subtitle");
-    tint(subtitle_, NamedColor::secondary);
+    setTextColor(subtitle_, NamedColor::secondary);
     texts->addWidget(subtitle_);
     column_->addLayout(texts);
 
@@ -366,7 +353,7 @@ EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(
     texts->addWidget(name);
     auto* summary = new ElidedLabel(QString::fromStdString(eventSummary(event)));
     summary->setFont(kitFont(11));
-    tint(summary, NamedColor::secondary);
+    setTextColor(summary, NamedColor::secondary);
     summary_ = summary;
     texts->addWidget(summary_);
     row->addLayout(texts, 1);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,13 +12,8 @@ namespace quaymark {
 
 PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent)
     : QWidget(parent), title_(new QLabel(title)), subtitle_(new QLabel(subtitle)) {
-    for (QLabel* label : {title_, subtitle_})
-        label->setTextFormat(Qt::PlainText);
-    title_->setFont(kitFont(26, QFont::Bold, FontDesign::rounded));
-    subtitle_->setFont(kitFont(13));
-    QPalette secondary = subtitle_->palette();
-    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
-    subtitle_->setPalette(secondary);
+    styleLabel(title_, kitFont(26, QFont::Bold, FontDesign::rounded));
+    styleLabel(subtitle_, kitFont(13), NamedColor::secondary);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

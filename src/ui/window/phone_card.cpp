@@ -3,6 +3,7 @@
 #include "discovery/lan_address.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 #include "ui/window/symbol_view.h"
 
@@ -78,13 +79,13 @@ PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup l
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
     title->addWidget(new SymbolView("iphone", 12.5, NamedColor::primary));
-    title->addWidget(cardLabel(kPhoneCardTitle, kitFont(12.5, QFont::Medium)));
+    title->addWidget(textLabel(kPhoneCardTitle, kitFont(12.5, QFont::Medium)));
     title->addStretch(1);
     texts->addLayout(title);
-    auto* hint = cardLabel(kPhoneCardHint, kitFont(11), NamedColor::secondary);
+    auto* hint = textLabel(kPhoneCardHint, kitFont(11), NamedColor::secondary);
     hint->setWordWrap(true);
     texts->addWidget(hint);
-    urlLabel_ = cardLabel(QString(), kitFont(11, QFont::Normal, FontDesign::monospaced));
+    urlLabel_ = textLabel(QString(), kitFont(11, QFont::Normal, FontDesign::monospaced));
     urlLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     texts->addWidget(urlLabel_);
     texts->addStretch(1);

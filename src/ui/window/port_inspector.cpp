@@ -14,11 +14,12 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/health_check_card.h"
 #include "ui/window/inspector_actions.h"
 #include "ui/window/logs_block.h"
 #include "ui/window/phone_card.h"
-#include "ui/window/plain_labels.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_view.h"
@@ -58,21 +59,6 @@ void clearLayout(QLayout* layout) {
         }
     }
 }
-
-// The status capsule's background: the primary colour, faint.
-class Capsule : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.06));
-    }
-};
 
 // The command's text on a faint rounded panel.
 class CommandText : public QLabel {
@@ -245,7 +231,7 @@ PortInspector::Slot PortInspector::makeHeader() {
     texts->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    title_ = styledLabel({}, kitFont(19, QFont::Bold, FontDesign::rounded), NamedColor::primary, header);
+    title_ = textLabel({}, kitFont(19, QFont::Bold, FontDesign::rounded), NamedColor::primary, header);
     title_->setWordWrap(true);
     title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
     titleRow->addWidget(title_, 0);
@@ -256,12 +242,12 @@ PortInspector::Slot PortInspector::makeHeader() {
     titleRow->addWidget(badges_);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    subtitle_ = styledLabel({}, kitFont(12), NamedColor::secondary, header);
+    subtitle_ = textLabel({}, kitFont(12), NamedColor::secondary, header);
     subtitle_->setWordWrap(true);
     texts->addWidget(subtitle_);
     column->addLayout(texts);
 
-    status_ = new Capsule(header);
+    status_ = new RoundedFill(RoundedFill::capsule, faintFill(0.06), header);
     auto* status = new QHBoxLayout(status_);
     status->setContentsMargins(10, 5, 10, 5);
     status->setSpacing(8);
@@ -302,13 +288,13 @@ void PortInspector::refreshStatus() {
         layout->addWidget(new HealthDot(*line.health, 8, true, status_));
     else
         layout->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7, status_));
-    layout->addWidget(styledLabel(q(line.label), font, NamedColor::secondary, status_));
+    layout->addWidget(textLabel(q(line.label), font, NamedColor::secondary, status_));
     for (const auto& piece : {line.responseTime, line.uptime}) {
         if (!piece) continue;
-        auto* dot = styledLabel(QStringLiteral("\u00b7"), font, NamedColor::tertiary, status_);
+        auto* dot = textLabel(QStringLiteral("\u00b7"), font, NamedColor::tertiary, status_);
         dot->setObjectName("separator");
         layout->addWidget(dot);
-        layout->addWidget(styledLabel(q(*piece), font, NamedColor::secondary, status_));
+        layout->addWidget(textLabel(q(*piece), font, NamedColor::secondary, status_));
     }
 }
 
@@ -340,7 +326,7 @@ void PortInspector::refreshDetails() {
             auto* box = new QHBoxLayout(line);
             box->setContentsMargins(10, 0, 10, 0);
             box->setSpacing(8);
-            auto* name = styledLabel(q(row.label), kitFont(11.5), NamedColor::secondary, line);
+            auto* name = textLabel(q(row.label), kitFont(11.5), NamedColor::secondary, line);
             name->setFixedWidth(70);
             box->addWidget(name);
             auto* value = new ElidedLabel(Qt::ElideMiddle, line);
@@ -375,8 +361,8 @@ PortInspector::Slot PortInspector::makeCommand() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(styledLabel(PortInspectorModel::kCommandField, kitFont(11.5, QFont::DemiBold),
-                                    NamedColor::secondary, block));
+    titleRow->addWidget(textLabel(PortInspectorModel::kCommandField, kitFont(11.5, QFont::DemiBold),
+                                  NamedColor::secondary, block));
     titleRow->addStretch(1);
     commandCopy_ = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, block);
     connect(commandCopy_, &QAbstractButton::clicked, this, [this] {
@@ -405,7 +391,7 @@ PortInspector::Slot PortInspector::makeFolder() {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(styledLabel("Folder", kitFont(11.5, QFont::DemiBold), NamedColor::secondary, block));
+    column->addWidget(textLabel("Folder", kitFont(11.5, QFont::DemiBold), NamedColor::secondary, block));
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);

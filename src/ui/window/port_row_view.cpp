@@ -1,6 +1,5 @@
 #include "ui/window/port_row_view.h"
 
-#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/row_text.h"
@@ -19,6 +18,7 @@
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/port_badges.h"
 #include "ui/window/ports_page_model.h"
 #include "ui/window/slide_box.h"

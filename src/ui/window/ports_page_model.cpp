@@ -135,18 +135,6 @@ void PortsPageModel::copy(const ListeningPort& port) {
     spawn(store_->executor(), clearAfter(weak_from_this(), &PortsPageModel::copied, 1200ms, id));
 }
 
-const char* sectionSymbol(PortGroup group) {
-    switch (group.value()) {
-    case PortGroup::web:
-        return "globe";
-    case PortGroup::services:
-        return "cylinder";
-    case PortGroup::other:
-        return "puzzlepiece";
-    }
-    return "puzzlepiece";
-}
-
 std::string sectionTitle(PortGroup group) {
     return uppercased(group.rawValue());
 }

@@ -78,8 +78,7 @@ class PortsPageModel : public std::enable_shared_from_this<PortsPageModel> {
     std::string emptyMessage_;
 };
 
-// The header of a section: its symbol and its upper-cased title.
-const char* sectionSymbol(PortGroup group);
+// The header of a section: its group's symbol and its upper-cased title.
 std::string sectionTitle(PortGroup group);
 
 } // namespace quaymark

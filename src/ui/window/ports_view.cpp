@@ -1,6 +1,5 @@
 #include "ui/window/ports_view.h"
 
-#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/leaving_row.h"
 #include "ui/window/page_factory.h"
@@ -72,11 +72,11 @@ SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 14, 10, 6);
     layout->setSpacing(6);
-    symbol_ = new SymbolView(sectionSymbol(group), 10, Color(NamedColor::secondary), this);
+    symbol_ = new SymbolView(std::string(group.symbol()), 10, Color(NamedColor::secondary), this);
     layout->addWidget(symbol_, 0, Qt::AlignVCenter);
     QFont titleFont = kitFont(10.5, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
-    title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, this, NamedColor::secondary);
+    title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, NamedColor::secondary, this);
     layout->addWidget(title_, 0, Qt::AlignVCenter);
     countLabel_ = new RollingNumber(kitFont(10.5, QFont::Medium), Color(NamedColor::secondary), this);
     countLabel_->setObjectName("sectionCount");

@@ -41,15 +41,7 @@ std::string_view SidebarItem::icon() const {
     case Kind::allPorts:
         return "network";
     case Kind::group:
-        switch (group_.value()) {
-        case PortGroup::web:
-            return "globe";
-        case PortGroup::services:
-            return "cylinder";
-        case PortGroup::other:
-            return "puzzlepiece";
-        }
-        break;
+        return group_.symbol();
     case Kind::watched:
         return "bell";
     case Kind::stacks:

@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/symbol_view.h"
 
@@ -30,18 +31,6 @@ int indexOf(const SidebarItem& item) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i] == item) return static_cast<int>(i);
     return -1;
-}
-
-QLabel* plainLabel(const QString& text, double size, QFont::Weight weight, bool secondary) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(kitFont(size, weight));
-    if (secondary) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, p));
-        label->setPalette(p);
-    }
-    return label;
 }
 
 // Rows: the symbol in the secondary style, the title, and a badge when the count is not 0.
@@ -125,8 +114,9 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
     live->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7), 0, Qt::AlignVCenter);
     auto* liveTexts = new QVBoxLayout;
     liveTexts->setSpacing(1);
-    liveTexts->addWidget(plainLabel(QString::fromUtf8(Sidebar::kLiveTitle), 12, QFont::DemiBold, false));
-    liveTexts->addWidget(plainLabel(QString::fromUtf8(Sidebar::kLiveDetail), 10.5, QFont::Normal, true));
+    liveTexts->addWidget(textLabel(QString::fromUtf8(Sidebar::kLiveTitle), kitFont(12, QFont::DemiBold)));
+    liveTexts->addWidget(
+        textLabel(QString::fromUtf8(Sidebar::kLiveDetail), kitFont(10.5), NamedColor::secondary));
     live->addLayout(liveTexts);
     live->addStretch(1);
     auto* settings = new QToolButton;
@@ -145,7 +135,8 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
     auto* hint = new QHBoxLayout(hintRow_);
     hint->setContentsMargins(0, 0, 0, 0);
     hint->setSpacing(6);
-    hint->addWidget(plainLabel(QString::fromUtf8(Sidebar::kMenuBarHint), 10.5, QFont::Normal, true));
+    hint->addWidget(
+        textLabel(QString::fromUtf8(Sidebar::kMenuBarHint), kitFont(10.5), NamedColor::secondary));
     hint->addStretch(1);
     keycaps_ = new Keycaps(hotKeyDisplay_());
     hint->addWidget(keycaps_);

@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
@@ -25,16 +26,7 @@
 
 namespace quaymark {
 
-namespace {
-
-QLabel* plainLabel(const QString& text, QFont font) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
+namespace {} // namespace
 
 SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     : QAbstractButton(parent), site_(std::move(site)) {
@@ -50,7 +42,7 @@ SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     auto* domain = new ElidedLabel(QString::fromStdString(site_.domain));
     domain->setFont(kitFont(13, QFont::DemiBold));
     texts->addWidget(domain);
-    auto* caption = plainLabel(QString::fromStdString(look.caption), kitFont(11));
+    auto* caption = textLabel(QString::fromStdString(look.caption), kitFont(11));
     QPalette secondary = caption->palette();
     secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
     // Inside a button a label draws in the button text colour.

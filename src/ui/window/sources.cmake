@@ -45,13 +45,11 @@ quaymark_ui_sources(
   palette_list.cpp
   palette_view.cpp
   phone_card.cpp
-  plain_labels.cpp
   port_inspector.cpp
   port_badges.cpp
   leaving_row.cpp
   port_row_view.cpp
   ports_view.cpp
-  prominent_button.cpp
   sidebar_view.cpp
   sites_page.cpp
   slide_box.cpp

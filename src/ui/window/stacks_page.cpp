@@ -1,7 +1,6 @@
 #include "ui/window/stacks_page.h"
 
 #include "discovery/user_folders.h"
-#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
 #include "ui/kit/widgets/card_frame.h"
@@ -12,7 +11,10 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
@@ -20,7 +22,6 @@
 #include "ui/window/new_stack_sheet.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
-#include "ui/window/prominent_button.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
@@ -94,26 +95,6 @@ class StackRing : public QWidget {
 
 namespace {
 
-QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// The commands block's faint rounded background.
-class CommandsBlock : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(continuousRoundedRect(QRectF(rect()), 9),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.04));
-    }
-};
-
 // A button drawn as its text alone, in the colour of its palette's button text.
 class LinkButton : public QPushButton {
   public:
@@ -167,11 +148,8 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     header->addWidget(ring_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = plainLabel(content);
-    name_->setFont(kitFont(15, QFont::DemiBold));
-    line_ = plainLabel(content);
-    line_->setFont(kitFont(11.5));
-    setTextColor(line_, NamedColor::secondary);
+    name_ = textLabel(QString(), kitFont(15, QFont::DemiBold), NamedColor::primary, content);
+    line_ = textLabel(QString(), kitFont(11.5), NamedColor::secondary, content);
     texts->addWidget(name_);
     texts->addWidget(line_);
     header->addLayout(texts, 1);
@@ -180,7 +158,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     header->addWidget(start_);
     column->addLayout(header);
 
-    commands_ = new CommandsBlock(content);
+    commands_ = new RoundedFill(9, faintFill(0.04), content);
     commandRows_ = new QVBoxLayout(commands_);
     commandRows_->setContentsMargins(10, 10, 10, 10);
     commandRows_->setSpacing(6);
@@ -289,7 +267,7 @@ StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWid
     name->setFont(kitFont(12.5, QFont::DemiBold));
     name->setText(QString::fromStdString(stack.name));
     count_ = textLabel(QString::fromStdString(StacksModel::commandCount(stack.commands.size())), kitFont(11),
-                       content, NamedColor::secondary);
+                       NamedColor::secondary, content);
     texts->addWidget(name);
     texts->addWidget(count_);
     row->addLayout(texts, 1);

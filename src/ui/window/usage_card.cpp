@@ -2,6 +2,7 @@
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 #include "ui/window/sparkline.h"
 #include "ui/window/usage_card_model.h"
@@ -17,8 +18,8 @@ namespace {
 QLabel* addStat(QHBoxLayout* row, const char* title) {
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(cardLabel(title, kitFont(10.5, QFont::Medium), NamedColor::secondary));
-    auto* value = cardLabel(QString(), kitFont(15, QFont::DemiBold, FontDesign::rounded));
+    column->addWidget(textLabel(title, kitFont(10.5, QFont::Medium), NamedColor::secondary));
+    auto* value = textLabel(QString(), kitFont(15, QFont::DemiBold, FontDesign::rounded));
     column->addWidget(value);
     row->addLayout(column);
     return value;

@@ -1,6 +1,5 @@
 #include "ui/window/web_preview_card.h"
 
-#include "integrations/text_label.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/window/web_preview_image.h"
 #include "ui/window/web_preview_model.h"
 

@@ -23,9 +23,12 @@ quaymark_ui_sources(
   overhang_layer.cpp
   port_menu.cpp
   port_pill.cpp
+  prominent_button.cpp
   pulse_ring.cpp
   reduce_motion.cpp
   rolling_number.cpp
+  rounded_fill.cpp
   symbol_painter.cpp
+  text_label.cpp
   visual_effect_background.cpp
 )

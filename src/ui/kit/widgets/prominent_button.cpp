@@ -1,4 +1,4 @@
-#include "ui/window/prominent_button.h"
+#include "ui/kit/widgets/prominent_button.h"
 
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -38,7 +38,8 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     if (isDown()) fill = fill.darker(115);
     const double opacity = isEnabled() ? 1.0 : 0.45;
     painter.setOpacity(opacity);
-    painter.fillPath(continuousRoundedRect(QRectF(rect()), fontSize_ > 13 ? 8 : 6), fill);
+    // A large control (over 28 high) has the rounder corners.
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), height() > 28 ? 8 : 6), fill);
     const QFontMetricsF fm(font());
     const double textWidth = fm.horizontalAdvance(text());
     const double symbolWidth = symbol_.empty() ? 0 : fontSize_ + kGap;

@@ -1,0 +1,27 @@
+#include "ui/kit/widgets/text_label.h"
+
+#include "ui/kit/widgets/kit_colors.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace quaymark {
+
+QLabel* textLabel(const QString& text, const QFont& font, Color color, QWidget* parent) {
+    return styleLabel(new QLabel(text, parent), font, color);
+}
+
+QLabel* styleLabel(QLabel* label, const QFont& font, Color color) {
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (color != Color(NamedColor::primary)) setTextColor(label, color);
+    return label;
+}
+
+void setTextColor(QLabel* label, Color color) {
+    QPalette tinted = label->palette();
+    tinted.setColor(QPalette::WindowText, resolveColor(color, QApplication::palette(label)));
+    label->setPalette(tinted);
+}
+
+} // namespace quaymark

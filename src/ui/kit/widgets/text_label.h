@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/kit/color.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace quaymark {
+
+// Labels of plain text (never markup) in a font and a colour; primary leaves the palette's own.
+
+QLabel* textLabel(const QString& text, const QFont& font, Color color = NamedColor::primary,
+                  QWidget* parent = nullptr);
+
+// Makes an existing label (an elided one, say) plain text in a font and a colour; returns it.
+QLabel* styleLabel(QLabel* label, const QFont& font, Color color = NamedColor::primary);
+
+// Draws the label's text in a colour. Roles resolve against the application's colours, so a
+// recolour does not compound a tint set before.
+void setTextColor(QLabel* label, Color color);
+
+} // namespace quaymark
