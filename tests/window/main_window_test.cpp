@@ -80,10 +80,10 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     model->selection = std::nullopt;
     EXPECT_EQ(list->currentItem(), nullptr);
 
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (⌃⌘S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (Ctrl+Meta+S)");
     window->sidebarToggle()->trigger();
     EXPECT_FALSE(window->sidebar()->isVisible());
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (⌃⌘S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Ctrl+Meta+S)");
     window->sidebarToggle()->trigger();
     EXPECT_TRUE(window->sidebar()->isVisible());
 }
@@ -105,6 +105,14 @@ TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
 }
 
 TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) {
+    QAction* paletteItem = window->moreMenu()->actions().at(0);
+    EXPECT_EQ(paletteItem->text(), "Command Palette… (Ctrl+K)");
+    EXPECT_EQ(window->refreshButton()->toolTip(), "Refresh now (Ctrl+R)");
+    paletteItem->trigger();
+    EXPECT_TRUE(model->showPalette.get());
+    paletteItem->trigger();
+    EXPECT_FALSE(model->showPalette.get());
+
     QAction* showSystem = window->moreMenu()->actions().at(1);
     EXPECT_EQ(showSystem->text(), "Show System Processes");
     showSystem->trigger();

@@ -137,6 +137,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildToolbar() {
     auto* bar = new QToolBar;
+    toolbar_ = bar;
     bar->setObjectName(QStringLiteral("toolbar"));
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -186,7 +187,7 @@ void MainWindow::buildToolbar() {
     more_->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
     more_->setPopupMode(QToolButton::InstantPopup);
     moreMenu_ = new QMenu(more_);
-    QAction* paletteItem = moreMenu_->addAction(QStringLiteral("Command Palette… (⌘K)"));
+    QAction* paletteItem = moreMenu_->addAction(QStringLiteral("Command Palette… (Ctrl+K)"));
     connect(paletteItem, &QAction::triggered, this, [this] { model_->togglePalette(); });
     showSystem_ = moreMenu_->addAction(QStringLiteral("Show System Processes"));
     showSystem_->setCheckable(true);
@@ -197,7 +198,7 @@ void MainWindow::buildToolbar() {
 
     refresh_ = new QToolButton;
     refresh_->setText(QStringLiteral("Refresh"));
-    refresh_->setToolTip(QStringLiteral("Refresh now (⌘R)"));
+    refresh_->setToolTip(QStringLiteral("Refresh now (Ctrl+R)"));
     refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
     refresh_->setProperty("symbolName", QStringLiteral("arrow.clockwise"));
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->refresh(); });
@@ -237,8 +238,14 @@ void MainWindow::updatePage() {
     QWidget* fresh = PageFactories::make(kind, model_);
     fresh->setObjectName(QStringLiteral("page"));
     pageHost_->layout()->addWidget(fresh);
+    // The old page's toolbar items go with it.
     delete page_;
     page_ = fresh;
+    for (QAction* action : fresh->actions()) {
+        if (!action->property(PageFactories::kToolbarItemProperty).toBool()) continue;
+        action->setIcon(toolbarIcon(action->property("symbolName").toString().toStdString(), palette()));
+        toolbar_->addAction(action);
+    }
 }
 
 void MainWindow::updatePalette() {

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class QVariantAnimation;
 
@@ -55,6 +56,7 @@ class MainWindow : public QMainWindow {
     ErrorBannerView* banner() const { return banner_; }
     QLineEdit* searchField() const { return search_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
+    QToolBar* toolbar() const { return toolbar_; }
     QToolButton* refreshButton() const { return refresh_; }
     QToolButton* moreButton() const { return more_; }
     QMenu* moreMenu() const { return moreMenu_; }
@@ -99,6 +101,7 @@ class MainWindow : public QMainWindow {
     QMenu* moreMenu_ = nullptr;
     QAction* showSystem_ = nullptr;
     QToolButton* refresh_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     QVariantAnimation* spin_ = nullptr;
     QDialog* welcome_ = nullptr;
     std::vector<Subscription> subscriptions_;
