@@ -1,4 +1,5 @@
-// The main window: each kind of page, the sidebar hidden, the error banner, the palette layer.
+// The main window with its real pages: each kind of page, the sidebar hidden, the error banner,
+// the palette layer.
 
 #include "gallery.h"
 #include "gallery_fixture.h"
@@ -7,8 +8,9 @@
 #include "store/fixture_store.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
-#include "ui/window/palette_view.h"
+#include "ui/window/main_window_controller.h"
 
+#include <QDateTime>
 #include <QVBoxLayout>
 
 namespace quaymark::gallery {
@@ -24,10 +26,14 @@ struct WindowState {
 };
 
 QWidget* windowPage(WindowState state) {
+    installWindowPages();
     auto* frame = new QWidget;
     frame->setFixedSize(1080, 700);
     auto* holder = new StoreHolder;
     holder->setParent(frame);
+    // A morning in local time, so the overview greets the same wherever the gallery runs.
+    holder->executor.clock().set(
+        Date(std::chrono::milliseconds(QDateTime(QDate(2026, 5, 4), QTime(9, 30)).toMSecsSinceEpoch())));
     FixtureStore& fixture = holder->fixture;
     fixture.setPorts({
         galleryPort(4101, 3000, "node", "/home/dev/shop"),
@@ -59,10 +65,7 @@ QWidget* windowPage(WindowState state) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
     if (state.error) store->error = *state.error;
-    if (state.palette) {
-        installCommandPalette();
-        model->togglePalette();
-    }
+    if (state.palette) model->togglePalette();
     return frame;
 }
 

@@ -243,8 +243,10 @@ void MainWindow::updatePage() {
     page_ = fresh;
     for (QAction* action : fresh->actions()) {
         if (!action->property(PageFactories::kToolbarItemProperty).toBool()) continue;
-        action->setIcon(toolbarIcon(action->property("symbolName").toString().toStdString(), palette()));
+        const QVariant symbol = action->property("symbolName");
+        action->setIcon(toolbarIcon(symbol.toString().toStdString(), palette()));
         toolbar_->addAction(action);
+        toolbar_->widgetForAction(action)->setProperty("symbolName", symbol);
     }
 }
 
