@@ -9,9 +9,11 @@
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
+#include "ui/window/palette_transition.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quaymark::gallery {
 
@@ -23,6 +25,8 @@ struct WindowState {
     bool sidebarHidden = false;
     std::optional<std::string> error = std::nullopt;
     bool palette = false;
+    // How far the palette has come in, while it does.
+    double paletteEntering = 1;
 };
 
 QWidget* windowPage(WindowState state) {
@@ -65,7 +69,11 @@ QWidget* windowPage(WindowState state) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
     if (state.error) store->error = *state.error;
-    if (state.palette) model->togglePalette();
+    if (state.palette) {
+        model->togglePalette();
+        QVariantAnimation* entrance = window->paletteTransition()->animation();
+        entrance->setCurrentTime(static_cast<int>(entrance->duration() * state.paletteEntering));
+    }
     return frame;
 }
 
@@ -90,6 +98,8 @@ const Registration banner{"window-error-banner", [] {
                                    "try again or stop it from a terminal."});
                           }};
 const Registration palette{"window-palette-layer", [] { return windowPage({.palette = true}); }};
+const Registration paletteEntering{"window-palette-entering",
+                                   [] { return windowPage({.palette = true, .paletteEntering = 0.12}); }};
 
 } // namespace
 

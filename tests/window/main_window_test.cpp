@@ -1,6 +1,9 @@
 #include "store/store_fixture.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/main_window.h"
+#include "ui/window/palette_transition.h"
+#include "ui/window/palette_view.h"
 #include "ui/window/sidebar_view.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -124,6 +128,55 @@ TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) 
     fixture.executor.settle();
     EXPECT_EQ(fixture.scans, before + 1);
     EXPECT_TRUE(model->isRefreshing.get());
+}
+
+TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
+    installCommandPalette();
+    setReduceMotionOverride(false);
+    PaletteTransition* motion = window->paletteTransition();
+    QVariantAnimation* animation = motion->animation();
+    const QPoint place((window->width() - PaletteView::kWidth) / 2, 70);
+    model->togglePalette();
+    auto* panel = qobject_cast<PaletteView*>(window->paletteView());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(motion->isVisible());
+    EXPECT_TRUE(motion->isRunning());
+    EXPECT_EQ(motion->geometry().topLeft(), place);
+    // The panel waits out of sight with the keyboard focus, so typing is not lost.
+    EXPECT_FALSE(window->rect().intersects(panel->geometry()));
+    EXPECT_EQ(QApplication::focusWidget(), panel->searchField());
+    animation->setCurrentTime(animation->duration() / 4);
+    EXPECT_GT(motion->progress(), 0.1);
+    EXPECT_LT(motion->progress(), 1.0);
+    animation->setCurrentTime(animation->duration());
+    EXPECT_FALSE(motion->isVisible());
+    EXPECT_EQ(panel->geometry().topLeft(), place);
+
+    // Closing drops the panel at once; its picture fades out and lets clicks through meanwhile.
+    model->togglePalette();
+    EXPECT_EQ(window->paletteView(), nullptr);
+    EXPECT_FALSE(window->paletteLayer()->isVisible());
+    EXPECT_TRUE(motion->isVisible());
+    EXPECT_TRUE(motion->testAttribute(Qt::WA_TransparentForMouseEvents));
+    animation->setCurrentTime(animation->duration() / 4);
+    const double midway = motion->progress();
+    // Opened again half-way, it comes back from where it was, as a new panel.
+    model->togglePalette();
+    EXPECT_DOUBLE_EQ(animation->startValue().toDouble(), midway);
+    EXPECT_FALSE(motion->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(qobject_cast<PaletteView*>(window->paletteView())->searchField()->text().isEmpty());
+    animation->setCurrentTime(animation->duration());
+    model->togglePalette();
+    animation->setCurrentTime(animation->duration());
+    EXPECT_FALSE(motion->isVisible());
+
+    setReduceMotionOverride(true);
+    model->togglePalette();
+    EXPECT_FALSE(motion->isVisible());
+    EXPECT_EQ(window->paletteView()->geometry().topLeft(), place);
+    model->togglePalette();
+    EXPECT_FALSE(motion->isVisible());
+    EXPECT_FALSE(window->paletteLayer()->isVisible());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/window/error_banner_model.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/page_factory.h"
+#include "ui/window/palette_transition.h"
 #include "ui/window/sidebar_view.h"
 #include "ui/window/symbol_view.h"
 
@@ -44,16 +45,21 @@ QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle
     return symbolIcon(name, 15, resolveColor(NamedColor::secondary, palette), 18, angle);
 }
 
-// Black at 12 % over the whole window; a click closes the palette.
+// Black at 12 % over the whole window, fading in and out with the palette; a click closes it.
 class Backdrop : public QWidget {
   public:
     Backdrop(std::function<void()> clicked, QWidget* parent)
         : QWidget(parent), clicked_(std::move(clicked)) {}
 
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.12f));
+        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(0.12 * opacity_)));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) clicked_();
@@ -61,6 +67,7 @@ class Backdrop : public QWidget {
 
   private:
     std::function<void()> clicked_;
+    double opacity_ = 1;
 };
 
 } // namespace
@@ -112,6 +119,11 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     paletteLayer_->setObjectName(QStringLiteral("paletteLayer"));
     backdrop_ = new Backdrop([this] { model_->showPalette = false; }, paletteLayer_);
     paletteLayer_->hide();
+    paletteMotion_ = new PaletteTransition(this);
+    paletteMotion_->onProgress = [this](double shown) {
+        static_cast<Backdrop*>(backdrop_)->setOpacity(shown);
+    };
+    paletteMotion_->onLanded = [this] { paletteLanded(); };
 
     banner_ = new ErrorBannerView(bannerModel_, this);
 
@@ -252,9 +264,15 @@ void MainWindow::updatePage() {
 
 void MainWindow::updatePalette() {
     if (!model_->showPalette.get()) {
+        // The panel's state goes now; a picture of it fades out (one coming in already has one).
+        const bool keepPicture = !palette_ || reduceMotion() || paletteMotion_->isRunning();
+        const QPixmap picture = keepPicture ? QPixmap() : panelPicture(palette_);
         paletteLayer_->hide();
+        if (!palette_) return;
         delete palette_;
         palette_ = nullptr;
+        paletteMotion_->run(picture, false);
+        banner_->raise();
         return;
     }
     // Made anew on every opening, so it starts from its first state.
@@ -264,11 +282,20 @@ void MainWindow::updatePalette() {
     placeLayers();
     paletteLayer_->show();
     paletteLayer_->raise();
+    QPixmap picture;
     if (palette_) {
         palette_->show();
         palette_->setFocus();
+        if (!reduceMotion()) picture = panelPicture(palette_);
     }
+    paletteMotion_->run(picture, true);
+    // While its picture comes in, the panel waits out of sight, keeping the keyboard focus.
+    placeLayers();
     banner_->raise();
+}
+
+void MainWindow::paletteLanded() {
+    if (model_->showPalette.get()) placeLayers();
 }
 
 void MainWindow::updateSidebar() {
@@ -303,12 +330,20 @@ void MainWindow::showWelcomeSheet() {
     welcome_->open();
 }
 
+QRect MainWindow::paletteRect() const {
+    if (!palette_) return {};
+    const QSize size = palette_->sizeHint();
+    return QRect((width() - size.width()) / 2, 70, size.width(), size.height());
+}
+
 void MainWindow::placeLayers() {
     paletteLayer_->setGeometry(rect());
     backdrop_->setGeometry(paletteLayer_->rect());
     if (palette_) {
-        const QSize size = palette_->sizeHint();
-        palette_->setGeometry((width() - size.width()) / 2, 70, size.width(), size.height());
+        const QRect place = paletteRect();
+        const bool entering = paletteMotion_->isRunning();
+        palette_->setGeometry(entering ? place.translated(0, -place.bottom() - 200) : place);
+        paletteMotion_->setGeometry(place);
     }
     if (banner_->isVisible()) banner_->place();
 }

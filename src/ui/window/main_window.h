@@ -22,6 +22,7 @@ namespace quaymark {
 
 class ErrorBannerModel;
 class ErrorBannerView;
+class PaletteTransition;
 class SidebarView;
 
 // The main window's root view: toolbar with search, the sidebar and the page of the current item,
@@ -53,6 +54,10 @@ class MainWindow : public QMainWindow {
     QWidget* page() const { return page_; }
     QWidget* paletteLayer() const { return paletteLayer_; }
     QWidget* paletteBackdrop() const { return backdrop_; }
+    // The open palette, else null.
+    QWidget* paletteView() const { return palette_; }
+    // The palette's way in and out, shown while it runs.
+    PaletteTransition* paletteTransition() const { return paletteMotion_; }
     ErrorBannerView* banner() const { return banner_; }
     QLineEdit* searchField() const { return search_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
@@ -79,6 +84,9 @@ class MainWindow : public QMainWindow {
     void updateRefresh();
     void showWelcomeSheet();
     void placeLayers();
+    // Where the open palette sits: centred, 70 below the top.
+    QRect paletteRect() const;
+    void paletteLanded();
 
     std::shared_ptr<PortStore> store_;
     std::shared_ptr<MainViewModel> model_;
@@ -92,6 +100,7 @@ class MainWindow : public QMainWindow {
     QWidget* paletteLayer_ = nullptr;
     QWidget* backdrop_ = nullptr;
     QWidget* palette_ = nullptr;
+    PaletteTransition* paletteMotion_ = nullptr;
     ErrorBannerView* banner_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
