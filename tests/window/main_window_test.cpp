@@ -135,7 +135,9 @@ TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
     setReduceMotionOverride(false);
     PaletteTransition* motion = window->paletteTransition();
     QVariantAnimation* animation = motion->animation();
-    const QPoint place((window->width() - PaletteView::kWidth) / 2, 70);
+    // Centred, 70 below the toolbar.
+    const QPoint place((window->width() - PaletteView::kWidth) / 2, window->centralWidget()->y() + 70);
+    EXPECT_GT(window->centralWidget()->y(), 0);
     model->togglePalette();
     auto* panel = qobject_cast<PaletteView*>(window->paletteView());
     ASSERT_TRUE(panel);

@@ -333,7 +333,7 @@ void MainWindow::showWelcomeSheet() {
 QRect MainWindow::paletteRect() const {
     if (!palette_) return {};
     const QSize size = palette_->sizeHint();
-    return QRect((width() - size.width()) / 2, 70, size.width(), size.height());
+    return QRect((width() - size.width()) / 2, centralWidget()->y() + 70, size.width(), size.height());
 }
 
 void MainWindow::placeLayers() {

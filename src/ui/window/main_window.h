@@ -84,7 +84,7 @@ class MainWindow : public QMainWindow {
     void updateRefresh();
     void showWelcomeSheet();
     void placeLayers();
-    // Where the open palette sits: centred, 70 below the top.
+    // Where the open palette sits: centred, 70 below the toolbar (the backdrop alone covers that).
     QRect paletteRect() const;
     void paletteLanded();
 
