@@ -2,8 +2,9 @@
 
 #include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/window/palette_view.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -37,11 +38,7 @@ PaletteTransition::PaletteTransition(QWidget* parent)
     });
     connect(animation_, &QVariantAnimation::finished, this, [this] { land(); });
     // The same shadow the panel casts, from the picture's own alpha, so it fades and scales along.
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.28f));
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 18);
-    setGraphicsEffect(shadow);
+    PaletteView::castShadow(this);
     hide();
 }
 
