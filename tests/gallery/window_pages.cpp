@@ -6,6 +6,7 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "ui/window/error_banner_view.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
@@ -68,7 +69,11 @@ QWidget* windowPage(WindowState state) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
-    if (state.error) store->error = *state.error;
+    if (state.error) {
+        store->error = *state.error;
+        QVariantAnimation* slide = window->banner()->motion();
+        slide->setCurrentTime(slide->duration());
+    }
     if (state.palette) {
         model->togglePalette();
         QVariantAnimation* entrance = window->paletteTransition()->animation();

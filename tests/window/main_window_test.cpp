@@ -130,6 +130,39 @@ TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) 
     EXPECT_TRUE(model->isRefreshing.get());
 }
 
+TEST_F(Window, TheBannerSlidesInFromTheBottomEdgeAndLeavesWithItsMessage) {
+    setReduceMotionOverride(false);
+    ErrorBannerView* banner = window->banner();
+    QVariantAnimation* motion = banner->motion();
+    store->error = std::string("Short.");
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(motion->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(banner->y(), window->height()); // just below the bottom edge
+    motion->setCurrentTime(motion->duration());
+    EXPECT_EQ(banner->geometry().bottom() + 1, window->height() - 22);
+
+    store->error = std::nullopt;
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->message(), "Short.");
+    EXPECT_TRUE(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    motion->setCurrentTime(motion->duration() / 4);
+    EXPECT_GT(banner->geometry().bottom() + 1, window->height() - 22);
+    EXPECT_LT(banner->y(), window->height());
+    EXPECT_LT(banner->shown(), 1.0);
+    motion->setCurrentTime(motion->duration());
+    EXPECT_FALSE(banner->isVisible());
+
+    // A message while it leaves brings it back from where it is.
+    store->error = std::string("Again.");
+    motion->setCurrentTime(motion->duration() / 4);
+    store->error = std::nullopt;
+    const double midway = banner->shown();
+    store->error = std::string("Once more.");
+    EXPECT_DOUBLE_EQ(motion->startValue().toDouble(), midway);
+    EXPECT_FALSE(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    setReduceMotionOverride(true);
+}
+
 TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
     installCommandPalette();
     setReduceMotionOverride(false);
