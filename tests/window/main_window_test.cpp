@@ -92,6 +92,32 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     EXPECT_TRUE(window->sidebar()->isVisible());
 }
 
+TEST_F(Window, TheSidebarFoldsAwayAndOpensAgainToItsWidth) {
+    setReduceMotionOverride(false);
+    SidebarView* sidebar = window->sidebar();
+    QVariantAnimation* motion = window->sidebarMotion();
+    const int width = sidebar->width();
+    EXPECT_GE(width, 210);
+    EXPECT_LE(width, 300);
+    window->sidebarToggle()->trigger();
+    EXPECT_TRUE(sidebar->isVisible()); // folding
+    motion->setCurrentTime(motion->duration() / 4);
+    EXPECT_LT(sidebar->maximumWidth(), width);
+    EXPECT_GT(sidebar->maximumWidth(), 0);
+    motion->setCurrentTime(motion->duration());
+    EXPECT_FALSE(sidebar->isVisible());
+
+    window->sidebarToggle()->trigger();
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_EQ(motion->endValue().toInt(), width);
+    motion->setCurrentTime(motion->duration());
+    EXPECT_EQ(sidebar->minimumWidth(), 210);
+    EXPECT_EQ(sidebar->maximumWidth(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sidebar->width(), width);
+    setReduceMotionOverride(true);
+}
+
 TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
     store->error = std::string("Short.");
     ErrorBannerView* banner = window->banner();

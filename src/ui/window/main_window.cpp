@@ -1,6 +1,7 @@
 #include "ui/window/main_window.h"
 
 #include "store/port_store.h"
+#include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -27,6 +28,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quaymark {
 
 namespace {
@@ -39,6 +43,15 @@ MainWindow::PaletteFactory& paletteFactory() {
 MainWindow::WelcomeFactory& welcomeFactory() {
     static MainWindow::WelcomeFactory factory;
     return factory;
+}
+
+constexpr int kSidebarMinWidth = 210;
+constexpr int kSidebarMaxWidth = 300;
+constexpr Spring kSidebarSpring{0.35, 0.86};
+
+qreal sidebarSpringAt(qreal progress) {
+    if (progress >= 1) return 1;
+    return springProgress(kSidebarSpring, progress * springSettleSeconds(kSidebarSpring));
 }
 
 QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle = 0) {
@@ -95,15 +108,23 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     split_ = new QSplitter(Qt::Horizontal);
     split_->setChildrenCollapsible(false);
     sidebar_ = new SidebarView(model_, std::move(hotKeyDisplay));
-    sidebar_->setMinimumWidth(210);
-    sidebar_->setMaximumWidth(300);
+    sidebar_->setMinimumWidth(kSidebarMinWidth);
+    sidebar_->setMaximumWidth(kSidebarMaxWidth);
     pageHost_ = new QWidget;
     auto* hostLayout = new QVBoxLayout(pageHost_);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     split_->addWidget(sidebar_);
     split_->addWidget(pageHost_);
     split_->setStretchFactor(1, 1);
-    split_->setSizes({230, 850});
+    split_->setSizes({sidebarWidth_, 850});
+    sidebarMotion_ = new QVariantAnimation(this);
+    QEasingCurve sidebarCurve;
+    sidebarCurve.setCustomType(sidebarSpringAt);
+    sidebarMotion_->setEasingCurve(sidebarCurve);
+    sidebarMotion_->setDuration(static_cast<int>(std::lround(springSettleSeconds(kSidebarSpring) * 1000)));
+    connect(sidebarMotion_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& width) { sidebar_->setFixedWidth(std::max(0, width.toInt())); });
+    connect(sidebarMotion_, &QVariantAnimation::finished, this, [this] { landSidebar(); });
     layout->addWidget(split_);
     setCentralWidget(central);
 
@@ -299,9 +320,31 @@ void MainWindow::paletteLanded() {
 }
 
 void MainWindow::updateSidebar() {
-    const bool shown = model_->sidebarShown.get();
-    sidebar_->setVisible(shown);
     sidebarToggle_->setToolTip(QString::fromStdString(model_->sidebarToggleHelp()));
+    const bool shown = model_->sidebarShown.get();
+    const bool moving = sidebarMotion_->state() == QAbstractAnimation::Running;
+    sidebarMotion_->stop();
+    // It opens again to the width it was given.
+    if (!shown && !moving && isVisible() && !sidebar_->isHidden()) sidebarWidth_ = sidebar_->width();
+    if (!isVisible() || reduceMotion()) {
+        landSidebar();
+        return;
+    }
+    const int from = sidebar_->isHidden() ? 0 : sidebar_->width();
+    // Below its usual minimum while it folds and opens.
+    sidebar_->setFixedWidth(from);
+    sidebar_->show();
+    sidebarMotion_->setStartValue(from);
+    sidebarMotion_->setEndValue(shown ? sidebarWidth_ : 0);
+    sidebarMotion_->start();
+}
+
+void MainWindow::landSidebar() {
+    const bool shown = model_->sidebarShown.get();
+    sidebar_->setMinimumWidth(kSidebarMinWidth);
+    sidebar_->setMaximumWidth(kSidebarMaxWidth);
+    sidebar_->setVisible(shown);
+    if (shown) split_->setSizes({sidebarWidth_, std::max(0, split_->width() - sidebarWidth_)});
 }
 
 void MainWindow::updateRefresh() {

@@ -61,6 +61,8 @@ class MainWindow : public QMainWindow {
     ErrorBannerView* banner() const { return banner_; }
     QLineEdit* searchField() const { return search_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
+    // Folds the sidebar away and opens it again.
+    QVariantAnimation* sidebarMotion() const { return sidebarMotion_; }
     QToolBar* toolbar() const { return toolbar_; }
     QToolButton* refreshButton() const { return refresh_; }
     QToolButton* moreButton() const { return more_; }
@@ -81,6 +83,8 @@ class MainWindow : public QMainWindow {
     void updatePage();
     void updatePalette();
     void updateSidebar();
+    // The sidebar at its final width (or gone), with its usual width limits.
+    void landSidebar();
     void updateRefresh();
     void showWelcomeSheet();
     void placeLayers();
@@ -112,6 +116,8 @@ class MainWindow : public QMainWindow {
     QToolButton* refresh_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QVariantAnimation* spin_ = nullptr;
+    QVariantAnimation* sidebarMotion_ = nullptr;
+    int sidebarWidth_ = 230; // the width the sidebar opens to
     QDialog* welcome_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
