@@ -1,11 +1,11 @@
 #include "ui/window/error_banner_view.h"
 
 #include "store/port_store.h"
-#include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/symbol_view.h"
@@ -29,11 +29,6 @@ constexpr int kMargin = 14;
 constexpr int kBottomSpace = 22;
 constexpr double kCornerRadius = 14;
 constexpr Spring kSlideSpring{0.4, 0.8};
-
-qreal slideAt(qreal progress) {
-    if (progress >= 1) return 1;
-    return springProgress(kSlideSpring, progress * springSettleSeconds(kSlideSpring));
-}
 
 } // namespace
 
@@ -92,10 +87,8 @@ ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidge
     setGraphicsEffect(shadow_);
 
     motion_ = new QVariantAnimation(this);
-    QEasingCurve curve;
-    curve.setCustomType(slideAt);
-    motion_->setEasingCurve(curve);
-    motion_->setDuration(static_cast<int>(std::lround(springSettleSeconds(kSlideSpring) * 1000)));
+    motion_->setEasingCurve(springEasingOf<kSlideSpring>());
+    motion_->setDuration(springDuration(kSlideSpring));
     connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         shown_ = value.toDouble();
         shadow_->setOpacity(std::clamp(shown_, 0.0, 1.0));

@@ -1,10 +1,10 @@
 #include "ui/window/main_window.h"
 
 #include "store/port_store.h"
-#include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/error_banner_view.h"
@@ -29,7 +29,6 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quaymark {
 
@@ -48,11 +47,6 @@ MainWindow::WelcomeFactory& welcomeFactory() {
 constexpr int kSidebarMinWidth = 210;
 constexpr int kSidebarMaxWidth = 300;
 constexpr Spring kSidebarSpring{0.35, 0.86};
-
-qreal sidebarSpringAt(qreal progress) {
-    if (progress >= 1) return 1;
-    return springProgress(kSidebarSpring, progress * springSettleSeconds(kSidebarSpring));
-}
 
 QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle = 0) {
     return symbolIcon(name, 15, resolveColor(NamedColor::secondary, palette), 18, angle);
@@ -118,10 +112,8 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     split_->setStretchFactor(1, 1);
     split_->setSizes({sidebarWidth_, 850});
     sidebarMotion_ = new QVariantAnimation(this);
-    QEasingCurve sidebarCurve;
-    sidebarCurve.setCustomType(sidebarSpringAt);
-    sidebarMotion_->setEasingCurve(sidebarCurve);
-    sidebarMotion_->setDuration(static_cast<int>(std::lround(springSettleSeconds(kSidebarSpring) * 1000)));
+    sidebarMotion_->setEasingCurve(springEasingOf<kSidebarSpring>());
+    sidebarMotion_->setDuration(springDuration(kSidebarSpring));
     connect(sidebarMotion_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& width) { sidebar_->setFixedWidth(std::max(0, width.toInt())); });
     connect(sidebarMotion_, &QVariantAnimation::finished, this, [this] { landSidebar(); });

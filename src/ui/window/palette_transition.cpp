@@ -1,7 +1,7 @@
 #include "ui/window/palette_transition.h"
 
-#include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/window/palette_view.h"
 
 #include <QGraphicsEffect>
@@ -9,7 +9,6 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quaymark {
 
@@ -17,20 +16,13 @@ namespace {
 
 constexpr Spring kPaletteSpring{0.3, 0.86};
 
-qreal paletteSpringAt(qreal progress) {
-    if (progress >= 1) return 1;
-    return springProgress(kPaletteSpring, progress * springSettleSeconds(kPaletteSpring));
-}
-
 } // namespace
 
 PaletteTransition::PaletteTransition(QWidget* parent)
     : QWidget(parent), animation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("paletteTransition"));
-    QEasingCurve curve;
-    curve.setCustomType(paletteSpringAt);
-    animation_->setEasingCurve(curve);
-    animation_->setDuration(static_cast<int>(std::lround(springSettleSeconds(kPaletteSpring) * 1000)));
+    animation_->setEasingCurve(springEasingOf<kPaletteSpring>());
+    animation_->setDuration(springDuration(kPaletteSpring));
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         progress_ = value.toDouble();
         onProgress(std::clamp(progress_, 0.0, 1.0));
