@@ -84,10 +84,10 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     model->selection = std::nullopt;
     EXPECT_EQ(list->currentItem(), nullptr);
 
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (Ctrl+Meta+S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (Meta+Ctrl+S)");
     window->sidebarToggle()->trigger();
     EXPECT_FALSE(window->sidebar()->isVisible());
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Ctrl+Meta+S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Meta+Ctrl+S)");
     window->sidebarToggle()->trigger();
     EXPECT_TRUE(window->sidebar()->isVisible());
 }
