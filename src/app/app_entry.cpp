@@ -17,7 +17,6 @@
 #include "platform/xdg_autostart.h"
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/appearance.h"
-#include "ui/window/ports_view.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -80,7 +79,6 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QtClipboard clipboard;
         OpenerDesktop desktop(
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
-        installPortsPage();
         auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
         SessionBusProbe busProbe([&notifier, &delegate] {

@@ -1,15 +1,20 @@
-// The main window: each kind of page, the sidebar hidden, the error banner, the palette layer.
+// The main window with its real pages: each kind of page, the sidebar hidden, the error banner,
+// the palette layer.
 
 #include "gallery.h"
 #include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "ui/window/error_banner_view.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
-#include "ui/window/palette_view.h"
+#include "ui/window/main_window_controller.h"
+#include "ui/window/palette_transition.h"
 
+#include <QDateTime>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quaymark::gallery {
 
@@ -21,13 +26,19 @@ struct WindowState {
     bool sidebarHidden = false;
     std::optional<std::string> error = std::nullopt;
     bool palette = false;
+    // How far the palette has come in, while it does.
+    double paletteEntering = 1;
 };
 
 QWidget* windowPage(WindowState state) {
+    installWindowPages();
     auto* frame = new QWidget;
     frame->setFixedSize(1080, 700);
     auto* holder = new StoreHolder;
     holder->setParent(frame);
+    // A morning in local time, so the overview greets the same wherever the gallery runs.
+    holder->executor.clock().set(
+        Date(std::chrono::milliseconds(QDateTime(QDate(2026, 5, 4), QTime(9, 30)).toMSecsSinceEpoch())));
     FixtureStore& fixture = holder->fixture;
     fixture.setPorts({
         galleryPort(4101, 3000, "node", "/home/dev/shop"),
@@ -58,10 +69,15 @@ QWidget* windowPage(WindowState state) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
-    if (state.error) store->error = *state.error;
+    if (state.error) {
+        store->error = *state.error;
+        QVariantAnimation* slide = window->banner()->motion();
+        slide->setCurrentTime(slide->duration());
+    }
     if (state.palette) {
-        installCommandPalette();
         model->togglePalette();
+        QVariantAnimation* entrance = window->paletteTransition()->animation();
+        entrance->setCurrentTime(static_cast<int>(entrance->duration() * state.paletteEntering));
     }
     return frame;
 }
@@ -87,6 +103,8 @@ const Registration banner{"window-error-banner", [] {
                                    "try again or stop it from a terminal."});
                           }};
 const Registration palette{"window-palette-layer", [] { return windowPage({.palette = true}); }};
+const Registration paletteEntering{"window-palette-entering",
+                                   [] { return windowPage({.palette = true, .paletteEntering = 0.12}); }};
 
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "store/store_fixture.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/main_window.h"
+#include "ui/window/palette_transition.h"
+#include "ui/window/palette_view.h"
 #include "ui/window/sidebar_view.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -80,12 +84,38 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     model->selection = std::nullopt;
     EXPECT_EQ(list->currentItem(), nullptr);
 
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (⌃⌘S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (Meta+Ctrl+S)");
     window->sidebarToggle()->trigger();
     EXPECT_FALSE(window->sidebar()->isVisible());
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (⌃⌘S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Meta+Ctrl+S)");
     window->sidebarToggle()->trigger();
     EXPECT_TRUE(window->sidebar()->isVisible());
+}
+
+TEST_F(Window, TheSidebarFoldsAwayAndOpensAgainToItsWidth) {
+    setReduceMotionOverride(false);
+    SidebarView* sidebar = window->sidebar();
+    QVariantAnimation* motion = window->sidebarMotion();
+    const int width = sidebar->width();
+    EXPECT_GE(width, 210);
+    EXPECT_LE(width, 300);
+    window->sidebarToggle()->trigger();
+    EXPECT_TRUE(sidebar->isVisible()); // folding
+    motion->setCurrentTime(motion->duration() / 4);
+    EXPECT_LT(sidebar->maximumWidth(), width);
+    EXPECT_GT(sidebar->maximumWidth(), 0);
+    motion->setCurrentTime(motion->duration());
+    EXPECT_FALSE(sidebar->isVisible());
+
+    window->sidebarToggle()->trigger();
+    EXPECT_TRUE(sidebar->isVisible());
+    EXPECT_EQ(motion->endValue().toInt(), width);
+    motion->setCurrentTime(motion->duration());
+    EXPECT_EQ(sidebar->minimumWidth(), 210);
+    EXPECT_EQ(sidebar->maximumWidth(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sidebar->width(), width);
+    setReduceMotionOverride(true);
 }
 
 TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
@@ -105,6 +135,14 @@ TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
 }
 
 TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) {
+    QAction* paletteItem = window->moreMenu()->actions().at(0);
+    EXPECT_EQ(paletteItem->text(), "Command Palette… (Ctrl+K)");
+    EXPECT_EQ(window->refreshButton()->toolTip(), "Refresh now (Ctrl+R)");
+    paletteItem->trigger();
+    EXPECT_TRUE(model->showPalette.get());
+    paletteItem->trigger();
+    EXPECT_FALSE(model->showPalette.get());
+
     QAction* showSystem = window->moreMenu()->actions().at(1);
     EXPECT_EQ(showSystem->text(), "Show System Processes");
     showSystem->trigger();
@@ -116,6 +154,90 @@ TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) 
     fixture.executor.settle();
     EXPECT_EQ(fixture.scans, before + 1);
     EXPECT_TRUE(model->isRefreshing.get());
+}
+
+TEST_F(Window, TheBannerSlidesInFromTheBottomEdgeAndLeavesWithItsMessage) {
+    setReduceMotionOverride(false);
+    ErrorBannerView* banner = window->banner();
+    QVariantAnimation* motion = banner->motion();
+    store->error = std::string("Short.");
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(motion->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(banner->y(), window->height()); // just below the bottom edge
+    motion->setCurrentTime(motion->duration());
+    EXPECT_EQ(banner->geometry().bottom() + 1, window->height() - 22);
+
+    store->error = std::nullopt;
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->message(), "Short.");
+    EXPECT_TRUE(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    motion->setCurrentTime(motion->duration() / 4);
+    EXPECT_GT(banner->geometry().bottom() + 1, window->height() - 22);
+    EXPECT_LT(banner->y(), window->height());
+    EXPECT_LT(banner->shown(), 1.0);
+    motion->setCurrentTime(motion->duration());
+    EXPECT_FALSE(banner->isVisible());
+
+    // A message while it leaves brings it back from where it is.
+    store->error = std::string("Again.");
+    motion->setCurrentTime(motion->duration() / 4);
+    store->error = std::nullopt;
+    const double midway = banner->shown();
+    store->error = std::string("Once more.");
+    EXPECT_DOUBLE_EQ(motion->startValue().toDouble(), midway);
+    EXPECT_FALSE(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    setReduceMotionOverride(true);
+}
+
+TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
+    installCommandPalette();
+    setReduceMotionOverride(false);
+    PaletteTransition* motion = window->paletteTransition();
+    QVariantAnimation* animation = motion->animation();
+    // Centred, 70 below the toolbar.
+    const QPoint place((window->width() - PaletteView::kWidth) / 2, window->centralWidget()->y() + 70);
+    EXPECT_GT(window->centralWidget()->y(), 0);
+    model->togglePalette();
+    auto* panel = qobject_cast<PaletteView*>(window->paletteView());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(motion->isVisible());
+    EXPECT_TRUE(motion->isRunning());
+    EXPECT_EQ(motion->geometry().topLeft(), place);
+    // The panel waits out of sight with the keyboard focus, so typing is not lost.
+    EXPECT_FALSE(window->rect().intersects(panel->geometry()));
+    EXPECT_EQ(QApplication::focusWidget(), panel->searchField());
+    animation->setCurrentTime(animation->duration() / 4);
+    EXPECT_GT(motion->progress(), 0.1);
+    EXPECT_LT(motion->progress(), 1.0);
+    animation->setCurrentTime(animation->duration());
+    EXPECT_FALSE(motion->isVisible());
+    EXPECT_EQ(panel->geometry().topLeft(), place);
+
+    // Closing drops the panel at once; its picture fades out and lets clicks through meanwhile.
+    model->togglePalette();
+    EXPECT_EQ(window->paletteView(), nullptr);
+    EXPECT_FALSE(window->paletteLayer()->isVisible());
+    EXPECT_TRUE(motion->isVisible());
+    EXPECT_TRUE(motion->testAttribute(Qt::WA_TransparentForMouseEvents));
+    animation->setCurrentTime(animation->duration() / 4);
+    const double midway = motion->progress();
+    // Opened again half-way, it comes back from where it was, as a new panel.
+    model->togglePalette();
+    EXPECT_DOUBLE_EQ(animation->startValue().toDouble(), midway);
+    EXPECT_FALSE(motion->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(qobject_cast<PaletteView*>(window->paletteView())->searchField()->text().isEmpty());
+    animation->setCurrentTime(animation->duration());
+    model->togglePalette();
+    animation->setCurrentTime(animation->duration());
+    EXPECT_FALSE(motion->isVisible());
+
+    setReduceMotionOverride(true);
+    model->togglePalette();
+    EXPECT_FALSE(motion->isVisible());
+    EXPECT_EQ(window->paletteView()->geometry().topLeft(), place);
+    model->togglePalette();
+    EXPECT_FALSE(motion->isVisible());
+    EXPECT_FALSE(window->paletteLayer()->isVisible());
 }
 
 } // namespace

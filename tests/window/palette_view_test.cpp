@@ -62,7 +62,7 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->searchField()->hasFocus());
     EXPECT_EQ(view->width(), PaletteView::kWidth);
-    EXPECT_EQ(view->y(), 70);
+    EXPECT_EQ(view->y(), w.window.centralWidget()->y() + 70); // below the toolbar
     EXPECT_GT(view->list()->rows().size(), 5u);
     QTest::keyClicks(view->searchField(), "zzz");
     EXPECT_TRUE(view->noMatches()->isVisibleTo(view));

@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/leaving_row.h"
+#include "ui/window/main_window.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
 #include "ui/window/slide_box.h"
@@ -16,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -351,6 +354,59 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     many.push_back(devPort(200, 4500));
     fixture.scan(many);
     EXPECT_EQ(view.sectionCount(PortGroup::web), 21);
+}
+
+TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsColumn) {
+    installPortsPage();
+    model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
+    model->navigate(SidebarItem::group(PortGroup::web));
+    MainWindow window(
+        store, model, [] { return QStringLiteral("Ctrl+Alt+P"); }, [] {});
+    window.resize(1080, 700);
+    window.show();
+    const auto toolbarToggle = [&window]() -> QAction* {
+        for (QAction* action : window.toolbar()->actions())
+            if (action->text() == "Inspector") return action;
+        return nullptr;
+    };
+    auto* view = qobject_cast<PortsView*>(window.page());
+    ASSERT_TRUE(view);
+    QAction* toggle = view->inspectorToggle();
+    ASSERT_EQ(toolbarToggle(), toggle);
+    EXPECT_EQ(window.toolbar()->actions().back(), toggle); // at the trailing end
+    EXPECT_EQ(toggle->property("symbolName").toString(), "sidebar.right");
+    EXPECT_EQ(toggle->toolTip(), "Hide inspector");
+    EXPECT_TRUE(view->inspectorColumn()->isVisible());
+
+    auto* button = qobject_cast<QToolButton*>(window.toolbar()->widgetForAction(toggle));
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(view->inspectorColumn()->isVisible());
+    EXPECT_EQ(toggle->toolTip(), "Show inspector");
+
+    // Another section page keeps the page and its hidden column; a search that empties it leaves
+    // the button working.
+    model->navigate(SidebarItem::group(PortGroup::services));
+    model->query = "zzz";
+    ASSERT_EQ(window.page(), view);
+    EXPECT_TRUE(view->showsEmptyPage());
+    EXPECT_FALSE(view->inspectorColumn()->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(view->inspectorColumn()->isVisible());
+    EXPECT_TRUE(view->showsNoSelection());
+    toggle->trigger();
+
+    // Another kind of page takes the item away; a new ports page brings a fresh one, shown.
+    model->query = "";
+    model->navigate(SidebarItem::overview());
+    EXPECT_EQ(toolbarToggle(), nullptr);
+    model->navigate(SidebarItem::watched());
+    QCoreApplication::processEvents(); // the layout shows a new page on the next turn
+    view = qobject_cast<PortsView*>(window.page());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(toolbarToggle(), view->inspectorToggle());
+    EXPECT_TRUE(view->inspectorColumn()->isVisible());
+    EXPECT_EQ(view->inspectorToggle()->toolTip(), "Hide inspector");
 }
 
 } // namespace

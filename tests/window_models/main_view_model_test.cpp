@@ -118,10 +118,10 @@ TEST_F(MainView, ShowPortSelectsItOnAllPortsAndPaletteAndSidebarToggle) {
     model->togglePalette();
     EXPECT_FALSE(model->showPalette.get());
 
-    EXPECT_EQ(model->sidebarToggleHelp(), "Hide sidebar (⌃⌘S)");
+    EXPECT_EQ(model->sidebarToggleHelp(), "Hide sidebar (Meta+Ctrl+S)");
     model->toggleSidebar();
     EXPECT_FALSE(model->sidebarShown.get());
-    EXPECT_EQ(model->sidebarToggleHelp(), "Show sidebar (⌃⌘S)");
+    EXPECT_EQ(model->sidebarToggleHelp(), "Show sidebar (Meta+Ctrl+S)");
 }
 
 TEST_F(MainView, PagesKeepTheirKindAcrossSectionsOnly) {

@@ -4,6 +4,8 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/symbol_view.h"
@@ -14,6 +16,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quaymark {
 
@@ -22,8 +28,31 @@ namespace {
 constexpr int kMargin = 14;
 constexpr int kBottomSpace = 22;
 constexpr double kCornerRadius = 14;
+constexpr Spring kSlideSpring{0.4, 0.8};
 
 } // namespace
+
+// The banner's shadow, which also fades the banner: one effect, as Qt's effects do not nest.
+class FadingShadow : public QGraphicsDropShadowEffect {
+  public:
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
+
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
+  protected:
+    void draw(QPainter* painter) override {
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity_);
+        QGraphicsDropShadowEffect::draw(painter);
+        painter->restore();
+    }
+
+  private:
+    double opacity_ = 1;
+};
 
 ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)),
@@ -51,11 +80,24 @@ ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidge
     row->addWidget(label_, 1, Qt::AlignTop);
     row->addWidget(dismiss_, 0, Qt::AlignTop);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.18f));
-    shadow->setBlurRadius(36);
-    shadow->setOffset(0, 8);
-    setGraphicsEffect(shadow);
+    shadow_ = new FadingShadow(this);
+    shadow_->setColor(QColor::fromRgbF(0, 0, 0, 0.18f));
+    shadow_->setBlurRadius(36);
+    shadow_->setOffset(0, 8);
+    setGraphicsEffect(shadow_);
+
+    motion_ = new QVariantAnimation(this);
+    motion_->setEasingCurve(springEasingOf<kSlideSpring>());
+    motion_->setDuration(springDuration(kSlideSpring));
+    connect(motion_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        shown_ = value.toDouble();
+        shadow_->setOpacity(std::clamp(shown_, 0.0, 1.0));
+        place();
+    });
+    connect(motion_, &QVariantAnimation::finished, this, [this] {
+        if (shown_ <= 0) hide();
+    });
+    hide();
 
     parent->installEventFilter(this);
     subscription_ = model_->store().error.observe([this] { update(); });
@@ -69,7 +111,8 @@ QString ErrorBannerView::message() const {
 void ErrorBannerView::update() {
     const auto& message = model_->message();
     if (!message) {
-        hide();
+        // Leaves with the message it showed.
+        if (isVisible()) slide(false);
         return;
     }
     label_->setText(QString::fromStdString(*message));
@@ -77,9 +120,24 @@ void ErrorBannerView::update() {
         bounces_ = model_->bounces();
         symbol_->bounce();
     }
-    place();
     show();
     raise();
+    slide(true);
+}
+
+void ErrorBannerView::slide(bool in) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !in);
+    motion_->stop();
+    motion_->setStartValue(shown_);
+    motion_->setEndValue(in ? 1.0 : 0.0);
+    place();
+    startOrFinish(motion_);
+    if (motion_->state() != QAbstractAnimation::Running) {
+        shown_ = in ? 1 : 0;
+        shadow_->setOpacity(shown_);
+        place();
+        if (!in) hide();
+    }
 }
 
 void ErrorBannerView::place() {
@@ -88,7 +146,10 @@ void ErrorBannerView::place() {
     const int width = std::min(ErrorBannerModel::kMaxWidth, std::max(0, host->width() - 2 * kBottomSpace));
     const int height =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry((host->width() - width) / 2, host->height() - kBottomSpace - height, width, height);
+    // Out of sight below the bottom edge until shown.
+    const double below = (1 - shown_) * (kBottomSpace + height);
+    setGeometry((host->width() - width) / 2,
+                host->height() - kBottomSpace - height + static_cast<int>(std::lround(below)), width, height);
 }
 
 bool ErrorBannerView::eventFilter(QObject* watched, QEvent* event) {

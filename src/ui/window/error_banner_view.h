@@ -8,10 +8,12 @@
 
 class QLabel;
 class QToolButton;
+class QVariantAnimation;
 
 namespace quaymark {
 
 class ErrorBannerModel;
+class FadingShadow;
 class SymbolView;
 
 // The floating banner at the bottom centre of the window that shows the store's error. It places
@@ -26,6 +28,9 @@ class ErrorBannerView : public QWidget {
     SymbolView* symbol() const { return symbol_; }
     // Width and place for the parent's current size.
     void place();
+    // Slides in from the bottom edge and out to it, fading; 1 is in place.
+    QVariantAnimation* motion() const { return motion_; }
+    double shown() const { return shown_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,11 +38,15 @@ class ErrorBannerView : public QWidget {
 
   private:
     void update();
+    void slide(bool in);
 
     std::shared_ptr<ErrorBannerModel> model_;
     SymbolView* symbol_;
     QLabel* label_;
     QToolButton* dismiss_;
+    FadingShadow* shadow_;
+    QVariantAnimation* motion_;
+    double shown_ = 0;
     Subscription subscription_;
     int bounces_ = 0;
 };

@@ -4,10 +4,12 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/page_factory.h"
+#include "ui/window/palette_transition.h"
 #include "ui/window/sidebar_view.h"
 #include "ui/window/symbol_view.h"
 
@@ -28,6 +30,8 @@
 #include <QWindow>
 
 #include <utility>
+
+#include <algorithm>
 
 namespace quaymark {
 
@@ -66,20 +70,29 @@ MainWindow::WelcomeFactory& welcomeFactory() {
     return factory;
 }
 
+constexpr int kSidebarMinWidth = 210;
+constexpr int kSidebarMaxWidth = 300;
+constexpr Spring kSidebarSpring{0.35, 0.86};
+
 QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle = 0) {
     return symbolIcon(name, 15, resolveColor(NamedColor::secondary, palette), 18, angle);
 }
 
-// Black at 12 % over the whole window; a click closes the palette.
+// Black at 12 % over the whole window, fading in and out with the palette; a click closes it.
 class Backdrop : public QWidget {
   public:
     Backdrop(std::function<void()> clicked, QWidget* parent)
         : QWidget(parent), clicked_(std::move(clicked)) {}
 
+    void setOpacity(double opacity) {
+        opacity_ = opacity;
+        update();
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.12f));
+        painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(0.12 * opacity_)));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) clicked_();
@@ -87,6 +100,7 @@ class Backdrop : public QWidget {
 
   private:
     std::function<void()> clicked_;
+    double opacity_ = 1;
 };
 
 } // namespace
@@ -114,15 +128,21 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     split_ = new QSplitter(Qt::Horizontal);
     split_->setChildrenCollapsible(false);
     sidebar_ = new SidebarView(model_, std::move(hotKeyDisplay));
-    sidebar_->setMinimumWidth(210);
-    sidebar_->setMaximumWidth(300);
+    sidebar_->setMinimumWidth(kSidebarMinWidth);
+    sidebar_->setMaximumWidth(kSidebarMaxWidth);
     pageHost_ = new QWidget;
     auto* hostLayout = new QVBoxLayout(pageHost_);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     split_->addWidget(sidebar_);
     split_->addWidget(pageHost_);
     split_->setStretchFactor(1, 1);
-    split_->setSizes({230, 850});
+    split_->setSizes({sidebarWidth_, 850});
+    sidebarMotion_ = new QVariantAnimation(this);
+    sidebarMotion_->setEasingCurve(springEasingOf<kSidebarSpring>());
+    sidebarMotion_->setDuration(springDuration(kSidebarSpring));
+    connect(sidebarMotion_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& width) { sidebar_->setFixedWidth(std::max(0, width.toInt())); });
+    connect(sidebarMotion_, &QVariantAnimation::finished, this, [this] { landSidebar(); });
     layout->addWidget(split_);
     setCentralWidget(central);
 
@@ -138,6 +158,11 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     paletteLayer_->setObjectName(QStringLiteral("paletteLayer"));
     backdrop_ = new Backdrop([this] { model_->showPalette = false; }, paletteLayer_);
     paletteLayer_->hide();
+    paletteMotion_ = new PaletteTransition(this);
+    paletteMotion_->onProgress = [this](double shown) {
+        static_cast<Backdrop*>(backdrop_)->setOpacity(shown);
+    };
+    paletteMotion_->onLanded = [this] { paletteLanded(); };
 
     banner_ = new ErrorBannerView(bannerModel_, this);
 
@@ -163,6 +188,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildToolbar() {
     auto* bar = new QToolBar;
+    toolbar_ = bar;
     bar->setObjectName(QStringLiteral("toolbar"));
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -212,7 +238,7 @@ void MainWindow::buildToolbar() {
     more_->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
     more_->setPopupMode(QToolButton::InstantPopup);
     moreMenu_ = new QMenu(more_);
-    QAction* paletteItem = moreMenu_->addAction(QStringLiteral("Command Palette… (⌘K)"));
+    QAction* paletteItem = moreMenu_->addAction(QStringLiteral("Command Palette… (Ctrl+K)"));
     connect(paletteItem, &QAction::triggered, this, [this] { model_->togglePalette(); });
     showSystem_ = moreMenu_->addAction(QStringLiteral("Show System Processes"));
     showSystem_->setCheckable(true);
@@ -223,7 +249,7 @@ void MainWindow::buildToolbar() {
 
     refresh_ = new QToolButton;
     refresh_->setText(QStringLiteral("Refresh"));
-    refresh_->setToolTip(QStringLiteral("Refresh now (⌘R)"));
+    refresh_->setToolTip(QStringLiteral("Refresh now (Ctrl+R)"));
     refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
     refresh_->setProperty("symbolName", QStringLiteral("arrow.clockwise"));
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->refresh(); });
@@ -263,15 +289,29 @@ void MainWindow::updatePage() {
     QWidget* fresh = PageFactories::make(kind, model_);
     fresh->setObjectName(QStringLiteral("page"));
     pageHost_->layout()->addWidget(fresh);
+    // The old page's toolbar items go with it.
     delete page_;
     page_ = fresh;
+    for (QAction* action : fresh->actions()) {
+        if (!action->property(PageFactories::kToolbarItemProperty).toBool()) continue;
+        const QVariant symbol = action->property("symbolName");
+        action->setIcon(toolbarIcon(symbol.toString().toStdString(), palette()));
+        toolbar_->addAction(action);
+        toolbar_->widgetForAction(action)->setProperty("symbolName", symbol);
+    }
 }
 
 void MainWindow::updatePalette() {
     if (!model_->showPalette.get()) {
+        // The panel's state goes now; a picture of it fades out (one coming in already has one).
+        const bool keepPicture = !palette_ || reduceMotion() || paletteMotion_->isRunning();
+        const QPixmap picture = keepPicture ? QPixmap() : panelPicture(palette_);
         paletteLayer_->hide();
+        if (!palette_) return;
         delete palette_;
         palette_ = nullptr;
+        paletteMotion_->run(picture, false);
+        banner_->raise();
         return;
     }
     // Made anew on every opening, so it starts from its first state.
@@ -281,17 +321,48 @@ void MainWindow::updatePalette() {
     placeLayers();
     paletteLayer_->show();
     paletteLayer_->raise();
+    QPixmap picture;
     if (palette_) {
         palette_->show();
         palette_->setFocus();
+        if (!reduceMotion()) picture = panelPicture(palette_);
     }
+    paletteMotion_->run(picture, true);
+    // While its picture comes in, the panel waits out of sight, keeping the keyboard focus.
+    placeLayers();
     banner_->raise();
 }
 
+void MainWindow::paletteLanded() {
+    if (model_->showPalette.get()) placeLayers();
+}
+
 void MainWindow::updateSidebar() {
-    const bool shown = model_->sidebarShown.get();
-    sidebar_->setVisible(shown);
     sidebarToggle_->setToolTip(QString::fromStdString(model_->sidebarToggleHelp()));
+    const bool shown = model_->sidebarShown.get();
+    const bool moving = sidebarMotion_->state() == QAbstractAnimation::Running;
+    sidebarMotion_->stop();
+    // It opens again to the width it was given.
+    if (!shown && !moving && isVisible() && !sidebar_->isHidden()) sidebarWidth_ = sidebar_->width();
+    if (!isVisible() || reduceMotion()) {
+        landSidebar();
+        return;
+    }
+    const int from = sidebar_->isHidden() ? 0 : sidebar_->width();
+    // Below its usual minimum while it folds and opens.
+    sidebar_->setFixedWidth(from);
+    sidebar_->show();
+    sidebarMotion_->setStartValue(from);
+    sidebarMotion_->setEndValue(shown ? sidebarWidth_ : 0);
+    sidebarMotion_->start();
+}
+
+void MainWindow::landSidebar() {
+    const bool shown = model_->sidebarShown.get();
+    sidebar_->setMinimumWidth(kSidebarMinWidth);
+    sidebar_->setMaximumWidth(kSidebarMaxWidth);
+    sidebar_->setVisible(shown);
+    if (shown) split_->setSizes({sidebarWidth_, std::max(0, split_->width() - sidebarWidth_)});
 }
 
 void MainWindow::updateRefresh() {
@@ -320,12 +391,20 @@ void MainWindow::showWelcomeSheet() {
     welcome_->open();
 }
 
+QRect MainWindow::paletteRect() const {
+    if (!palette_) return {};
+    const QSize size = palette_->sizeHint();
+    return QRect((width() - size.width()) / 2, centralWidget()->y() + 70, size.width(), size.height());
+}
+
 void MainWindow::placeLayers() {
     paletteLayer_->setGeometry(rect());
     backdrop_->setGeometry(paletteLayer_->rect());
     if (palette_) {
-        const QSize size = palette_->sizeHint();
-        palette_->setGeometry((width() - size.width()) / 2, 70, size.width(), size.height());
+        const QRect place = paletteRect();
+        const bool entering = paletteMotion_->isRunning();
+        palette_->setGeometry(entering ? place.translated(0, -place.bottom() - 200) : place);
+        paletteMotion_->setGeometry(place);
     }
     if (banner_->isVisible()) banner_->place();
 }

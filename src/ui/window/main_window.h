@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class QVariantAnimation;
 
@@ -21,6 +22,7 @@ namespace quaymark {
 
 class ErrorBannerModel;
 class ErrorBannerView;
+class PaletteTransition;
 class SidebarView;
 
 // The main window's root view: toolbar with search, the sidebar and the page of the current item,
@@ -52,9 +54,16 @@ class MainWindow : public QMainWindow {
     QWidget* page() const { return page_; }
     QWidget* paletteLayer() const { return paletteLayer_; }
     QWidget* paletteBackdrop() const { return backdrop_; }
+    // The open palette, else null.
+    QWidget* paletteView() const { return palette_; }
+    // The palette's way in and out, shown while it runs.
+    PaletteTransition* paletteTransition() const { return paletteMotion_; }
     ErrorBannerView* banner() const { return banner_; }
     QLineEdit* searchField() const { return search_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
+    // Folds the sidebar away and opens it again.
+    QVariantAnimation* sidebarMotion() const { return sidebarMotion_; }
+    QToolBar* toolbar() const { return toolbar_; }
     QToolButton* refreshButton() const { return refresh_; }
     QToolButton* moreButton() const { return more_; }
     QMenu* moreMenu() const { return moreMenu_; }
@@ -74,9 +83,14 @@ class MainWindow : public QMainWindow {
     void updatePage();
     void updatePalette();
     void updateSidebar();
+    // The sidebar at its final width (or gone), with its usual width limits.
+    void landSidebar();
     void updateRefresh();
     void showWelcomeSheet();
     void placeLayers();
+    // Where the open palette sits: centred, 70 below the toolbar (the backdrop alone covers that).
+    QRect paletteRect() const;
+    void paletteLanded();
 
     std::shared_ptr<PortStore> store_;
     std::shared_ptr<MainViewModel> model_;
@@ -90,6 +104,7 @@ class MainWindow : public QMainWindow {
     QWidget* paletteLayer_ = nullptr;
     QWidget* backdrop_ = nullptr;
     QWidget* palette_ = nullptr;
+    PaletteTransition* paletteMotion_ = nullptr;
     ErrorBannerView* banner_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
@@ -99,7 +114,10 @@ class MainWindow : public QMainWindow {
     QMenu* moreMenu_ = nullptr;
     QAction* showSystem_ = nullptr;
     QToolButton* refresh_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     QVariantAnimation* spin_ = nullptr;
+    QVariantAnimation* sidebarMotion_ = nullptr;
+    int sidebarWidth_ = 230; // the width the sidebar opens to
     QDialog* welcome_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };

@@ -8,6 +8,7 @@
 #include "ui/window/main_window.h"
 #include "ui/window/overview_page.h"
 #include "ui/window/palette_view.h"
+#include "ui/window/ports_view.h"
 #include "ui/window/sites_page.h"
 #include "ui/window/stacks_page.h"
 
@@ -19,6 +20,15 @@
 #include <QToolBar>
 
 namespace quaymark {
+
+void installWindowPages() {
+    installOverviewPage();
+    installPortsPage();
+    installSitesPage();
+    installStacksPage();
+    installActivityPage();
+    installCommandPalette();
+}
 
 MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<PortStore> store,
                                            Defaults* defaults)
@@ -64,11 +74,7 @@ void MainWindowController::makeWindow() {
     // Read once per process: the window is built only once.
     const bool seen = defaults_ && defaults_->boolean(kWelcomeKey).value_or(false);
     model_ = MainViewModel::create(store_, !seen);
-    installOverviewPage();
-    installSitesPage();
-    installStacksPage();
-    installCommandPalette();
-    installActivityPage();
+    installWindowPages();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
         store_, model_, [this] { return hotKeyDisplay(); },

@@ -16,6 +16,9 @@ class MainViewModel;
 class MainWindow;
 class PortStore;
 
+// Makes every page of the window and its palette the real ones (until then placeholders stand in).
+void installWindowPages();
+
 // Owns the app's one main window: builds it on the first show(), brings it forward on every
 // later one, and tells the store while it is shown. Closing only hides it, so its page, search
 // and selection survive until the next show().

@@ -17,6 +17,10 @@ using PageFactory = std::function<QWidget*(std::shared_ptr<MainViewModel> model)
 
 class PageFactories {
   public:
+    // A page's own actions (QWidget::actions()) with this property true go to the trailing end of the
+    // window's toolbar while the page is shown, drawn as their "symbolName" property.
+    static constexpr const char* kToolbarItemProperty = "windowToolbarItem";
+
     // The page for that kind; until one is set, a placeholder EmptyPage.
     static void set(PageKind kind, PageFactory factory);
     static QWidget* make(PageKind kind, std::shared_ptr<MainViewModel> model);

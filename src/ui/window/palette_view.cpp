@@ -191,14 +191,16 @@ void PaletteView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The shadow falls on the window under the panel; a panel drawn on its own has nothing to
     // cast it on (and Qt draws a top-level widget's own effect as nothing at all).
-    if (parentWidget() && !graphicsEffect()) {
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.28f));
-        shadow->setBlurRadius(40);
-        shadow->setOffset(0, 18);
-        setGraphicsEffect(shadow);
-    }
+    if (parentWidget() && !graphicsEffect()) castShadow(this);
     field_->setFocus();
+}
+
+void PaletteView::castShadow(QWidget* widget) {
+    auto* shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.28f));
+    shadow->setBlurRadius(2 * 40); // Qt's blur is the whole spread, twice the radius
+    shadow->setOffset(0, 18);
+    widget->setGraphicsEffect(shadow);
 }
 
 void installCommandPalette() {

@@ -34,6 +34,8 @@ class PaletteView : public QWidget {
     QScrollArea* scrollArea() const { return scroll_; }
     QLabel* noMatches() const { return none_; }
     const PaletteModel& palette() const { return palette_; }
+    // The panel's shadow on the window, as its own graphics effect.
+    static void castShadow(QWidget* widget);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

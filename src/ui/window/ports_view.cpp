@@ -17,6 +17,7 @@
 #include "ui/window/port_row_view.h"
 #include "ui/window/symbol_view.h"
 
+#include <QAction>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -164,8 +165,16 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
         placeHighlight(true);
         scrollToSelection();
     }));
-    subscriptions_.push_back(
-        page_->showInspector.observe([this] { inspector_->setVisible(page_->showInspector.get()); }));
+    inspectorToggle_ = new QAction(QString::fromUtf8(PortsPageModel::kInspectorLabel), this);
+    inspectorToggle_->setProperty("symbolName", QString::fromUtf8(PortsPageModel::kInspectorSymbol));
+    inspectorToggle_->setProperty(PageFactories::kToolbarItemProperty, true);
+    inspectorToggle_->setToolTip(QString::fromStdString(page_->inspectorHelp()));
+    connect(inspectorToggle_, &QAction::triggered, this, [this] { page_->toggleInspector(); });
+    addAction(inspectorToggle_);
+    subscriptions_.push_back(page_->showInspector.observe([this] {
+        inspector_->setVisible(page_->showInspector.get());
+        inspectorToggle_->setToolTip(QString::fromStdString(page_->inspectorHelp()));
+    }));
     subscriptions_.push_back(page_->listFocused.observe([this] {
         if (page_->listFocused.get() && !hasFocus()) setFocus(Qt::OtherFocusReason);
     }));

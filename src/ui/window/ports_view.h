@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -65,6 +66,9 @@ class PortsView : public QWidget {
     int sectionCount(PortGroup group) const;
     bool showsEmptyPage() const;
     bool showsNoSelection() const;
+    QWidget* inspectorColumn() const { return inspector_; }
+    // "Inspector": shows and hides the inspector column; the window puts it in its toolbar.
+    QAction* inspectorToggle() const { return inspectorToggle_; }
     // Row widgets built since the page was made.
     int rowsBuilt() const { return rowsBuilt_; }
 
@@ -98,6 +102,7 @@ class PortsView : public QWidget {
     QWidget* listContent_;
     QVBoxLayout* listLayout_;
     QWidget* inspector_;
+    QAction* inspectorToggle_;
     EmptyPage* noSelection_;
     std::map<std::string, PortRowView*> rows_;
     // By PortGroup: the header, and the place it takes in the list while not pinned.

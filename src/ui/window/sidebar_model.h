@@ -44,7 +44,7 @@ std::vector<Section> sections(const std::vector<PortSection>& groups, const std:
 // The footer's fixed texts.
 inline constexpr const char* kLiveTitle = "Live";
 inline constexpr const char* kLiveDetail = "Scanning every 2s";
-inline constexpr const char* kSettingsHelp = "Settings (⌘,)";
+inline constexpr const char* kSettingsHelp = "Settings (Ctrl+,)";
 inline constexpr const char* kMenuBarHint = "Menu bar";
 
 } // namespace Sidebar

@@ -43,6 +43,7 @@ quaymark_ui_sources(
   page_factory.cpp
   page_header.cpp
   palette_list.cpp
+  palette_transition.cpp
   palette_view.cpp
   phone_card.cpp
   port_inspector.cpp
