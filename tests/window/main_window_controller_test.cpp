@@ -87,7 +87,8 @@ TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
         controller.show(); // shown again while the sheet is open: the sheet stays in front
         QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), sheet);
-        sheet->reject(); // gone some other way than its button
+        sheet->reject();                                             // gone some other way than its button
+        EXPECT_EQ(controller.mainWindow()->welcomeSheet(), nullptr); // never a sheet on its way out
         EXPECT_EQ(fixture.defaults.boolean(MainWindowController::kWelcomeKey), true);
         EXPECT_FALSE(controller.mainWindow()->model().showWelcome.get());
         controller.window()->close();

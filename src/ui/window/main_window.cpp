@@ -381,12 +381,14 @@ void MainWindow::showWelcomeSheet() {
     welcome_->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(welcome_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(welcomeFactory()(store_, [this] { welcome_->accept(); }));
+    layout->addWidget(welcomeFactory()(store_, [this] {
+        if (welcome_) welcome_->accept();
+    }));
     // However the sheet goes away, it was seen.
     connect(welcome_, &QDialog::finished, this, [this] {
         model_->welcomeDone();
         welcomeSeen_();
-        welcome_->deleteLater();
+        std::exchange(welcome_, nullptr)->deleteLater(); // no sheet to bring forward from here
     });
     welcome_->open();
 }
