@@ -130,6 +130,8 @@ std::optional<std::filesystem::path> NewStackSheet::chooseFolder(QWidget* parent
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
+    // Projects live under the home folder; the app's own working folder means nothing to the user.
+    dialog.setDirectory(QString::fromStdString(homeFolder().string()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().first().toStdString());
 }
