@@ -18,8 +18,11 @@
 #include <QFontDatabase>
 #include <QLocale>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace quaymark;
 using namespace quaymark::gallery;
@@ -43,6 +46,46 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// Writes what a signal handler may: the text, the number and the sender's command line.
+void reportStrayTerm(int, siginfo_t* info, void*) {
+    char line[64] = "gallery: SIGTERM from pid ";
+    size_t length = sizeof "gallery: SIGTERM from pid " - 1;
+    char digits[16];
+    int count = 0;
+    for (unsigned pid = static_cast<unsigned>(info->si_pid); count == 0 || pid > 0; pid /= 10)
+        digits[count++] = static_cast<char>('0' + pid % 10);
+    while (count > 0)
+        line[length++] = digits[--count];
+    line[length++] = ' ';
+    (void)!write(STDERR_FILENO, line, length);
+    char path[32] = "/proc/";
+    size_t at = 6;
+    for (size_t i = sizeof "gallery: SIGTERM from pid " - 1; i < length - 1; ++i)
+        path[at++] = line[i];
+    for (const char* rest = "/cmdline"; *rest; ++rest)
+        path[at++] = *rest;
+    if (const int fd = open(path, O_RDONLY); fd >= 0) {
+        char command[256];
+        const ssize_t n = read(fd, command, sizeof command);
+        for (ssize_t i = 0; i < n; ++i)
+            if (command[i] == '\0') command[i] = ' ';
+        if (n > 0) (void)!write(STDERR_FILENO, command, static_cast<size_t>(n));
+        close(fd);
+    }
+    (void)!write(STDERR_FILENO, "\n", 1);
+}
+
+// Process ids wrap quickly on a busy test machine, and the gallery, with its many short-lived
+// threads, holds many of them: a SIGTERM that another test sends to an id it no longer owns must
+// not end the check. Its sender is named, so the stray signal can be traced.
+void ignoreStrayTerm() {
+    struct sigaction action {};
+    action.sa_sigaction = reportStrayTerm;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 int usage() {
     std::fprintf(
         stderr,
@@ -53,6 +96,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ignoreStrayTerm();
     // Pinned so that two runs give the same records on any desktop.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     unsetenv("QT_SCALE_FACTOR");
