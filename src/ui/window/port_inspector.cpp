@@ -210,7 +210,12 @@ PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {
 // A card of its own that follows the selected row through `setPort`.
 template <typename Card, typename... Store> PortInspector::Slot PortInspector::portCard(Store&... store) {
     auto* card = new Card(store..., model_->entry().port);
-    return {card, [this, card] { card->setPort(model_->entry().port); }};
+    // The card follows the store values it reads by itself; only another record of the port is news.
+    return {card, [this, card, shown = model_->entry().port]() mutable {
+                if (model_->entry().port == shown) return;
+                shown = model_->entry().port;
+                card->setPort(shown);
+            }};
 }
 
 PortInspector::Slot PortInspector::makeHeader() {
