@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/install_command.h"
 #include "support/fake_scan_tools.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -79,6 +80,38 @@ TEST(RunCommandLine, DispatchTable) {
         EXPECT_EQ(dispatch(c.args), c.expected) << joined;
     }
     EXPECT_EQ(fake.tools.calls("opener"), (std::vector<std::vector<std::string>>{{"http://localhost:8080"}}));
+}
+
+TEST(RunCommandLine, BerthctlWithoutADisplayStartsNoApp) {
+    const std::string refused = "berthctl: no desktop session to start the app in\n\n" + kUsage;
+    struct Case {
+        const char* program;
+        const char* display;
+        const char* wayland;
+        std::vector<std::string> args;
+        Printed expected;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/berthctl", nullptr, nullptr, {}, {2, "", refused}},
+        {"berthctl", "", "", {"prots"}, {2, "", refused}},
+        {"berthctl", nullptr, nullptr, {"--toggle-panel"}, {2, "", refused}},
+        {"berthctl", nullptr, nullptr, {"help"}, {0, kUsage, ""}},
+        {"berthctl", ":0", nullptr, {}, {std::nullopt, "", ""}},
+        {"berthctl", nullptr, "wayland-0", {"prots"}, {std::nullopt, "", ""}},
+        // The app by its own name keeps running its store without a display.
+        {"/usr/bin/quaymark", nullptr, nullptr, {}, {std::nullopt, "", ""}},
+    };
+    for (const Case& c : cases) {
+        test::ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland);
+        std::vector<std::string> argv{c.program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const auto status = runCommandLine(argv);
+        std::string out = ::testing::internal::GetCapturedStdout();
+        const Printed printed{status, std::move(out), ::testing::internal::GetCapturedStderr()};
+        EXPECT_EQ(printed, c.expected) << c.program << " " << (c.args.empty() ? "" : c.args[0]);
+    }
 }
 
 TEST(RunCommandLine, PortsAndAll) {
