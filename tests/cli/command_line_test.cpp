@@ -2,7 +2,10 @@
 #include "cli/install_command.h"
 #include "support/fake_scan_tools.h"
 #include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -28,8 +31,8 @@ std::ostream& operator<<(std::ostream& o, const Printed& p) {
              << p.err;
 }
 
-Printed dispatch(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/quaymark");
+Printed dispatch(std::vector<std::string> args, std::string program = "/usr/bin/quaymark") {
+    args.insert(args.begin(), std::move(program));
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const auto status = runCommandLine(args);
@@ -103,14 +106,8 @@ TEST(RunCommandLine, BerthctlWithoutADisplayStartsNoApp) {
     };
     for (const Case& c : cases) {
         test::ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland);
-        std::vector<std::string> argv{c.program};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const auto status = runCommandLine(argv);
-        std::string out = ::testing::internal::GetCapturedStdout();
-        const Printed printed{status, std::move(out), ::testing::internal::GetCapturedStderr()};
-        EXPECT_EQ(printed, c.expected) << c.program << " " << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(dispatch(c.args, c.program), c.expected)
+            << c.program << " " << (c.args.empty() ? "" : c.args[0]);
     }
 }
 
@@ -139,6 +136,23 @@ TEST(InstallCommand, QuotesThePathForTheShell) {
               "sudo ln -sf '/home/o'\\''neil/$(x) `y`/quaymark' /usr/local/bin/berthctl");
     EXPECT_TRUE(installCommandText().starts_with("sudo ln -sf '/"));
     EXPECT_TRUE(installCommandText().ends_with("' /usr/local/bin/berthctl"));
+}
+
+// The link goes to the executable itself, wherever it was started from.
+TEST(InstallCommand, LinksTheRunningExecutableAtItsRealPath) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "lib/quaymark");
+    std::ofstream(dir / "lib/quaymark/quaymark") << "";
+    std::filesystem::create_directory_symlink(dir / "lib", dir / "alias");
+    const std::string real = std::filesystem::canonical(dir / "lib/quaymark/quaymark").string();
+    EXPECT_EQ(installTarget((dir / "alias/quaymark/../quaymark/quaymark").string()), real);
+    // Replaced on disk since it started: the one now in its place.
+    EXPECT_EQ(installTarget((dir / "alias/quaymark/quaymark").string() + " (deleted)"), real);
+    EXPECT_EQ(installTarget((dir / "gone/quaymark").string() + " (deleted)"),
+              (dir / "gone/quaymark").string());
+    EXPECT_TRUE(installTarget(std::nullopt).ends_with("/lib/quaymark/quaymark"))
+        << installTarget(std::nullopt);
+    EXPECT_EQ(installCommandText(), installCommandFor(std::filesystem::canonical("/proc/self/exe").string()));
 }
 
 } // namespace quaymark
