@@ -77,7 +77,7 @@ TEST(HotKey, ShortcutStoredByAnEarlierRunIsTheOneInForce) {
     // {"keyCode":40,"carbonModifiers":256,"display":"⌘K"}, as the recorder saves it.
     TrayApp app({}, R"({"showWindowAtLaunch": false, "hotKey": {"$data":
         "eyJrZXlDb2RlIjo0MCwiY2FyYm9uTW9kaWZpZXJzIjoyNTYsImRpc3BsYXkiOiLijJhLIn0="}})");
-    ASSERT_TRUE(logSays(app, "hotkey: registered ⌘K")) << app.standardError();
+    ASSERT_TRUE(logSays(app, "hotkey: registered Ctrl+K")) << app.standardError();
     runProgram("/usr/bin/xdotool", {"key", "ctrl+k"});
     EXPECT_TRUE(waitUntil(panelShown)) << app.standardError();
 }
