@@ -12,6 +12,7 @@
 #include "integrations/welcome_sheet.h"
 #include "platform/clipboard.h"
 #include "platform/notifier.h"
+#include "ui/kit/widgets/keycaps.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_window.h"
@@ -126,10 +127,10 @@ void AppDelegate::finishLaunching() {
     mainWindow_->openSettings = [weak] {
         if (auto self = weak.lock()) self->settings_->show();
     };
-    mainWindow_->hotKeyDisplay = [weak] {
+    mainWindow_->hotKeyCaps = [weak] {
         auto self = weak.lock();
-        if (!self || !self->hotKey_) return QString();
-        return QString::fromStdString(self->hotKey_->current().display);
+        if (!self || !self->hotKey_) return QStringList();
+        return keycapList(self->hotKey_->current().caps());
     };
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
@@ -155,7 +156,7 @@ QWidget* AppDelegate::makeWelcome(std::shared_ptr<PortStore> store, std::functio
     services.requestNotificationPermission = [notifier] {
         if (notifier) notifier->requestAuthorization();
     };
-    auto* sheet = new WelcomeSheet(std::move(store), hotKey_->current().display, std::move(services));
+    auto* sheet = new WelcomeSheet(std::move(store), hotKey_->current().caps(), std::move(services));
     // Drawn inside the main window's sheet rather than as a window of its own.
     sheet->setWindowFlags(Qt::Widget);
     return sheet;

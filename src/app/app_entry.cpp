@@ -7,13 +7,13 @@
 #include "integrations/intents.h"
 #include "platform/json_file_defaults.h"
 #include "platform/linux/dbus_notifier.h"
+#include "platform/linux/file_manager_desktop.h"
 #include "platform/linux/intents_service.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
 #include "platform/linux/quit_signals.h"
 #include "platform/linux/session_bus_probe.h"
 #include "platform/linux/single_instance.h"
-#include "platform/opener_desktop.h"
 #include "platform/xdg_autostart.h"
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/appearance.h"
@@ -77,12 +77,13 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         // No notifications until the session bus answers; a silent one must not hold up the scan.
         DBusNotifier notifier{QDBusConnection(QString())};
         QtClipboard clipboard;
-        OpenerDesktop desktop(
+        FileManagerDesktop desktop(
             [&executor](std::function<void()> job) { executor.runInBackground(std::move(job)); });
         auto delegate = std::make_shared<AppDelegate>(AppDelegate::Environment{
             executor, SystemClock::shared(), defaults, &loginItems, &notifier, &clipboard, &desktop});
-        SessionBusProbe busProbe([&notifier, &delegate] {
+        SessionBusProbe busProbe([&notifier, &desktop, &delegate] {
             notifier.attach(QDBusConnection::sessionBus());
+            desktop.attach(QDBusConnection::sessionBus());
             Appearance::instance().followPortal(QDBusConnection::sessionBus());
             if (delegate) delegate->sessionBusAnswered();
         });

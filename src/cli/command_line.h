@@ -8,7 +8,8 @@
 namespace quaymark {
 
 // The command-line dispatcher: a status when the arguments are a command, none when the app is
-// to start.
+// to start; 2 after a message when run as `berthctl` without a command where no display is
+// reachable.
 std::optional<int32_t> runCommandLine(const std::vector<std::string>& argv);
 
 int32_t listPorts(bool all);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace fs = std::filesystem;
+
 namespace quaymark {
 
 std::string installCommandFor(const std::string& executablePath) {
@@ -19,10 +21,20 @@ std::string installCommandFor(const std::string& executablePath) {
     return "sudo ln -sf " + quoted + " /usr/local/bin/berthctl";
 }
 
+std::string installTarget(const std::optional<std::string>& running) {
+    if (!running || running->empty()) return QUAYMARK_INSTALLED_EXECUTABLE;
+    std::string path = *running;
+    // The kernel marks an executable replaced since it started (a rebuild, an upgrade); the
+    // link is for the one now at that place.
+    static constexpr std::string_view deleted = " (deleted)";
+    std::error_code ec;
+    if (path.ends_with(deleted) && !fs::exists(path, ec)) path.resize(path.size() - deleted.size());
+    const fs::path real = fs::canonical(path, ec);
+    return ec ? path : real.string();
+}
+
 std::string installCommandText() {
-    std::string path = ownExecutablePath().value_or("");
-    if (path.empty()) path = "/Applications/Quaymark.app/Contents/MacOS/Quaymark";
-    return installCommandFor(path);
+    return installCommandFor(installTarget(ownExecutablePath()));
 }
 
 } // namespace quaymark

@@ -26,8 +26,8 @@ class GeneralSettingsModel {
         "the background about once a minute \u2014 those requests appear in the server's log.";
     static constexpr const char* systemProcessesTitle = "Show system processes";
     static constexpr const char* systemProcessesFooter =
-        "Apps and macOS daemons that listen on ports (started from \u201c/\u201d). Off shows only dev "
-        "servers.";
+        "Apps and system services that listen on ports (started from \u201c/\u201d or your home folder). "
+        "Off shows only dev servers.";
     static constexpr const char* commandLineLabel = "berthctl command";
     // The back-quoted parts are drawn as inline code.
     static constexpr const char* commandLineFooter =

@@ -31,6 +31,18 @@ constexpr Modifier modifierOrder[] = {
     {event_flags::command, "⌘", carbon_modifiers::command},
 };
 
+// How a PC keyboard names the stored modifiers, in the order Linux desktops write them.
+struct PcModifier {
+    uint32_t carbon;
+    const char* name;
+};
+constexpr PcModifier pcOrder[] = {
+    {carbon_modifiers::command, "Ctrl"},
+    {carbon_modifiers::option, "Alt"},
+    {carbon_modifiers::shift, "Shift"},
+    {carbon_modifiers::control, "Super"},
+};
+
 std::optional<uint32_t> unsignedMember(const nlohmann::json& object, const char* name) {
     auto it = object.find(name);
     if (it == object.end()) return std::nullopt;
@@ -92,6 +104,27 @@ GlobalHotKey::Shortcut GlobalHotKey::Shortcut::defaultShortcut() {
     return {35, carbon_modifiers::command | carbon_modifiers::option, "⌥⌘P"};
 }
 
+bool GlobalHotKey::Shortcut::isGlobal() const {
+    constexpr uint32_t global =
+        carbon_modifiers::command | carbon_modifiers::option | carbon_modifiers::control;
+    return (carbonModifiers & global) != 0 && keyLabelForKeyCode(keyCode).has_value();
+}
+
+std::vector<std::string> GlobalHotKey::Shortcut::caps() const {
+    std::vector<std::string> keys;
+    for (const auto& modifier : pcOrder)
+        if (carbonModifiers & modifier.carbon) keys.emplace_back(modifier.name);
+    if (auto label = keyLabelForKeyCode(keyCode)) keys.push_back(std::move(*label));
+    return keys;
+}
+
+std::string GlobalHotKey::Shortcut::text() const {
+    std::string joined;
+    for (const std::string& key : caps())
+        joined += (joined.empty() ? "" : "+") + key;
+    return joined;
+}
+
 std::string GlobalHotKey::Shortcut::json() const {
     ordered_json object;
     object["keyCode"] = keyCode;
@@ -130,7 +163,7 @@ const GlobalHotKey::Shortcut& GlobalHotKey::current() {
 GlobalHotKey::Shortcut GlobalHotKey::loadCurrent() const {
     if (auto data = defaults_.data(defaultsKey)) {
         std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-        if (auto stored = Shortcut::fromJson(text)) return *stored;
+        if (auto stored = Shortcut::fromJson(text); stored && stored->isGlobal()) return *stored;
     }
     return Shortcut::defaultShortcut();
 }
@@ -138,7 +171,7 @@ GlobalHotKey::Shortcut GlobalHotKey::loadCurrent() const {
 void GlobalHotKey::setUp() {
     if (didSetUp_) return;
     didSetUp_ = true;
-    log("hotkey: setting up " + current().display);
+    log("hotkey: setting up " + current().text());
 
     std::weak_ptr<GlobalHotKey*> weak = alive_;
     int status = backEnd_->install([weak, &executor = executor_] {
@@ -159,10 +192,10 @@ bool GlobalHotKey::registerShortcut(const Shortcut& shortcut) {
     int status = backEnd_->registerShortcut(shortcut);
     if (status == 0) {
         registered_ = true;
-        log("hotkey: registered " + shortcut.display);
+        log("hotkey: registered " + shortcut.text());
         return true;
     }
-    log("hotkey: couldn't register " + shortcut.display + ": " + std::to_string(status));
+    log("hotkey: couldn't register " + shortcut.text() + ": " + std::to_string(status));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quaymark {
 
@@ -39,6 +40,14 @@ class GlobalHotKey {
         static std::optional<Shortcut> fromEvent(const KeyEvent& event);
         // ⌥⌘P: Ctrl+Alt+P here.
         static Shortcut defaultShortcut();
+        // True when Ctrl, Alt or Super is held and the key is in the key table: what a recorder
+        // could have made. Any other stored shortcut would take a plain key from every app.
+        bool isGlobal() const;
+        // The keys as a PC keyboard names them, made from the key code and the modifiers (never
+        // from `display`, which keeps the stored form): Ctrl, Alt, Shift, Super, then the key.
+        std::vector<std::string> caps() const;
+        // The same keys joined with "+", as in "Ctrl+Alt+P".
+        std::string text() const;
         // Compact JSON with the members in their fixed order.
         std::string json() const;
         // Nothing unless all three members are there with the right types and ranges.
@@ -81,7 +90,8 @@ class GlobalHotKey {
     // the old one is registered again and nothing changes.
     bool update(const Shortcut& shortcut);
 
-    // The stored shortcut, or the default when it is missing or unreadable; writes nothing.
+    // The stored shortcut, or the default when it is missing, unreadable or not global; writes
+    // nothing.
     Shortcut loadCurrent() const;
     bool registerShortcut(const Shortcut& shortcut);
     void fire();

@@ -1,6 +1,8 @@
 #include "integrations/key_table.h"
 
 #include <array>
+#include <string_view>
+#include <utility>
 
 namespace quaymark {
 
@@ -112,6 +114,15 @@ constexpr auto keys = std::to_array<Key>({
     {48, 0x01000002, 0},
 });
 
+// The named keys of the table other than Space and the function keys.
+constexpr std::pair<int, std::string_view> keyNames[] = {
+    {qt_key::tab, "Tab"},      {qt_key::returnKey, "Enter"}, {qt_key::escape, "Esc"},
+    {0x01000003, "Backspace"}, {0x01000007, "Delete"},       {0x01000010, "Home"},
+    {0x01000011, "End"},       {0x01000012, "Left"},         {0x01000013, "Up"},
+    {0x01000014, "Right"},     {0x01000015, "Down"},         {0x01000016, "Page Up"},
+    {0x01000017, "Page Down"},
+};
+
 const Key* byKeyCode(uint32_t keyCode) {
     for (const auto& key : keys) {
         if (key.keyCode == keyCode) return &key;
@@ -135,6 +146,17 @@ std::optional<int> qtKeyForKeyCode(uint32_t keyCode) {
 
 std::optional<uint32_t> keysymForKeyCode(uint32_t keyCode) {
     if (const auto* key = byKeyCode(keyCode)) return key->keysym;
+    return std::nullopt;
+}
+
+std::optional<std::string> keyLabelForKeyCode(uint32_t keyCode) {
+    const Key* key = byKeyCode(keyCode);
+    if (!key) return std::nullopt;
+    if (key->qtKey < 0x7f) return key->qtKey == qt_key::space ? "Space" : std::string(1, char(key->qtKey));
+    if (key->qtKey >= 0x01000030 && key->qtKey <= 0x0100003b)
+        return "F" + std::to_string(key->qtKey - 0x0100002f);
+    for (const auto& [qtKey, name] : keyNames)
+        if (qtKey == key->qtKey) return std::string(name);
     return std::nullopt;
 }
 

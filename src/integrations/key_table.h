@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quaymark {
 
@@ -46,6 +47,9 @@ std::optional<uint32_t> keyCodeForQtKey(int qtKey);
 // The key's unshifted Qt key and X11 keysym; nothing for a code outside the table.
 std::optional<int> qtKeyForKeyCode(uint32_t keyCode);
 std::optional<uint32_t> keysymForKeyCode(uint32_t keyCode);
+// The key's name as a PC keyboard and Linux desktops write it ("P", "Space", "Page Up", "F12");
+// nothing for a code outside the table.
+std::optional<std::string> keyLabelForKeyCode(uint32_t keyCode);
 
 // Ctrl stands for Command, Alt for Option, Shift for Shift and Super (Qt's Meta) for Control.
 uint32_t eventFlagsFromQt(uint32_t qtModifiers);

@@ -5,7 +5,7 @@
 namespace quaymark {
 
 ShortcutSettingsModel::ShortcutSettingsModel(GlobalHotKey& hotKey)
-    : hotKey_(hotKey), display_(hotKey.current().display) {}
+    : hotKey_(hotKey), caps_(hotKey.current().caps()) {}
 
 void ShortcutSettingsModel::click() {
     if (isRecording_)
@@ -32,9 +32,9 @@ bool ShortcutSettingsModel::handleKey(const KeyEvent& event) {
     auto shortcut = GlobalHotKey::Shortcut::fromEvent(event);
     if (!shortcut) return true;
     if (hotKey_.update(*shortcut))
-        display_ = shortcut->display;
+        caps_ = shortcut->caps();
     else
-        message_ = shortcut->display + conflictSuffix;
+        message_ = shortcut->text() + conflictSuffix;
     stopRecording();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quaymark {
 
@@ -12,16 +13,16 @@ namespace quaymark {
 // never reaches the store. Main thread only.
 class ShortcutSettingsModel {
   public:
-    static constexpr const char* label = "Open the menu bar panel";
+    static constexpr const char* label = "Open the tray panel";
     static constexpr const char* recordingText = "Press a shortcut\u2026";
-    static constexpr const char* hint = "Works from any app. Use \u2318, \u2325 or \u2303 with a key.";
+    static constexpr const char* hint = "Works from any app. Use Ctrl, Alt or Super with a key.";
     static constexpr const char* conflictSuffix = " is already used by another app.";
 
     explicit ShortcutSettingsModel(GlobalHotKey& hotKey);
 
     bool isRecording() const { return isRecording_; }
-    // The key caps' text; changed only by a successful recording here.
-    const std::string& display() const { return display_; }
+    // The key caps; changed only by a successful recording here.
+    const std::vector<std::string>& caps() const { return caps_; }
     const std::optional<std::string>& message() const { return message_; }
     // The message when there is one, else the hint; the message is drawn as a
     // warning.
@@ -39,7 +40,7 @@ class ShortcutSettingsModel {
   private:
     GlobalHotKey& hotKey_;
     bool isRecording_ = false;
-    std::string display_;
+    std::vector<std::string> caps_;
     std::optional<std::string> message_;
 };
 

@@ -75,7 +75,7 @@ void ShortcutSettingsView::hideEvent(QHideEvent* event) {
 }
 
 void ShortcutSettingsView::refresh() {
-    if (!keycaps_ || keycaps_->caps().join(QString()) != QString::fromStdString(model_.display())) {
+    if (!keycaps_ || keycaps_->caps() != keycapList(model_.caps())) {
         if (keycaps_) {
             QWidget* holder = keycaps_->parentWidget();
             label_->removeWidget(holder);
@@ -86,7 +86,7 @@ void ShortcutSettingsView::refresh() {
         holder->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* centre = new QHBoxLayout(holder);
         centre->setContentsMargins(0, 0, 0, 0);
-        keycaps_ = new Keycaps(QString::fromStdString(model_.display()), holder);
+        keycaps_ = new Keycaps(model_.caps(), holder);
         centre->addWidget(keycaps_, 0, Qt::AlignCenter);
         label_->addWidget(holder);
     }

@@ -4,14 +4,14 @@
 
 namespace quaymark {
 
-WelcomeModel::WelcomeModel(std::shared_ptr<PortStore> store, std::string shortcutDisplay, Services services)
-    : store_(std::move(store)), shortcutDisplay_(std::move(shortcutDisplay)), services_(std::move(services)) {
-}
+WelcomeModel::WelcomeModel(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps,
+                           Services services)
+    : store_(std::move(store)), shortcutCaps_(std::move(shortcutCaps)), services_(std::move(services)) {}
 
 const std::vector<WelcomeModel::Row>& WelcomeModel::rows() {
     static const std::vector<Row> rows{
         {"keyboard", NamedColor::blue, "Open from anywhere",
-         "Press the shortcut in any app to open the menu bar panel.", Control::keycaps},
+         "Press the shortcut in any app to open the tray panel.", Control::keycaps},
         {"power", NamedColor::green, "Launch at login",
          "Keep watching your ports from the moment you log in.", Control::launchAtLoginSwitch},
         {"bell.badge", NamedColor::orange, "Notifications",

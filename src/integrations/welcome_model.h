@@ -16,7 +16,7 @@ class WelcomeModel {
   public:
     static constexpr const char* title = "Welcome to Quaymark";
     static constexpr const char* subtitle =
-        "Every local dev server, one click away \u2014 in the menu bar and here.";
+        "Every local dev server, one click away \u2014 in the tray and here.";
     static constexpr const char* getStartedTitle = "Get Started";
 
     enum class Control { keycaps, launchAtLoginSwitch, allowButton, copyInstallButton };
@@ -35,10 +35,10 @@ class WelcomeModel {
         std::function<void()> requestNotificationPermission = [] {};
     };
 
-    WelcomeModel(std::shared_ptr<PortStore> store, std::string shortcutDisplay, Services services);
+    WelcomeModel(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps, Services services);
 
     static const std::vector<Row>& rows();
-    const std::string& shortcutDisplay() const { return shortcutDisplay_; }
+    const std::vector<std::string>& shortcutCaps() const { return shortcutCaps_; }
     const std::shared_ptr<PortStore>& store() const { return store_; }
 
     bool launchAtLogin() const;
@@ -57,7 +57,7 @@ class WelcomeModel {
 
   private:
     std::shared_ptr<PortStore> store_;
-    std::string shortcutDisplay_;
+    std::vector<std::string> shortcutCaps_;
     Services services_;
     bool notificationsAsked_ = false;
     bool copied_ = false;

@@ -56,9 +56,9 @@ QLabel* text(const QString& value, double size, QFont::Weight weight, QWidget* p
 
 } // namespace
 
-WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::string shortcutDisplay,
+WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps,
                            WelcomeModel::Services services, QWidget* parent)
-    : QDialog(parent), model_(std::move(store), std::move(shortcutDisplay), [this, services] {
+    : QDialog(parent), model_(std::move(store), std::move(shortcutCaps), [this, services] {
           auto withClose = services;
           withClose.done = [this, done = services.done] {
               done();
@@ -140,7 +140,7 @@ QWidget* WelcomeSheet::rowView(const WelcomeModel::Row& row) {
 QWidget* WelcomeSheet::trailingControl(WelcomeModel::Control control) {
     switch (control) {
     case WelcomeModel::Control::keycaps:
-        return new Keycaps(QString::fromStdString(model_.shortcutDisplay()));
+        return new Keycaps(model_.shortcutCaps());
     case WelcomeModel::Control::launchAtLoginSwitch:
         launch_ = new SwitchToggle;
         launch_->setAccessibleName(QStringLiteral("Launch at login"));

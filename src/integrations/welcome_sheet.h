@@ -16,7 +16,7 @@ class SwitchToggle;
 class WelcomeSheet : public QDialog {
     Q_OBJECT
   public:
-    WelcomeSheet(std::shared_ptr<PortStore> store, std::string shortcutDisplay,
+    WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps,
                  WelcomeModel::Services services, QWidget* parent = nullptr);
     ~WelcomeSheet() override;
 

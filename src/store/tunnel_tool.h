@@ -10,6 +10,10 @@
 
 namespace quaymark {
 
+// What to do when no tunnel tool is installed: the tool's own Linux package.
+inline constexpr const char* kTunnelInstallHint =
+    "Install cloudflared (the Debian package from pkg.cloudflare.com) or ngrok to share a port.";
+
 // A command-line tool that shares a local port publicly. The cases are in order of preference.
 class TunnelTool {
   public:

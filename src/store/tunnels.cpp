@@ -30,7 +30,7 @@ void PortStore::startTunnel(const ListeningPort& port) {
     if (!isWeb(port)) return;
     const auto located = TunnelTool::locate();
     if (!located) {
-        error = std::string("Install cloudflared (brew install cloudflared) or ngrok to share a port.");
+        error = std::string(kTunnelInstallHint);
         return;
     }
     // Named copies, not a structured binding: the lambda below captures the tool by reference.

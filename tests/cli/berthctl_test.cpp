@@ -3,6 +3,7 @@
 #include "discovery/regex.h"
 #include "support/listener_process.h"
 #include "support/run_program.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -112,6 +113,17 @@ TEST(Berthctl, ErrorsAndHelp) {
         EXPECT_EQ(result.exitStatus, c.status) << c.args[0];
         EXPECT_EQ(result.out, c.out) << c.args[0];
         EXPECT_EQ(result.err, c.err) << c.args[0];
+    }
+}
+
+// Over SSH, without a display, a missing or misspelt command must not leave an invisible app running.
+TEST(Berthctl, WithoutADisplayAMissingCommandIsAUsageError) {
+    test::ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"prots"}}) {
+        const auto result = test::runProgram(kBerthctl, args);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "berthctl: no desktop session to start the app in\n\n" + kUsage);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "cli/command_line.h"
 #include "cli/install_command.h"
 #include "support/fake_scan_tools.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -27,8 +31,8 @@ std::ostream& operator<<(std::ostream& o, const Printed& p) {
              << p.err;
 }
 
-Printed dispatch(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/quaymark");
+Printed dispatch(std::vector<std::string> args, std::string program = "/usr/bin/quaymark") {
+    args.insert(args.begin(), std::move(program));
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     const auto status = runCommandLine(args);
@@ -81,6 +85,32 @@ TEST(RunCommandLine, DispatchTable) {
     EXPECT_EQ(fake.tools.calls("opener"), (std::vector<std::vector<std::string>>{{"http://localhost:8080"}}));
 }
 
+TEST(RunCommandLine, BerthctlWithoutADisplayStartsNoApp) {
+    const std::string refused = "berthctl: no desktop session to start the app in\n\n" + kUsage;
+    struct Case {
+        const char* program;
+        const char* display;
+        const char* wayland;
+        std::vector<std::string> args;
+        Printed expected;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/berthctl", nullptr, nullptr, {}, {2, "", refused}},
+        {"berthctl", "", "", {"prots"}, {2, "", refused}},
+        {"berthctl", nullptr, nullptr, {"--toggle-panel"}, {2, "", refused}},
+        {"berthctl", nullptr, nullptr, {"help"}, {0, kUsage, ""}},
+        {"berthctl", ":0", nullptr, {}, {std::nullopt, "", ""}},
+        {"berthctl", nullptr, "wayland-0", {"prots"}, {std::nullopt, "", ""}},
+        // The app by its own name keeps running its store without a display.
+        {"/usr/bin/quaymark", nullptr, nullptr, {}, {std::nullopt, "", ""}},
+    };
+    for (const Case& c : cases) {
+        test::ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(dispatch(c.args, c.program), c.expected)
+            << c.program << " " << (c.args.empty() ? "" : c.args[0]);
+    }
+}
+
 TEST(RunCommandLine, PortsAndAll) {
     test::FakeScanTools fake(
         {"p4001\ncplain\nn*:9000\np4002\ncnode\nn127.0.0.1:3000\n", "p4001\nn/\np4002\nn/srv/shop\n"});
@@ -106,6 +136,23 @@ TEST(InstallCommand, QuotesThePathForTheShell) {
               "sudo ln -sf '/home/o'\\''neil/$(x) `y`/quaymark' /usr/local/bin/berthctl");
     EXPECT_TRUE(installCommandText().starts_with("sudo ln -sf '/"));
     EXPECT_TRUE(installCommandText().ends_with("' /usr/local/bin/berthctl"));
+}
+
+// The link goes to the executable itself, wherever it was started from.
+TEST(InstallCommand, LinksTheRunningExecutableAtItsRealPath) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "lib/quaymark");
+    std::ofstream(dir / "lib/quaymark/quaymark") << "";
+    std::filesystem::create_directory_symlink(dir / "lib", dir / "alias");
+    const std::string real = std::filesystem::canonical(dir / "lib/quaymark/quaymark").string();
+    EXPECT_EQ(installTarget((dir / "alias/quaymark/../quaymark/quaymark").string()), real);
+    // Replaced on disk since it started: the one now in its place.
+    EXPECT_EQ(installTarget((dir / "alias/quaymark/quaymark").string() + " (deleted)"), real);
+    EXPECT_EQ(installTarget((dir / "gone/quaymark").string() + " (deleted)"),
+              (dir / "gone/quaymark").string());
+    EXPECT_TRUE(installTarget(std::nullopt).ends_with("/lib/quaymark/quaymark"))
+        << installTarget(std::nullopt);
+    EXPECT_EQ(installCommandText(), installCommandFor(std::filesystem::canonical("/proc/self/exe").string()));
 }
 
 } // namespace quaymark

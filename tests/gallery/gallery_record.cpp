@@ -133,6 +133,20 @@ bool sameItems(const Page& page, const Rendering& rendering, const QString& gold
     return false;
 }
 
+bool speaksLinux(const Page& page, const Rendering& rendering) {
+    static const char* const macWords[] = {"Mac",     "macOS", "menu bar", "Menu bar", "Finder",
+                                           "Console", "brew",  "\u2318",   "\u2325",   "\u2303"};
+    const QString text = QString::fromUtf8(QJsonDocument(rendering.items).toJson(QJsonDocument::Compact));
+    bool clean = true;
+    for (const char* word : macWords) {
+        if (!text.contains(QString::fromUtf8(word))) continue;
+        std::fprintf(stderr, "%s: a text says \"%s\" (%s)\n", page.name.c_str(), word,
+                     qPrintable(rendering.imagePath));
+        clean = false;
+    }
+    return clean;
+}
+
 void writeGolden(const Page& page, const Rendering& rendering, const QString& golden) {
     QFile file(goldenPath(page, golden));
     if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(rendering.items).toJson());

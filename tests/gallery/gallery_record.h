@@ -22,4 +22,8 @@ Rendering renderPage(const Page& page, Look look, int scale, const QString& fold
 bool sameItems(const Page& page, const Rendering& rendering, const QString& golden);
 void writeGolden(const Page& page, const Rendering& rendering, const QString& golden);
 
+// False, printing what it found, when a text names the Mac, its parts or its key symbols: a Linux
+// desktop has its own words for them.
+bool speaksLinux(const Page& page, const Rendering& rendering);
+
 } // namespace quaymark::gallery

@@ -37,7 +37,7 @@ Fixture& fixture() {
 QWidget* welcome(bool used) {
     Fixture& f = fixture();
     f.store.setLaunchAtLogin(used);
-    auto* sheet = new WelcomeSheet(f.store.store(), "\u2325\u2318P", {});
+    auto* sheet = new WelcomeSheet(f.store.store(), {"Ctrl", "Alt", "P"}, {});
     if (used) {
         sheet->allowButton()->click();
         sheet->copyButton()->click();

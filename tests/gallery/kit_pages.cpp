@@ -211,8 +211,18 @@ QWidget* buttonsPage() {
 
 QWidget* keycapsPage() {
     auto* sheet = new Sheet();
-    for (const char* display : {"⌥⌘P", "P⌘", "⌃Space", "⌘⌘", "⇧⌘K", "⌃⌥⇧⌘F12"})
-        sheet->addRow(QString::fromUtf8(display), {new Keycaps(QString::fromUtf8(display))});
+    for (const QStringList& caps : {QStringList{"Ctrl", "Alt", "P"},
+                                    {"Super", "Space"},
+                                    {"Ctrl", "Shift", "K"},
+                                    {"Alt", "Tab"},
+                                    {"Ctrl", "Alt", "Shift", "Super", "F12"},
+                                    {"Ctrl", "Enter"},
+                                    {"esc"}})
+        sheet->addRow(caps.join('+'), {new Keycaps(caps)});
+    // Squeezed by its row, the key's cap elides.
+    auto* squeezed = new Keycaps(QStringList{"Ctrl", "Alt", "Shift", "Super", "Page Down"});
+    squeezed->setFixedWidth(squeezed->sizeHint().width() - 28);
+    sheet->addRow(QStringLiteral("Squeezed"), {squeezed});
     return sheet;
 }
 

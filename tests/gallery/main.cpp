@@ -2,8 +2,8 @@
 //
 // Renders every registered view, light and dark, at scale 1 and 2, to <folder>/<page>-<look>@<n>x.png,
 // each with a JSON record beside it of every visible text and symbol name. With --check it also
-// verifies that every image has content and that each record's items equal the golden file
-// <golden>/<page>.json; --update-golden writes those files instead.
+// verifies that every image has content, that each record's items equal the golden file
+// <golden>/<page>.json and that no text uses a Mac word; --update-golden writes those files instead.
 
 #include "gallery.h"
 #include "gallery_record.h"
@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
                     writeGolden(page, rendering, golden);
                 else if (!golden.isEmpty() && !update && !sameItems(page, rendering, golden))
                     ++failures;
+                if (!golden.isEmpty() && !speaksLinux(page, rendering)) ++failures;
             }
         }
     }

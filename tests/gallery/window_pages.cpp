@@ -64,7 +64,11 @@ QWidget* windowPage(WindowState state) {
     model->query = state.query;
     if (state.sidebarHidden) model->toggleSidebar();
     auto* window = new MainWindow(
-        store, model, [] { return QStringLiteral("⌥⌘P"); }, [] {});
+        store, model,
+        [] {
+            return QStringList{"Ctrl", "Alt", "P"};
+        },
+        [] {});
     window->setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -51,6 +51,33 @@ TEST(ShortcutFromEvent, ModifierRuleLabelsAndGlyphOrder) {
     }
 }
 
+// The caps name the keys of a PC keyboard, from the key code and the mask alone.
+TEST(ShortcutCaps, PcKeysInTheirOrderWhateverTheStoredText) {
+    struct Case {
+        Shortcut shortcut;
+        std::vector<std::string> caps;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Shortcut::defaultShortcut(), {"Ctrl", "Alt", "P"}, "Ctrl+Alt+P"},
+        {{40, 0x1B00, "⌃⌥⇧⌘K"}, {"Ctrl", "Alt", "Shift", "Super", "K"}, "Ctrl+Alt+Shift+Super+K"},
+        {{49, 0x1000, ""}, {"Super", "Space"}, "Super+Space"},
+        {{48, 0x800, "⌥⇥"}, {"Alt", "Tab"}, "Alt+Tab"},
+        {{36, 0x100, "a display that runs on and on"}, {"Ctrl", "Enter"}, "Ctrl+Enter"},
+        {{121, 0x300, "⇧⌘?"}, {"Ctrl", "Shift", "Page Down"}, "Ctrl+Shift+Page Down"},
+        {{111, 0x100, "⌘F12"}, {"Ctrl", "F12"}, "Ctrl+F12"},
+        {{42, 0x100, "⌘\\"}, {"Ctrl", "\\"}, "Ctrl+\\"},
+        {{18, 0x300, "⇧⌘!"}, {"Ctrl", "Shift", "1"}, "Ctrl+Shift+1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.shortcut.caps(), c.caps) << c.text;
+        EXPECT_EQ(c.shortcut.text(), c.text);
+        EXPECT_TRUE(c.shortcut.isGlobal()) << c.text;
+    }
+    EXPECT_FALSE((Shortcut{35, 0x200, "⇧P"}.isGlobal()));
+    EXPECT_FALSE((Shortcut{10, 0x100, "⌘§"}.isGlobal()));
+}
+
 TEST(ShortcutStoredForm, DefaultIsWrittenCompactInMemberOrder) {
     EXPECT_EQ(Shortcut::defaultShortcut().json(), R"({"keyCode":35,"carbonModifiers":2304,"display":"⌥⌘P"})");
     Shortcut odd{4294967295u, 0, "⌘\"/\\"};
@@ -71,9 +98,15 @@ TEST(ShortcutStoredForm, LoadRules) {
         {"members in another order, extra member",
          data(R"({"display":"⌘K","extra":1,"carbonModifiers":256,"keyCode":40})"),
          {40, 256, "⌘K"}},
-        {"largest values",
-         data(R"({"keyCode":4294967295,"carbonModifiers":0,"display":""})"),
-         {4294967295u, 0, ""}},
+        {"display kept as stored, long or empty",
+         data(R"({"keyCode":40,"carbonModifiers":4096,"display":"a very long display text indeed"})"),
+         {40, 4096, "a very long display text indeed"}},
+        {"empty display", data(R"({"keyCode":40,"carbonModifiers":2048,"display":""})"), {40, 2048, ""}},
+        // A plain key would be taken from every app.
+        {"no modifier", data(R"({"keyCode":35,"carbonModifiers":0,"display":"P"})"), fallback},
+        {"Shift alone", data(R"({"keyCode":35,"carbonModifiers":512,"display":"⇧P"})"), fallback},
+        {"key outside the table", data(R"({"keyCode":4294967295,"carbonModifiers":256,"display":"⌘?"})"),
+         fallback},
         {"text instead of data", R"({"keyCode":49,"carbonModifiers":256,"display":"⌘Space"})", fallback},
         {"not JSON", data("{"), fallback},
         {"not an object", data("[49,256,\"x\"]"), fallback},
@@ -126,8 +159,8 @@ TEST_F(HotKeySetUp, StoredShortcutBusyFallsBackToTheDefaultForThisRun) {
     EXPECT_EQ(hotKey.current(), Shortcut::defaultShortcut());
     EXPECT_EQ(desktop.ours, "⌥⌘P");
     EXPECT_EQ(stored(), bytes(chosen.json()));
-    EXPECT_EQ(log, (Lines{"hotkey: setting up ⌘Space", "hotkey: InstallEventHandler failed: -50",
-                          "hotkey: couldn't register ⌘Space: -9878", "hotkey: registered ⌥⌘P"}));
+    EXPECT_EQ(log, (Lines{"hotkey: setting up Ctrl+Space", "hotkey: InstallEventHandler failed: -50",
+                          "hotkey: couldn't register Ctrl+Space: -9878", "hotkey: registered Ctrl+Alt+P"}));
     EXPECT_EQ(desktop.calls, (Lines{"install", "register ⌘Space", "register ⌥⌘P"}));
 }
 
@@ -135,7 +168,7 @@ TEST_F(HotKeySetUp, NeitherShortcutFreeLeavesNoHotKey) {
     desktop.heldByOthers = {"⌥⌘P"};
     hotKey.setUp();
     EXPECT_FALSE(desktop.ours);
-    EXPECT_EQ(log.back(), "hotkey: couldn't register ⌥⌘P: -9878");
+    EXPECT_EQ(log.back(), "hotkey: couldn't register Ctrl+Alt+P: -9878");
     EXPECT_EQ(std::count(log.begin(), log.end(), log.back()), 2);
     EXPECT_FALSE(stored());
 }

@@ -29,33 +29,33 @@ TEST(ShortcutSettingsModel, RecordingOutcomes) {
         const char* name;
         std::vector<KeyEvent> keys;
         bool recording;
-        std::string display;
+        std::vector<std::string> caps;
         std::string footer;
         bool saved;
     } cases[] = {
         {"letter alone and shifted letter are swallowed",
          {{'K', 0, "k"}, {'K', shift, "K"}},
          true,
-         "\u2325\u2318P",
+         {"Ctrl", "Alt", "P"},
          ShortcutSettingsModel::hint,
          false},
         {"escape cancels",
          {{qt_key::escape, 0, "\x1b"}},
          false,
-         "\u2325\u2318P",
+         {"Ctrl", "Alt", "P"},
          ShortcutSettingsModel::hint,
          false},
         {"a free combination",
          {{'K', ctrl | alt, "k"}},
          false,
-         "\u2325\u2318K",
+         {"Ctrl", "Alt", "K"},
          ShortcutSettingsModel::hint,
          true},
         {"a taken combination",
          {{'J', ctrl | alt, "j"}},
          false,
-         "\u2325\u2318P",
-         "\u2325\u2318J is already used by another app.",
+         {"Ctrl", "Alt", "P"},
+         "Ctrl+Alt+J is already used by another app.",
          false},
     };
     for (const auto& c : cases) {
@@ -65,7 +65,7 @@ TEST(ShortcutSettingsModel, RecordingOutcomes) {
         for (const auto& key : c.keys)
             EXPECT_TRUE(f.model.handleKey(key)) << c.name;
         EXPECT_EQ(f.model.isRecording(), c.recording) << c.name;
-        EXPECT_EQ(f.model.display(), c.display) << c.name;
+        EXPECT_EQ(f.model.caps(), c.caps) << c.name;
         EXPECT_EQ(f.model.footer(), c.footer) << c.name;
         EXPECT_EQ(f.defaults.object(GlobalHotKey::defaultsKey).has_value(), c.saved) << c.name;
     }
@@ -84,7 +84,7 @@ TEST(ShortcutSettingsModel, ANewRecordingClearsTheMessageAndAClickStopsIt) {
     f.model.click();
     EXPECT_FALSE(f.model.isRecording());
     EXPECT_EQ(f.model.tooltip(), "Click, then press a new shortcut");
-    EXPECT_EQ(f.model.display(), "\u2325\u2318P");
+    EXPECT_EQ(f.model.caps(), (std::vector<std::string>{"Ctrl", "Alt", "P"}));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ struct WelcomeFixture : ActionsFixture {
     WelcomeFixture() {
         makeStore();
         model = std::make_unique<WelcomeModel>(
-            store, "\u2325\u2318P",
+            store, std::vector<std::string>{"Ctrl", "Alt", "P"},
             WelcomeModel::Services{[this] { ++copies; }, [this] { ++dones; }, [this] { ++asks; }});
     }
 };

@@ -68,9 +68,9 @@ TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
     QTest::keyClick(field, Qt::Key_A);
     QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(field->text(), "");
-    EXPECT_EQ(view->footerText(), "\u2325\u2318J is already used by another app.");
+    EXPECT_EQ(view->footerText(), "Ctrl+Alt+J is already used by another app.");
     EXPECT_EQ(store->error.get(), std::nullopt);
-    EXPECT_EQ(view->keycaps().join(""), "\u2325\u2318P");
+    EXPECT_EQ(view->keycaps(), (QStringList{"Ctrl", "Alt", "P"}));
 
     // Recording ends when the tab goes away; keys reach the window again.
     QTest::mouseClick(view->recorderButton(), Qt::LeftButton);

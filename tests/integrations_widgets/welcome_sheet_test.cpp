@@ -17,7 +17,7 @@ TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
     ActionsFixture f;
     auto store = f.makeStore();
     int copies = 0, dones = 0, asks = 0;
-    WelcomeSheet sheet(store, "\u2325\u2318P", {[&] { ++copies; }, [&] { ++dones; }, [&] { ++asks; }});
+    WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {[&] { ++copies; }, [&] { ++dones; }, [&] { ++asks; }});
     sheet.show();
 
     QTest::mouseClick(sheet.allowButton(), Qt::LeftButton);

@@ -68,13 +68,13 @@ TEST_F(PanelFooter, MenuActionsReachTheStoreAndTheApp) {
 TEST_F(PanelFooter, ButtonTextsFollowTheRecording) {
     auto model = footer(false);
     EXPECT_EQ(model.hotKeyButtonText(), "Open with");
-    EXPECT_EQ(model.hotKeyKeycaps(), "⌥⌘P");
+    EXPECT_EQ(model.hotKeyKeycaps(), (std::vector<std::string>{"Ctrl", "Alt", "P"}));
     EXPECT_EQ(model.hotKeyButtonTooltip(), "Shortcut that opens Quaymark — click to change");
     model.toggleHotKeyRecording();
     EXPECT_TRUE(state.isRecordingHotKey);
     EXPECT_EQ(model.hotKeyButtonText(), "Press a shortcut…");
-    EXPECT_EQ(model.hotKeyKeycaps(), "");
-    EXPECT_EQ(model.hotKeyButtonTooltip(), "Press a shortcut with ⌘, ⌥ or ⌃ — Esc cancels");
+    EXPECT_TRUE(model.hotKeyKeycaps().empty());
+    EXPECT_EQ(model.hotKeyButtonTooltip(), "Press a shortcut with Ctrl, Alt or Super — Esc cancels");
     model.toggleHotKeyRecording();
     EXPECT_FALSE(state.isRecordingHotKey);
 }
@@ -97,7 +97,7 @@ TEST_F(PanelFooter, RecorderSwallowsEveryKeyAndActsOnlyOnAShortcut) {
         {"refused",
          {qt_key::tab, qt_key::altModifier, "\t"},
          false,
-         "⌥⇥ is already used by another app.",
+         "Alt+Tab is already used by another app.",
          "⌥⌘P"},
         {"the shortcut in force",
          {'P', qt_key::controlModifier | qt_key::altModifier, "p"},

@@ -3,9 +3,11 @@
 
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
+#include "ui/kit/widgets/keycaps.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,7 +60,7 @@ TEST_F(PanelFooterWidget, RecorderTakesEveryKeyShortcutsIncluded) {
 
     footer->hotKeyButton()->click();
     EXPECT_EQ(buttonText(), "Press a shortcut…");
-    EXPECT_EQ(footer->hotKeyButton()->toolTip(), "Press a shortcut with ⌘, ⌥ or ⌃ — Esc cancels");
+    EXPECT_EQ(footer->hotKeyButton()->toolTip(), "Press a shortcut with Ctrl, Alt or Super — Esc cancels");
     press(Qt::Key_A);
     EXPECT_EQ(search->text(), "") << "a key without a modifier reached the search field";
     EXPECT_TRUE(state.isRecordingHotKey);
@@ -69,7 +71,7 @@ TEST_F(PanelFooterWidget, RecorderTakesEveryKeyShortcutsIncluded) {
     EXPECT_EQ(hotKey.current().display, "⌘Q");
     EXPECT_EQ(buttonText(), "Open with");
     EXPECT_EQ(footer->findChild<QWidget*>("hotKeyCaps")->property("caps").toStringList(),
-              (QStringList{"⌘", "Q"}));
+              (QStringList{"Ctrl", "Q"}));
 
     // Idle again: keys reach the window as before.
     press(Qt::Key_A);
@@ -127,6 +129,32 @@ TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKe
     EXPECT_EQ(footer->findChild<QLabel*>("hotKeyText")->text(), "Open with");
     EXPECT_TRUE(footer->findChild<QWidget*>("hotKeyCaps"));
     fixture.executor.runReady();
+}
+
+// A stored display text, long or empty, is not what the caps show: they name the key and the
+// modifiers, and stay inside the panel.
+TEST(PanelFooterInTheList, CapsComeFromTheKeyAndStayInsideThePanel) {
+    for (const std::string& display : {std::string(300, 'W'), std::string()}) {
+        test::StoreFixture fixture;
+        const std::string stored = GlobalHotKey::Shortcut{121, 0x1B00, display}.json();
+        fixture.defaults.setData(GlobalHotKey::defaultsKey, Defaults::Data(stored.begin(), stored.end()));
+        auto store = fixture.makeStore();
+        test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+        PortListView view(fixture.executor, store);
+        auto* footer = new PanelFooter(view.sharedState(), store, desktopHotKey.hotKey, {});
+        view.setFooter(footer);
+        store->isMenuOpen = true;
+        view.show();
+        QApplication::processEvents();
+
+        auto* caps = footer->findChild<Keycaps*>("hotKeyCaps");
+        ASSERT_TRUE(caps);
+        EXPECT_EQ(caps->caps(), (QStringList{"Ctrl", "Alt", "Shift", "Super", "Page Down"}));
+        const QRect inFooter(caps->mapTo(footer, QPoint(0, 0)), caps->size());
+        EXPECT_TRUE(footer->rect().contains(inFooter)) << inFooter.right() << " > " << footer->width();
+        EXPECT_LE(caps->capRects().back().right(), caps->width() + 0.5);
+        fixture.executor.runReady();
+    }
 }
 
 } // namespace

@@ -238,7 +238,8 @@ TEST_F(Tunnels, QuittingStopsEveryTool) {
 TEST_F(Tunnels, ToolChoiceAndWhatIsNotStarted) {
     // Neither tool: the install message, no process.
     store->startTunnel(devPort(10, 3000));
-    EXPECT_EQ(store->error.get(), "Install cloudflared (brew install cloudflared) or ngrok to share a port.");
+    EXPECT_EQ(store->error.get(),
+              "Install cloudflared (the Debian package from pkg.cloudflare.com) or ngrok to share a port.");
     EXPECT_TRUE(store->tunnels.get().empty());
 
     // Only ngrok.

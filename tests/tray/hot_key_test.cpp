@@ -64,7 +64,7 @@ class OtherClientGrab {
 TEST(HotKey, CtrlAltPTogglesThePanelFromAnywhere) {
     REQUIRE_DESKTOP();
     TrayApp app({}, kNoWindowAtLaunch);
-    ASSERT_TRUE(logSays(app, "hotkey: registered ⌥⌘P")) << app.standardError();
+    ASSERT_TRUE(logSays(app, "hotkey: registered Ctrl+Alt+P")) << app.standardError();
     pressCtrlAltP();
     ASSERT_TRUE(waitUntil(panelShown)) << app.standardError();
     EXPECT_TRUE(logSays(app, "hotkey: pressed"));
@@ -77,7 +77,7 @@ TEST(HotKey, ShortcutStoredByAnEarlierRunIsTheOneInForce) {
     // {"keyCode":40,"carbonModifiers":256,"display":"⌘K"}, as the recorder saves it.
     TrayApp app({}, R"({"showWindowAtLaunch": false, "hotKey": {"$data":
         "eyJrZXlDb2RlIjo0MCwiY2FyYm9uTW9kaWZpZXJzIjoyNTYsImRpc3BsYXkiOiLijJhLIn0="}})");
-    ASSERT_TRUE(logSays(app, "hotkey: registered ⌘K")) << app.standardError();
+    ASSERT_TRUE(logSays(app, "hotkey: registered Ctrl+K")) << app.standardError();
     runProgram("/usr/bin/xdotool", {"key", "ctrl+k"});
     EXPECT_TRUE(waitUntil(panelShown)) << app.standardError();
 }
@@ -88,7 +88,7 @@ TEST(HotKey, ACombinationHeldByAnotherClientIsReportedAndTheAppRunsOn) {
     ASSERT_TRUE(other.holds());
     TrayApp app({}, kNoWindowAtLaunch);
     // The stored choice and then the default are both refused with BadAccess.
-    ASSERT_TRUE(logSays(app, "hotkey: couldn't register ⌥⌘P: 10")) << app.standardError();
+    ASSERT_TRUE(logSays(app, "hotkey: couldn't register Ctrl+Alt+P: 10")) << app.standardError();
     EXPECT_EQ(app.runAgain({"--toggle-panel"}), 0);
     EXPECT_TRUE(waitUntil(panelShown)) << "the app stopped answering";
     EXPECT_EQ(app.exitStatus(), -1);
@@ -98,6 +98,6 @@ TEST(HotKey, AWaylandSessionNeverGrabsX11KeysEvenOnAnXServer) {
     REQUIRE_DESKTOP();
     // As under XWayland, where a grab would fire only while one of our windows has the focus.
     TrayApp app({}, kNoWindowAtLaunch, {"XDG_SESSION_TYPE=wayland"});
-    ASSERT_TRUE(logSays(app, "hotkey: couldn't register ⌥⌘P: -1")) << app.standardError();
+    ASSERT_TRUE(logSays(app, "hotkey: couldn't register Ctrl+Alt+P: -1")) << app.standardError();
     EXPECT_EQ(app.standardError().find("X11"), std::string::npos) << app.standardError();
 }

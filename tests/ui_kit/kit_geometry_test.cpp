@@ -77,19 +77,6 @@ TEST(KitGeometry, PulseGrowsToTwoPointSixAndFadesOutEveryCycle) {
     }
 }
 
-TEST(KitGeometry, KeycapSplitPutsModifiersFirst) {
-    struct Case {
-        const char* display;
-        std::vector<std::string> caps;
-    };
-    const Case cases[] = {
-        {"⌥⌘P", {"⌥", "⌘", "P"}}, {"P⌘", {"⌘", "P"}}, {"⌃Space", {"⌃", "Space"}},
-        {"⌘⌘", {"⌘", "⌘"}},       {"", {}},           {"⇧⌃F⌘1", {"⇧", "⌃", "⌘", "F1"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(keycapSplit(c.display), c.caps) << c.display;
-}
-
 TEST(KitGeometry, KeycapsPadOnlyCapsOfMoreThanOneCharacter) {
     EXPECT_EQ(keycapMetrics("Space").horizontalPadding, 4);
     EXPECT_EQ(keycapMetrics("P").horizontalPadding, 0);

@@ -17,6 +17,8 @@
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quaymark {
 
 namespace {
@@ -47,35 +49,55 @@ TEST(SmallViews, SizeHintsFollowTheirSizes) {
 
 TEST(SmallViews, KeycapsAreAtLeastEighteenSquareAndOnlyGrowWider) {
     struct Case {
-        QString display;
         QStringList caps;
         int width; // -1: wider than the caps at their minimum
     };
     const Case cases[] = {
-        {"⌥⌘P", {"⌥", "⌘", "P"}, 3 * 18 + 2 * 3},
-        {"P⌘", {"⌘", "P"}, 2 * 18 + 3},
-        {"⌘⌘", {"⌘", "⌘"}, 2 * 18 + 3},
-        {"⌃Space", {"⌃", "Space"}, -1},
+        {{"1", "2", "P"}, 3 * 18 + 2 * 3},
+        {{"P"}, 18},
+        {{"Ctrl", "Alt", "P"}, -1},
+        {{"Super", "Space"}, -1},
     };
     for (const Case& c : cases) {
-        Keycaps caps(c.display);
-        EXPECT_EQ(caps.caps(), c.caps) << c.display.toStdString();
-        EXPECT_EQ(caps.sizeHint().height(), 18) << c.display.toStdString();
+        Keycaps caps(c.caps);
+        const std::string name = c.caps.join('+').toStdString();
+        EXPECT_EQ(caps.caps(), c.caps) << name;
+        EXPECT_EQ(caps.accessibleName(), c.caps.join('+'));
+        EXPECT_EQ(caps.sizeHint().height(), 18) << name;
         if (c.width > 0) {
-            EXPECT_EQ(caps.sizeHint().width(), c.width) << c.display.toStdString();
+            EXPECT_EQ(caps.sizeHint().width(), c.width) << name;
         }
         for (const QRectF& rect : caps.capRects()) {
             EXPECT_GE(rect.width(), 18);
             EXPECT_EQ(rect.height(), 18);
         }
     }
-    Keycaps space("⌃Space");
+    Keycaps space(QStringList{"Super", "Space"});
     const QList<QRectF> rects = space.capRects();
     ASSERT_EQ(rects.size(), 2);
-    EXPECT_GT(rects[1].width(), 18);
+    EXPECT_GT(rects[0].width(), 18);
     EXPECT_EQ(rects[1].left() - rects[0].right(), 3);
-    EXPECT_EQ(Keycaps("").sizeHint(), QSize(0, 0));
-    EXPECT_TRUE(Keycaps("").caps().isEmpty());
+    EXPECT_EQ(Keycaps(QStringList{}).sizeHint(), QSize(0, 0));
+    EXPECT_TRUE(Keycaps(QStringList{}).caps().isEmpty());
+}
+
+// Squeezed by its row, the key's cap narrows (its text elides); the modifiers keep their size.
+TEST(SmallViews, KeycapsGivenLessWidthNarrowTheLastCap) {
+    Keycaps caps(QStringList{"Ctrl", "Shift", "Page Down"});
+    const QSize natural = caps.sizeHint();
+    caps.resize(natural);
+    const QList<QRectF> full = caps.capRects();
+    EXPECT_LT(caps.minimumSizeHint().width(), natural.width());
+    EXPECT_EQ(caps.minimumSizeHint().width(), int(std::ceil(full[1].right() + 3 + 18)));
+    caps.resize(natural.width() - 30, natural.height());
+    const QList<QRectF> squeezed = caps.capRects();
+    ASSERT_EQ(squeezed.size(), 3);
+    EXPECT_EQ(squeezed[0], full[0]);
+    EXPECT_EQ(squeezed[1], full[1]);
+    EXPECT_LE(squeezed[2].right(), caps.width());
+    EXPECT_NEAR(squeezed[2].width(), full[2].width() - 30, 1);
+    caps.resize(1, natural.height());
+    EXPECT_EQ(caps.capRects()[2].width(), 18);
 }
 
 TEST(SmallViews, PortPillNeverTruncatesAndProminenceChangesColour) {

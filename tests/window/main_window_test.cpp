@@ -32,7 +32,11 @@ struct Window : ::testing::Test {
         fixture.scan({devPort(10, 3000), devPort(10, 3001), devPort(20, 5173, "vite", "/home/dev/blog")});
         model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
         window = std::make_unique<MainWindow>(
-            store, model, [] { return QStringLiteral("⌥⌘P"); }, [] {});
+            store, model,
+            [] {
+                return QStringList{"Ctrl", "Alt", "P"};
+            },
+            [] {});
         window->resize(1080, 700);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -84,10 +88,10 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     model->selection = std::nullopt;
     EXPECT_EQ(list->currentItem(), nullptr);
 
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (Meta+Ctrl+S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Hide sidebar (Ctrl+Super+S)");
     window->sidebarToggle()->trigger();
     EXPECT_FALSE(window->sidebar()->isVisible());
-    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Meta+Ctrl+S)");
+    EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Ctrl+Super+S)");
     window->sidebarToggle()->trigger();
     EXPECT_TRUE(window->sidebar()->isVisible());
 }

@@ -113,7 +113,7 @@ TEST_F(Pages, TheOverviewShowsTwelveCardsSixEventsAndFourStacks) {
     EXPECT_EQ(page.eventRows().front()->summary(), "Stopped on 4000");
     ASSERT_EQ(page.stackRows().size(), 4u);
     EXPECT_EQ(page.stackRows().front()->startButton()->accessibleName(), "Start a");
-    EXPECT_EQ(page.header()->subtitle(), "13 servers are listening on this Mac.");
+    EXPECT_EQ(page.header()->subtitle(), "13 servers are listening on this computer.");
     EXPECT_TRUE(page.findChild<EmptyPage*>()->isHidden());
     EXPECT_EQ(tile(page, "Listening")->value(), "13");
 
@@ -270,7 +270,7 @@ TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatOpenThroughTheDesktop) {
     model->sites = {{"blog.test", "http://blog.test"}, {"shop.test", "https://shop.test"}};
     const auto cards = page.findChildren<SiteCard*>();
     ASSERT_EQ(cards.size(), 2);
-    EXPECT_EQ(page.findChild<PageHeader*>()->subtitle(), "2 Herd / Valet sites on this Mac.");
+    EXPECT_EQ(page.findChild<PageHeader*>()->subtitle(), "2 Herd / Valet sites on this computer.");
     QTest::mouseClick(cards.back(), Qt::LeftButton);
     EXPECT_EQ(desktop.openedURLs, std::vector<std::string>{"https://shop.test"});
     EXPECT_TRUE(cards.back()->toolTip().contains("Open https://shop.test"));

@@ -31,7 +31,7 @@ struct PaletteWindow {
     explicit PaletteWindow(std::shared_ptr<PortStore> store)
         : model((installCommandPalette(), MainViewModel::create(store, false))),
           window(
-              store, model, [] { return QString(); }, [] {}) {
+              store, model, [] { return QStringList(); }, [] {}) {
         window.resize(1080, 700);
         window.show();
         QApplication::setActiveWindow(&window);

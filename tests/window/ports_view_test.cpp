@@ -361,7 +361,11 @@ TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsCol
     model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
     model->navigate(SidebarItem::group(PortGroup::web));
     MainWindow window(
-        store, model, [] { return QStringLiteral("Ctrl+Alt+P"); }, [] {});
+        store, model,
+        [] {
+            return QStringList{"Ctrl", "Alt", "P"};
+        },
+        [] {});
     window.resize(1080, 700);
     window.show();
     const auto toolbarToggle = [&window]() -> QAction* {

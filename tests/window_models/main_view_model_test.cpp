@@ -118,10 +118,10 @@ TEST_F(MainView, ShowPortSelectsItOnAllPortsAndPaletteAndSidebarToggle) {
     model->togglePalette();
     EXPECT_FALSE(model->showPalette.get());
 
-    EXPECT_EQ(model->sidebarToggleHelp(), "Hide sidebar (Meta+Ctrl+S)");
+    EXPECT_EQ(model->sidebarToggleHelp(), "Hide sidebar (Ctrl+Super+S)");
     model->toggleSidebar();
     EXPECT_FALSE(model->sidebarShown.get());
-    EXPECT_EQ(model->sidebarToggleHelp(), "Show sidebar (Meta+Ctrl+S)");
+    EXPECT_EQ(model->sidebarToggleHelp(), "Show sidebar (Ctrl+Super+S)");
 }
 
 TEST_F(MainView, PagesKeepTheirKindAcrossSectionsOnly) {

@@ -41,9 +41,9 @@ TEST(OverviewModel, GreetingFollowsTheHour) {
 TEST(OverviewModel, SummaryCountsEveryEntryOfEverySection) {
     const std::vector<std::pair<std::vector<PortSection>, std::string>> cases = {
         {{}, "Nothing is listening right now."},
-        {{{PortGroup::other, {entry(1, 22, false)}}}, "1 server is listening on this Mac."},
+        {{{PortGroup::other, {entry(1, 22, false)}}}, "1 server is listening on this computer."},
         {{{PortGroup::web, webEntries(2)}, {PortGroup::other, {entry(1, 22, false)}}},
-         "3 servers are listening on this Mac."},
+         "3 servers are listening on this computer."},
     };
     for (const auto& [sections, text] : cases) {
         EXPECT_EQ(listeningSummary(sections), text);

@@ -123,7 +123,7 @@ TEST(InspectorDetails, RowsValuesAndCopyTexts) {
     EXPECT_EQ(detailRows(rowEntry(bare(42, 3000), true, {3001, 3002}), "UTC"),
               (Rows{{"Port", "3000, 3001, 3002", "localhost:3000"},
                     {"Address", "http://localhost:3000", "http://localhost:3000"},
-                    {"Bound to", "This Mac only", std::nullopt},
+                    {"Bound to", "This computer only", std::nullopt},
                     {"PID", "42", "42"}}));
 
     ListeningPort p = bare(7, 5432);

@@ -6,9 +6,9 @@ namespace quaymark {
 
 TEST(SitesModel, SubtitleSaysSitesExceptForOne) {
     const std::vector<std::pair<size_t, std::string>> cases = {
-        {0, "0 Herd / Valet sites on this Mac."},
-        {1, "1 Herd / Valet site on this Mac."},
-        {2, "2 Herd / Valet sites on this Mac."},
+        {0, "0 Herd / Valet sites on this computer."},
+        {1, "1 Herd / Valet site on this computer."},
+        {2, "2 Herd / Valet sites on this computer."},
     };
     for (const auto& [count, text] : cases) {
         EXPECT_EQ(sitesSubtitle(count), text);

@@ -1,6 +1,7 @@
 # Qt adapters of the platform interfaces.
 quaymark_ui_sources(
   dbus_notifier.cpp
+  file_manager_desktop.cpp
   intents_service.cpp
   qt_clipboard.cpp
   qt_executor.cpp

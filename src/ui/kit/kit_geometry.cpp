@@ -77,20 +77,6 @@ PulseFrame pulseFrame(double secondsSinceStart) {
     return PulseFrame{1 + (kPulseMaxScale - 1) * p, 1 - p};
 }
 
-std::vector<std::string> keycapSplit(std::string_view display) {
-    static constexpr std::string_view modifiers[] = {"⌃", "⌥", "⇧", "⌘"};
-    std::vector<std::string> caps;
-    std::string key;
-    for (std::string_view ch : graphemeClusters(display)) {
-        if (std::find(std::begin(modifiers), std::end(modifiers), ch) != std::end(modifiers))
-            caps.emplace_back(ch);
-        else
-            key += ch;
-    }
-    if (!key.empty()) caps.push_back(std::move(key));
-    return caps;
-}
-
 KeycapMetrics keycapMetrics(std::string_view cap) {
     KeycapMetrics m;
     m.horizontalPadding = graphemeClusters(cap).size() > 1 ? 4 : 0;

@@ -53,10 +53,6 @@ PulseFrame pulseFrame(double secondsSinceStart);
 double cubicBezierProgress(double x1, double y1, double x2, double y2, double t);
 double easeOutProgress(double t);
 
-// Key caps: modifier symbols first, each a cap, in their order; the other characters joined into one
-// last cap.
-std::vector<std::string> keycapSplit(std::string_view display);
-
 struct KeycapMetrics {
     double fontSize = 10.5;
     double horizontalPadding = 0; // 4 for caps of more than one character

@@ -143,7 +143,7 @@ void PanelFooter::refreshHotKeyButton() {
     }
     auto caps = model_.hotKeyKeycaps();
     if (!caps.empty()) {
-        keycaps_ = new Keycaps(QString::fromStdString(caps));
+        keycaps_ = new Keycaps(caps);
         keycaps_->setObjectName("hotKeyCaps");
         keycaps_->setAttribute(Qt::WA_TransparentForMouseEvents);
         hotKeyRow_->addWidget(keycaps_);

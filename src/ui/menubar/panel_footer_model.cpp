@@ -61,12 +61,13 @@ std::string PanelFooterModel::hotKeyButtonText() const {
 }
 
 std::string PanelFooterModel::hotKeyButtonTooltip() const {
-    return state_.isRecordingHotKey ? "Press a shortcut with ⌘, ⌥ or ⌃ — Esc cancels"
+    return state_.isRecordingHotKey ? "Press a shortcut with Ctrl, Alt or Super — Esc cancels"
                                     : "Shortcut that opens Quaymark — click to change";
 }
 
-std::string PanelFooterModel::hotKeyKeycaps() const {
-    return state_.isRecordingHotKey ? std::string() : hotKey_.current().display;
+std::vector<std::string> PanelFooterModel::hotKeyKeycaps() const {
+    if (state_.isRecordingHotKey) return {};
+    return hotKey_.current().caps();
 }
 
 void PanelFooterModel::toggleHotKeyRecording() {
@@ -96,7 +97,7 @@ bool PanelFooterModel::captureHotKey(const KeyEvent& event) {
     if (hotKey_.update(*shortcut)) {
         store_->error = std::nullopt;
     } else {
-        store_->error = shortcut->display + " is already used by another app.";
+        store_->error = shortcut->text() + " is already used by another app.";
     }
     stopRecordingHotKey();
     return true;

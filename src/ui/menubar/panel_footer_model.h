@@ -71,8 +71,8 @@ class PanelFooterModel {
     // The hot-key button.
     std::string hotKeyButtonText() const;
     std::string hotKeyButtonTooltip() const;
-    // The key caps after the text; empty while recording.
-    std::string hotKeyKeycaps() const;
+    // The key caps after the text; none while recording.
+    std::vector<std::string> hotKeyKeycaps() const;
 
     bool isRecording() const { return state_.isRecordingHotKey; }
     void toggleHotKeyRecording();

@@ -48,8 +48,7 @@ struct ShareState {
 inline constexpr const char* kShareTitle = "Share publicly";
 inline constexpr const char* kShareWarning =
     "Anyone with the link can reach this server until you stop sharing.";
-inline constexpr const char* kShareInstallHint =
-    "Install cloudflared (brew install cloudflared) or ngrok to share a port.";
+inline constexpr const char* kShareInstallHint = kTunnelInstallHint;
 inline constexpr const char* kStopSharing = "Stop Sharing";
 inline constexpr const char* kCopyPublicURL = "Copy Public URL";
 ShareState shareState(const std::map<int64_t, ActiveTunnel>& tunnels, int64_t port,

@@ -47,7 +47,7 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
     header->addWidget(sourceLabel_, 1);
     pause_ = new IconButton("Pause", "pause.fill", NamedColor::secondary, [this] { model_.togglePause(); });
     header->addWidget(pause_);
-    open_ = new IconButton(kOpenInConsole, "arrow.up.forward.app", NamedColor::secondary,
+    open_ = new IconButton(kOpenLogFile, "arrow.up.forward.app", NamedColor::secondary,
                            [this] { model_.openInConsole(); });
     header->addWidget(open_);
     column->addLayout(header);

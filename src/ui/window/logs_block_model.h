@@ -19,7 +19,7 @@ inline constexpr const char* kLogsTitle = "Logs";
 inline constexpr const char* kLogsNotice = "Quaymark can't read the output of a process it didn't start.";
 inline constexpr const char* kRestartToCaptureLogs = "Restart to Capture Logs";
 inline constexpr const char* kWaitingForOutput = "Waiting for output\u2026";
-inline constexpr const char* kOpenInConsole = "Open in Console";
+inline constexpr const char* kOpenLogFile = "Open Log File";
 
 // The colours of the output pane's lines, on its dark background in either look.
 inline constexpr Rgba kLogErrorColor{255, 115, 107, 255};

@@ -107,7 +107,7 @@ void MainViewModel::showPort(const ListeningPort& port) {
 }
 
 std::string MainViewModel::sidebarToggleHelp() const {
-    return sidebarShown.get() ? "Hide sidebar (Meta+Ctrl+S)" : "Show sidebar (Meta+Ctrl+S)";
+    return sidebarShown.get() ? "Hide sidebar (Ctrl+Super+S)" : "Show sidebar (Ctrl+Super+S)";
 }
 
 void MainViewModel::refresh() {

@@ -114,7 +114,7 @@ void MainWindow::setWelcomeFactory(WelcomeFactory factory) {
 }
 
 MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainViewModel> model,
-                       std::function<QString()> hotKeyDisplay, std::function<void()> welcomeSeen,
+                       std::function<QStringList()> hotKeyCaps, std::function<void()> welcomeSeen,
                        QWidget* parent)
     : QMainWindow(parent), store_(std::move(store)), model_(std::move(model)),
       bannerModel_(std::make_shared<ErrorBannerModel>(store_)), welcomeSeen_(std::move(welcomeSeen)) {
@@ -127,7 +127,7 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     layout->setContentsMargins(0, 0, 0, 0);
     split_ = new QSplitter(Qt::Horizontal);
     split_->setChildrenCollapsible(false);
-    sidebar_ = new SidebarView(model_, std::move(hotKeyDisplay));
+    sidebar_ = new SidebarView(model_, std::move(hotKeyCaps));
     sidebar_->setMinimumWidth(kSidebarMinWidth);
     sidebar_->setMaximumWidth(kSidebarMaxWidth);
     pageHost_ = new QWidget;

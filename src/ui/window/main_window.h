@@ -42,10 +42,9 @@ class MainWindow : public QMainWindow {
         std::function<QWidget*(std::shared_ptr<PortStore> store, std::function<void()> onDone)>;
     static void setWelcomeFactory(WelcomeFactory factory);
 
-    // hotKeyDisplay: the global hot key's display text. welcomeSeen: records that the welcome sheet
-    // went away.
+    // hotKeyCaps: the global hot key's keys. welcomeSeen: records that the welcome sheet went away.
     MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainViewModel> model,
-               std::function<QString()> hotKeyDisplay, std::function<void()> welcomeSeen,
+               std::function<QStringList()> hotKeyCaps, std::function<void()> welcomeSeen,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 

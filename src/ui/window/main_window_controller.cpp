@@ -33,7 +33,9 @@ void installWindowPages() {
 MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<PortStore> store,
                                            Defaults* defaults)
     : executor_(executor), store_(std::move(store)), defaults_(defaults) {
-    hotKeyDisplay = [] { return QStringLiteral("⌥⌘P"); };
+    hotKeyCaps = [] {
+        return QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("P")};
+    };
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveFrame(); });
 }
 
@@ -77,7 +79,7 @@ void MainWindowController::makeWindow() {
     installWindowPages();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
-        store_, model_, [this] { return hotKeyDisplay(); },
+        store_, model_, [this] { return hotKeyCaps(); },
         [defaults] {
             if (defaults) defaults->set(kWelcomeKey, true);
         });

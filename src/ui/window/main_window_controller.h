@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -37,8 +38,8 @@ class MainWindowController : public QObject {
     QWidget* window() const;
     MainWindow* mainWindow() const;
 
-    // The global hot key's display text for the sidebar's footer; read each time it is drawn.
-    std::function<QString()> hotKeyDisplay;
+    // The global hot key's keys for the sidebar's footer; read each time it is drawn.
+    std::function<QStringList()> hotKeyCaps;
     // Opens the settings window from the sidebar's footer.
     std::function<void()> openSettings = [] {};
 

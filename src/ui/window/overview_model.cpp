@@ -44,7 +44,7 @@ std::string listeningSummary(const std::vector<PortSection>& sections) {
     if (n == 0) {
         return "Nothing is listening right now.";
     }
-    return std::to_string(n) + " server" + (n == 1 ? " is" : "s are") + " listening on this Mac.";
+    return std::to_string(n) + " server" + (n == 1 ? " is" : "s are") + " listening on this computer.";
 }
 
 std::vector<StatTile> overviewStatTiles(const std::vector<PortSection>& sections,

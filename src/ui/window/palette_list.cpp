@@ -31,7 +31,7 @@ QWidget* hintCaps(const std::string& hint, QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(static_cast<int>(KeycapMetrics{}.spacing));
     for (const QString& key : QString::fromStdString(hint).split(u'+', Qt::SkipEmptyParts))
-        row->addWidget(new Keycaps(key, caps));
+        row->addWidget(new Keycaps(QStringList{key}, caps));
     caps->setAccessibleName(QString::fromStdString(hint));
     caps->setAttribute(Qt::WA_TransparentForMouseEvents);
     caps->adjustSize();

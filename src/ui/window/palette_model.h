@@ -23,7 +23,7 @@ class PaletteModel {
     static constexpr std::size_t kCut = 60;
     static constexpr const char* kNoMatches = "No matching commands";
     static constexpr const char* kPlaceholder = "Type a command — “open shop”, “kill 3000”, “start stack”…";
-    static constexpr const char* kSearchSymbol = "command";
+    static constexpr const char* kSearchSymbol = "keyboard";
     static constexpr const char* kRefreshHint = "Ctrl+R";
 
     struct Item {

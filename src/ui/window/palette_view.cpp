@@ -75,7 +75,7 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     field_->installEventFilter(this);
     setFocusProxy(field_);
     searchRow->addWidget(field_, 1);
-    searchRow->addWidget(new Keycaps(QStringLiteral("esc"), search));
+    searchRow->addWidget(new Keycaps(QStringList{QStringLiteral("esc")}, search));
     column->addWidget(search);
     // The divider is painted under the search row.
     column->addSpacing(1);

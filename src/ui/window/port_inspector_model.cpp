@@ -69,7 +69,7 @@ std::vector<DetailRow> detailRows(const RowEntry& entry, const std::string& time
     std::vector<DetailRow> rows{
         {"Port", ports, "localhost:" + number},
         {"Address", address, address},
-        {"Bound to", port.isExposed ? "All interfaces (LAN)" : "This Mac only", std::nullopt},
+        {"Bound to", port.isExposed ? "All interfaces (LAN)" : "This computer only", std::nullopt},
         {"PID", std::to_string(port.pid), std::to_string(port.pid)},
     };
     if (port.startedAt) rows.push_back({"Started", eventTooltip(*port.startedAt, timeZone), std::nullopt});

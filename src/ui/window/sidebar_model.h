@@ -45,7 +45,7 @@ std::vector<Section> sections(const std::vector<PortSection>& groups, const std:
 inline constexpr const char* kLiveTitle = "Live";
 inline constexpr const char* kLiveDetail = "Scanning every 2s";
 inline constexpr const char* kSettingsHelp = "Settings (Ctrl+,)";
-inline constexpr const char* kMenuBarHint = "Menu bar";
+inline constexpr const char* kTrayHint = "Tray";
 
 } // namespace Sidebar
 

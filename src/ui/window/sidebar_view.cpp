@@ -92,10 +92,9 @@ class RowDelegate : public QStyledItemDelegate {
 
 } // namespace
 
-SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QString()> hotKeyDisplay,
+SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
                          QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), hotKeyDisplay_(std::move(hotKeyDisplay)),
-      list_(new QListWidget) {
+    : QWidget(parent), model_(std::move(model)), hotKeyCaps_(std::move(hotKeyCaps)), list_(new QListWidget) {
     list_->setFrameShape(QFrame::NoFrame);
     list_->setItemDelegate(new RowDelegate(list_));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -135,10 +134,9 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
     auto* hint = new QHBoxLayout(hintRow_);
     hint->setContentsMargins(0, 0, 0, 0);
     hint->setSpacing(6);
-    hint->addWidget(
-        textLabel(QString::fromUtf8(Sidebar::kMenuBarHint), kitFont(10.5), NamedColor::secondary));
+    hint->addWidget(textLabel(QString::fromUtf8(Sidebar::kTrayHint), kitFont(10.5), NamedColor::secondary));
     hint->addStretch(1);
-    keycaps_ = new Keycaps(hotKeyDisplay_());
+    keycaps_ = new Keycaps(hotKeyCaps_());
     hint->addWidget(keycaps_);
     column->addWidget(hintRow_);
 
@@ -165,7 +163,7 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
 
 void SidebarView::showEvent(QShowEvent* event) {
     // The hot key may have changed in the settings since the footer was last drawn.
-    auto* fresh = new Keycaps(hotKeyDisplay_());
+    auto* fresh = new Keycaps(hotKeyCaps_());
     delete static_cast<QHBoxLayout*>(hintRow_->layout())->replaceWidget(keycaps_, fresh);
     delete keycaps_;
     keycaps_ = fresh;

@@ -22,8 +22,8 @@ class MainViewModel;
 class SidebarView : public QWidget {
     Q_OBJECT
   public:
-    // hotKeyDisplay: the global hot key's text, read each time the footer is drawn anew.
-    SidebarView(std::shared_ptr<MainViewModel> model, std::function<QString()> hotKeyDisplay,
+    // hotKeyCaps: the global hot key's keys, read each time the footer is drawn anew.
+    SidebarView(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
                 QWidget* parent = nullptr);
 
     // The rows as drawn, for tests: the headers and rows in order.
@@ -41,7 +41,7 @@ class SidebarView : public QWidget {
     void showSelection();
 
     std::shared_ptr<MainViewModel> model_;
-    std::function<QString()> hotKeyDisplay_;
+    std::function<QStringList()> hotKeyCaps_;
     QListWidget* list_;
     Keycaps* keycaps_ = nullptr;
     QWidget* hintRow_ = nullptr;

@@ -3,7 +3,7 @@
 namespace quaymark {
 
 std::string sitesSubtitle(size_t count) {
-    return std::to_string(count) + " Herd / Valet site" + (count == 1 ? "" : "s") + " on this Mac.";
+    return std::to_string(count) + " Herd / Valet site" + (count == 1 ? "" : "s") + " on this computer.";
 }
 
 bool siteIsSecured(const LocalSites::Site& site) {

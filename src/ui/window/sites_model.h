@@ -9,7 +9,7 @@ namespace quaymark {
 
 // The Sites page's texts and card looks; pure.
 
-// "2 Herd / Valet sites on this Mac."
+// "2 Herd / Valet sites on this computer."
 std::string sitesSubtitle(size_t count);
 
 // Only an exact lower-case "https" scheme counts as secured.

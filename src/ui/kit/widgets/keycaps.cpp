@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace quaymark {
 
@@ -17,16 +18,29 @@ QFont capFont() {
     return kitFont(KeycapMetrics{}.fontSize, QFont::Medium, FontDesign::rounded);
 }
 
-} // namespace
-
-Keycaps::Keycaps(const QString& display, QWidget* parent) : QWidget(parent) {
-    for (const std::string& cap : keycapSplit(display.toStdString()))
-        caps_ << QString::fromStdString(cap);
-    setAccessibleName(display);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+QSize extent(const QList<QRectF>& rects) {
+    if (rects.isEmpty()) return {0, 0};
+    return QSize(static_cast<int>(std::ceil(rects.back().right())),
+                 static_cast<int>(std::ceil(rects.back().height())));
 }
 
-QList<QRectF> Keycaps::capRects() const {
+} // namespace
+
+Keycaps::Keycaps(QStringList caps, QWidget* parent) : QWidget(parent), caps_(std::move(caps)) {
+    setAccessibleName(caps_.join(u'+'));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+Keycaps::Keycaps(const std::vector<std::string>& caps, QWidget* parent) : Keycaps(keycapList(caps), parent) {}
+
+QStringList keycapList(const std::vector<std::string>& caps) {
+    QStringList list;
+    for (const std::string& cap : caps)
+        list << QString::fromStdString(cap);
+    return list;
+}
+
+QList<QRectF> Keycaps::rectsWithin(double available) const {
     const QFontMetricsF fm(capFont());
     QList<QRectF> rects;
     double x = 0;
@@ -38,14 +52,23 @@ QList<QRectF> Keycaps::capRects() const {
         rects << QRectF(x, std::max(0.0, top), width, height);
         x += width + m.spacing;
     }
+    if (!rects.isEmpty() && rects.back().right() > available) {
+        QRectF& last = rects.back();
+        last.setWidth(std::max(KeycapMetrics{}.minSide, available - last.left()));
+    }
     return rects;
 }
 
+QList<QRectF> Keycaps::capRects() const {
+    return rectsWithin(width() > 0 ? width() : std::numeric_limits<double>::infinity());
+}
+
 QSize Keycaps::sizeHint() const {
-    const QList<QRectF> rects = capRects();
-    if (rects.isEmpty()) return {0, 0};
-    return QSize(static_cast<int>(std::ceil(rects.back().right())),
-                 static_cast<int>(std::ceil(rects.back().height())));
+    return extent(rectsWithin(std::numeric_limits<double>::infinity()));
+}
+
+QSize Keycaps::minimumSizeHint() const {
+    return extent(rectsWithin(0));
 }
 
 void Keycaps::paintEvent(QPaintEvent*) {
@@ -61,7 +84,10 @@ void Keycaps::paintEvent(QPaintEvent*) {
         painter.strokePath(continuousRoundedBorder(rects[i], m.cornerRadius, m.borderWidth),
                            QPen(withOpacity(primary, m.borderOpacity), m.borderWidth));
         painter.setPen(resolveColor(NamedColor::secondary, palette()));
-        painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, caps_[i]);
+        const double padding = keycapMetrics(caps_[i].toStdString()).horizontalPadding;
+        const QString text =
+            QFontMetricsF(capFont()).elidedText(caps_[i], Qt::ElideRight, rects[i].width() - 2 * padding);
+        painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, text);
     }
 }
 
