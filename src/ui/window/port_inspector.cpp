@@ -194,8 +194,14 @@ PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {
     }
     case B::usage:
         return portCard<UsageCard>(*store_);
-    case B::logs:
-        return portCard<LogsBlock>(*store_);
+    case B::logs: {
+        Slot slot = portCard<LogsBlock>(*store_);
+        // Its restart is the inspector's, which the selection follows.
+        static_cast<LogsBlock*>(slot.widget)->model().restartAction = [weak = std::weak_ptr(model_)] {
+            if (auto model = weak.lock()) model->restart();
+        };
+        return slot;
+    }
     case B::healthCheck:
         return portCard<HealthCheckCard>(*store_);
     case B::phone:

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,7 +110,9 @@ class PortInspectorModel : public std::enable_shared_from_this<PortInspectorMode
     // The URL or address, with its "Copied" feedback.
     void copyAddress();
     bool restartable() const;
+    // Restarts the port, and tells onRestart first.
     void restart();
+    std::function<void(const ListeningPort&)> onRestart;
     bool watched() const;
     // Whatever the switch now says: it follows the store.
     void toggleWatch();
