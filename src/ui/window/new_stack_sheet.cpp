@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quaymark {
 
@@ -126,23 +127,36 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
 }
 
 std::optional<std::filesystem::path> NewStackSheet::chooseFolder(QWidget* parent) {
-    QFileDialog dialog(parent, NewStackModel::kChooserMessage);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
+    // The explanation is too long for a title bar: it goes inside, above the folders. That takes
+    // Qt's own chooser, embedded; a desktop's native one has no place for it.
+    QDialog chooser(parent);
+    chooser.setWindowTitle(NewStackModel::kTitle);
+    auto* column = new QVBoxLayout(&chooser);
+    auto* message = textLabel(NewStackModel::kChooserMessage, kitFont(12.5), NamedColor::primary, &chooser);
+    message->setWordWrap(true);
+    column->addWidget(message);
+    auto* files = new QFileDialog(&chooser);
+    files->setWindowFlags(Qt::Widget);
+    files->setOption(QFileDialog::DontUseNativeDialog);
+    files->setFileMode(QFileDialog::Directory);
+    files->setOption(QFileDialog::ShowDirsOnly);
+    files->setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
     // Projects live under the home folder; the app's own working folder means nothing to the user.
-    dialog.setDirectory(QString::fromStdString(homeFolder().string()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    files->setDirectory(QString::fromStdString(homeFolder().string()));
+    column->addWidget(files);
+    QObject::connect(files, &QDialog::finished, &chooser, &QDialog::done);
+    if (chooser.exec() != QDialog::Accepted || files->selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(files->selectedFiles().first().toStdString());
 }
 
 bool NewStackSheet::eventFilter(QObject* watched, QEvent* event) {
-    // Return in a field belongs to that field: it adds the custom command, and never creates the
-    // stack or closes the sheet halfway through an edit.
+    // Return in the custom field adds its command and never creates the stack halfway through an
+    // edit; in the name field it is the default action's, Create Stack while that is enabled.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == custom_) addCustom();
+            if (watched == name_ && create_->isEnabled()) create_->click();
             return true;
         }
     }
@@ -165,7 +179,7 @@ void NewStackSheet::rebuildRows() {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 10, 6);
-        auto* box = new QCheckBox(QString::fromStdString(suggestion.args), row);
+        auto* box = new QCheckBox(mnemonicFree(suggestion.args), row);
         box->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
         box->setChecked(model_.isSelected(suggestion.args));
         connect(box, &QCheckBox::toggled, this, [this, args = suggestion.args](bool on) {
