@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "discovery/health.h"
+#include "ui/kit/calendar_days.h"
 #include "ui/kit/color.h"
 #include "ui/kit/row_entries.h"
 #include "ui/window/inspector_actions_model.h"
@@ -58,7 +59,7 @@ struct DetailRow {
     std::optional<std::string> copyText;
     bool operator==(const DetailRow&) const = default;
 };
-std::vector<DetailRow> detailRows(const RowEntry& entry, const std::string& timeZone);
+std::vector<DetailRow> detailRows(const RowEntry& entry, const CalendarSettings& calendar);
 
 // A copy button's look for its field: "Copied" with a green checkmark while the field shows its
 // feedback, else "Copy <field>".
@@ -93,7 +94,7 @@ class PortInspectorModel : public std::enable_shared_from_this<PortInspectorMode
 
     std::vector<InspectorBlock> blocks() const;
     StatusLine statusLine() const;
-    std::vector<DetailRow> detailRows(const std::string& timeZone) const;
+    std::vector<DetailRow> detailRows(const CalendarSettings& calendar) const;
 
     // Puts the text on the clipboard and shows "Copied" on the field for 1.2 seconds.
     void copy(const std::string& text, const std::string& field);
