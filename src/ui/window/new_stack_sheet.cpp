@@ -127,26 +127,35 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
 }
 
 std::optional<std::filesystem::path> NewStackSheet::chooseFolder(QWidget* parent) {
-    // The explanation is too long for a title bar: it goes inside, above the folders. That takes
-    // Qt's own chooser, embedded; a desktop's native one has no place for it.
-    QDialog chooser(parent);
-    chooser.setWindowTitle(NewStackModel::kTitle);
-    auto* column = new QVBoxLayout(&chooser);
-    auto* message = textLabel(NewStackModel::kChooserMessage, kitFont(12.5), NamedColor::primary, &chooser);
-    message->setWordWrap(true);
-    column->addWidget(message);
-    auto* files = new QFileDialog(&chooser);
-    files->setWindowFlags(Qt::Widget);
-    files->setOption(QFileDialog::DontUseNativeDialog);
-    files->setFileMode(QFileDialog::Directory);
-    files->setOption(QFileDialog::ShowDirsOnly);
-    files->setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
     // Projects live under the home folder; the app's own working folder means nothing to the user.
-    files->setDirectory(QString::fromStdString(homeFolder().string()));
-    column->addWidget(files);
-    QObject::connect(files, &QDialog::finished, &chooser, &QDialog::done);
-    if (chooser.exec() != QDialog::Accepted || files->selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(files->selectedFiles().first().toStdString());
+    FolderChooser chooser(QString::fromStdString(homeFolder().string()), parent);
+    if (chooser.exec() != QDialog::Accepted || chooser.files()->selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chooser.files()->selectedFiles().first().toStdString());
+}
+
+FolderChooser::FolderChooser(const QString& start, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(NewStackModel::kTitle);
+    setSizeGripEnabled(true);
+    files_ = new QFileDialog(this);
+    files_->setWindowFlags(Qt::Widget);
+    files_->setSizeGripEnabled(false);
+    files_->setOption(QFileDialog::DontUseNativeDialog);
+    files_->setFileMode(QFileDialog::Directory);
+    files_->setOption(QFileDialog::ShowDirsOnly);
+    files_->setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
+    files_->setDirectory(start);
+    // The explanation lines up with the chooser's own rows.
+    const QMargins margins = files_->layout()->contentsMargins();
+    auto* message = textLabel(NewStackModel::kChooserMessage, kitFont(12.5), NamedColor::primary, this);
+    message->setWordWrap(true);
+    message->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(message);
+    column->addWidget(files_);
+    connect(files_, &QDialog::finished, this, &QDialog::done);
 }
 
 bool NewStackSheet::eventFilter(QObject* watched, QEvent* event) {
