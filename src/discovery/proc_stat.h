@@ -15,6 +15,7 @@ struct ProcStat {
     int32_t ppid = 0;
     uint64_t cpuTicks = 0;   // user and system time, in clock ticks
     uint64_t startTicks = 0; // start after boot, in clock ticks
+    int32_t session = 0;     // the session's id: the PID of the process that made it
 
     bool operator==(const ProcStat&) const = default;
 };

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace quaymark {
@@ -150,6 +151,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     void setLaunchAtLogin(bool enabled);
 
     // Stacks and started commands.
+    // The commands that run now: a listener's arguments and folder are the command's exactly, or
+    // the process started for the command, or one it started, listens. Start skips them.
+    std::unordered_set<Stack::Command> runningCommands() const;
     Task<void> startStack(Stack stack);
     // True when the command was started; otherwise `error` says why.
     bool startCommand(const std::string& args, const std::string& cwd,
@@ -259,7 +263,11 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     void refreshPreviews();
 
     // Bookkeeping no view reads.
-    std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
+    struct StartedProcess {
+        Stack::Command command; // as started: its command line and folder
+        ProcessArguments::LaunchedProcess process;
+    };
+    std::vector<StartedProcess> launched; // started commands still tracked
     std::map<std::string, Date> healthCheckedAt;
     bool hasScanned = false;
     bool scanProblemShown = false; // the scan's problem is said once

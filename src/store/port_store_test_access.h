@@ -24,8 +24,12 @@ struct PortStoreTestAccess {
     static bool& hasScanned(PortStore& store) { return store.hasScanned; }
     static int64_t& scanCount(PortStore& store) { return store.scanCount; }
     static std::map<int32_t, int64_t>& lastSampled(PortStore& store) { return store.lastSampled; }
-    static std::vector<ProcessArguments::LaunchedProcess>& launched(PortStore& store) {
-        return store.launched;
+    // The processes of the started commands still tracked, in start order.
+    static std::vector<ProcessArguments::LaunchedProcess> launched(const PortStore& store) {
+        std::vector<ProcessArguments::LaunchedProcess> processes;
+        for (const auto& started : store.launched)
+            processes.push_back(started.process);
+        return processes;
     }
 
     static Task<void> runHealthChecks(PortStore& store) { return store.runHealthChecks(); }

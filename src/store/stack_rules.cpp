@@ -5,13 +5,61 @@
 #include "store/record_support.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quaymark::StackRules {
+
+namespace {
+constexpr int kMaxDepth = 64; // as the process tree's ancestries
+} // namespace
 
 std::unordered_set<Stack::Command> runningCommands(const std::vector<ListeningPort>& ports) {
     std::unordered_set<Stack::Command> running;
     for (const auto& p : ports)
         if (p.args) running.insert({*p.args, p.cwd.value_or("")});
+    return running;
+}
+
+std::unordered_set<Stack::Command> listeningStartedCommands(const std::vector<ListeningPort>& ports,
+                                                            const std::vector<StartedCommand>& started,
+                                                            const ProcessLinks& links) {
+    std::unordered_map<int32_t, std::vector<const Stack::Command*>> roots;
+    for (const auto& s : started)
+        if (s.pid > 1) roots[s.pid].push_back(&s.command);
+    std::unordered_set<Stack::Command> running;
+    if (roots.empty()) return running;
+
+    // The started PID each process walked so far descends from, 0 for none; ports of one
+    // process, and processes of one tree, are looked up once.
+    std::unordered_map<int32_t, int32_t> rootOf;
+    for (const auto& port : ports) {
+        std::vector<int32_t> walked;
+        int32_t root = 0;
+        int32_t pid = port.pid;
+        for (int depth = 0; depth < kMaxDepth && pid > 1; ++depth) {
+            if (auto known = rootOf.find(pid); known != rootOf.end()) {
+                root = known->second;
+                break;
+            }
+            if (roots.count(pid)) {
+                root = pid;
+                break;
+            }
+            walked.push_back(pid);
+            const auto link = links(pid);
+            if (!link) break;
+            if (roots.count(link->session)) {
+                root = link->session;
+                break;
+            }
+            pid = link->ppid;
+        }
+        for (const int32_t p : walked)
+            rootOf[p] = root;
+        if (root)
+            for (const Stack::Command* command : roots[root])
+                running.insert(*command);
+    }
     return running;
 }
 

@@ -3,6 +3,9 @@
 #include "discovery/listening_port.h"
 #include "store/stack.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,6 +15,27 @@ namespace quaymark::StackRules {
 
 // The commands that run now: (args, cwd or "") of every port with recorded arguments.
 std::unordered_set<Stack::Command> runningCommands(const std::vector<ListeningPort>& ports);
+
+// A command the store started, with the process it spawned for it, still alive: the login shell,
+// which becomes the command itself, the leader of a session of its own.
+struct StartedCommand {
+    Stack::Command command;
+    int32_t pid = 0;
+};
+
+// Where a process hangs: its parent and its session.
+struct ProcessLink {
+    int32_t ppid = 0;
+    int32_t session = 0;
+};
+using ProcessLinks = std::function<std::optional<ProcessLink>(int32_t pid)>;
+
+// The started commands that listen: a port's process is the started one, or descends from it,
+// through its parents or by running in the started one's session (which a process left behind
+// by its parent keeps). The started processes must be alive, so their PIDs are theirs.
+std::unordered_set<Stack::Command> listeningStartedCommands(const std::vector<ListeningPort>& ports,
+                                                            const std::vector<StartedCommand>& started,
+                                                            const ProcessLinks& links);
 
 // A new stack's name: the given one trimmed of spaces and tabs, or, when that leaves nothing,
 // the folder name of the first command. Commands must not be empty.

@@ -1,4 +1,6 @@
 #include "async/sleep.h"
+#include "discovery/proc_root.h"
+#include "discovery/proc_stat.h"
 #include "store/launch_notice.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
@@ -14,11 +16,30 @@ namespace quaymark {
 namespace {
 constexpr auto kStartedPause = 1500ms; // time for started commands to begin listening
 constexpr int64_t kLogTailBytes = 8192;
+
+std::optional<StackRules::ProcessLink> processLink(int32_t pid) {
+    const auto text = readProcFile(pid, "stat");
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    if (!stat) return std::nullopt;
+    return StackRules::ProcessLink{stat->ppid, stat->session};
+}
 } // namespace
+
+std::unordered_set<Stack::Command> PortStore::runningCommands() const {
+    assertMainThread();
+    auto running = StackRules::runningCommands(ports.get());
+    // A shell that found the interpreter by its full path, or a child with arguments of its own
+    // ("npm run dev"), listens under another command line than the stack's.
+    std::vector<StackRules::StartedCommand> started;
+    for (const auto& s : launched)
+        if (s.process.isRunning()) started.push_back({s.command, s.process.pid()});
+    running.merge(StackRules::listeningStartedCommands(ports.get(), started, processLink));
+    return running;
+}
 
 Task<void> PortStore::startStack(Stack stack) {
     // Taken once: a command listed twice starts twice.
-    const auto running = StackRules::runningCommands(ports.get());
+    const auto running = runningCommands();
     for (const auto& command : stack.commands) {
         if (running.count(command)) continue;
         startCommand(command.args, command.cwd);
@@ -32,7 +53,7 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd,
                              const std::optional<std::map<std::string, std::string>>& environment) {
     assertMainThread();
     requestNotificationPermission();
-    std::erase_if(launched, [](const ProcessArguments::LaunchedProcess& p) { return !p.isRunning(); });
+    std::erase_if(launched, [](const StartedProcess& p) { return !p.process.isRunning(); });
 
     // The child's exit is reported on its waiter thread: hand it to the main thread, where it
     // reaches the store only while the store exists.
@@ -44,8 +65,10 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd,
         });
     };
     try {
-        launched.push_back(ProcessArguments::launchCapturingLogs(
-            args, cwd, execLine, environment, std::move(onFailure), services_.launchShell));
+        launched.push_back(
+            {{args, cwd},
+             ProcessArguments::launchCapturingLogs(args, cwd, execLine, environment, std::move(onFailure),
+                                                   services_.launchShell)});
     } catch (const std::exception& e) {
         error = "Couldn't start " + args + ": " + e.what();
         return false;

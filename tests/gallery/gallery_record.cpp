@@ -19,6 +19,17 @@ namespace quaymark::gallery {
 
 namespace {
 
+// What a button or a menu item shows of its text: "&&" is one "&", a lone "&" marks a mnemonic and
+// is not drawn.
+QString shownText(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 // The texts and names a widget shows, from the properties the kit's widgets keep.
 QJsonObject itemOf(const QWidget& widget) {
     QJsonObject item;
@@ -26,11 +37,11 @@ QJsonObject itemOf(const QWidget& widget) {
         if (!value.isEmpty()) item.insert(QString::fromLatin1(key), value);
     };
     if (auto* label = qobject_cast<const QLabel*>(&widget)) put("text", label->text());
-    if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) put("text", button->text());
     for (const char* name : {"text", "symbolName", "logoName", "colorName", "material"}) {
         const QVariant value = widget.property(name);
         if (value.typeId() == QMetaType::QString) put(name, value.toString());
     }
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) put("text", shownText(button->text()));
     const QVariant caps = widget.property("caps");
     if (caps.isValid() && !caps.toStringList().isEmpty())
         item.insert(QStringLiteral("caps"), QJsonArray::fromStringList(caps.toStringList()));
@@ -41,8 +52,7 @@ QJsonObject itemOf(const QWidget& widget) {
                 actions.append(QStringLiteral("—"));
                 continue;
             }
-            QString text = action->text();
-            text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            QString text = shownText(action->text());
             if (!action->isEnabled()) text += QStringLiteral(" (disabled)");
             if (action->menu()) text += QStringLiteral(" ▸");
             actions.append(text);

@@ -90,7 +90,7 @@ QWidget* container() {
     return inspectorPage([](StoreHolder& holder) {
         ListeningPort p = galleryPort(2301, 6379, "docker-proxy", "/");
         p.cwd.reset();
-        p.container = "shop-redis-1 (redis:7-alpine)";
+        p.container = "shop-redis-1 \u00b7 redis:7-alpine";
         p.startedAt = holder.executor.clock().now() - 25min;
         p.isExposed = true;
         return rowEntry(p, false);

@@ -11,9 +11,12 @@
 #include "ui/window/stacks_page.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace quaymark::gallery {
@@ -73,7 +76,8 @@ QWidget* sheetPage(SheetState state) {
     std::vector<NewStackModel::Suggestion> found;
     if (state != SheetState::none)
         found = {{"npm run dev", "package.json", true},
-                 {"npm run build", "package.json", false},
+                 {"npm install && npm run build", "package.json", false},
+                 {"vite & node worker.js", "Procfile", false},
                  {"php artisan serve", "artisan", true}};
     auto* sheet = new NewStackSheet(holder->fixture.store(), "/nonexistent/shop", found);
     holder->setParent(sheet);
@@ -85,6 +89,18 @@ QWidget* sheetPage(SheetState state) {
         sheet->customField()->setText("npm run worker");
     }
     return sheet;
+}
+
+QWidget* folderChooser() {
+    // A folder of its own, so the listing is the same everywhere; it goes with the page.
+    auto* chooser = new FolderChooser(QString());
+    auto* folder = new QTemporaryDir;
+    for (const char* project : {"api", "blog", "shop"})
+        QDir(folder->path()).mkdir(QString::fromLatin1(project));
+    chooser->files()->setDirectory(folder->path());
+    QObject::connect(chooser, &QObject::destroyed, [folder] { delete folder; });
+    chooser->resize(640, 440);
+    return chooser;
 }
 
 QWidget* palettePage(std::string query, bool armKill = false) {
@@ -120,6 +136,7 @@ const Registration stacksArmed{"stacks-delete-armed", [] { return stacksPage(tru
 const Registration stackQuickRows{"stack-quick-rows", quickRows};
 const Registration newStack{"new-stack-sheet", [] { return sheetPage(SheetState::found); }};
 const Registration newStackNone{"new-stack-sheet-none-found", [] { return sheetPage(SheetState::none); }};
+const Registration chooser{"new-stack-folder-chooser", folderChooser};
 const Registration newStackCustom{"new-stack-sheet-custom",
                                   [] { return sheetPage(SheetState::customAdded); }};
 

@@ -141,5 +141,7 @@ TEST(PanelRecent, EventTexts) {
         {30s, "30 sec. ago"}, {5min, "5 min. ago"}, {3h, "3 hr. ago"}, {std::chrono::hours(24), "yesterday"}};
     for (const auto& c : cases)
         EXPECT_EQ(eventTime(now - c.ago, now), c.text);
-    EXPECT_EQ(eventTooltip(now, "UTC"), "Jan 15, 2027, 8:00\u202fAM");
+    EXPECT_EQ(eventTooltip(now, {"UTC", "en_US"}), "Jan 15, 2027, 8:00\u202fAM");
+    // The user's locale, as the activity page's.
+    EXPECT_EQ(eventTooltip(now, {"Europe/Berlin", "de_DE"}), "15.01.2027, 09:00");
 }

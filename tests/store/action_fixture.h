@@ -26,6 +26,7 @@ struct ActionFixture : StoreFixture {
     std::map<int32_t, PortScanner::ProcessDetails> details;
     std::map<int32_t, ProcessArguments::Info> infos;
     std::optional<std::string> shell;
+    bool realScans = false; // the machine's listeners instead of the answers
     const ToolPaths savedPaths = toolPaths();
 
     ActionFixture() {
@@ -38,6 +39,7 @@ struct ActionFixture : StoreFixture {
     std::shared_ptr<PortStore> makeActionStore() {
         PortStore::Services services(executor, executor.clock(), defaults);
         services.scanner = [this] { return nextAnswer(); };
+        if (realScans) services.scanner = &PortScanner::scan;
         services.startScanLoop = false;
         services.notifier = &notifier;
         services.desktop = &desktop;

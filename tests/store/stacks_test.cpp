@@ -2,9 +2,13 @@
 #include "store/launch_notice.h"
 #include "store/port_store_test_access.h"
 #include "store/stack_rules.h"
+#include "support/listener_process.h"
 
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <map>
+#include <thread>
 
 namespace quaymark {
 
@@ -43,6 +47,39 @@ TEST(StackRules, RunningCommandsMatchArgsAndFolderExactly) {
     // A port without a known folder matches only a command with an empty folder.
     EXPECT_TRUE(running.count({"php artisan serve", ""}));
     EXPECT_FALSE(running.count({"php artisan serve", "/Users/dev/api"}));
+}
+
+TEST(StackRules, StartedCommandsListenThroughWhatTheyStarted) {
+    // 100 is the shell started for "npm run dev", alive; 300 a process of its own.
+    const std::map<int32_t, StackRules::ProcessLink> tree = {
+        {100, {1, 100}}, {101, {100, 100}}, {102, {101, 100}}, // the shell, npm's sh, node
+        {103, {1, 100}},                                       // left behind by its parent
+        {104, {1, 104}},                                       // its own session, reparented
+        {300, {1, 300}}, {301, {300, 300}},
+    };
+    const auto links = [&](int32_t pid) -> std::optional<StackRules::ProcessLink> {
+        if (auto it = tree.find(pid); it != tree.end()) return it->second;
+        return std::nullopt;
+    };
+    const Stack::Command dev{"npm run dev", "/Users/dev/shop"};
+    const std::vector<StackRules::StartedCommand> started = {{dev, 100}};
+    const struct {
+        int32_t pid;
+        bool running;
+    } cases[] = {
+        {100, true},                // the shell became the interpreter, found by its full path
+        {102, true},                // a grandchild with arguments of its own
+        {103, true},                // still in the shell's session
+        {104, false},               // a daemon that left the session and its parent
+        {301, false}, {999, false}, // another process tree; a process that is gone
+    };
+    for (const auto& c : cases) {
+        const auto running =
+            StackRules::listeningStartedCommands({port(c.pid, 3000, std::nullopt, "node")}, started, links);
+        EXPECT_EQ(running.count(dev) > 0, c.running) << c.pid;
+    }
+    EXPECT_TRUE(
+        StackRules::listeningStartedCommands({port(102, 3000, std::nullopt, "node")}, {}, links).empty());
 }
 
 TEST(StackRules, NameIsTrimmedOrTheFirstFolder) {
@@ -186,6 +223,53 @@ TEST_F(Stacks, StartSkipsWhatRunsAndRescansAfterThePause) {
     stack.commands = {{"npm run dev", shop}};
     EXPECT_EQ(startAndSettle(stack), 1);
     EXPECT_EQ(shellRuns().size(), 3u);
+}
+
+TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
+    // The login shell of "web" runs the interpreter by its full path; that of "worker" leaves a
+    // child holding the port. Neither listens with the stack's command line.
+    const std::string listener = QUAYMARK_OUT_DIR "/test_listener";
+    shell = tools.add("zsh", "l='" QUAYMARK_OUT_DIR "/test_listener'\n"
+                             "case \"$2\" in\n"
+                             "'exec web') exec \"$l\" --label=web 127.0.0.1:0 ;;\n"
+                             "'exec worker') \"$l\" --label=worker 127.0.0.1:0 & wait ;;\n"
+                             "esac");
+    realScans = true;
+    makeActionStore();
+    const std::string shop = folder("shop");
+    // Not started by the store: its folder is the same, its command line is no stack command.
+    test::ListenerProcess other({"--label=other", "127.0.0.1:0"}, shop);
+    const Stack::Command web{"web", shop}, worker{"worker", shop}, db{"db", shop};
+    Stack stack;
+    stack.commands = {web, worker, db};
+    startAndSettle(stack);
+    ASSERT_EQ(shellRuns().size(), 3u);
+
+    const auto inShop = [&] {
+        std::vector<ListeningPort> found;
+        for (const auto& p : store->ports.get())
+            if (p.cwd == shop) found.push_back(p);
+        return found;
+    };
+    for (int i = 0; i < 500 && inShop().size() < 3; ++i) {
+        std::this_thread::sleep_for(10ms);
+        spawn(executor, store->refresh());
+        executor.settle();
+    }
+    ASSERT_EQ(inShop().size(), 3u);
+    for (const auto& p : inShop())
+        EXPECT_TRUE(p.args && p.args->starts_with(listener)) << p.args.value_or("");
+
+    const auto running = store->runningCommands();
+    EXPECT_TRUE(running.count(web));
+    EXPECT_TRUE(running.count(worker));
+    EXPECT_FALSE(running.count(db));
+    // Start skips them by the same rule.
+    startAndSettle(stack);
+    EXPECT_EQ(shellRuns().size(), 4u);
+
+    for (const auto& p : PortStoreTestAccess::launched(*store))
+        if (p.isRunning()) ::kill(-p.pid(), SIGKILL); // each started shell leads a group of its own
 }
 
 TEST_F(Stacks, StartFailureIsReportedAndASuccessClearsIt) {

@@ -1,3 +1,4 @@
+#include "platform/defaults.h"
 #include "store/store_fixture.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
@@ -71,6 +72,29 @@ TEST_F(Controller, AMinimisedWindowIsRestoredWithoutAnotherRefresh) {
     EXPECT_EQ(refreshesAfter([&] { controller.show(); }), 0);
     EXPECT_FALSE(controller.window()->isMinimized());
     EXPECT_TRUE(store->isWindowVisible.get());
+}
+
+TEST_F(Controller, AMovedOrResizedWindowIsSavedOnceItKeepsStill) {
+    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    controller.show();
+    fixture.executor.settle();
+    QWidget* window = controller.window();
+    const auto saved = [&] { return fixture.defaults.data(MainWindowController::kFrameKey); };
+    const auto frame = [&] {
+        const QByteArray bytes = window->saveGeometry();
+        return Defaults::Data(bytes.begin(), bytes.end());
+    };
+    fixture.executor.advance(MainWindowController::kFrameSaveDelay);
+    const auto before = saved();
+
+    window->move(window->pos() + QPoint(40, 30));
+    fixture.executor.advance(MainWindowController::kFrameSaveDelay / 2);
+    window->resize(window->size() + QSize(60, 20));
+    fixture.executor.advance(MainWindowController::kFrameSaveDelay / 2);
+    EXPECT_EQ(saved(), before) << "not while it still moves";
+    fixture.executor.advance(MainWindowController::kFrameSaveDelay / 2);
+    EXPECT_EQ(saved(), frame());
+    EXPECT_NE(saved(), before);
 }
 
 TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {

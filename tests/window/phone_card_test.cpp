@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace quaymark {
 namespace {
@@ -66,6 +69,36 @@ TEST(PhoneCardView, TakesNoSpaceWithoutALanAddress) {
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_TRUE(card.isHidden());
     EXPECT_EQ(card.url(), std::nullopt);
+}
+
+TEST(PhoneCardView, LooksTheAddressUpAgainWhenItsColumnShowsAndNowAndThenWhileItDoes) {
+    std::mutex mutex;
+    std::string address = "192.168.1.20";
+    int lookups = 0;
+    QWidget column;
+    auto* card = new PhoneCard(test::devPort(10, 3000), &column, [&]() -> std::optional<std::string> {
+        std::lock_guard lock(mutex);
+        ++lookups;
+        return address;
+    });
+    QSignalSpy loaded(card, &PhoneCard::loaded);
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_FALSE(card->relookTimer()->isActive()); // the column is not on screen
+
+    column.show(); // just looked up: not again
+    EXPECT_TRUE(card->relookTimer()->isActive());
+    EXPECT_EQ(card->relookTimer()->interval(), PhoneCard::kRelookMilliseconds);
+    column.hide();
+    EXPECT_FALSE(card->relookTimer()->isActive());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lookups, 1);
+        address = "10.0.0.7"; // another network meanwhile
+    }
+    column.show();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(card->urlLabel()->text(), "http://10.0.0.7:3000");
+    EXPECT_TRUE(card->relookTimer()->isActive());
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "store/web_previews.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/inspector_actions.h"
 #include "ui/window/leaving_row.h"
+#include "ui/window/logs_block.h"
 #include "ui/window/main_window.h"
+#include "ui/window/port_inspector.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/ports_view.h"
 #include "ui/window/slide_box.h"
@@ -14,6 +17,7 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -354,6 +358,37 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     many.push_back(devPort(200, 4500));
     fixture.scan(many);
     EXPECT_EQ(view.sectionCount(PortGroup::web), 21);
+}
+
+TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToItsNewProcess) {
+    web.args = "npm run dev"; // restartable
+    fixture.scan({web, db});
+    model->selectedPort = web.id();
+    PortsView view(model);
+    view.resize(1080, 700);
+    view.show();
+    const auto inspector = [&view] { return view.findChild<PortInspector*>(); };
+    ASSERT_TRUE(inspector());
+    // The store's part of a restart is its own; here it refuses a port without a start time.
+    QTest::mouseClick(inspector()->actions()->restartButton(), Qt::LeftButton);
+    fixture.scan({db});
+    EXPECT_TRUE(view.showsNoSelection());
+    ListeningPort restarted = web;
+    restarted.pid = 11;
+    fixture.scan({restarted, db});
+    QCoreApplication::processEvents(); // the old inspector goes on a later turn
+    EXPECT_EQ(model->selectedPort.get(), "11:3000");
+    ASSERT_TRUE(inspector());
+    EXPECT_EQ(inspector()->id(), "11:3000");
+
+    // The logs block's restart is the inspector's too.
+    auto* logs = inspector()->findChild<LogsBlock*>();
+    ASSERT_TRUE(logs);
+    logs->model().restart();
+    ListeningPort again = web;
+    again.pid = 12;
+    fixture.scan({again, db});
+    EXPECT_EQ(model->selectedPort.get(), "12:3000");
 }
 
 TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsColumn) {

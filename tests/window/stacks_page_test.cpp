@@ -6,12 +6,18 @@
 #include "ui/window/new_stack_sheet.h"
 #include "ui/window/stacks_page.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -140,6 +146,55 @@ TEST_F(StacksPageTest, ASheetWithNothingFoundWaitsForACommandOfTheUsersOwn) {
     EXPECT_EQ(sheet.model().suggestions()[0].source, "Custom");
     EXPECT_TRUE(sheet.createButton()->isEnabled());
     EXPECT_EQ(sheet.commandsLabel()->text(), "Commands to start");
+}
+
+TEST_F(StacksPageTest, CommandsWithAmpersandsAreShownAsWrittenAndMakeNoShortcut) {
+    test::TempDir dir;
+    const std::vector<std::string> commands = {"npm install && npm run dev", "vite & node worker.js", "a&b"};
+    std::vector<NewStackModel::Suggestion> suggestions;
+    for (const auto& args : commands)
+        suggestions.push_back({args, "Custom", true});
+    NewStackSheet sheet(fixture.store(), dir.path(), suggestions);
+    const auto boxes = sheet.findChildren<QCheckBox*>();
+    ASSERT_EQ(boxes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        // What is shown, and read out, is the text with its mnemonic marks taken out.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(boxes[i])->text(QAccessible::Name).toStdString(),
+                  commands[i]);
+        EXPECT_TRUE(QKeySequence::mnemonic(boxes[i]->text()).isEmpty()) << commands[i];
+    }
+}
+
+TEST_F(StacksPageTest, ReturnInTheNameFieldCreatesTheStackWhenCreateStackIsEnabled) {
+    test::TempDir dir;
+    NewStackSheet sheet(fixture.store(), dir.path(), {{"vite", "package.json", true}});
+    sheet.show();
+    auto* name = sheet.findChild<QLineEdit*>();
+    name->clear();
+    QTest::keyClicks(name, "Blog");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_EQ(fixture->stacks.get().size(), 1u);
+    EXPECT_EQ(fixture->stacks.get()[0].name, "Blog");
+}
+
+TEST_F(StacksPageTest, TheFolderChooserShowsItsExplanationInside) {
+    QString title, message;
+    bool browses = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* chooser = QApplication::activeModalWidget();
+        if (!chooser) return;
+        title = chooser->windowTitle();
+        for (QLabel* label : chooser->findChildren<QLabel*>())
+            if (label->text().startsWith("Choose a project folder")) message = label->text();
+        browses = chooser->findChild<QFileDialog*>() != nullptr;
+        static_cast<QDialog*>(chooser)->reject();
+    });
+    EXPECT_EQ(NewStackSheet::chooseFolder(nullptr), std::nullopt);
+    EXPECT_EQ(title, "New Stack");
+    EXPECT_EQ(message,
+              "Choose a project folder. Quaymark looks for package.json, artisan, Procfile and more.");
+    EXPECT_TRUE(browses);
 }
 
 TEST_F(StacksPageTest, QuickRowCountsCommandsAndNamesItsStartButton) {

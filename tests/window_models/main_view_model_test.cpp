@@ -124,6 +124,56 @@ TEST_F(MainView, ShowPortSelectsItOnAllPortsAndPaletteAndSidebarToggle) {
     EXPECT_EQ(model->sidebarToggleHelp(), "Show sidebar (Ctrl+Super+S)");
 }
 
+TEST(RestartFollow, FindsAnotherProcessOnThePortInTheSameFolder) {
+    const RestartFollow follow{"10:3000", 10, 3000, "/home/dev/shop", {}};
+    const auto sections = [](std::vector<ListeningPort> ports) {
+        PortSection web{PortGroup::web, {}};
+        for (auto& p : ports)
+            web.rows.push_back({p, {}, true});
+        return std::vector<PortSection>{web};
+    };
+    RowEntry listedLater{devPort(12, 3005), {3000}, true};
+    const struct {
+        const char* name;
+        std::vector<PortSection> sections;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"the old process still", sections({devPort(10, 3000)}), std::nullopt},
+        {"another folder", sections({devPort(11, 3000, "node", "/home/dev/blog")}), std::nullopt},
+        {"another port", sections({devPort(11, 3001)}), std::nullopt},
+        {"the new process", sections({devPort(10, 3000), devPort(11, 3000)}), "11:3000"},
+        {"listed after its first port", {{PortGroup::web, {listedLater}}}, "12:3005"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(restartedRowId(follow, c.sections), c.expected) << c.name;
+}
+
+TEST_F(MainView, TheSelectionFollowsARestartedPortOnceItListensAgain) {
+    const ListeningPort old = devPort(10, 3000);
+    fixture.scan({old});
+    model->selectedPort = old.id();
+    model->followRestart(old);
+    fixture.scan({});
+    fixture.scan({devPort(20, 3000, "node", "/home/dev/blog")});
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    fixture.scan({devPort(11, 3000)});
+    EXPECT_EQ(model->selectedPort.get(), "11:3000");
+    // Followed once: the next restart of another process is not followed unasked.
+    fixture.scan({devPort(12, 3000)});
+    EXPECT_EQ(model->selectedPort.get(), "11:3000");
+
+    // Another row chosen meanwhile, or a process that takes too long, is left alone.
+    model->followRestart(devPort(11, 3000));
+    model->selectedPort = std::optional<std::string>("30:5432");
+    fixture.scan({devPort(13, 3000)});
+    EXPECT_EQ(model->selectedPort.get(), "30:5432");
+    model->selectedPort = std::optional<std::string>("13:3000");
+    model->followRestart(devPort(13, 3000));
+    fixture.executor.advance(std::chrono::minutes(3));
+    fixture.scan({devPort(14, 3000)});
+    EXPECT_EQ(model->selectedPort.get(), "13:3000");
+}
+
 TEST_F(MainView, PagesKeepTheirKindAcrossSectionsOnly) {
     EXPECT_EQ(pageKind(SidebarItem::group(PortGroup::web)), pageKind(SidebarItem::group(PortGroup::other)));
     EXPECT_NE(pageKind(SidebarItem::allPorts()), pageKind(SidebarItem::watched()));

@@ -120,7 +120,7 @@ TEST(InspectorStatusLine, HealthResponseTimeAndUptime) {
 
 TEST(InspectorDetails, RowsValuesAndCopyTexts) {
     using Rows = std::vector<DetailRow>;
-    EXPECT_EQ(detailRows(rowEntry(bare(42, 3000), true, {3001, 3002}), "UTC"),
+    EXPECT_EQ(detailRows(rowEntry(bare(42, 3000), true, {3001, 3002}), {"UTC", "en_US"}),
               (Rows{{"Port", "3000, 3001, 3002", "localhost:3000"},
                     {"Address", "http://localhost:3000", "http://localhost:3000"},
                     {"Bound to", "This computer only", std::nullopt},
@@ -133,12 +133,12 @@ TEST(InspectorDetails, RowsValuesAndCopyTexts) {
     p.container = "db-1 (postgres:16)";
     p.hostApp = "/opt/Code Editor.app";
     p.agent = "Claude Code";
-    const Rows rows = detailRows(rowEntry(p, false), "UTC");
+    const Rows rows = detailRows(rowEntry(p, false), {"UTC", "de_DE"});
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[1], (DetailRow{"Address", "localhost:5432", "localhost:5432"}));
     EXPECT_EQ(rows[2].value, "All interfaces (LAN)");
     EXPECT_EQ(rows[4].label, "Started");
-    EXPECT_EQ(rows[4].value, eventTooltip(*p.startedAt, "UTC"));
+    EXPECT_EQ(rows[4].value, "18.12.2026, 00:00"); // in the locale given
     EXPECT_EQ(rows[4].copyText, std::nullopt);
     EXPECT_EQ(rows[5], (DetailRow{"Service", "postgresql@16-main.service", "postgresql@16-main.service"}));
     EXPECT_EQ(rows[6], (DetailRow{"Container", "db-1 (postgres:16)", std::nullopt}));

@@ -183,7 +183,7 @@ QWidget* eventRow(const PortEvent& event, Date now) {
     line->addSpacing(6);
     auto* time = label(q(eventTime(event.date, now)), 10.5, QFont::Normal, true, FontDesign::monospaced);
     time->setObjectName("eventTime");
-    time->setToolTip(q(eventTooltip(event.date, CalendarSettings::current().timeZone)));
+    time->setToolTip(q(eventTooltip(event.date, CalendarSettings::current())));
     line->addWidget(time);
     return row;
 }

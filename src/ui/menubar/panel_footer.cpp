@@ -4,6 +4,7 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,8 +122,7 @@ void PanelFooter::fillMenu() {
             menu_->addSeparator();
             continue;
         }
-        // Titles are our own, but an "&" must stay a character, not a mnemonic.
-        auto* action = menu_->addAction(QString::fromStdString(item.title).replace("&", "&&"));
+        auto* action = menu_->addAction(mnemonicFree(item.title));
         if (item.kind == SettingsMenuItem::Kind::toggle) {
             action->setCheckable(true);
             action->setChecked(item.checked);

@@ -118,11 +118,11 @@ std::string eventTime(Date date, Date now) {
     return relativeDateText(date, now, true);
 }
 
-std::string eventTooltip(Date date, const std::string& timeZone) {
+std::string eventTooltip(Date date, const CalendarSettings& calendar) {
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale("en_US")));
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(calendar.locale.c_str())));
     if (!format) return {};
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZone)));
     double millis =
         double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
     icu::UnicodeString text;

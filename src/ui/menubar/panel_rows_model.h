@@ -4,6 +4,7 @@
 #include "discovery/health.h"
 #include "store/port_event.h"
 #include "store/stack.h"
+#include "ui/kit/calendar_days.h"
 #include "ui/kit/row_entries.h"
 #include "ui/menubar/port_list_model.h"
 
@@ -72,7 +73,8 @@ std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll);
 std::string eventDetail(const PortEvent& event);
 // "5 min. ago", "yesterday".
 std::string eventTime(Date date, Date now);
-// The date in the abbreviated date style and the short time style, in the user's time zone.
-std::string eventTooltip(Date date, const std::string& timeZone);
+// The date in the abbreviated date style and the short time style, in the calendar's time zone
+// and locale (the user's: CalendarSettings::current()).
+std::string eventTooltip(Date date, const CalendarSettings& calendar);
 
 } // namespace quaymark

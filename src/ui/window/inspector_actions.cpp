@@ -97,7 +97,15 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
             return portMenuItems(self->store(), self->entry().port, self->entry().isWeb);
         },
         [weak](const PortMenuAction& action) {
-            if (auto self = weak.lock()) perform(action, self->store());
+            auto self = weak.lock();
+            if (!self) return;
+            // A restart from here is the inspector's own, which the selection follows.
+            const bool restart =
+                action.kind == PortMenuAction::restart || action.kind == PortMenuAction::restartToCaptureLogs;
+            if (restart)
+                self->restart();
+            else
+                perform(action, self->store());
         });
     more_->setMenu(menu_);
     row->addWidget(more_);

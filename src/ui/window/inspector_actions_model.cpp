@@ -84,6 +84,7 @@ bool PortInspectorModel::restartable() const {
 }
 
 void PortInspectorModel::restart() {
+    if (onRestart) onRestart(entry_.port);
     store_->start(store_->restart(entry_.port));
 }
 

@@ -89,6 +89,7 @@ void LogsBlockModel::openInConsole() {
 }
 
 void LogsBlockModel::restart() {
+    if (restartAction) return restartAction();
     // Not tied to the block: the restart goes on when the block goes.
     store_.start(store_.restart(port_));
 }

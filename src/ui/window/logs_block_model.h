@@ -4,6 +4,7 @@
 #include "store/log_source.h"
 #include "ui/kit/named_colors.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,9 @@ class LogsBlockModel {
 
     void togglePause();
     void openInConsole();
+    // restartAction when set (the inspector's restart), else the store's restart of the port.
     void restart();
+    std::function<void()> restartAction;
 
     LogsBlockState state() const;
 

@@ -5,9 +5,29 @@
 #include "ui/kit/port_filter.h"
 #include "ui/window/sidebar_model.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace quaymark {
+
+namespace {
+// Long enough for a slow build to listen again after its restart.
+constexpr auto kRestartFollowTime = std::chrono::minutes(2);
+} // namespace
+
+std::optional<std::string> restartedRowId(const RestartFollow& follow,
+                                          const std::vector<PortSection>& sections) {
+    std::optional<std::string> listed;
+    for (const auto& section : sections)
+        for (const auto& row : section.rows) {
+            if (row.port.pid == follow.pid || row.port.cwd != follow.cwd) continue;
+            if (row.port.port == follow.port) return row.id();
+            const auto& others = row.otherPorts;
+            if (!listed && std::find(others.begin(), others.end(), follow.port) != others.end())
+                listed = row.id();
+        }
+    return listed;
+}
 
 PageKind pageKind(const SidebarItem& item) {
     switch (item.kind()) {
@@ -34,7 +54,13 @@ std::shared_ptr<MainViewModel> MainViewModel::create(std::shared_ptr<PortStore> 
 }
 
 MainViewModel::MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome)
-    : showWelcome(showWelcome), store_(std::move(store)) {}
+    : showWelcome(showWelcome), store_(std::move(store)) {
+    subscriptions_.push_back(store_->ports.observe([this] { followScan(); }));
+    // Another row chosen meanwhile ends the follow.
+    subscriptions_.push_back(selectedPort.observe([this] {
+        if (follow_ && selectedPort.get() != follow_->fromId) follow_.reset();
+    }));
+}
 
 std::vector<PortSection> MainViewModel::filteredGroups() const {
     std::vector<ListeningPort> kept;
@@ -104,6 +130,23 @@ void MainViewModel::setQuery(std::string text) {
 void MainViewModel::showPort(const ListeningPort& port) {
     selectedPort = port.id();
     selection = SidebarItem::allPorts();
+}
+
+void MainViewModel::followRestart(const ListeningPort& port) {
+    follow_ =
+        RestartFollow{port.id(), port.pid, port.port, port.cwd, store_->clock().now() + kRestartFollowTime};
+}
+
+void MainViewModel::followScan() {
+    if (!follow_) return;
+    if (store_->clock().now() > follow_->until) {
+        follow_.reset();
+        return;
+    }
+    const auto row = restartedRowId(*follow_, portSections(store_->visiblePorts(), *store_));
+    if (!row) return;
+    follow_.reset();
+    selectedPort = *row;
 }
 
 std::string MainViewModel::sidebarToggleHelp() const {

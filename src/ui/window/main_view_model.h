@@ -17,6 +17,22 @@ namespace quaymark {
 
 class PortStore;
 
+// A restart asked for from the inspector, which the selection follows: the port number and folder
+// of the process restarted, until a new process listens there.
+struct RestartFollow {
+    std::string fromId; // the row id selected when the restart was asked
+    int32_t pid = 0;
+    int64_t port = 0;
+    std::optional<std::string> cwd;
+    Date until; // given up on after this
+};
+
+// The row of the process that took the port over: another process listening on the same port
+// number in the same folder, preferably the row that lists the port first. None while there is
+// none.
+std::optional<std::string> restartedRowId(const RestartFollow& follow,
+                                          const std::vector<PortSection>& sections);
+
 // The kinds of page the detail column shows. A page is made anew only when its kind changes, so
 // moving between two section pages keeps the one ports page.
 enum class PageKind { overview, allPorts, watched, section, stacks, sites, activity };
@@ -66,6 +82,9 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
     void setQuery(std::string text);
     void navigate(SidebarItem item) { selection = item; }
     void showPort(const ListeningPort& port);
+    // A restart of the selected port from the inspector: once a new process listens on the same
+    // port in the same folder, it is selected, unless another row was selected meanwhile.
+    void followRestart(const ListeningPort& port);
     void togglePalette() { showPalette = !showPalette.get(); }
     void closePalette() { showPalette = false; }
     void toggleSidebar() { sidebarShown = !sidebarShown.get(); }
@@ -86,9 +105,12 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
   private:
     MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome);
     static Task<void> refreshSteps(std::shared_ptr<PortStore> store, std::weak_ptr<MainViewModel> model);
+    void followScan();
 
     std::shared_ptr<PortStore> store_;
     TaskHandle refreshTask_;
+    std::optional<RestartFollow> follow_;
+    std::vector<Subscription> subscriptions_;
 };
 
 } // namespace quaymark

@@ -40,6 +40,7 @@ MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<P
 }
 
 MainWindowController::~MainWindowController() {
+    if (frameTimer_) executor_.cancelTimer(*frameTimer_);
     saveFrame();
     // The window's children are removed as it goes, which this filter must no longer see.
     if (window_) window_->removeEventFilter(this);
@@ -106,10 +107,24 @@ void MainWindowController::makeWindow() {
 void MainWindowController::saveFrame() {
     if (!window_ || !defaults_) return;
     const QByteArray frame = window_->saveGeometry();
-    defaults_->setData(kFrameKey, Defaults::Data(frame.begin(), frame.end()));
+    Defaults::Data data(frame.begin(), frame.end());
+    if (defaults_->data(kFrameKey) != data) defaults_->setData(kFrameKey, std::move(data));
+}
+
+void MainWindowController::saveFrameLater() {
+    // Once the window keeps still, so a crash loses no move or resize and a drag writes once.
+    if (frameTimer_) executor_.cancelTimer(*frameTimer_);
+    QPointer<MainWindowController> self(this);
+    frameTimer_ = executor_.postAfter(kFrameSaveDelay, [self] {
+        if (!self) return;
+        self->frameTimer_.reset();
+        self->saveFrame();
+    });
 }
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event) {
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (watched == window_ && moved && window_->isVisible()) saveFrameLater();
     if (watched == window_ && event->type() == QEvent::Close) {
         saveFrame();
         store_->isWindowVisible = false;

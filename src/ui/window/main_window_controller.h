@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -31,6 +34,8 @@ class MainWindowController : public QObject {
     ~MainWindowController() override;
 
     static constexpr const char* kFrameKey = "QuaymarkMainWindow";
+    // A moved or resized window's frame is saved once it has kept still this long.
+    static constexpr std::chrono::milliseconds kFrameSaveDelay{1000};
     static constexpr const char* kWelcomeKey = "hasSeenWelcome";
 
     // Builds the window on first use and brings it to the front; refreshes once when it was hidden.
@@ -50,6 +55,7 @@ class MainWindowController : public QObject {
   private:
     void makeWindow();
     void saveFrame();
+    void saveFrameLater();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Executor& executor_;
@@ -57,6 +63,7 @@ class MainWindowController : public QObject {
     Defaults* defaults_;
     std::shared_ptr<MainViewModel> model_;
     QPointer<MainWindow> window_;
+    std::optional<uint64_t> frameTimer_;
 };
 
 } // namespace quaymark

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace quaymark {
 
@@ -126,23 +127,45 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
 }
 
 std::optional<std::filesystem::path> NewStackSheet::chooseFolder(QWidget* parent) {
-    QFileDialog dialog(parent, NewStackModel::kChooserMessage);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
     // Projects live under the home folder; the app's own working folder means nothing to the user.
-    dialog.setDirectory(QString::fromStdString(homeFolder().string()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    FolderChooser chooser(QString::fromStdString(homeFolder().string()), parent);
+    if (chooser.exec() != QDialog::Accepted || chooser.files()->selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chooser.files()->selectedFiles().first().toStdString());
+}
+
+FolderChooser::FolderChooser(const QString& start, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(NewStackModel::kTitle);
+    setSizeGripEnabled(true);
+    files_ = new QFileDialog(this);
+    files_->setWindowFlags(Qt::Widget);
+    files_->setSizeGripEnabled(false);
+    files_->setOption(QFileDialog::DontUseNativeDialog);
+    files_->setFileMode(QFileDialog::Directory);
+    files_->setOption(QFileDialog::ShowDirsOnly);
+    files_->setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
+    files_->setDirectory(start);
+    // The explanation lines up with the chooser's own rows.
+    const QMargins margins = files_->layout()->contentsMargins();
+    auto* message = textLabel(NewStackModel::kChooserMessage, kitFont(12.5), NamedColor::primary, this);
+    message->setWordWrap(true);
+    message->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(message);
+    column->addWidget(files_);
+    connect(files_, &QDialog::finished, this, &QDialog::done);
 }
 
 bool NewStackSheet::eventFilter(QObject* watched, QEvent* event) {
-    // Return in a field belongs to that field: it adds the custom command, and never creates the
-    // stack or closes the sheet halfway through an edit.
+    // Return in the custom field adds its command and never creates the stack halfway through an
+    // edit; in the name field it is the default action's, Create Stack while that is enabled.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == custom_) addCustom();
+            if (watched == name_ && create_->isEnabled()) create_->click();
             return true;
         }
     }
@@ -165,7 +188,7 @@ void NewStackSheet::rebuildRows() {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 10, 6);
-        auto* box = new QCheckBox(QString::fromStdString(suggestion.args), row);
+        auto* box = new QCheckBox(mnemonicFree(suggestion.args), row);
         box->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
         box->setChecked(model_.isSelected(suggestion.args));
         connect(box, &QCheckBox::toggled, this, [this, args = suggestion.args](bool on) {

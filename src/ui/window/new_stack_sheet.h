@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -47,6 +48,18 @@ class NewStackSheet : public QDialog {
     QLineEdit* custom_;
     QPushButton* add_;
     QPushButton* create_;
+};
+
+// The folder chooser of chooseFolder: Qt's own, embedded under its explanation, which is too long
+// for a title bar (a desktop's native chooser has no place for it). Starts in `start`.
+class FolderChooser : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FolderChooser(const QString& start, QWidget* parent = nullptr);
+    QFileDialog* files() const { return files_; }
+
+  private:
+    QFileDialog* files_;
 };
 
 } // namespace quaymark

@@ -359,7 +359,7 @@ EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(
     row->addLayout(texts, 1);
     row->addSpacing(6);
     time_ = textLabel(QString(), kitFont(11), NamedColor::secondary);
-    time_->setToolTip(QString::fromStdString(eventTooltip(event.date, CalendarSettings::current().timeZone)));
+    time_->setToolTip(QString::fromStdString(eventTooltip(event.date, CalendarSettings::current())));
     row->addWidget(time_);
     setFixedHeight(40);
     setNow(now);

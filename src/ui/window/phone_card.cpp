@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,7 +64,10 @@ void QrCodeView::paintEvent(QPaintEvent*) {
 }
 
 PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup lookup)
-    : QWidget(parent), port_(port), lookup_(lookup ? std::move(lookup) : AddressLookup(lanIPv4Address)) {
+    : QWidget(parent), port_(port), lookup_(lookup ? std::move(lookup) : AddressLookup(lanIPv4Address)),
+      relook_(new QTimer(this)) {
+    relook_->setInterval(kRelookMilliseconds);
+    connect(relook_, &QTimer::timeout, this, [this] { load(); });
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -95,6 +99,33 @@ PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup l
     // Nothing at all until an address is known.
     setVisible(false);
     load();
+    watchColumn();
+}
+
+void PhoneCard::watchColumn() {
+    if (column_) column_->removeEventFilter(this);
+    column_ = parentWidget();
+    if (column_) column_->installEventFilter(this);
+    if (column_ && column_->isVisible())
+        relook_->start();
+    else
+        relook_->stop();
+}
+
+bool PhoneCard::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) watchColumn();
+    return QWidget::event(event);
+}
+
+bool PhoneCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == column_ && event->type() == QEvent::Show) {
+        if (hiddenSinceLoad_) load();
+        relook_->start();
+    } else if (watched == column_ && event->type() == QEvent::Hide) {
+        relook_->stop();
+        hiddenSinceLoad_ = true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PhoneCard::setPort(const ListeningPort& port) {
@@ -104,6 +135,7 @@ void PhoneCard::setPort(const ListeningPort& port) {
 }
 
 void PhoneCard::load() {
+    hiddenSinceLoad_ = false;
     const uint64_t ticket = loads_.begin();
     // The look-up cannot be stopped; its answer comes back to the main thread, and only when the
     // card is still there and no newer look-up has started.
@@ -123,6 +155,8 @@ void PhoneCard::load() {
 
 void PhoneCard::apply(uint64_t ticket, std::optional<std::string> url) {
     if (!loads_.accepts(ticket)) return;
+    if (applied_ && url == url_) return emit loaded();
+    applied_ = true;
     url_ = std::move(url);
     // A code that cannot be made leaves the texts without it.
     code_->setCode(url_ ? qrCode(*url_) : std::nullopt);

@@ -194,8 +194,14 @@ PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {
     }
     case B::usage:
         return portCard<UsageCard>(*store_);
-    case B::logs:
-        return portCard<LogsBlock>(*store_);
+    case B::logs: {
+        Slot slot = portCard<LogsBlock>(*store_);
+        // Its restart is the inspector's, which the selection follows.
+        static_cast<LogsBlock*>(slot.widget)->model().restartAction = [weak = std::weak_ptr(model_)] {
+            if (auto model = weak.lock()) model->restart();
+        };
+        return slot;
+    }
     case B::healthCheck:
         return portCard<HealthCheckCard>(*store_);
     case B::phone:
@@ -314,7 +320,7 @@ PortInspector::Slot PortInspector::makeDetails() {
 }
 
 void PortInspector::refreshDetails() {
-    const std::vector<DetailRow> rows = model_->detailRows(CalendarSettings::current().timeZone);
+    const std::vector<DetailRow> rows = model_->detailRows(CalendarSettings::current());
     std::vector<std::string> labels;
     for (const DetailRow& row : rows)
         labels.push_back(row.label + (row.copyText ? "+" : ""));
@@ -343,7 +349,7 @@ void PortInspector::refreshDetails() {
                 const std::string field = row.label;
                 copy = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, line);
                 connect(copy, &QAbstractButton::clicked, this, [this, field] {
-                    for (const DetailRow& current : model_->detailRows(CalendarSettings::current().timeZone))
+                    for (const DetailRow& current : model_->detailRows(CalendarSettings::current()))
                         if (current.label == field && current.copyText)
                             model_->copy(*current.copyText, field);
                 });

@@ -59,7 +59,7 @@ StatusLine statusLine(const RowEntry& entry, const std::optional<Health>& health
     return line;
 }
 
-std::vector<DetailRow> detailRows(const RowEntry& entry, const std::string& timeZone) {
+std::vector<DetailRow> detailRows(const RowEntry& entry, const CalendarSettings& calendar) {
     const ListeningPort& port = entry.port;
     const std::string number = std::to_string(port.port);
     std::string ports = number;
@@ -72,7 +72,7 @@ std::vector<DetailRow> detailRows(const RowEntry& entry, const std::string& time
         {"Bound to", port.isExposed ? "All interfaces (LAN)" : "This computer only", std::nullopt},
         {"PID", std::to_string(port.pid), std::to_string(port.pid)},
     };
-    if (port.startedAt) rows.push_back({"Started", eventTooltip(*port.startedAt, timeZone), std::nullopt});
+    if (port.startedAt) rows.push_back({"Started", eventTooltip(*port.startedAt, calendar), std::nullopt});
     if (port.service) rows.push_back({"Service", *port.service, *port.service});
     if (port.container) rows.push_back({"Container", *port.container, std::nullopt});
     if (port.hostApp) rows.push_back({"Started from", hostAppName(port), std::nullopt});
@@ -103,8 +103,8 @@ StatusLine PortInspectorModel::statusLine() const {
     return quaymark::statusLine(entry_, health, milliseconds, store_->clock().now());
 }
 
-std::vector<DetailRow> PortInspectorModel::detailRows(const std::string& timeZone) const {
-    return quaymark::detailRows(entry_, timeZone);
+std::vector<DetailRow> PortInspectorModel::detailRows(const CalendarSettings& calendar) const {
+    return quaymark::detailRows(entry_, calendar);
 }
 
 void PortInspectorModel::copy(const std::string& text, const std::string& field) {

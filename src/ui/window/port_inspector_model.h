@@ -2,12 +2,14 @@
 
 #include "async/observed.h"
 #include "discovery/health.h"
+#include "ui/kit/calendar_days.h"
 #include "ui/kit/color.h"
 #include "ui/kit/row_entries.h"
 #include "ui/window/inspector_actions_model.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,7 +59,7 @@ struct DetailRow {
     std::optional<std::string> copyText;
     bool operator==(const DetailRow&) const = default;
 };
-std::vector<DetailRow> detailRows(const RowEntry& entry, const std::string& timeZone);
+std::vector<DetailRow> detailRows(const RowEntry& entry, const CalendarSettings& calendar);
 
 // A copy button's look for its field: "Copied" with a green checkmark while the field shows its
 // feedback, else "Copy <field>".
@@ -92,7 +94,7 @@ class PortInspectorModel : public std::enable_shared_from_this<PortInspectorMode
 
     std::vector<InspectorBlock> blocks() const;
     StatusLine statusLine() const;
-    std::vector<DetailRow> detailRows(const std::string& timeZone) const;
+    std::vector<DetailRow> detailRows(const CalendarSettings& calendar) const;
 
     // Puts the text on the clipboard and shows "Copied" on the field for 1.2 seconds.
     void copy(const std::string& text, const std::string& field);
@@ -109,7 +111,9 @@ class PortInspectorModel : public std::enable_shared_from_this<PortInspectorMode
     // The URL or address, with its "Copied" feedback.
     void copyAddress();
     bool restartable() const;
+    // Restarts the port, and tells onRestart first.
     void restart();
+    std::function<void(const ListeningPort&)> onRestart;
     bool watched() const;
     // Whatever the switch now says: it follows the store.
     void toggleWatch();

@@ -385,7 +385,11 @@ void PortsView::refreshInspector() {
     if (entry && shown) shown->setEntry(*entry);
     if (entry && !shown) {
         inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
-        inspector_->layout()->addWidget(new PortInspector(page_->store().shared_from_this(), *entry));
+        auto* inspector = new PortInspector(page_->store().shared_from_this(), *entry);
+        inspector->model().onRestart = [weak = std::weak_ptr(model_)](const ListeningPort& port) {
+            if (auto model = weak.lock()) model->followRestart(port);
+        };
+        inspector_->layout()->addWidget(inspector);
     }
     noSelection_->setVisible(!entry);
 }

@@ -2,7 +2,6 @@
 
 #include "discovery/user_folders.h"
 #include "store/port_store.h"
-#include "store/stack_rules.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
@@ -336,7 +335,7 @@ std::vector<StackCard*> StacksPage::cards() const {
 void StacksPage::refresh() {
     const auto& stacks = store_->stacks.get();
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
-    const auto running = StackRules::runningCommands(store_->ports.get());
+    const auto running = store_->runningCommands();
     // Cards are kept by stack id, so an armed delete survives the scans.
     std::map<UUID, StackCard*> kept;
     std::vector<UUID> ids;

@@ -1,19 +1,10 @@
 #include "ui/kit/widgets/port_menu.h"
 
+#include "ui/kit/widgets/text_label.h"
+
 #include <QMenu>
 
 namespace quaymark {
-
-namespace {
-
-// QMenu reads "&" as the mark of a mnemonic; doubled, it is shown as one "&".
-QString menuTitle(const std::string& title) {
-    QString text = QString::fromStdString(title);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return text;
-}
-
-} // namespace
 
 void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, const PortMenuRunner& run) {
     for (const PortMenuElement& element : elements) {
@@ -23,12 +14,12 @@ void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, con
             break;
         case PortMenuElement::text: {
             // A line of text, not a command.
-            QAction* line = menu.addAction(menuTitle(element.title));
+            QAction* line = menu.addAction(mnemonicFree(element.title));
             line->setEnabled(false);
             break;
         }
         case PortMenuElement::item: {
-            QAction* action = menu.addAction(menuTitle(element.title));
+            QAction* action = menu.addAction(mnemonicFree(element.title));
             action->setEnabled(element.enabled);
             const PortMenuAction what = element.action;
             QObject::connect(action, &QAction::triggered, &menu, [run, what] {
@@ -37,7 +28,7 @@ void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, con
             break;
         }
         case PortMenuElement::submenu: {
-            QMenu* sub = menu.addMenu(menuTitle(element.title));
+            QMenu* sub = menu.addMenu(mnemonicFree(element.title));
             sub->setEnabled(element.enabled);
             fillPortMenu(*sub, element.children, run);
             break;

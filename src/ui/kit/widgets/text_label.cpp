@@ -18,6 +18,16 @@ QLabel* styleLabel(QLabel* label, const QFont& font, Color color) {
     return label;
 }
 
+QString mnemonicFree(const QString& text) {
+    QString doubled = text;
+    doubled.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return doubled;
+}
+
+QString mnemonicFree(const std::string& text) {
+    return mnemonicFree(QString::fromStdString(text));
+}
+
 void setTextColor(QLabel* label, Color color) {
     QPalette tinted = label->palette();
     tinted.setColor(QPalette::WindowText, resolveColor(color, QApplication::palette(label)));

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include <string>
+
 class QLabel;
 class QWidget;
 
@@ -17,6 +19,11 @@ QLabel* textLabel(const QString& text, const QFont& font, Color color = NamedCol
 
 // Makes an existing label (an elided one, say) plain text in a font and a colour; returns it.
 QLabel* styleLabel(QLabel* label, const QFont& font, Color color = NamedColor::primary);
+
+// Text for a widget that reads "&" as the mark of a keyboard mnemonic (a button, checkbox, tab,
+// menu or action): every "&" doubled, so it shows as written and makes no shortcut.
+QString mnemonicFree(const QString& text);
+QString mnemonicFree(const std::string& text);
 
 // Draws the label's text in a colour. Roles resolve against the application's colours, so a
 // recolour does not compound a tint set before.
