@@ -1,3 +1,4 @@
+#include "built_app.h"
 #include "platform/json_file_defaults.h"
 #include "support/child_process.h"
 #include "support/listener_process.h"
@@ -19,46 +20,11 @@
 using namespace quaymark;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test::appEnvironment;
+using test::exited;
+using test::exitWithin;
 
 namespace {
-
-// This environment without a display, with HOME and the XDG folders in `home`.
-std::vector<std::string> appEnvironment(const fs::path& home) {
-    std::vector<std::string> env;
-    for (const auto& entry : test::currentEnvironment()) {
-        std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "HOME" ||
-            name.rfind("XDG_", 0) == 0)
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-    env.push_back("XDG_STATE_HOME=" + (home / ".local/state").string());
-    env.push_back("XDG_RUNTIME_DIR=" + home.string());
-    return env;
-}
-
-// The child's exit status once it has ended, nothing while it runs.
-std::optional<int> exited(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
-    return status;
-}
-
-// The child's exit status, after at most `limit`; kills it and answers nothing when it is still
-// running then.
-std::optional<int> exitWithin(pid_t pid, std::chrono::seconds limit) {
-    std::optional<int> status;
-    for (auto end = std::chrono::steady_clock::now() + limit;
-         !status && std::chrono::steady_clock::now() < end;)
-        if (!(status = exited(pid))) std::this_thread::sleep_for(20ms);
-    if (!status) {
-        kill(pid, SIGKILL);
-        test::waitChild(pid);
-    }
-    return status;
-}
 
 // Whether the process has handlers of its own for SIGTERM and SIGHUP.
 bool catchesQuitSignals(pid_t pid) {
@@ -179,9 +145,7 @@ TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {
 // the lock says so and ends with 1.
 TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
     test::TempDir home;
-    auto env = appEnvironment(home.path());
-    std::erase_if(env, [](const std::string& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; });
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
+    const auto env = test::withoutBus(appEnvironment(home.path()), home.path());
     const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
     auto second = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "quaymark");
