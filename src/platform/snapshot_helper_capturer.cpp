@@ -1,13 +1,17 @@
 #include "platform/snapshot_helper_capturer.h"
 
 #include "discovery/proc_root.h"
+#include "discovery/tool_runs.h"
 
 #include "platform/child_spawn.h"
+#include "platform/process_group_memory.h"
 #include "platform/wait_time.h"
 #include "snapshot/protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -39,13 +43,21 @@ bool isSendable(const std::string& url) {
     return true;
 }
 
-// Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure or time-out.
-ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline) {
+// Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure, at the deadline,
+// or once `givingUp` says so (asked after every wait, and no wait is longer than `every`).
+template <class GivingUp>
+ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline,
+                   std::chrono::milliseconds every, GivingUp givingUp) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, pollTimeout(deadline));
+        const auto wake = std::min(deadline, SteadyClock::now() + every);
+        const int ready = poll(&p, 1, pollTimeout(wake));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return -1;
+        if (ready < 0 || givingUp()) return -1;
+        if (ready == 0) {
+            if (SteadyClock::now() >= deadline) return -1;
+            continue;
+        }
         const ssize_t n = ::read(fd, buffer, size);
         if (n < 0 && errno == EINTR) continue;
         return n;
@@ -139,10 +151,18 @@ bool SnapshotHelperCapturer::startHelper() {
     posix_spawn_file_actions_addopen(spawn.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Its own process group, so the web engine's processes end with it.
     spawn.ownProcessGroup();
+    if (ToolRuns::abandoned()) return false;
     pid_t pid = 0;
     const int rc = spawn.spawn(&pid, options_.helperPath, {});
     helpers.reset();
     if (rc != 0) return false;
+    if (!ToolRuns::add(pid)) {
+        // Quitting began while it started.
+        ::kill(-pid, SIGKILL);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return false;
+    }
     pid_ = pid;
     socket_ = std::move(ours);
     lastUse_ = SteadyClock::now();
@@ -157,12 +177,15 @@ void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool
     socket_.reset(); // the helper ends at the end of its input
     if (pid <= 0) return;
     lock.unlock();
+    // Quitting waits for nobody.
+    if (ToolRuns::abandoned()) graceful = false;
     if (!graceful || !endedBefore(pid, SteadyClock::now() + kExitGrace)) {
         ::kill(-pid, SIGTERM);
         if (!endedBefore(pid, SteadyClock::now() + kTerminateGrace)) ::kill(-pid, SIGKILL);
     }
     // Whatever of the engine outlived the helper goes with its group, then the helper is reaped.
     ::kill(-pid, SIGKILL);
+    ToolRuns::remove(pid);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     lock.lock();
@@ -172,11 +195,26 @@ void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool
 // tells capture() to end the helper.
 std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url) {
     int fd;
+    pid_t pid;
     {
         std::lock_guard lock(mutex_);
         fd = socket_.get();
+        pid = pid_;
     }
-    auto broken = [this]() -> std::optional<PngImage> {
+    bool overCeiling = false;
+    auto lastLook = SteadyClock::now();
+    auto givingUp = [&] {
+        if (ToolRuns::abandoned()) return true;
+        // Reading the process table costs more than a read, so it is done only now and then.
+        if (SteadyClock::now() - lastLook < options_.memoryCheck) return false;
+        lastLook = SteadyClock::now();
+        overCeiling = groupResidentBytes(pid) > options_.memoryCeiling;
+        return overCeiling;
+    };
+    auto broken = [&]() -> std::optional<PngImage> {
+        if (overCeiling)
+            std::fprintf(stderr, "quaymark: the preview of %s needed more than %llu MiB; given up\n",
+                         url.c_str(), static_cast<unsigned long long>(options_.memoryCeiling >> 20));
         std::lock_guard lock(mutex_);
         socket_.reset();
         return std::nullopt;
@@ -187,7 +225,7 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     std::string line;
     char c;
     while (line.size() <= kMaxReplyLine) {
-        if (readBefore(fd, &c, 1, deadline) != 1) return broken();
+        if (readBefore(fd, &c, 1, deadline, options_.memoryCheck, givingUp) != 1) return broken();
         if (c == '\n') break;
         line.push_back(c);
     }
@@ -204,8 +242,8 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     PngImage image(static_cast<size_t>(length));
     size_t done = 0;
     while (done < image.size()) {
-        const ssize_t n =
-            readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done, deadline);
+        const ssize_t n = readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done,
+                                     deadline, options_.memoryCheck, givingUp);
         if (n <= 0) return broken();
         done += static_cast<size_t>(n);
     }

@@ -1,10 +1,13 @@
 #include "platform/snapshot_helper_capturer.h"
 
+#include "discovery/tool_runs.h"
 #include "support/fake_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <future>
 #include <thread>
 
 namespace quaymark {
@@ -114,6 +117,54 @@ TEST(SnapshotHelperCapturer, HelperThatIgnoresItsEndIsKilled) {
     EXPECT_FALSE(capturer.capture("http://localhost:3000/")); // the sleep never answers
     EXPECT_EQ(capturer.helperPid(), 0);
     EXPECT_FALSE(processExists(pid));
+}
+
+// A helper whose processes grow past the ceiling while it works is ended: that capture gives
+// nothing, and the next capture gets a fresh helper.
+TEST(SnapshotHelperCapturer, HelperPastItsMemoryCeilingIsEndedAndReplaced) {
+    FakeTools tools;
+    const std::string grown = (tools.dir() / "grown").string();
+    // The first helper takes 200 MiB before it would answer; later ones answer at once.
+    auto options =
+        fakeHelper(tools.add("helper", "if [ ! -e '" + grown + "' ]; then : > '" + grown +
+                                           "'; read -r url; python3 -c 'import time; x = b\"x\" * "
+                                           "(200 << 20); time.sleep(10)'; printf 'PNG 1\\nx'; fi; " +
+                                           kEchoHelper),
+                   30s);
+    options.memoryCeiling = 100 << 20;
+    options.memoryCheck = 50ms;
+    SnapshotHelperCapturer capturer(options);
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/"));
+    EXPECT_EQ(capturer.helperPid(), 0);
+    const auto image = capturer.capture("http://localhost:4000/");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::string(image->begin(), image->end()), "4000");
+    EXPECT_EQ(tools.calls("helper").size(), 2u);
+}
+
+// Quitting ends the helper's process group and the capture waiting on it at once, whatever the
+// helper does; no helper starts after. In a child process, as abandoning is for good.
+TEST(SnapshotHelperCapturerDeathTest, QuittingEndsAWaitingCaptureAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    FakeTools tools;
+    const std::string asked = (tools.dir() / "asked").string();
+    const auto helper = tools.add("helper", "trap '' TERM; read -r url; : > '" + asked + "'; exec sleep 600");
+    EXPECT_EXIT(
+        {
+            SnapshotHelperCapturer capturer(fakeHelper(helper, 60s));
+            auto capture =
+                std::async(std::launch::async, [&] { return capturer.capture("http://localhost:3000/"); });
+            for (int i = 0; i < 1000 && !std::filesystem::exists(asked); ++i)
+                std::this_thread::sleep_for(10ms);
+            const pid_t group = capturer.helperPid();
+            ToolRuns::abandonAll();
+            const bool ended = capture.wait_for(5s) == std::future_status::ready && !capture.get();
+            const bool gone = ::kill(-group, 0) != 0;
+            const bool noneLater = !capturer.capture("http://localhost:3000/") && capturer.helperPid() == 0;
+            std::exit(ended && gone && noneLater ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(tools.calls("helper").size(), 1u);
 }
 
 } // namespace quaymark
