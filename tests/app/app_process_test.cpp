@@ -12,8 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -47,14 +45,9 @@ bool catchesQuitSignals(pid_t pid) {
 TEST(AppProcess, ScansUntilATerminationSignalEndsItCleanly) {
     test::TempDir busFolder;
     const std::string silentBus = (busFolder / "bus").string();
-    const int bus = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(silentBus.size(), sizeof address.sun_path);
-    silentBus.copy(address.sun_path, silentBus.size());
     // Listening, never accepting: the kernel completes connections that nobody answers.
-    ASSERT_EQ(bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(bus, 16), 0);
+    const int bus = test::listeningUnixSocket(silentBus);
+    ASSERT_GE(bus, 0);
 
     for (const std::string& busAddress : std::vector<std::string>{"", "unix:path=" + silentBus}) {
         SCOPED_TRACE(busAddress.empty() ? "the session bus of the tests" : "a silent session bus");

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace quaymark;
 using namespace std::chrono_literals;
@@ -29,14 +26,8 @@ TEST(StartRace, AStartWaitsForTheHolderOfTheLockToListen) {
     std::this_thread::sleep_for(1s);
     ASSERT_FALSE(test::exited(start)) << "gave up before the holder listened";
 
-    const std::string path = (home / "org.quaymark.Quaymark.socket").string();
-    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(server, 4), 0);
+    const int server = test::listeningUnixSocket(home / "org.quaymark.Quaymark.socket");
+    ASSERT_GE(server, 0);
     pollfd ready{server, POLLIN, 0};
     ASSERT_EQ(poll(&ready, 1, 10000), 1) << "nobody knocked";
     const int client = accept(server, nullptr, nullptr);
