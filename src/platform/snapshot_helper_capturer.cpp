@@ -1,7 +1,6 @@
 #include "platform/snapshot_helper_capturer.h"
 
 #include "discovery/proc_root.h"
-#include "discovery/tool_runs.h"
 
 #include "platform/child_spawn.h"
 #include "platform/process_group_memory.h"
@@ -120,7 +119,7 @@ std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) 
     std::lock_guard one(captureMutex_);
     {
         std::lock_guard lock(mutex_);
-        if (closing_) return std::nullopt;
+        if (closing_ || abandoned_) return std::nullopt;
         busy_ = true;
         if (pid_ == 0 && !startHelper()) {
             busy_ = false;
@@ -151,18 +150,10 @@ bool SnapshotHelperCapturer::startHelper() {
     posix_spawn_file_actions_addopen(spawn.actions(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // Its own process group, so the web engine's processes end with it.
     spawn.ownProcessGroup();
-    if (ToolRuns::abandoned()) return false;
     pid_t pid = 0;
     const int rc = spawn.spawn(&pid, options_.helperPath, {});
     helpers.reset();
     if (rc != 0) return false;
-    if (!ToolRuns::add(pid)) {
-        // Quitting began while it started.
-        ::kill(-pid, SIGKILL);
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        return false;
-    }
     pid_ = pid;
     socket_ = std::move(ours);
     lastUse_ = SteadyClock::now();
@@ -176,16 +167,15 @@ void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool
     const pid_t pid = std::exchange(pid_, 0);
     socket_.reset(); // the helper ends at the end of its input
     if (pid <= 0) return;
-    lock.unlock();
     // Quitting waits for nobody.
-    if (ToolRuns::abandoned()) graceful = false;
+    if (abandoned_) graceful = false;
+    lock.unlock();
     if (!graceful || !endedBefore(pid, SteadyClock::now() + kExitGrace)) {
         ::kill(-pid, SIGTERM);
         if (!endedBefore(pid, SteadyClock::now() + kTerminateGrace)) ::kill(-pid, SIGKILL);
     }
     // Whatever of the engine outlived the helper goes with its group, then the helper is reaped.
     ::kill(-pid, SIGKILL);
-    ToolRuns::remove(pid);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     lock.lock();
@@ -204,7 +194,6 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     bool overCeiling = false;
     auto lastLook = SteadyClock::now();
     auto givingUp = [&] {
-        if (ToolRuns::abandoned()) return true;
         // Reading the process table costs more than a read, so it is done only now and then.
         if (SteadyClock::now() - lastLook < options_.memoryCheck) return false;
         lastLook = SteadyClock::now();
@@ -250,6 +239,18 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     return image;
 }
 
+void SnapshotHelperCapturer::abandon() {
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        // A capture waiting on the channel wakes to its end at once.
+        if (socket_) ::shutdown(socket_.get(), SHUT_RDWR);
+        // Unreaped while pid_ is set, so the group is still the helper's.
+        if (pid_ > 0) ::kill(-pid_, SIGKILL);
+    }
+    wake_.notify_all();
+}
+
 void SnapshotHelperCapturer::watchIdle() {
     std::unique_lock lock(mutex_);
     while (!closing_) {
@@ -258,7 +259,7 @@ void SnapshotHelperCapturer::watchIdle() {
             continue;
         }
         const auto due = lastUse_ + options_.idle;
-        if (SteadyClock::now() >= due) {
+        if (abandoned_ || SteadyClock::now() >= due) {
             stopHelper(lock, true);
             continue;
         }

@@ -16,8 +16,7 @@ namespace quaymark {
 // Captures pages through the quaymark-snapshot helper, so this process never loads a web engine.
 // The helper is started on the first capture, reused while captures keep coming, and ended once
 // none has come for `idle`. Every reply has a deadline; a helper that misses it is killed, and so
-// is one whose processes grow past the memory ceiling while it works. The helper's process group
-// counts among the tool runs, so quitting ends it (and any capture waiting on it) at once.
+// is one whose processes grow past the memory ceiling while it works.
 class SnapshotHelperCapturer final : public PageCapturer {
   public:
     struct Options {
@@ -40,6 +39,9 @@ class SnapshotHelperCapturer final : public PageCapturer {
     SnapshotHelperCapturer& operator=(const SnapshotHelperCapturer&) = delete;
 
     std::optional<PngImage> capture(const std::string& url) override;
+    // Shuts the helper's channel and kills its process group; the helper is reaped by the capture
+    // that waited on it, or by the idle watch.
+    void abandon() override;
 
     // The helper's process id while one runs, else 0.
     pid_t helperPid() const;
@@ -62,6 +64,7 @@ class SnapshotHelperCapturer final : public PageCapturer {
     std::chrono::steady_clock::time_point lastUse_;
     bool busy_ = false;
     bool closing_ = false;
+    bool abandoned_ = false;
     std::thread idleThread_;
 };
 

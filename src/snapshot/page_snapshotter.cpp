@@ -85,12 +85,11 @@ void PageSnapshotter::snapshot() {
 }
 
 // The page is done with: it goes, and with it its renderer and whatever its scripts hold or go on
-// doing while the helper waits for the next request. A blank page that never loads stands in.
+// doing while the helper waits for the next request.
 void PageSnapshotter::release() {
-    auto* blank = new GuardedPage(profile_, this);
-    view_.setPage(blank);
+    view_.setPage(nullptr);
     page_->deleteLater();
-    page_ = blank;
+    page_ = nullptr;
 }
 
 } // namespace quaymark::snapshot

@@ -1,6 +1,5 @@
 #include "platform/snapshot_helper_capturer.h"
 
-#include "discovery/tool_runs.h"
 #include "support/fake_tool.h"
 
 #include <gtest/gtest.h>
@@ -142,28 +141,21 @@ TEST(SnapshotHelperCapturer, HelperPastItsMemoryCeilingIsEndedAndReplaced) {
     EXPECT_EQ(tools.calls("helper").size(), 2u);
 }
 
-// Quitting ends the helper's process group and the capture waiting on it at once, whatever the
-// helper does; no helper starts after. In a child process, as abandoning is for good.
-TEST(SnapshotHelperCapturerDeathTest, QuittingEndsAWaitingCaptureAtOnce) {
-    GTEST_FLAG_SET(death_test_style, "fast");
+// Quitting closes the channel and ends the helper's process group at once, whatever the helper
+// does; the capture waiting on it returns, and none starts after.
+TEST(SnapshotHelperCapturer, AbandoningEndsAWaitingCaptureAtOnce) {
     FakeTools tools;
     const std::string asked = (tools.dir() / "asked").string();
-    const auto helper = tools.add("helper", "trap '' TERM; read -r url; : > '" + asked + "'; exec sleep 600");
-    EXPECT_EXIT(
-        {
-            SnapshotHelperCapturer capturer(fakeHelper(helper, 60s));
-            auto capture =
-                std::async(std::launch::async, [&] { return capturer.capture("http://localhost:3000/"); });
-            for (int i = 0; i < 1000 && !std::filesystem::exists(asked); ++i)
-                std::this_thread::sleep_for(10ms);
-            const pid_t group = capturer.helperPid();
-            ToolRuns::abandonAll();
-            const bool ended = capture.wait_for(5s) == std::future_status::ready && !capture.get();
-            const bool gone = ::kill(-group, 0) != 0;
-            const bool noneLater = !capturer.capture("http://localhost:3000/") && capturer.helperPid() == 0;
-            std::exit(ended && gone && noneLater ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    SnapshotHelperCapturer capturer(fakeHelper(
+        tools.add("helper", "trap '' TERM; read -r url; : > '" + asked + "'; exec sleep 600"), 60s));
+    auto capture = std::async(std::launch::async, [&] { return capturer.capture("http://localhost:3000/"); });
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(asked); }));
+    const pid_t group = capturer.helperPid();
+    capturer.abandon();
+    ASSERT_EQ(capture.wait_for(5s), std::future_status::ready) << "the capture waited on";
+    EXPECT_FALSE(capture.get());
+    EXPECT_TRUE(eventually([&] { return ::kill(-group, 0) != 0; })) << "the helper's group lives on";
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/"));
     EXPECT_EQ(tools.calls("helper").size(), 1u);
 }
 
