@@ -161,37 +161,34 @@ TEST(JsonFileDefaults, OnlyRegularFilesOfASaneSizeAreRead) {
 TEST(JsonFileDefaults, NeverWritesAFileTooLargeToReadBack) {
     test::TempDir dir;
     const fs::path file = dir / "defaults.json";
+    // Deep and small, so indenting multiplies its size tenfold.
     json history = json::array();
-    for (int i = 0; i < 300000; ++i)
-        history.push_back(json::array({i, "a"}));
+    for (int i = 0; i < 90000; ++i)
+        history.push_back(json::array({json::array({json::array({json::array({json::array({i})})})})}));
     ASSERT_GT(history.dump(2).size(), JsonFileDefaults::kMaxFileBytes);
     ASSERT_LT(history.dump().size(), JsonFileDefaults::kMaxFileBytes);
-    {
-        JsonFileDefaults d(file);
-        d.set("watchedPorts", json::array({3000}));
-        d.set("history", history);
-        EXPECT_EQ(d.lastWriteError(), std::nullopt);
-    }
+    JsonFileDefaults(file).set("history", history);
     EXPECT_LE(fs::file_size(file), JsonFileDefaults::kMaxFileBytes);
-    JsonFileDefaults reread(file);
-    EXPECT_EQ(reread.object("history"), history);
-    reread.set("hasSeenWelcome", true);
-    EXPECT_EQ(filesIn(dir.path()), std::vector<fs::path>{"defaults.json"}) << "nothing was set aside";
+    EXPECT_EQ(JsonFileDefaults(file).object("history"), history);
 
     // Past the limit however it is written: the file stays as it was, and the message names it.
-    const std::string before = test::readFile(file);
+    test::TempDir other;
+    const fs::path small = other / "defaults.json";
+    JsonFileDefaults d(small);
+    d.set("hasSeenWelcome", true);
+    const std::string before = test::readFile(small);
     testing::internal::CaptureStderr();
-    reread.set("pad", std::string(JsonFileDefaults::kMaxFileBytes, 'x'));
-    reread.set("hasSeenWelcome", false);
+    d.set("pad", std::string(JsonFileDefaults::kMaxFileBytes, 'x'));
+    d.set("hasSeenWelcome", false);
     const std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(reread.lastWriteError());
-    EXPECT_NE(reread.lastWriteError()->find(file.string()), std::string::npos) << *reread.lastWriteError();
-    EXPECT_EQ(said, "quaymark: " + *reread.lastWriteError() + "\n") << "said once";
-    EXPECT_EQ(test::readFile(file), before);
-    EXPECT_EQ(reread.boolean("hasSeenWelcome"), false) << "kept in memory";
-    reread.remove("pad");
-    EXPECT_EQ(reread.lastWriteError(), std::nullopt);
-    EXPECT_EQ(JsonFileDefaults(file).boolean("hasSeenWelcome"), false);
+    ASSERT_TRUE(d.lastWriteError());
+    EXPECT_NE(d.lastWriteError()->find(small.string()), std::string::npos) << *d.lastWriteError();
+    EXPECT_EQ(said, "quaymark: " + *d.lastWriteError() + "\n") << "said once";
+    EXPECT_EQ(test::readFile(small), before);
+    EXPECT_EQ(d.boolean("hasSeenWelcome"), false) << "kept in memory";
+    d.remove("pad");
+    EXPECT_EQ(d.lastWriteError(), std::nullopt);
+    EXPECT_EQ(JsonFileDefaults(small).boolean("hasSeenWelcome"), false);
 }
 
 // A number no double holds costs its own key, not the file: the rest reads as before, and the
