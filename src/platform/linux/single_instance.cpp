@@ -174,6 +174,7 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
     const QByteArray line =
         request == Request::activate ? "activate\n" : "action " + actionName(request).toUtf8() + "\n";
     const auto giveUp = std::chrono::steady_clock::now() + kHandOverWait;
+    // Each round tries the lock again, so a holder that has gone meanwhile leaves it to this start.
     while (!lock_->tryLock(0)) {
         switch (knock(socketPath, line)) {
         case Knock::answered:
@@ -187,7 +188,6 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
         case Knock::notServed:
             break;
         }
-        // Trying the lock again also finds a holder that has gone meanwhile.
         if (std::chrono::steady_clock::now() >= giveUp) {
             std::fprintf(stderr, "quaymark: another instance holds the lock but does not answer on %s\n",
                          qPrintable(socketPath));
