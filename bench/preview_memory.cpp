@@ -1,10 +1,13 @@
 // Resident memory of page previews: this process stands in for the app (it links only the core
 // library, as the tray app does) and captures pages through the snapshot helper. It prints its
 // own resident set before and after the captures, the helper's (with the web engine's processes
-// of its group), and whether a web engine library ever got mapped into this process.
+// of its group) at its peak during the captures, right after them and once it has settled, and
+// whether a web engine library ever got mapped into this process.
 // Usage: bench_preview_memory <page address> [captures, default 5]
 #include "platform/snapshot_helper_capturer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,17 +88,34 @@ int main(int argc, char** argv) {
     quaymark::SnapshotHelperCapturer capturer;
     const long before = rssKB(getpid());
     int images = 0;
+    // The helper's peak, looked at every 50 ms while the captures run.
+    std::atomic<bool> capturing = true;
+    std::atomic<long> peak = 0;
+    std::thread sampler([&] {
+        while (capturing) {
+            if (const pid_t helper = capturer.helperPid(); helper > 0)
+                peak = std::max(peak.load(), groupMemory(helper).rss);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < captures; ++i)
         if (capturer.capture(url)) ++images;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    capturing = false;
+    sampler.join();
     const long after = rssKB(getpid());
-    const GroupMemory helper = groupMemory(capturer.helperPid());
+    const pid_t helperPid = capturer.helperPid();
+    const GroupMemory helper = helperPid > 0 ? groupMemory(helperPid) : GroupMemory{};
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const GroupMemory settled = helperPid > 0 ? groupMemory(helperPid) : GroupMemory{};
     std::printf("captures            %d of %d in %.1f s\n", images, captures, seconds);
     std::printf("caller RSS before   %ld KiB\n", before);
     std::printf("caller RSS after    %ld KiB\n", after);
     std::printf("web engine mapped   %s\n", webEngineMapped() ? "yes" : "no");
+    std::printf("helper group peak   %ld KiB RSS during the captures\n", peak.load());
     std::printf("helper group RSS    %ld KiB (PSS %ld KiB) in %d processes\n", helper.rss, helper.pss,
                 helper.members);
+    std::printf("3 s later           %ld KiB (PSS %ld KiB)\n", settled.rss, settled.pss);
     return images == captures ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 // The stored settings file, as found on disk (written by an older version, by hand, or cut
 // short): decoding what was encoded gives the same values, typed reads agree with each other,
-// and a file that does not decode is moved aside whole before the first write replaces it.
+// and a file that does not decode is moved aside whole before the first write replaces it (one
+// with members that cannot be read is copied aside).
 #include "platform/json_file_defaults.h"
 #include "support/fuzz_check.h"
 #include "support/scratch_folder.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace quaymark;
@@ -47,7 +49,8 @@ std::string readAll(const fs::path& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(fuzz::asText(data, size));
-    const auto values = JsonFileDefaults::decode(text);
+    std::set<std::string> unreadable;
+    const auto values = JsonFileDefaults::decode(text, &unreadable);
     if (values) {
         FUZZ_CHECK(values->is_object());
         const auto again = JsonFileDefaults::decode(JsonFileDefaults::encode(*values));
@@ -67,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         defaults.set("fuzz-written", true);
         FUZZ_CHECK(!defaults.lastWriteError());
     }
-    if (!values) {
+    if (!values || !unreadable.empty()) {
         size_t aside = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().filename().string().starts_with("defaults.json.corrupt-")) {

@@ -41,7 +41,7 @@ std::shared_ptr<AppDelegate> AppDelegate::shared() {
 std::shared_ptr<PortStore> AppDelegate::store() {
     if (store_) return store_;
     PortStore::Services services(environment_.executor, environment_.clock, environment_.defaults);
-    services.scanner = PortScanner::scan;
+    services.scanner = PortScanner::scanListening;
     services.scanProblem = PortScanner::scanProblem;
     services.loginItems = environment_.loginItems;
     services.notifier = environment_.notifier;

@@ -66,7 +66,9 @@ std::string portText(int64_t n) {
 
 int32_t killPort(int64_t n) {
     if (const auto problem = PortScanner::scanProblem()) return writeError(*problem);
-    std::vector<ListeningPort> matches = PortScanner::scan();
+    PortScanner::ScanResult scan = PortScanner::scanListening();
+    if (scan.failure) return writeError(*scan.failure);
+    std::vector<ListeningPort> matches = std::move(scan.ports);
     std::erase_if(matches, [n](const ListeningPort& p) { return p.port != n; });
     if (matches.empty()) {
         // A normal user's lsof sees no other user's processes; the kernel's table still shows

@@ -53,7 +53,9 @@ std::string portTableLine(const ListeningPort& port, Date now) {
 
 int32_t listPorts(bool all) {
     if (const auto problem = PortScanner::scanProblem()) return writeError(*problem);
-    std::vector<ListeningPort> ports = PortScanner::scan();
+    PortScanner::ScanResult scan = PortScanner::scanListening();
+    if (scan.failure) return writeError(*scan.failure);
+    std::vector<ListeningPort> ports = std::move(scan.ports);
     if (!all) std::erase_if(ports, [](const ListeningPort& p) { return !p.isRelevant(); });
     if (ports.empty()) {
         printLine("No dev servers running.");

@@ -27,6 +27,12 @@ bool isLsofReadlinkError(std::string_view name) {
            name.ends_with(")");
 }
 
+std::string notAnsweredInTime(const std::string& tool, std::chrono::milliseconds timeout) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    return tool + " did not answer within " + std::to_string(seconds) +
+           (seconds == 1 ? " second." : " seconds.");
+}
+
 std::map<int32_t, std::string> launchdLabels() {
     const auto launchctl = toolPath(&ToolPaths::launchctl);
     if (!launchctl) return {};
@@ -144,12 +150,24 @@ std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
     return folders;
 }
 
+ScanResult ScanResult::failed(std::string why) {
+    ScanResult result;
+    result.failure = std::move(why);
+    return result;
+}
+
 std::vector<ListeningPort> scan() {
+    return scanListening().ports;
+}
+
+ScanResult scanListening() {
     const auto lsof = toolPath(&ToolPaths::lsof);
     if (!lsof) return {};
-    std::vector<ListeningPort> ports =
-        parseListeners(outputText(runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
-                                             {.timeout = kScanTimeout, .environment = utf8Locale()})));
+    RunResult listed = runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
+                                  {.timeout = kScanTimeout, .environment = utf8Locale()});
+    // Whatever it printed before it was stopped may leave any listener out.
+    if (listed.end == RunEnd::timedOut) return ScanResult::failed(notAnsweredInTime("lsof", kScanTimeout));
+    std::vector<ListeningPort> ports = parseListeners(outputText(std::move(listed)));
 
     std::vector<int32_t> listenerPids;
     std::set<int32_t> seen;
@@ -211,7 +229,7 @@ std::vector<ListeningPort> scan() {
     }
 
     annotateHostAppsAndAgents(ports, facts.tree);
-    return ports;
+    return ScanResult(std::move(ports));
 }
 
 } // namespace quaymark::PortScanner

@@ -61,7 +61,19 @@ std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids);
 // can. Without lsof every scan comes back empty, which is no answer to "what listens".
 std::optional<std::string> scanProblem();
 
+// A scan's records, or why it has none to give: a listener list that did not come in time is no
+// answer, not an empty one.
+struct ScanResult {
+    std::vector<ListeningPort> ports;
+    std::optional<std::string> failure; // one sentence; the records are then empty
+
+    ScanResult(std::vector<ListeningPort> records = {}) : ports(std::move(records)) {}
+    static ScanResult failed(std::string why);
+};
+
 // Every listening TCP socket of the machine with what owns it, by port then PID.
+ScanResult scanListening();
+// The same records; a failed scan gives none.
 std::vector<ListeningPort> scan();
 
 } // namespace quaymark::PortScanner

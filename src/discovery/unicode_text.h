@@ -28,4 +28,12 @@ std::vector<std::string_view> graphemeClusters(std::string_view text);
 // UTF-8), and format, bidi and line-separator characters as "\u202E". Everything else is kept.
 std::string escapedForTerminal(std::string_view text);
 
+// The one form every text from outside (process and folder names, commands, output) takes where
+// the app shows it: in the views and in notifications, as on a terminal. A bidi control cannot
+// make a name pose as another, and a line break cannot break a one-line layout: both show as
+// escapes. Texts of the app's own pass through unchanged.
+inline std::string displayText(std::string_view text) {
+    return escapedForTerminal(text);
+}
+
 } // namespace quaymark

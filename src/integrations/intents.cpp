@@ -3,6 +3,7 @@
 #include "async/background.h"
 #include "discovery/port_scanner.h"
 #include "discovery/report_name.h"
+#include "discovery/unicode_text.h"
 #include "integrations/intent_texts.h"
 #include "store/port_store.h"
 
@@ -32,7 +33,7 @@ Task<ListPortsIntent::Result> ListPortsIntent::perform(IntentEnvironment environ
     auto ports = co_await currentDevServersForIntents(std::move(environment));
     Result result;
     for (const auto& port : ports)
-        result.lines.push_back(IntentTexts::listLine(port.port, reportName(port)));
+        result.lines.push_back(IntentTexts::listLine(port.port, displayText(reportName(port))));
     for (const auto& line : result.lines)
         result.dialog += (result.dialog.empty() ? "" : "\n") + line;
     if (result.lines.empty()) result.dialog = IntentTexts::noServers();
@@ -54,8 +55,8 @@ Task<std::string> KillPortIntent::perform(IntentEnvironment environment, int64_t
     co_await store->stop(target);
     const auto& after = store->ports.get();
     if (std::any_of(after.begin(), after.end(), [port](const auto& p) { return p.port == port; }))
-        co_return store->error.get().value_or(IntentTexts::stillInUse(port));
-    co_return IntentTexts::stopped(reportName(target), port);
+        co_return displayText(store->error.get().value_or(IntentTexts::stillInUse(port)));
+    co_return IntentTexts::stopped(displayText(reportName(target)), port);
 }
 
 } // namespace quaymark

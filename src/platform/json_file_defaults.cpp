@@ -85,6 +85,18 @@ bool nestsTooDeep(const std::string& text) {
     return false;
 }
 
+// Writes the bytes to the first free name of "<stem>", "<stem>-2", ...; the name, or nothing.
+std::optional<fs::path> writeCopy(const std::string& stem, const std::string& bytes) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n));
+        const int error = writeNewFile(name, bytes, fs::perms::owner_read | fs::perms::owner_write);
+        if (error == EEXIST) continue;
+        if (error) break;
+        return name;
+    }
+    return std::nullopt;
+}
+
 std::string timestamp() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -104,14 +116,23 @@ fs::path JsonFileDefaults::standardPath() {
 }
 
 std::string JsonFileDefaults::encode(const json& values) {
-    return toStored(values).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const json stored = toStored(values);
+    std::string text = stored.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    // Indenting a long history of small values can triple its size.
+    if (text.size() > kMaxFileBytes)
+        text = stored.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    return text;
 }
 
-std::optional<json> JsonFileDefaults::decode(const std::string& bytes) {
-    const std::string text = repairedJsonText(bytes);
+std::optional<json> JsonFileDefaults::decode(const std::string& bytes, std::set<std::string>* unreadable) {
+    std::set<std::string> overflowing;
+    const std::string text = withoutOverflowingNumbers(repairedJsonText(bytes), overflowing);
     if (nestsTooDeep(text)) return std::nullopt;
     json parsed = json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    for (const auto& key : overflowing)
+        parsed.erase(key);
+    if (unreadable) *unreadable = std::move(overflowing);
     return fromStored(parsed);
 }
 
@@ -120,14 +141,18 @@ void JsonFileDefaults::load() {
     seen_ = contents.stamp;
     values_ = json::object();
     unreadable_ = false;
+    keptBytes_.reset();
     if (contents.state == FileContents::State::absent) return; // a first launch
     std::optional<json> values;
-    if (contents.state == FileContents::State::read) values = decode(contents.bytes);
+    std::set<std::string> unreadableKeys;
+    if (contents.state == FileContents::State::read) values = decode(contents.bytes, &unreadableKeys);
     // Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours to replace.
     if (values)
         values_ = std::move(*values);
     else
         unreadable_ = true;
+    // Those keys read as absent; the next write would lose what they held.
+    if (values && !unreadableKeys.empty()) keptBytes_ = std::move(contents.bytes);
 }
 
 void JsonFileDefaults::change(const std::string& key, std::optional<Value> value) {
@@ -150,6 +175,13 @@ void JsonFileDefaults::save() {
                 values_.erase(key);
         }
     }
+    const std::string text = encode(values_);
+    // A file the next start would set aside as too large is never written.
+    if (text.size() > kMaxFileBytes) {
+        refuse(file_.string() + " was not written: the settings would take more than the " +
+               std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold");
+        return;
+    }
     if (unreadable_) {
         const fs::path unreadable = linkedFile(file_);
         std::string error;
@@ -162,11 +194,29 @@ void JsonFileDefaults::save() {
                      aside->c_str());
         unreadable_ = false;
     }
-    lastWriteError_ =
-        writeFileAtomically(file_, encode(values_), fs::perms::owner_read | fs::perms::owner_write);
+    if (keptBytes_) {
+        const fs::path read = linkedFile(file_);
+        const auto copy = writeCopy(read.string() + ".corrupt-" + timestamp(), *keptBytes_);
+        if (!copy) {
+            refuse(read.string() + ": some settings could not be read, and the file cannot be kept aside");
+            return;
+        }
+        std::fprintf(stderr, "quaymark: some settings in %s could not be read; the file was kept as %s\n",
+                     read.c_str(), copy->c_str());
+        keptBytes_.reset();
+    }
+    lastWriteError_ = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write);
     if (lastWriteError_) return;
+    saidError_.reset();
     changed_.clear();
     seen_ = fileStamp(file_);
+}
+
+void JsonFileDefaults::refuse(std::string why) {
+    lastWriteError_ = why;
+    // Every change writes, so the same refusal would come again with each one.
+    if (saidError_ != why) std::fprintf(stderr, "quaymark: %s\n", why.c_str());
+    saidError_ = std::move(why);
 }
 
 void JsonFileDefaults::keepAside(const std::string& key) const {
@@ -178,14 +228,9 @@ void JsonFileDefaults::keepAside(const std::string& key) const {
         raw.assign(it->get_binary().begin(), it->get_binary().end());
     else
         raw = it->dump(-1, ' ', false, json::error_handler_t::replace);
-    const std::string stem = file_.string() + "." + key + "-" + timestamp();
-    for (int n = 1; n < 1000; ++n) {
-        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n));
-        const int error = writeNewFile(name, raw, fs::perms::owner_read | fs::perms::owner_write);
-        if (error == EEXIST) continue;
-        if (error) break;
+    if (const auto copy = writeCopy(file_.string() + "." + key + "-" + timestamp(), raw)) {
         std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read; it was kept in %s\n",
-                     key.c_str(), name.c_str());
+                     key.c_str(), copy->c_str());
         return;
     }
     std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read, nor kept aside\n", key.c_str());

@@ -4,6 +4,7 @@
 #include "platform/file_reading.h"
 
 #include <filesystem>
+#include <set>
 
 namespace quaymark {
 
@@ -34,23 +35,32 @@ class JsonFileDefaults final : public Defaults {
     static constexpr size_t kMaxFileBytes = 8 * 1024 * 1024;
 
     // The stored form of the values and back; nothing when the text is not a JSON object.
-    // Ill-formed UTF-8 and lone surrogates read as U+FFFD.
+    // Ill-formed UTF-8 and lone surrogates read as U+FFFD. A member holding a number no double
+    // can hold (1e400) cannot be read: it is left out, and named in `unreadable` when given.
+    // The stored form is indented unless that would pass the size a file is read back at; then it
+    // is written compact.
     static std::string encode(const nlohmann::json& values);
-    static std::optional<nlohmann::json> decode(const std::string& text);
+    static std::optional<nlohmann::json> decode(const std::string& text,
+                                                std::set<std::string>* unreadable = nullptr);
 
   private:
     void load();
     void change(const std::string& key, std::optional<Value> value);
     void save();
+    // Leaves the file as it is and says why, once for each reason.
+    void refuse(std::string why);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();
     // Keys changed here since the last good write: the new value, or nothing for a removal.
     std::map<std::string, std::optional<Value>> changed_;
-    bool unreadable_ = false;       // the file on disk could not be read and is not ours to overwrite
+    bool unreadable_ = false; // the file on disk could not be read and is not ours to overwrite
+    // The file as read, when some of its members could not be: copied aside before it is replaced.
+    std::optional<std::string> keptBytes_;
     std::optional<FileStamp> seen_; // the file as last read or written; nothing when there was none
     std::optional<std::string> lastWriteError_;
+    std::optional<std::string> saidError_; // the last write error told on standard error
 };
 
 } // namespace quaymark

@@ -2,6 +2,12 @@
 
 #include "discovery/unicode_text.h"
 
+#include <nlohmann/json.hpp>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <optional>
 
 namespace quaymark {
@@ -32,6 +38,31 @@ bool isHigh(unsigned unit) {
 }
 bool isLow(unsigned unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool isNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Whether the number token reads as an infinity, as the JSON parser reads it (strtod in the C
+// locale, whatever the process's locale).
+bool overflows(const std::string& token) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    char* end = nullptr;
+    const double value = strtod_l(token.c_str(), &end, c);
+    return std::isinf(value);
+}
+
+// The end of the string token that starts with the quote at text[at]: the index after its
+// closing quote, or the text's size.
+size_t stringEnd(std::string_view text, size_t at) {
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return text.size();
 }
 
 } // namespace
@@ -74,6 +105,51 @@ std::string repairedJsonText(std::string_view bytes) {
             continue;
         }
         out += c;
+    }
+    return out;
+}
+
+std::string withoutOverflowingNumbers(std::string_view text, std::set<std::string>& members) {
+    std::string out;
+    out.reserve(text.size());
+    int depth = 0;
+    std::string_view member; // the outermost object's member being read, as its JSON string
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            const size_t end = stringEnd(text, i);
+            const std::string_view token = text.substr(i, end - i);
+            // A string in the outermost object followed by a colon names a member.
+            if (depth == 1) {
+                size_t next = end;
+                while (next < text.size() &&
+                       (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r'))
+                    ++next;
+                if (next < text.size() && text[next] == ':') member = token;
+            }
+            out += token;
+            i = end;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < text.size() && isNumberCharacter(text[end]))
+                ++end;
+            const std::string token(text.substr(i, end - i));
+            if (overflows(token)) {
+                out += "null";
+                const auto name = nlohmann::json::parse(member, nullptr, false);
+                if (depth >= 1 && name.is_string()) members.insert(name.get<std::string>());
+            } else {
+                out += token;
+            }
+            i = end;
+            continue;
+        }
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') --depth;
+        out += c;
+        ++i;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,10 @@ namespace quaymark {
 // escape of a lone surrogate becomes U+FFFD, so one damaged character costs that character and
 // not the whole file.
 std::string repairedJsonText(std::string_view text);
+
+// The JSON text with every number no double can hold (1e400) written as null, so one such number
+// does not make the whole text unreadable. `members` gets the name of each member of the
+// outermost object that held one, however deep.
+std::string withoutOverflowingNumbers(std::string_view text, std::set<std::string>& members);
 
 } // namespace quaymark

@@ -17,6 +17,9 @@ class PageCapturer {
     virtual ~PageCapturer() = default;
     // The image, or nothing when the page did not load, took too long or could not be drawn.
     virtual std::optional<PngImage> capture(const std::string& url) = 0;
+    // The app is quitting: whatever a capture waits on ends now, and no capture starts after.
+    // Returns at once; the main thread calls it before any worker is waited for.
+    virtual void abandon() {}
 };
 
 } // namespace quaymark

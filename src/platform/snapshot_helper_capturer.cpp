@@ -3,11 +3,14 @@
 #include "discovery/proc_root.h"
 
 #include "platform/child_spawn.h"
+#include "platform/process_group_memory.h"
 #include "platform/wait_time.h"
 #include "snapshot/protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -39,13 +42,21 @@ bool isSendable(const std::string& url) {
     return true;
 }
 
-// Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure or time-out.
-ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline) {
+// Reads up to `size` bytes before the deadline; 0 at end of input, -1 on failure, at the deadline,
+// or once `givingUp` says so (asked after every wait, and no wait is longer than `every`).
+template <class GivingUp>
+ssize_t readBefore(int fd, char* buffer, size_t size, SteadyClock::time_point deadline,
+                   std::chrono::milliseconds every, GivingUp givingUp) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, pollTimeout(deadline));
+        const auto wake = std::min(deadline, SteadyClock::now() + every);
+        const int ready = poll(&p, 1, pollTimeout(wake));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return -1;
+        if (ready < 0 || givingUp()) return -1;
+        if (ready == 0) {
+            if (SteadyClock::now() >= deadline) return -1;
+            continue;
+        }
         const ssize_t n = ::read(fd, buffer, size);
         if (n < 0 && errno == EINTR) continue;
         return n;
@@ -108,7 +119,7 @@ std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) 
     std::lock_guard one(captureMutex_);
     {
         std::lock_guard lock(mutex_);
-        if (closing_) return std::nullopt;
+        if (closing_ || abandoned_) return std::nullopt;
         busy_ = true;
         if (pid_ == 0 && !startHelper()) {
             busy_ = false;
@@ -156,6 +167,8 @@ void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool
     const pid_t pid = std::exchange(pid_, 0);
     socket_.reset(); // the helper ends at the end of its input
     if (pid <= 0) return;
+    // Quitting waits for nobody.
+    if (abandoned_) graceful = false;
     lock.unlock();
     if (!graceful || !endedBefore(pid, SteadyClock::now() + kExitGrace)) {
         ::kill(-pid, SIGTERM);
@@ -172,11 +185,25 @@ void SnapshotHelperCapturer::stopHelper(std::unique_lock<std::mutex>& lock, bool
 // tells capture() to end the helper.
 std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url) {
     int fd;
+    pid_t pid;
     {
         std::lock_guard lock(mutex_);
         fd = socket_.get();
+        pid = pid_;
     }
-    auto broken = [this]() -> std::optional<PngImage> {
+    bool overCeiling = false;
+    auto lastLook = SteadyClock::now();
+    auto givingUp = [&] {
+        // Reading the process table costs more than a read, so it is done only now and then.
+        if (SteadyClock::now() - lastLook < options_.memoryCheck) return false;
+        lastLook = SteadyClock::now();
+        overCeiling = groupResidentBytes(pid) > options_.memoryCeiling;
+        return overCeiling;
+    };
+    auto broken = [&]() -> std::optional<PngImage> {
+        if (overCeiling)
+            std::fprintf(stderr, "quaymark: the preview of %s needed more than %llu MiB; given up\n",
+                         url.c_str(), static_cast<unsigned long long>(options_.memoryCeiling >> 20));
         std::lock_guard lock(mutex_);
         socket_.reset();
         return std::nullopt;
@@ -187,7 +214,7 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     std::string line;
     char c;
     while (line.size() <= kMaxReplyLine) {
-        if (readBefore(fd, &c, 1, deadline) != 1) return broken();
+        if (readBefore(fd, &c, 1, deadline, options_.memoryCheck, givingUp) != 1) return broken();
         if (c == '\n') break;
         line.push_back(c);
     }
@@ -204,12 +231,24 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
     PngImage image(static_cast<size_t>(length));
     size_t done = 0;
     while (done < image.size()) {
-        const ssize_t n =
-            readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done, deadline);
+        const ssize_t n = readBefore(fd, reinterpret_cast<char*>(image.data() + done), image.size() - done,
+                                     deadline, options_.memoryCheck, givingUp);
         if (n <= 0) return broken();
         done += static_cast<size_t>(n);
     }
     return image;
+}
+
+void SnapshotHelperCapturer::abandon() {
+    {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        // A capture waiting on the channel wakes to its end at once.
+        if (socket_) ::shutdown(socket_.get(), SHUT_RDWR);
+        // Unreaped while pid_ is set, so the group is still the helper's.
+        if (pid_ > 0) ::kill(-pid_, SIGKILL);
+    }
+    wake_.notify_all();
 }
 
 void SnapshotHelperCapturer::watchIdle() {
@@ -220,7 +259,7 @@ void SnapshotHelperCapturer::watchIdle() {
             continue;
         }
         const auto due = lastUse_ + options_.idle;
-        if (SteadyClock::now() >= due) {
+        if (abandoned_ || SteadyClock::now() >= due) {
             stopHelper(lock, true);
             continue;
         }

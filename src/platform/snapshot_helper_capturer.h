@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -14,7 +15,8 @@ namespace quaymark {
 
 // Captures pages through the quaymark-snapshot helper, so this process never loads a web engine.
 // The helper is started on the first capture, reused while captures keep coming, and ended once
-// none has come for `idle`. Every reply has a deadline; a helper that misses it is killed.
+// none has come for `idle`. Every reply has a deadline; a helper that misses it is killed, and so
+// is one whose processes grow past the memory ceiling while it works.
 class SnapshotHelperCapturer final : public PageCapturer {
   public:
     struct Options {
@@ -22,6 +24,12 @@ class SnapshotHelperCapturer final : public PageCapturer {
         std::chrono::milliseconds idle{std::chrono::seconds(30)};
         // Covers the helper's start, its own watchdog, the settle delay and the encoding.
         std::chrono::milliseconds replyTimeout{std::chrono::seconds(30)};
+        // The most the helper and the web engine's processes may hold resident together during
+        // a capture: a few times what an ordinary page takes (about 300 MiB). A page or image that
+        // needs more gives no preview.
+        uint64_t memoryCeiling = uint64_t{1} << 30;
+        // How often that is looked at while a capture runs.
+        std::chrono::milliseconds memoryCheck{100};
     };
 
     SnapshotHelperCapturer() : SnapshotHelperCapturer(Options{}) {}
@@ -31,6 +39,9 @@ class SnapshotHelperCapturer final : public PageCapturer {
     SnapshotHelperCapturer& operator=(const SnapshotHelperCapturer&) = delete;
 
     std::optional<PngImage> capture(const std::string& url) override;
+    // Shuts the helper's channel and kills its process group; the helper is reaped by the capture
+    // that waited on it, or by the idle watch.
+    void abandon() override;
 
     // The helper's process id while one runs, else 0.
     pid_t helperPid() const;
@@ -53,6 +64,7 @@ class SnapshotHelperCapturer final : public PageCapturer {
     std::chrono::steady_clock::time_point lastUse_;
     bool busy_ = false;
     bool closing_ = false;
+    bool abandoned_ = false;
     std::thread idleThread_;
 };
 

@@ -10,6 +10,7 @@ quaymark_core_sources(
   opener_desktop.cpp
   pidfd.cpp
   pidfd_signals.cpp
+  process_group_memory.cpp
   snapshot_helper_capturer.cpp
   xdg_autostart.cpp
 )

@@ -10,6 +10,13 @@
 
 using namespace quaymark::snapshot;
 
+// Read only by AddressSanitizer, in a sanitized build: the web engine library deletes some of its
+// own objects through pointers of another size, which the sanitizer would end the helper for on
+// the first page let go. That is the library's, not ours to fix; everything else stays checked.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 int main(int argc, char** argv) {
     // Keep the reply stream ours: whatever the engine or a library prints goes to standard error.
     const int replies = ::dup(STDOUT_FILENO);

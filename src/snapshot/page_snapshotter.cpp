@@ -64,6 +64,7 @@ void PageSnapshotter::decide(bool ok) {
     waiting_ = false;
     if (!ok) {
         page_->triggerAction(QWebEnginePage::Stop);
+        release();
         emit finished({}, QStringLiteral("load failed"));
         return;
     }
@@ -72,6 +73,7 @@ void PageSnapshotter::decide(bool ok) {
 
 void PageSnapshotter::snapshot() {
     const QImage image = view_.grab().toImage();
+    release();
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -80,6 +82,14 @@ void PageSnapshotter::snapshot() {
         return;
     }
     emit finished(png, {});
+}
+
+// The page is done with: it goes, and with it its renderer and whatever its scripts hold or go on
+// doing while the helper waits for the next request.
+void PageSnapshotter::release() {
+    view_.setPage(nullptr);
+    page_->deleteLater();
+    page_ = nullptr;
 }
 
 } // namespace quaymark::snapshot

@@ -31,6 +31,7 @@ class PageSnapshotter : public QObject {
   private:
     void decide(bool ok);
     void snapshot();
+    void release();
 
     QWebEngineProfile* profile_ = nullptr;
     QWebEngineView view_;

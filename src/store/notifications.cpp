@@ -1,3 +1,4 @@
+#include "discovery/unicode_text.h"
 #include "platform/notifier.h"
 #include "store/notification_presenter.h"
 #include "store/port_store.h"
@@ -42,8 +43,10 @@ void PortStore::postNotification(std::string title, std::string body, std::optio
     Notifier* notifier = services_.notifier;
     if (!notifier) return;
     Notifier::Content content;
-    content.title = std::move(title);
-    content.body = std::move(body);
+    // Each is one line, naming processes, folders and commands from outside: all in their display
+    // form, so none can pose as another name or break the line.
+    content.title = displayText(title);
+    content.body = displayText(body);
     content.defaultSound = true;
     content.categoryIdentifier = std::move(category);
     if (payload) content.userInfo = payload->userInfo();

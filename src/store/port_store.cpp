@@ -106,6 +106,8 @@ void PortStore::clearEvents() {
 void PortStore::applicationWillTerminate() {
     assertMainThread();
     stopAllTunnels();
+    // Before the event loop ends and any worker is waited for: a capture must not hold up quitting.
+    previews->abandon();
 }
 
 void PortStore::stopAllTunnels() {

@@ -58,8 +58,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         Executor& executor;
         Clock& clock;
         Defaults& defaults;
-        // Blocking; runs on the executor's pool. Returns the ports by port, then pid.
-        std::function<std::vector<ListeningPort>()> scanner;
+        // Blocking; runs on the executor's pool. Returns the ports by port, then pid, or a failure
+        // that leaves the ports as they were.
+        std::function<PortScanner::ScanResult()> scanner;
         LoginItems* loginItems = nullptr;
         Notifier* notifier = nullptr;
         Clipboard* clipboard = nullptr;

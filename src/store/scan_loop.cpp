@@ -29,9 +29,10 @@ Task<void> PortStore::refresh() {
     auto scanner = services_.scanner;
     // Named, not a temporary inside the co_await: g++ 12 destroys such captures twice.
     auto scanning = background([scanner] { return scanner(); });
-    std::vector<ListeningPort> fresh = co_await scanning;
-    // Refreshes are not serialised: this one diffs against whatever is in place now.
-    applyScan(std::move(fresh));
+    PortScanner::ScanResult fresh = co_await scanning;
+    // Refreshes are not serialised: this one diffs against whatever is in place now. A scan that
+    // could not list the listeners is no news: every port stays as it was, nothing stops or starts.
+    if (!fresh.failure) applyScan(std::move(fresh.ports));
     // An empty list would read as "nothing runs"; say once why it is empty instead.
     if (!scanProblemShown && services_.scanProblem) {
         if (auto problem = services_.scanProblem()) {

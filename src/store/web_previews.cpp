@@ -48,6 +48,11 @@ void WebPreviews::refresh(int64_t port) {
     pump();
 }
 
+void WebPreviews::abandon() {
+    queue.clear();
+    if (capturer) capturer->abandon();
+}
+
 void WebPreviews::pump() {
     if (capturing.get() || queue.empty()) return;
     const int64_t port = queue.front();

@@ -48,6 +48,8 @@ class WebPreviews : public std::enable_shared_from_this<WebPreviews> {
     void refresh(int64_t port);
     // Starts the next capture unless one runs.
     void pump();
+    // The app is quitting: the capture under way ends at once, and no other starts.
+    void abandon();
 
     // The "showWebPreviews" setting: on unless a boolean false is stored.
     bool showWebPreviewsSetting() const { return showWebPreviewsSetting(defaults_); }

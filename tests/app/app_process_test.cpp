@@ -1,3 +1,4 @@
+#include "built_app.h"
 #include "platform/json_file_defaults.h"
 #include "support/child_process.h"
 #include "support/listener_process.h"
@@ -11,54 +12,17 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
 using namespace quaymark;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using test::appEnvironment;
+using test::exited;
+using test::exitWithin;
 
 namespace {
-
-// This environment without a display, with HOME and the XDG folders in `home`.
-std::vector<std::string> appEnvironment(const fs::path& home) {
-    std::vector<std::string> env;
-    for (const auto& entry : test::currentEnvironment()) {
-        std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "HOME" ||
-            name.rfind("XDG_", 0) == 0)
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-    env.push_back("XDG_STATE_HOME=" + (home / ".local/state").string());
-    env.push_back("XDG_RUNTIME_DIR=" + home.string());
-    return env;
-}
-
-// The child's exit status once it has ended, nothing while it runs.
-std::optional<int> exited(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
-    return status;
-}
-
-// The child's exit status, after at most `limit`; kills it and answers nothing when it is still
-// running then.
-std::optional<int> exitWithin(pid_t pid, std::chrono::seconds limit) {
-    std::optional<int> status;
-    for (auto end = std::chrono::steady_clock::now() + limit;
-         !status && std::chrono::steady_clock::now() < end;)
-        if (!(status = exited(pid))) std::this_thread::sleep_for(20ms);
-    if (!status) {
-        kill(pid, SIGKILL);
-        test::waitChild(pid);
-    }
-    return status;
-}
 
 // Whether the process has handlers of its own for SIGTERM and SIGHUP.
 bool catchesQuitSignals(pid_t pid) {
@@ -81,14 +45,9 @@ bool catchesQuitSignals(pid_t pid) {
 TEST(AppProcess, ScansUntilATerminationSignalEndsItCleanly) {
     test::TempDir busFolder;
     const std::string silentBus = (busFolder / "bus").string();
-    const int bus = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(silentBus.size(), sizeof address.sun_path);
-    silentBus.copy(address.sun_path, silentBus.size());
     // Listening, never accepting: the kernel completes connections that nobody answers.
-    ASSERT_EQ(bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(bus, 16), 0);
+    const int bus = test::listeningUnixSocket(silentBus);
+    ASSERT_GE(bus, 0);
 
     for (const std::string& busAddress : std::vector<std::string>{"", "unix:path=" + silentBus}) {
         SCOPED_TRACE(busAddress.empty() ? "the session bus of the tests" : "a silent session bus");
@@ -179,9 +138,7 @@ TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {
 // the lock says so and ends with 1.
 TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
     test::TempDir home;
-    auto env = appEnvironment(home.path());
-    std::erase_if(env, [](const std::string& e) { return e.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; });
-    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string());
+    const auto env = test::withoutBus(appEnvironment(home.path()), home.path());
     const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
     auto second = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "quaymark");

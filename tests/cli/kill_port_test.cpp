@@ -256,6 +256,22 @@ TEST(KillPortAndPorts, WithoutLsofSayWhatToInstall) {
     }
 }
 
+// An lsof that never answers is an error, never an empty list: "nothing is listening" would be
+// a guess.
+TEST(KillPortAndPorts, AHungLsofIsAnError) {
+    test::FakeScanTools fake({""});
+    ToolPaths paths = toolPaths();
+    paths.lsof = {fake.tools.add("hung-lsof", "exec sleep 600")};
+    setToolPaths(paths);
+    for (auto command : {+[] { return listPorts(false); }, +[] { return killPort(3000); }}) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(command(), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "lsof did not answer within 5 seconds.\n");
+    }
+}
+
 TEST(KillPortDeathTest, NeverSignalsPidZeroOrOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a process group of its own, so a faulty kill(0) could only end the child itself.

@@ -91,6 +91,15 @@ const Registration panelLongNames{
                    galleryPort(4343, 65535, "ÜberServer-プロセス", "/home/dev/ünïcödé")})}});
     }};
 
+// Names from outside that would pose as others or break a row: a right-to-left override turns
+// "rtl\u202Egnp.exe" into "rtlexe.png" on screen, and a line break makes a row two lines.
+const Registration panelOutsideNames{
+    "panel-outside-names", [] {
+        return panels({{"Outside names",
+                        storeWith({galleryPort(4444, 8081, "node", "/home/dev/rtl\u202Egnp.exe"),
+                                   galleryPort(4545, 8082, "ser\u2066ver", "/home/dev/two\nlines")})}});
+    }};
+
 std::vector<ListeningPort> typicalPorts() {
     auto shop = galleryPort(410, 3000, "node", "/home/dev/shop");
     shop.agent = "claude";

@@ -156,6 +156,74 @@ TEST(JsonFileDefaults, OnlyRegularFilesOfASaneSizeAreRead) {
     }
 }
 
+// What is written is what the next start reads: a file that indenting would take past the read
+// limit is written compact, and one that would pass it anyway is not written at all.
+TEST(JsonFileDefaults, NeverWritesAFileTooLargeToReadBack) {
+    test::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    // Deep and small, so indenting multiplies its size tenfold.
+    json history = json::array();
+    for (int i = 0; i < 90000; ++i)
+        history.push_back(json::array({json::array({json::array({json::array({json::array({i})})})})}));
+    ASSERT_GT(history.dump(2).size(), JsonFileDefaults::kMaxFileBytes);
+    ASSERT_LT(history.dump().size(), JsonFileDefaults::kMaxFileBytes);
+    JsonFileDefaults(file).set("history", history);
+    EXPECT_LE(fs::file_size(file), JsonFileDefaults::kMaxFileBytes);
+    EXPECT_EQ(JsonFileDefaults(file).object("history"), history);
+
+    // Past the limit however it is written: the file stays as it was, and the message names it.
+    test::TempDir other;
+    const fs::path small = other / "defaults.json";
+    JsonFileDefaults d(small);
+    d.set("hasSeenWelcome", true);
+    const std::string before = test::readFile(small);
+    testing::internal::CaptureStderr();
+    d.set("pad", std::string(JsonFileDefaults::kMaxFileBytes, 'x'));
+    d.set("hasSeenWelcome", false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(d.lastWriteError());
+    EXPECT_NE(d.lastWriteError()->find(small.string()), std::string::npos) << *d.lastWriteError();
+    EXPECT_EQ(said, "quaymark: " + *d.lastWriteError() + "\n") << "said once";
+    EXPECT_EQ(test::readFile(small), before);
+    EXPECT_EQ(d.boolean("hasSeenWelcome"), false) << "kept in memory";
+    d.remove("pad");
+    EXPECT_EQ(d.lastWriteError(), std::nullopt);
+    EXPECT_EQ(JsonFileDefaults(small).boolean("hasSeenWelcome"), false);
+}
+
+// A number no double holds costs its own key, not the file: the rest reads as before, and the
+// file as found is copied aside once before the first write drops that key.
+TEST(JsonFileDefaults, ANumberOutOfRangeIsUnreadableForItsKeyOnly) {
+    test::TempDir dir;
+    const std::string original = "{\"watchedPorts\": [3000, 4000], \"cpu\": 1e400,\n"
+                                 " \"nested\": {\"a\": [1, -2E+999]}, \"long\": " +
+                                 std::string(400, '9') +
+                                 ",\n \"1e400\": \"1e400\", \"tiny\": 1e-400, \"big\": 1.5e308}";
+    const fs::path file = dir.write("defaults.json", original);
+    JsonFileDefaults d(file);
+    EXPECT_EQ(d.array("watchedPorts"), json::array({3000, 4000}));
+    for (const char* key : {"cpu", "nested", "long"})
+        EXPECT_EQ(d.object(key), std::nullopt) << key;
+    EXPECT_EQ(d.text("1e400"), "1e400");
+    EXPECT_EQ(d.number("tiny"), 0.0);
+    EXPECT_EQ(d.number("big"), 1.5e308);
+    EXPECT_EQ(test::readFile(file), original) << "reading never rewrites";
+
+    testing::internal::CaptureStderr();
+    d.set("hasSeenWelcome", true);
+    d.set("hasSeenWelcome", false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const fs::path copy = onlyEntryStartingWith(dir.path(), "defaults.json.corrupt-");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(test::readFile(copy), original);
+    EXPECT_NE(said.find("kept as " + copy.string()), std::string::npos) << said;
+    EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "copied once";
+    JsonFileDefaults reread(file);
+    EXPECT_EQ(reread.array("watchedPorts"), json::array({3000, 4000}));
+    EXPECT_EQ(reread.object("cpu"), std::nullopt);
+    EXPECT_EQ(reread.boolean("hasSeenWelcome"), false);
+}
+
 // One damaged character costs that character, not the whole file.
 TEST(JsonFileDefaults, IllFormedTextReadsWithReplacementCharacters) {
     struct Case {

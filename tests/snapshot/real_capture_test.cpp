@@ -78,4 +78,24 @@ TEST_F(RealCapture, PageThatNeverAnswersIsAbandoned) {
     EXPECT_TRUE(capturer->capture(local(server.port())));
 }
 
+// A page far larger than any dev server's home page (50 MB of markup) takes the engine past the
+// helper's memory ceiling: it gives no image, and the next page gets a fresh helper.
+TEST(RealCaptureCeiling, AHugePageIsGivenUpAndTheHelperReplaced) {
+    std::string huge = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>";
+    const std::string row = "<div class='r'><span>cell</span><b>bold text here</b><i>x</i></div>\n";
+    while (huge.size() < 50'000'000)
+        huge += row;
+    LoopbackServer big(LoopbackServer::Mode::reply, huge + "</body></html>");
+    LoopbackServer server(LoopbackServer::Mode::reply, page("#1e90ff"));
+    SnapshotHelperCapturer::Options options;
+    options.helperPath = QUAYMARK_OUT_DIR "/quaymark-snapshot";
+    // Some 300 MiB for an ordinary page, a little more under the sanitizers.
+    options.memoryCeiling = uint64_t{700} << 20;
+    SnapshotHelperCapturer capturer(options);
+
+    EXPECT_FALSE(capturer.capture(local(big.port())));
+    EXPECT_EQ(capturer.helperPid(), 0);
+    EXPECT_TRUE(capturer.capture(local(server.port())));
+}
+
 } // namespace quaymark

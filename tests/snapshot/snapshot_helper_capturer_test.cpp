@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <future>
 #include <thread>
 
 namespace quaymark {
@@ -114,6 +116,47 @@ TEST(SnapshotHelperCapturer, HelperThatIgnoresItsEndIsKilled) {
     EXPECT_FALSE(capturer.capture("http://localhost:3000/")); // the sleep never answers
     EXPECT_EQ(capturer.helperPid(), 0);
     EXPECT_FALSE(processExists(pid));
+}
+
+// A helper whose processes grow past the ceiling while it works is ended: that capture gives
+// nothing, and the next capture gets a fresh helper.
+TEST(SnapshotHelperCapturer, HelperPastItsMemoryCeilingIsEndedAndReplaced) {
+    FakeTools tools;
+    const std::string grown = (tools.dir() / "grown").string();
+    // The first helper takes 200 MiB before it would answer; later ones answer at once.
+    auto options =
+        fakeHelper(tools.add("helper", "if [ ! -e '" + grown + "' ]; then : > '" + grown +
+                                           "'; read -r url; python3 -c 'import time; x = b\"x\" * "
+                                           "(200 << 20); time.sleep(10)'; printf 'PNG 1\\nx'; fi; " +
+                                           kEchoHelper),
+                   30s);
+    options.memoryCeiling = 100 << 20;
+    options.memoryCheck = 50ms;
+    SnapshotHelperCapturer capturer(options);
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/"));
+    EXPECT_EQ(capturer.helperPid(), 0);
+    const auto image = capturer.capture("http://localhost:4000/");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::string(image->begin(), image->end()), "4000");
+    EXPECT_EQ(tools.calls("helper").size(), 2u);
+}
+
+// Quitting closes the channel and ends the helper's process group at once, whatever the helper
+// does; the capture waiting on it returns, and none starts after.
+TEST(SnapshotHelperCapturer, AbandoningEndsAWaitingCaptureAtOnce) {
+    FakeTools tools;
+    const std::string asked = (tools.dir() / "asked").string();
+    SnapshotHelperCapturer capturer(fakeHelper(
+        tools.add("helper", "trap '' TERM; read -r url; : > '" + asked + "'; exec sleep 600"), 60s));
+    auto capture = std::async(std::launch::async, [&] { return capturer.capture("http://localhost:3000/"); });
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(asked); }));
+    const pid_t group = capturer.helperPid();
+    capturer.abandon();
+    ASSERT_EQ(capture.wait_for(5s), std::future_status::ready) << "the capture waited on";
+    EXPECT_FALSE(capture.get());
+    EXPECT_TRUE(eventually([&] { return ::kill(-group, 0) != 0; })) << "the helper's group lives on";
+    EXPECT_FALSE(capturer.capture("http://localhost:3000/"));
+    EXPECT_EQ(tools.calls("helper").size(), 1u);
 }
 
 } // namespace quaymark

@@ -153,6 +153,38 @@ TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {
     EXPECT_EQ(PortStoreTestAccess::scanCount(*store), 3);
 }
 
+// A scan whose listener list did not come in time tells nothing: no port stopped, none started.
+TEST(ScanLoop, AFailedScanKeepsEveryPortAndSaysNothing) {
+    StoreFixture f;
+    PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
+    bool failing = false;
+    services.scanner = [&]() -> PortScanner::ScanResult {
+        if (failing) return PortScanner::ScanResult::failed("lsof did not answer within 5 seconds.");
+        return f.nextAnswer();
+    };
+    services.startScanLoop = false;
+    f.store = PortStore::create(std::move(services));
+    auto web = devPort(10, 3000);
+    f.scan({web});
+    f.store->toggleWatch(web);
+    const auto events = f.store->events.get();
+    int portsTold = 0;
+    auto observing = f.store->ports.observe([&] { ++portsTold; });
+
+    failing = true;
+    f.scan({});
+    EXPECT_EQ(f.store->ports.get(), std::vector<ListeningPort>{web});
+    EXPECT_EQ(portsTold, 0);
+    EXPECT_TRUE(f.store->downWatchedPorts.get().empty()) << "the watched port did not stop";
+    EXPECT_EQ(f.store->events.get(), events);
+    EXPECT_EQ(f.store->error.get(), std::nullopt);
+
+    // The next scan that answers is diffed against the ports from before.
+    failing = false;
+    f.scan({});
+    EXPECT_EQ(f.store->downWatchedPorts.get(), std::set<int64_t>{3000});
+}
+
 // Without lsof every scan is empty; the banner says why, once, and a dismissed banner stays away.
 TEST(ScanLoop, AScanProblemIsSaidOnce) {
     StoreFixture f;

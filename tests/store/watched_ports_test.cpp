@@ -86,6 +86,30 @@ TEST(WatchedPorts, OnlyWhatCanBeStartedAgainOffersStartAgain) {
     }
 }
 
+// A folder's name reaches the notification as the command line shows it: a bidi override cannot
+// make it read as another name, nor a line break split it. What "Start Again" uses stays as it is.
+TEST(WatchedPorts, OutsideNamesInTheNotificationAreShownEscaped) {
+    struct Case {
+        const char* folder;
+        const char* body;
+    } cases[] = {
+        {"/Users/dev/rtl\u202Egnp.exe", "rtl\\u202Egnp.exe is no longer listening."},
+        {"/Users/dev/two\nlines", "two\\nlines is no longer listening."},
+    };
+    for (const auto& c : cases) {
+        ActionsFixture f;
+        auto store = f.makeStore();
+        ListeningPort p = shopPort(100);
+        p.cwd = c.folder;
+        store->toggleWatch(p);
+        f.scan({p});
+        f.scan({});
+        ASSERT_EQ(f.notifier.posts.size(), 1u) << c.folder;
+        EXPECT_EQ(f.notifier.posts[0].content.body, c.body);
+        EXPECT_EQ(f.notifier.posts[0].content.userInfo["cwd"], c.folder);
+    }
+}
+
 TEST(WatchedPorts, NoNotificationWhileTheNumberIsStillOrWasNeverHeld) {
     ActionsFixture f;
     auto store = f.makeStore();

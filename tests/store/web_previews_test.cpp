@@ -27,9 +27,11 @@ class FakeCapturer : public PageCapturer {
         if (failing) return std::nullopt;
         return PngImage(url.begin(), url.end());
     }
+    void abandon() override { ++abandoned; }
     std::mutex mutex;
     std::vector<std::string> urls;
     bool failing = false;
+    int abandoned = 0;
 };
 
 PngImage imageOf(int64_t port) {
@@ -204,6 +206,12 @@ TEST(PreviewsInTheStore, VisibleWebServersThatAnsweredBelow400) {
     f.scan(found);
     EXPECT_EQ(capturer->urls, std::vector<std::string>{"http://localhost:3000/"});
     EXPECT_EQ(store.previews->previews.get().count(3000), 1u);
+
+    // Quitting lets go of the capture under way before anything waits for it.
+    store.previews->queue = {3000};
+    store.applicationWillTerminate();
+    EXPECT_EQ(capturer->abandoned, 1);
+    EXPECT_TRUE(store.previews->queue.empty());
 }
 
 } // namespace quaymark

@@ -1,6 +1,7 @@
 // Listens on the TCP addresses given as arguments ("127.0.0.1:0", "0.0.0.0:8123", "[::1]:0"),
 // prints the bound ports on one line and waits until a signal ends it. "--ignore-term" keeps it
-// alive through SIGTERM; "--http" answers every connection with a small HTTP 200 reply.
+// alive through SIGTERM; "--http" answers every connection with a small HTTP 200 reply;
+// "--http-forever" starts a 200 reply on every connection and never finishes it.
 // "--label=<text>" is ignored: it only shows in the command line, to stand in for another program.
 // "--repeat=<n>" listens n times on each address that follows (many sockets, a short command line).
 // "--reuse-port" lets other processes listen on the same ports (SO_REUSEPORT).
@@ -63,6 +64,8 @@ int boundPort(int fd) {
 
 int main(int argc, char** argv) {
     bool http = false;
+    bool forever = false;
+    std::vector<int> held; // connections whose reply never ends
     int repeat = 1;
     std::vector<pollfd> fds;
     for (int i = 1; i < argc; ++i) {
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
             reusePort = true;
         } else if (a == "--http") {
             http = true;
+        } else if (a == "--http-forever") {
+            forever = true;
         } else if (a.rfind("--label=", 0) == 0) {
             continue;
         } else if (a.rfind("--repeat=", 0) == 0) {
@@ -103,6 +108,14 @@ int main(int argc, char** argv) {
                     "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: 12\r\n\r\n<p>hello</p>";
                 ssize_t ignored = write(c, reply, sizeof reply - 1);
                 (void)ignored;
+            }
+            if (forever) {
+                const char start[] =
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body><p>loading";
+                ssize_t ignored = write(c, start, sizeof start - 1);
+                (void)ignored;
+                held.push_back(c);
+                continue;
             }
             close(c);
         }

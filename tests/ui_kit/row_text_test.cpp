@@ -58,6 +58,17 @@ TEST(RowText, TitleAndSubtitle) {
         {"non-ASCII names as written",
          {.command = "naïve-srv", .cwd = "/home/dev/café"},
          {"café", "naïve-srv"}},
+        // Shown as the command line shows them: no name poses as another, none breaks the row.
+        {"bidi override in the folder",
+         {.command = "node", .cwd = "/home/dev/rtl\u202Egnp.exe"},
+         {"rtl\\u202Egnp.exe", "node"}},
+        {"line break in the folder",
+         {.command = "node", .cwd = "/home/dev/two\nlines"},
+         {"two\\nlines", "node"}},
+        {"isolate and escape in the command",
+         {.command = "ser\u2066ver\x1b[2J", .cwd = "/home/dev/shop"},
+         {"shop", "ser\\u2066ver^[[2J"}},
+        {"format character in the container", {.container = "a\u200Bpi · img\n1"}, {"a\\u200Bpi", "img\\n1"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rowText(makePort(c.port), kNow), c.expected) << c.label;
@@ -69,6 +80,12 @@ TEST(RowText, Tooltip) {
         rowTooltip(makePort(
             {.command = "node", .cwd = "/home/dev/shop", .args = "node “server”.js", .agent = "Claude"})),
         "node “server”.js\nPID 4242\nStarted by Claude\n/home/dev/shop");
+    // One line for each part, whatever the parts hold.
+    EXPECT_EQ(rowTooltip(makePort({.command = "node",
+                                   .cwd = "/home/dev/two\nlines",
+                                   .args = "sh -c 'a\nb'",
+                                   .agent = "Cl\u202Eaude"})),
+              "sh -c 'a\\nb'\nPID 4242\nStarted by Cl\\u202Eaude\n/home/dev/two\\nlines");
 }
 
 TEST(RowText, StopActionLabel) {

@@ -146,6 +146,24 @@ TEST(InspectorDetails, RowsValuesAndCopyTexts) {
     EXPECT_EQ(rows[8], (DetailRow{"Agent", "Claude Code", std::nullopt}));
 }
 
+// What the inspector shows of outside names is their display form; what it copies is the value.
+TEST(InspectorDetails, OutsideNamesShowEscapedAndCopyAsTheyAre) {
+    ListeningPort p = bare(7, 5432);
+    p.service = "evil\u202Ecipe.service";
+    p.agent = "Cl\naude";
+    p.args = "node 'two\nlines.js'";
+    p.cwd = "/home/dev/rtl\u202Egnp.exe";
+    const std::vector<DetailRow> rows = detailRows(rowEntry(p, false), {"UTC", "en_US"});
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4], (DetailRow{"Service", "evil\\u202Ecipe.service", "evil\u202Ecipe.service"}));
+    EXPECT_EQ(rows[5].value, "Cl\\naude");
+
+    ActionsFixture f;
+    const auto model = PortInspectorModel::create(f.makeStore(), rowEntry(p, false));
+    EXPECT_EQ(model->commandText(), "node 'two\\nlines.js'");
+    EXPECT_EQ(model->folderText("/home/dev"), "~/rtl\\u202Egnp.exe");
+}
+
 TEST(InspectorActions, RestartAndStopTitlesByKind) {
     ListeningPort container = bare(1, 5432);
     container.container = "db-1";

@@ -15,7 +15,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace quaymark {
 
@@ -25,6 +27,14 @@ constexpr int kCallTimeoutMs = 5000;
 // A live bus answers at once; this only bounds a silent one.
 constexpr int kBusWaitMs = 2000;
 constexpr qint64 kMaxLocalRequest = 4096;
+// How long a start keeps knocking while the holder of the lock is alive: it may have taken the
+// lock a moment ago and not be listening yet, or be busy with other clients.
+constexpr auto kHandOverWait = std::chrono::seconds(5);
+constexpr auto kKnockPause = std::chrono::milliseconds(100);
+// A client of the local socket has this long to send its request; at most this many are served at
+// once, and any beyond them are closed at once.
+constexpr int kClientDeadlineMs = 2000;
+constexpr int kMaxLocalClients = 16;
 
 // org.freedesktop.Application on the app's object.
 class ApplicationAdaptor : public QDBusAbstractAdaptor {
@@ -132,43 +142,84 @@ bool SingleInstance::handOverOnBus(Request request) {
     return true;
 }
 
+namespace {
+
+enum class Knock { answered, notServed, silent };
+
+// One try at handing the request to the instance listening on the socket: answered, not served
+// (nobody listens, or the connection was closed unread), or silent (connected, never answered).
+Knock knock(const QString& socketPath, const QByteArray& line) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(kCallTimeoutMs)) return Knock::notServed;
+    socket.write(line);
+    if (!socket.waitForBytesWritten(kCallTimeoutMs)) return Knock::notServed;
+    // The answer tells that the request was read, so the caller may end.
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(kCallTimeoutMs))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    if (answer.startsWith("ok")) return Knock::answered;
+    return socket.state() == QLocalSocket::ConnectedState ? Knock::silent : Knock::notServed;
+}
+
+} // namespace
+
 SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
     const QString socketPath = localPath(name_, ".socket");
     lock_ = std::make_unique<QLockFile>(localPath(name_, ".lock"));
     // The app holds its lock for its whole life, so age never makes it stale; only a lock whose
     // process is gone is.
     lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        QLocalServer::removeServer(socketPath);
-        server_ = new QLocalServer(this);
-        server_->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!server_->listen(socketPath))
-            std::fprintf(stderr, "quaymark: cannot listen on %s: %s\n", qPrintable(socketPath),
-                         qPrintable(server_->errorString()));
-        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readLocalClient);
-        return Outcome::first;
-    }
-    lock_.reset();
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kCallTimeoutMs)) {
-        std::fprintf(stderr, "quaymark: another instance holds the lock but does not answer on %s\n",
-                     qPrintable(socketPath));
-        return Outcome::failed;
-    }
-    QByteArray line =
+    const QByteArray line =
         request == Request::activate ? "activate\n" : "action " + actionName(request).toUtf8() + "\n";
-    socket.write(line);
-    if (!socket.waitForBytesWritten(kCallTimeoutMs)) return Outcome::failed;
-    // The answer tells that the request was read, so the caller may end.
-    if (!socket.waitForReadyRead(kCallTimeoutMs) || !socket.readAll().startsWith("ok"))
-        return Outcome::failed;
-    return Outcome::handedOver;
+    const auto giveUp = std::chrono::steady_clock::now() + kHandOverWait;
+    // Each round tries the lock again, so a holder that has gone meanwhile leaves it to this start.
+    while (!lock_->tryLock(0)) {
+        switch (knock(socketPath, line)) {
+        case Knock::answered:
+            lock_.reset();
+            return Outcome::handedOver;
+        case Knock::silent:
+            std::fprintf(stderr, "quaymark: the running instance does not answer on %s\n",
+                         qPrintable(socketPath));
+            lock_.reset();
+            return Outcome::failed;
+        case Knock::notServed:
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            std::fprintf(stderr, "quaymark: another instance holds the lock but does not answer on %s\n",
+                         qPrintable(socketPath));
+            lock_.reset();
+            return Outcome::failed;
+        }
+        std::this_thread::sleep_for(kKnockPause);
+    }
+    QLocalServer::removeServer(socketPath);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath))
+        std::fprintf(stderr, "quaymark: cannot listen on %s: %s\n", qPrintable(socketPath),
+                     qPrintable(server_->errorString()));
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readLocalClient);
+    return Outcome::first;
 }
 
 void SingleInstance::readLocalClient() {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        auto drop = [client] {
+            client->abort();
+            client->deleteLater();
+        };
+        if (localClients_ >= kMaxLocalClients) {
+            drop();
+            continue;
+        }
+        ++localClients_;
+        connect(client, &QObject::destroyed, this, [this] { --localClients_; });
+        QTimer::singleShot(kClientDeadlineMs, client, drop);
         connect(client, &QLocalSocket::readyRead, this, [this, client] {
             if (!client->canReadLine()) {
                 if (client->bytesAvailable() > kMaxLocalRequest) client->abort();

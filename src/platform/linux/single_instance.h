@@ -56,6 +56,7 @@ class SingleInstance : public QObject {
     QString name_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    int localClients_ = 0; // connected to the local socket and not yet gone
 };
 
 } // namespace quaymark

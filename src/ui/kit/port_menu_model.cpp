@@ -2,6 +2,7 @@
 
 #include "async/task.h"
 #include "discovery/process_arguments.h"
+#include "discovery/unicode_text.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
 #include "store/port_store.h"
@@ -86,14 +87,15 @@ std::vector<PortMenuElement> portMenuItems(const PortStore& store, const Listeni
     out.push_back(item(isWeb ? "Copy URL" : "Copy Address", PortMenuAction::copyURL, port));
     out.push_back(item("Copy Port", PortMenuAction::copyPort, port));
     out.push_back(item("Copy PID", PortMenuAction::copyPID, port));
-    if (port.hostApp) out.push_back(item("Focus " + hostAppName(port), PortMenuAction::focusHostApp, port));
+    if (port.hostApp)
+        out.push_back(item("Focus " + displayText(hostAppName(port)), PortMenuAction::focusHostApp, port));
     out.push_back(separator());
 
     if (auto restart = restartItem(port)) out.push_back(std::move(*restart));
     if (auto logs = logsItem(port, checks)) out.push_back(std::move(*logs));
     if (auto log = checks.frameworkLog(port)) {
         const std::string name = std::filesystem::path(*log).filename().string();
-        out.push_back(item("Open " + name, PortMenuAction::openFrameworkLog, port, *log));
+        out.push_back(item("Open " + displayText(name), PortMenuAction::openFrameworkLog, port, *log));
     }
     const bool watched = store.watchedPorts.get().contains(port.port);
     out.push_back(
@@ -107,7 +109,7 @@ std::vector<PortMenuElement> portMenuItems(const PortStore& store, const Listeni
         PortMenuElement menu{
             PortMenuElement::submenu, "Sites (" + std::to_string(sites.size()) + ")", true, {}, {}};
         for (auto& site : sites)
-            menu.children.push_back(item(site.domain, PortMenuAction::openSite, port, site.url));
+            menu.children.push_back(item(displayText(site.domain), PortMenuAction::openSite, port, site.url));
         out.push_back(std::move(menu));
     }
     out.push_back(separator());
@@ -117,7 +119,7 @@ std::vector<PortMenuElement> portMenuItems(const PortStore& store, const Listeni
     out.push_back(std::move(reveal));
     const auto project = port.projectName();
     if (port.hasProjectFolder() && port.args && !port.service && project)
-        out.push_back(item("Save " + *project + " as Stack", PortMenuAction::saveAsStack, port));
+        out.push_back(item("Save " + displayText(*project) + " as Stack", PortMenuAction::saveAsStack, port));
     return out;
 }
 

@@ -56,20 +56,24 @@ RowText rowText(const ListeningPort& port, Date now) {
         if (i > 0) text.subtitle += kSeparator;
         text.subtitle += parts[i];
     }
+    // Every part but the uptime comes from outside.
+    text.title = displayText(text.title);
+    text.subtitle = displayText(text.subtitle);
     return text;
 }
 
 std::string rowTooltip(const ListeningPort& port) {
-    std::string text = port.args.value_or(port.command);
+    std::string text = displayText(port.args.value_or(port.command));
     text += "\nPID " + std::to_string(port.pid);
-    if (port.agent) text += "\nStarted by " + *port.agent;
-    if (port.cwd) text += "\n" + *port.cwd;
+    if (port.agent) text += "\nStarted by " + displayText(*port.agent);
+    if (port.cwd) text += "\n" + displayText(*port.cwd);
     return text;
 }
 
 std::string stopActionLabel(const ListeningPort& port) {
-    if (auto name = port.containerName()) return "Stop container (docker stop " + *name + ")";
-    if (auto name = port.brewServiceName()) return "Stop service (brew services stop " + *name + ")";
+    if (auto name = port.containerName()) return "Stop container (docker stop " + displayText(*name) + ")";
+    if (auto name = port.brewServiceName())
+        return "Stop service (brew services stop " + displayText(*name) + ")";
     if (port.service) return port.isSystemdService() ? "Stop systemd service" : "Stop launchd service";
     return "Kill process";
 }

@@ -14,7 +14,8 @@ struct RowText {
 };
 
 // The two lines every list describes a port with: what it is called, then what kind of thing it
-// is, its host app and how long it has been up at `now`.
+// is, its host app and how long it has been up at `now`. Names from outside are in their display
+// form (discovery/unicode_text.h), here and in the texts below.
 RowText rowText(const ListeningPort& port, Date now);
 
 // The row's help text: the command line, the PID, the agent that started it and its folder, one a

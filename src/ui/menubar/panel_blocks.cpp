@@ -1,5 +1,6 @@
 #include "ui/menubar/panel_blocks.h"
 
+#include "discovery/unicode_text.h"
 #include "ui/kit/activity_sessions.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -140,17 +141,18 @@ QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    auto* name = label(q(stack.name), 12.5, QFont::DemiBold, false);
+    const std::string stackName = displayText(stack.name);
+    auto* name = label(q(stackName), 12.5, QFont::DemiBold, false);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name);
     column->addWidget(label(q(stackCommandCount(stack)), 11, QFont::Normal, true));
     texts->setToolTip(q(stackTooltip(stack)));
     line->addWidget(texts, 1);
     auto* startButton =
-        new IconButton(q("Start " + stack.name), "play.fill", Color(NamedColor::accent), std::move(start));
+        new IconButton(q("Start " + stackName), "play.fill", Color(NamedColor::accent), std::move(start));
     startButton->setObjectName("startStack");
     auto* deleteButton =
-        new IconButton(q("Delete " + stack.name), "trash", Color(NamedColor::secondary), std::move(remove));
+        new IconButton(q("Delete " + stackName), "trash", Color(NamedColor::secondary), std::move(remove));
     deleteButton->setObjectName("deleteStack");
     line->addWidget(startButton);
     line->addWidget(deleteButton);
@@ -172,7 +174,7 @@ QWidget* eventRow(const PortEvent& event, Date now) {
     line->addWidget(tile);
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
-    auto* name = label(q(event.name), 12, QFont::DemiBold, false);
+    auto* name = label(q(displayText(event.name)), 12, QFont::DemiBold, false);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name);
     auto* detail = label(q(eventDetail(event)), 10.5, QFont::Normal, true);

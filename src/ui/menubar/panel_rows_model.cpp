@@ -1,5 +1,6 @@
 #include "ui/menubar/panel_rows_model.h"
 
+#include "discovery/unicode_text.h"
 #include "integrations/update_settings_model.h"
 #include "store/port_store.h"
 #include "ui/kit/row_text.h"
@@ -36,7 +37,7 @@ std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) 
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return char(std::tolower(c)); });
         bool openai = lower.find("codex") != std::string::npos;
-        auto help = "Started by " + *port.agent;
+        auto help = "Started by " + displayText(*port.agent);
         out.push_back({openai ? "logo-openai" : "logo-claude",
                        openai ? RowBadge::primary : RowBadge::agentOrange, help, help});
     }
@@ -49,7 +50,8 @@ std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) 
                        "Exposed to network"});
     const auto& tunnels = store.tunnels.get();
     if (auto it = tunnels.find(port.port); it != tunnels.end() && it->second.url)
-        out.push_back({"globe", RowBadge::blue, "Public at " + *it->second.url, "Shared publicly"});
+        out.push_back(
+            {"globe", RowBadge::blue, "Public at " + displayText(*it->second.url), "Shared publicly"});
     return out;
 }
 } // namespace
@@ -87,7 +89,7 @@ std::string stackCommandCount(const Stack& stack) {
 std::string stackTooltip(const Stack& stack) {
     std::string out;
     for (const auto& command : stack.commands)
-        out += (out.empty() ? "" : "\n") + command.args;
+        out += (out.empty() ? "" : "\n") + displayText(command.args);
     return out;
 }
 

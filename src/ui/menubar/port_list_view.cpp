@@ -1,6 +1,7 @@
 #include "ui/menubar/port_list_view.h"
 
 #include "async/task.h"
+#include "discovery/unicode_text.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -392,7 +393,7 @@ void PortListView::updateBlocks() {
     updateRecent();
     const auto& error = store_->error.get();
     errorBanner_->setVisible(error.has_value());
-    errorText_->setText(error ? QString::fromStdString(*error) : QString());
+    errorText_->setText(error ? QString::fromStdString(displayText(*error)) : QString());
 }
 
 } // namespace quaymark

@@ -1,5 +1,6 @@
 #include "ui/window/activity_model.h"
 
+#include "discovery/unicode_text.h"
 #include "store/port_store.h"
 #include "ui/kit/activity_sessions.h"
 
@@ -91,10 +92,11 @@ Content content(const std::vector<PortEvent>& events, Grouping grouping, Date no
     for (const auto& sessionDay : sessionsByDay(runs, byPort, settings)) {
         Day day{sessionDay.day, activityDayLabel(sessionDay.day, now, settings), {}};
         for (const auto& sessions : sessionDay.groups) {
-            Group group{sessions.title, false, runCount(sessions.sessions.size()), byPort, {}};
+            // Titles and names are the processes' and projects' own.
+            Group group{displayText(sessions.title), false, runCount(sessions.sessions.size()), byPort, {}};
             for (const auto& run : sessions.sessions) {
                 Row row{run.id.uuidString(),
-                        run.name,
+                        displayText(run.name),
                         {},
                         sessionTimeRange(run, settings),
                         sessionDuration(run, now, settings.locale),

@@ -1,6 +1,7 @@
 #include "ui/window/error_banner_model.h"
 
 #include "async/sleep.h"
+#include "discovery/unicode_text.h"
 #include "store/port_store.h"
 
 #include <chrono>
@@ -16,8 +17,10 @@ ErrorBannerModel::~ErrorBannerModel() {
     timer_.cancel();
 }
 
-const std::optional<std::string>& ErrorBannerModel::message() const {
-    return store_->error.get();
+std::optional<std::string> ErrorBannerModel::message() const {
+    const auto& error = store_->error.get();
+    if (!error) return std::nullopt;
+    return displayText(*error);
 }
 
 void ErrorBannerModel::dismiss() {

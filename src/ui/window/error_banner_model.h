@@ -26,7 +26,8 @@ class ErrorBannerModel {
     ErrorBannerModel& operator=(const ErrorBannerModel&) = delete;
 
     PortStore& store() const { return *store_; }
-    const std::optional<std::string>& message() const;
+    // The store's error in its display form: it quotes commands and names from outside.
+    std::optional<std::string> message() const;
     void dismiss();
     // Grows each time a new message shows, so the symbol bounces once per message.
     int bounces() const { return bounces_; }

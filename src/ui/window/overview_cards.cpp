@@ -1,5 +1,6 @@
 #include "ui/window/overview_cards.h"
 
+#include "discovery/unicode_text.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/calendar_days.h"
@@ -258,7 +259,8 @@ void RunningCard::display(const RowEntry& entry) {
     }
     const RowText text = rowText(port, store_->clock().now());
     title_->setText(QString::fromStdString(text.title));
-    subtitle_->setText(QString::fromStdString(text.subtitle.empty() ? port.command : text.subtitle));
+    subtitle_->setText(
+        QString::fromStdString(text.subtitle.empty() ? displayText(port.command) : text.subtitle));
     open_->setVisible(entry_.isWeb);
     showPreview();
     showHealth();

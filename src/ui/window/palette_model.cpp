@@ -42,8 +42,8 @@ std::vector<PaletteModel::Item> PaletteModel::allItems() const {
                          [store, port] { store->start(store->stop(port)); }});
     }
     for (const auto& stack : store->stacks.get())
-        items.push_back({"stack-" + stack.id.uuidString(), "Start " + stack.name, "Stack", "play.fill",
-                         NamedColor::purple, false,
+        items.push_back({"stack-" + stack.id.uuidString(), "Start " + displayText(stack.name), "Stack",
+                         "play.fill", NamedColor::purple, false,
                          [store, stack] { store->start(store->startStack(stack)); }});
     for (const auto page : {SidebarItem::overview(), SidebarItem::allPorts(), SidebarItem::watched(),
                             SidebarItem::stacks(), SidebarItem::activity()})

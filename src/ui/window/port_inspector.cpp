@@ -21,7 +21,6 @@
 #include "ui/window/logs_block.h"
 #include "ui/window/phone_card.h"
 #include "ui/window/port_badges_model.h"
-#include "ui/window/stacks_model.h"
 #include "ui/window/symbol_view.h"
 #include "ui/window/usage_card.h"
 #include "ui/window/web_preview_card.h"
@@ -392,7 +391,7 @@ PortInspector::Slot PortInspector::makeCommand() {
     command_->setMaximumHeight(command_->fontMetrics().lineSpacing() * kCommandLines + 20);
     column->addWidget(command_);
     return {block, [this] {
-                command_->setText(q(model_->entry().port.args.value_or(std::string())));
+                command_->setText(q(model_->commandText()));
                 applyCopyLook(commandCopy_, model_->copyLook(PortInspectorModel::kCommandField));
             }};
 }
@@ -417,10 +416,7 @@ PortInspector::Slot PortInspector::makeFolder() {
     connect(reveal, &QPushButton::clicked, this, [this] { model_->revealFolder(); });
     row->addWidget(reveal);
     column->addWidget(card(content, 10, 10));
-    return {block, [this] {
-                folder_->setText(q(StacksModel::abbreviateHome(
-                    model_->entry().port.cwd.value_or(std::string()), homeFolder().string())));
-            }};
+    return {block, [this] { folder_->setText(q(model_->folderText(homeFolder().string()))); }};
 }
 
 std::vector<InspectorBlock> PortInspector::shownBlocks() const {

@@ -2,12 +2,14 @@
 
 #include "async/sleep.h"
 #include "async/task.h"
+#include "discovery/unicode_text.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/port_names.h"
 #include "ui/menubar/panel_rows_model.h"
+#include "ui/window/stacks_model.h"
 
 namespace quaymark {
 
@@ -73,10 +75,10 @@ std::vector<DetailRow> detailRows(const RowEntry& entry, const CalendarSettings&
         {"PID", std::to_string(port.pid), std::to_string(port.pid)},
     };
     if (port.startedAt) rows.push_back({"Started", eventTooltip(*port.startedAt, calendar), std::nullopt});
-    if (port.service) rows.push_back({"Service", *port.service, *port.service});
-    if (port.container) rows.push_back({"Container", *port.container, std::nullopt});
-    if (port.hostApp) rows.push_back({"Started from", hostAppName(port), std::nullopt});
-    if (port.agent) rows.push_back({"Agent", *port.agent, std::nullopt});
+    if (port.service) rows.push_back({"Service", displayText(*port.service), *port.service});
+    if (port.container) rows.push_back({"Container", displayText(*port.container), std::nullopt});
+    if (port.hostApp) rows.push_back({"Started from", displayText(hostAppName(port)), std::nullopt});
+    if (port.agent) rows.push_back({"Agent", displayText(*port.agent), std::nullopt});
     return rows;
 }
 
@@ -105,6 +107,14 @@ StatusLine PortInspectorModel::statusLine() const {
 
 std::vector<DetailRow> PortInspectorModel::detailRows(const CalendarSettings& calendar) const {
     return quaymark::detailRows(entry_, calendar);
+}
+
+std::string PortInspectorModel::commandText() const {
+    return displayText(entry_.port.args.value_or(std::string()));
+}
+
+std::string PortInspectorModel::folderText(const std::string& home) const {
+    return displayText(StacksModel::abbreviateHome(entry_.port.cwd.value_or(std::string()), home));
 }
 
 void PortInspectorModel::copy(const std::string& text, const std::string& field) {

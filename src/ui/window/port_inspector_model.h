@@ -95,6 +95,9 @@ class PortInspectorModel : public std::enable_shared_from_this<PortInspectorMode
     std::vector<InspectorBlock> blocks() const;
     StatusLine statusLine() const;
     std::vector<DetailRow> detailRows(const CalendarSettings& calendar) const;
+    // The command block's text and the folder block's (the home folder as "~"), as shown.
+    std::string commandText() const;
+    std::string folderText(const std::string& home) const;
 
     // Puts the text on the clipboard and shows "Copied" on the field for 1.2 seconds.
     void copy(const std::string& text, const std::string& field);

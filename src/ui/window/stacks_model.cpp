@@ -1,5 +1,7 @@
 #include "ui/window/stacks_model.h"
 
+#include "discovery/unicode_text.h"
+
 #include <algorithm>
 
 namespace quaymark::StacksModel {
@@ -10,14 +12,14 @@ Card card(const Stack& stack, const std::unordered_set<Stack::Command>& running,
     for (const auto& command : stack.commands) {
         const bool on = running.contains(command);
         if (on) ++c.running;
-        c.rows.push_back({command.args, command.cwd, on});
+        c.rows.push_back({displayText(command.args), displayText(command.cwd), on});
     }
     c.ring = static_cast<double>(c.running) / std::max(c.total, 1);
     c.runningLine = std::to_string(c.running) + " of " + std::to_string(c.total) + " running";
     const bool all = c.running == c.total;
     c.startLabel = all ? "Running" : "Start";
     c.startEnabled = !all;
-    if (!stack.commands.empty()) c.folderLine = abbreviateHome(stack.commands.front().cwd, home);
+    if (!stack.commands.empty()) c.folderLine = displayText(abbreviateHome(stack.commands.front().cwd, home));
     return c;
 }
 
@@ -26,7 +28,7 @@ std::string commandCount(std::size_t n) {
 }
 
 std::string startHelp(const Stack& stack) {
-    return "Start " + stack.name;
+    return "Start " + displayText(stack.name);
 }
 
 std::string abbreviateHome(std::string_view path, std::string_view home) {

@@ -32,7 +32,8 @@ struct CommandRow {
     bool running = false;
 };
 
-// What one stack card shows, worked out from the running set of the latest scan.
+// What one stack card shows, worked out from the running set of the latest scan; commands and
+// folders in their display form.
 struct Card {
     int running = 0; // per command: two equal commands both count
     int total = 0;

@@ -1,5 +1,6 @@
 #include "ui/window/stacks_page.h"
 
+#include "discovery/unicode_text.h"
 #include "discovery/user_folders.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/card_frame.h"
@@ -202,7 +203,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     stack_ = stack;
     const auto card = StacksModel::card(stack, running, homeFolder().string());
     ring_->setFraction(card.ring);
-    name_->setText(QString::fromStdString(stack.name));
+    name_->setText(QString::fromStdString(displayText(stack.name)));
     line_->setText(QString::fromStdString(card.runningLine));
     start_->setText(QString::fromStdString(card.startLabel));
     start_->setEnabled(card.startEnabled);
@@ -264,7 +265,7 @@ StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWid
     texts->setSpacing(1);
     auto* name = new ElidedLabel(content);
     name->setFont(kitFont(12.5, QFont::DemiBold));
-    name->setText(QString::fromStdString(stack.name));
+    name->setText(QString::fromStdString(displayText(stack.name)));
     count_ = textLabel(QString::fromStdString(StacksModel::commandCount(stack.commands.size())), kitFont(11),
                        NamedColor::secondary, content);
     texts->addWidget(name);
