@@ -43,10 +43,10 @@ TEST(TrayBarLook, TheDesktopsOwnSourceDecides) {
         EXPECT_EQ(trayBarLook(c.desktop), c.bar) << c.what;
 }
 
-TEST(TrayBarLook, OnlyTraysThatRecolourSymbolicIconsGetItByName) {
-    for (const char* desktop : {"KDE", "XFCE", "ubuntu:GNOME", "GNOME", "xfce"})
+TEST(TrayBarLook, OnlyTraysThatKeepRecolouringSymbolicIconsGetItByName) {
+    for (const char* desktop : {"KDE", "kde", "ubuntu:GNOME", "GNOME"})
         EXPECT_TRUE(trayRecolorsSymbolicIcons(desktop)) << desktop;
-    for (const char* desktop : {"sway", "Hyprland", "X-Cinnamon", "LXQt", "", "GNOMEish", ":"})
+    for (const char* desktop : {"XFCE", "sway", "Hyprland", "X-Cinnamon", "LXQt", "", "GNOMEish", ":"})
         EXPECT_FALSE(trayRecolorsSymbolicIcons(desktop)) << desktop;
 }
 

@@ -92,8 +92,7 @@ Look trayBarLook(const TrayDesktop& desktop) {
 }
 
 bool trayRecolorsSymbolicIcons(std::string_view currentDesktop) {
-    return desktopNamed(currentDesktop, "KDE") || desktopNamed(currentDesktop, "GNOME") ||
-           desktopNamed(currentDesktop, "XFCE");
+    return desktopNamed(currentDesktop, "KDE") || desktopNamed(currentDesktop, "GNOME");
 }
 
 } // namespace quaymark

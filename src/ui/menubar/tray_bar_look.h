@@ -23,9 +23,11 @@ struct TrayDesktop {
 // portal's colour scheme; light when none says.
 Look trayBarLook(const TrayDesktop& desktop);
 
-// Whether the desktop's tray draws a symbolic icon it is given by name in the bar's own colours:
-// Plasma, GNOME Shell's AppIndicator extension and Xfce's Status Tray do; a tray that draws the icon
-// file as it is (waybar) shows our own pixels better.
+// Whether the desktop's tray draws a symbolic icon it is given by name in its bar's own colours, and
+// keeps doing so when the bar changes: Plasma and GNOME Shell's AppIndicator extension. Xfce's Status
+// Tray recolours it only when the icon is loaded, so after a switch of the panel's own dark mode it
+// stays in the old bar's colour, unseen; a tray that draws the file as it is (waybar) shows it in its
+// plain grey. Both show our own pixels, with their outline, better.
 bool trayRecolorsSymbolicIcons(std::string_view currentDesktop);
 
 // Whether XDG_CURRENT_DESKTOP, a colon-separated list, names that desktop (in any case).
