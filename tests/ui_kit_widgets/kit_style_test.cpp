@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -105,6 +106,24 @@ TEST(KitStyle, ScrollBarsShowWhileScrollingOrPointedAt) {
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     hover(bar, QEvent::HoverEnter);
     EXPECT_TRUE(isBlank(renderWidget(*bar, palette)));
+}
+
+// The wheel over a scroll area's content is scrolling too: the area's bar shows.
+TEST(KitStyle, WheelOverTheContentShowsTheBar) {
+    QScrollArea area;
+    auto* content = new QLabel("content");
+    content->setFixedSize(100, 1000);
+    area.setWidget(content);
+    area.resize(140, 200);
+    area.show();
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_NE(ScrollBarReveal::of(bar), nullptr);
+    EXPECT_EQ(ScrollBarReveal::of(bar)->opacity(), 0);
+    QWheelEvent wheel(QPointF(50, 50), area.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area.viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(ScrollBarReveal::of(bar)->opacity(), 1);
 }
 
 QImage renderOn(QWidget& widget, const QPalette& palette) {
