@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -163,6 +164,15 @@ TEST(KitStyle, PushButtonsAreRoundedInTheKitsColours) {
     const QImage light = renderOn(button, kitPalette(Look::light));
     const QImage dark = renderOn(button, kitPalette(Look::dark));
     EXPECT_NE(light.pixelColor(light.width() / 2, 3), dark.pixelColor(dark.width() / 2, 3));
+
+    // Over another base style the buttons keep the kit's form.
+    KitStyle overWindows(QStyleFactory::create("Windows"));
+    QPushButton other("Reveal");
+    other.setStyle(&overWindows);
+    const QPalette palette = kitPalette(Look::light);
+    const QImage drawn = renderOn(other, palette);
+    EXPECT_EQ(drawn.pixelColor(0, 0), palette.color(QPalette::Window));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 3), palette.color(QPalette::Base));
 }
 
 } // namespace

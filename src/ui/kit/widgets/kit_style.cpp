@@ -213,6 +213,19 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void KitStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (element == CE_PushButtonBevel && button) {
+        // Drawn here rather than left to the base, which may draw its bevel without asking us.
+        paintButtonPanel(*button, painter);
+        if (button->features & QStyleOptionButton::HasMenu) {
+            const int side = proxy()->pixelMetric(PM_MenuButtonIndicator, button, widget);
+            QStyleOptionButton arrow = *button;
+            arrow.rect = visualRect(
+                button->direction, button->rect,
+                QRect(button->rect.right() - side - 4, button->rect.y(), side, button->rect.height()));
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+        }
+        return;
+    }
     if (element == CE_PushButtonLabel && button && (button->features & QStyleOptionButton::DefaultButton)) {
         // On the accent colour the label takes the colour made for it.
         QStyleOptionButton onAccent = *button;
