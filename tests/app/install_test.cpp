@@ -36,6 +36,9 @@ TEST(Install, PutsTheAppItsLinksTheDesktopEntryAndTheIconInPlace) {
         << text.str();
     EXPECT_NE(text.str().find("Icon=org.quaymark.Quaymark\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/org.quaymark.Quaymark.svg"));
+    for (const char* icon :
+         {"org.quaymark.Quaymark-symbolic.svg", "org.quaymark.Quaymark-alert-symbolic.svg"})
+        EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/symbolic/apps" / icon)) << icon;
 
     auto help = runProgram((prefix / "bin/berthctl").string(), {"help"});
     EXPECT_EQ(help.exitStatus, 0) << help.err;

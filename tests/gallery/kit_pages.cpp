@@ -19,9 +19,12 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QGridLayout>
+#include <QHoverEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quaymark::gallery {
@@ -209,6 +212,48 @@ QWidget* buttonsPage() {
     return sheet;
 }
 
+QPushButton* pushButton(const QString& text, const std::function<void(QPushButton*)>& state) {
+    auto* button = new QPushButton(text);
+    state(button);
+    return button;
+}
+
+QScrollBar* scrollBar(int maximum, const std::function<void(QScrollBar*)>& state) {
+    auto* bar = new QScrollBar(Qt::Vertical);
+    bar->setRange(0, maximum);
+    bar->setPageStep(100);
+    bar->setValue(maximum / 3);
+    bar->setFixedHeight(120);
+    bar->ensurePolished(); // the style follows its scrolling from here on
+    state(bar);
+    return bar;
+}
+
+void pointAt(QWidget* widget) {
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(4, 4), QPointF(4, 4), QPointF(-1, -1));
+    QApplication::sendEvent(widget, &enter);
+}
+
+QWidget* controlsPage() {
+    auto* sheet = new Sheet();
+    sheet->addRow(
+        QStringLiteral("Push buttons: normal, pointed at, pressed, default, disabled"),
+        {pushButton(QStringLiteral("Reveal"), [](QPushButton*) {}),
+         pushButton(QStringLiteral("Copy Install"),
+                    [](QPushButton* b) { b->setAttribute(Qt::WA_UnderMouse); }),
+         pushButton(QStringLiteral("Allow"), [](QPushButton* b) { b->setDown(true); }),
+         pushButton(QStringLiteral("Get Started"), [](QPushButton* b) { b->setDefault(true); }),
+         pushButton(QStringLiteral("Restart to Capture Logs"), [](QPushButton* b) { b->setEnabled(false); })},
+        10);
+    sheet->addRow(
+        QStringLiteral("Scroll bars: at rest, while scrolling, pointed at; nothing to scroll"),
+        {scrollBar(300, [](QScrollBar*) {}),
+         scrollBar(300, [](QScrollBar* b) { b->triggerAction(QAbstractSlider::SliderSingleStepAdd); }),
+         scrollBar(300, pointAt), scrollBar(0, pointAt)},
+        24);
+    return sheet;
+}
+
 QWidget* keycapsPage() {
     auto* sheet = new Sheet();
     for (const QStringList& caps : {QStringList{"Ctrl", "Alt", "P"},
@@ -300,6 +345,7 @@ QWidget* appIconPage() {
 const Registration tiles{"kit-icon-tiles", tilesPage};
 const Registration health{"kit-health-dots", healthPage};
 const Registration buttons{"kit-icon-buttons", buttonsPage};
+const Registration controls{"kit-controls", controlsPage};
 const Registration keycaps{"kit-keycaps", keycapsPage};
 const Registration pills{"kit-port-pills", pillsPage};
 const Registration cards{"kit-cards", cardsPage};

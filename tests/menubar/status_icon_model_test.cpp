@@ -23,6 +23,8 @@ TEST(StatusIconModel, TooltipListsStoppedPortsAscending) {
         EXPECT_EQ(model.tooltip, c.tooltip);
         EXPECT_EQ(model.width, c.alert ? 20 : 18);
         EXPECT_EQ(model.accessibleName, c.alert ? "Quaymark — a watched port stopped" : "Quaymark");
+        EXPECT_EQ(model.themeIconName,
+                  c.alert ? "org.quaymark.Quaymark-alert-symbolic" : "org.quaymark.Quaymark-symbolic");
     }
 }
 

@@ -1,22 +1,170 @@
+#include "ui/kit/contrast.h"
+#include "ui/kit/widgets/appearance.h"
 #include "ui/menubar/status_glyph.h"
+#include "ui/menubar/tray_bar_look.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <gtest/gtest.h>
 
 using namespace quaymark;
 
-// The normal icon is the bare glyph; the alert icon is wider and carries the red dot at its top
-// right, where the normal one has nothing.
-TEST(StatusGlyph, AlertIconAddsTheRedDotTopRight) {
-    const QColor glyph(20, 20, 20);
+namespace {
+
+const Rgba kLightBar{0xF0, 0xF0, 0xF0, 255};
+const Rgba kDarkBar{0x20, 0x20, 0x20, 255};
+
+Rgba rgbaOf(QColor c) {
+    return {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())};
+}
+
+StatusIconModel iconModel(bool alert) {
+    return StatusIconModel::forDownPorts(alert ? std::set<int64_t>{3000} : std::set<int64_t>{});
+}
+
+QImage iconImage(const QIcon& icon, const StatusIconModel& model, int scale) {
+    return icon.pixmap(QSize(int(model.width) * scale, int(model.height) * scale), 1.0)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// How much of the glyph's own area the icon covers with ink that stands out 3:1 from the bar: the
+// glyph itself where the bar is of the look it was drawn for, its outline where it is not.
+double legibleShare(const QImage& image, Rgba bar, double glyphArea) {
+    int legible = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (contrastRatio(compositeOver(rgbaOf(image.pixelColor(x, y)), bar), bar) >= 3.0) ++legible;
+    return legible / glyphArea;
+}
+
+double glyphArea(const StatusIconModel& model, int scale) {
+    QImage mask(int(model.width) * scale, int(model.height) * scale, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.scale(scale, scale);
+    drawStatusGlyph(painter, Qt::black, model.height);
+    painter.end();
+    int area = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (qAlpha(mask.pixel(x, y)) >= 128) ++area;
+    return area;
+}
+
+bool redAt(const QImage& image, Rgba bar, int x, int y) {
+    const Rgba c = compositeOver(rgbaOf(image.pixelColor(x, y)), bar);
+    return c.r > 200 && c.g < 110 && c.b < 110;
+}
+
+} // namespace
+
+// The tray's bar keeps its colours whatever the app's look, and the desktop may say nothing true
+// about it (a dark app on Xfce's light bar, a light app on waybar's dark one). On a light and on a
+// dark bar alike, in either app look and whatever the desktop says, the glyph or its outline traces
+// the glyph at 3:1 at least, and the alert icon keeps its red dot.
+TEST(StatusGlyph, LegibleOnLightAndDarkBarsWhateverTheAppAndTheDesktopSay) {
+    const TrayDesktop desktops[] = {{"XFCE", 2u, "", ""},
+                                    {"XFCE", 1u, "", ""},
+                                    {"sway", std::nullopt, "", ""},
+                                    {"ubuntu:GNOME", 2u, "", ""},
+                                    {"KDE", 2u, "[Theme]\nname=breeze-dark\n", ""}};
+    for (Look app : {Look::light, Look::dark}) {
+        Appearance::instance().pin(app);
+        for (const TrayDesktop& desktop : desktops)
+            for (bool alert : {false, true}) {
+                const StatusIconModel model = iconModel(alert);
+                const QIcon icon = statusIcon(model, trayBarLook(desktop));
+                for (int scale : {1, 2}) {
+                    const QImage image = iconImage(icon, model, scale);
+                    ASSERT_EQ(image.size(), QSize(int(model.width) * scale, int(model.height) * scale));
+                    const double area = glyphArea(model, scale);
+                    for (Rgba bar : {kLightBar, kDarkBar}) {
+                        const std::string what =
+                            desktop.currentDesktop + (app == Look::dark ? ", dark app" : ", light app") +
+                            (bar == kDarkBar ? ", dark bar" : ", light bar") + (alert ? ", alert" : "") +
+                            ", scale " + std::to_string(scale);
+                        EXPECT_GE(legibleShare(image, bar, area), 0.6) << what;
+                        // The dot, at the top right, where the normal icon has nothing.
+                        EXPECT_EQ(redAt(image, bar, image.width() - 4 * scale, 3 * scale), alert) << what;
+                    }
+                }
+            }
+    }
+    Appearance::instance().pin(Look::light);
+}
+
+// Without its outline a glyph drawn for the wrong bar all but vanishes: the measure above tells.
+TEST(StatusGlyph, AGlyphAloneOnABarOfItsOwnColourFailsTheMeasure) {
+    const StatusIconModel model = iconModel(false);
+    QImage image(36, 36, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(2, 2);
+    drawStatusGlyph(painter, statusIconInks(Look::dark).glyph, model.height);
+    painter.end();
+    EXPECT_LT(legibleShare(image.convertToFormat(QImage::Format_ARGB32), kLightBar, glyphArea(model, 2)),
+              0.1);
+}
+
+// The icon is drawn at the sizes a tray asks for and named after the symbolic icon only when asked
+// to: a tray that looks the name up draws that file instead of our pixels.
+TEST(StatusGlyph, SizesAndThemeName) {
     for (bool alert : {false, true}) {
-        auto model = StatusIconModel::forDownPorts(alert ? std::set<int64_t>{3000} : std::set<int64_t>{});
-        QImage image = statusIcon(model, glyph).pixmap(QSize(int(model.width), int(model.height))).toImage();
-        ASSERT_EQ(image.size(), QSize(int(model.width), int(model.height))) << alert;
-        // The window outline's left edge, stroked around x = 1.5, halfway down.
-        EXPECT_GT(image.pixelColor(1, 9).alpha(), 128) << alert;
-        const QColor dot = image.pixelColor(int(model.width) - 4, 3);
-        EXPECT_EQ(dot.alpha() > 128 && dot.red() > 200 && dot.green() < 100, alert) << alert;
+        const StatusIconModel model = iconModel(alert);
+        const QIcon plain = statusIcon(model, Look::light);
+        EXPECT_TRUE(plain.name().isEmpty());
+        EXPECT_EQ(plain.availableSizes(),
+                  (QList<QSize>{QSize(int(model.width), 18), QSize(int(model.width) * 2, 36)}));
+        const QIcon named = statusIcon(model, Look::light, QString::fromStdString(model.themeIconName));
+        EXPECT_EQ(named.name().toStdString(), model.themeIconName);
+        EXPECT_FALSE(named.pixmap(QSize(22, 22)).isNull());
+    }
+}
+
+// The installed symbolic icons are the same glyph (and dot) as the drawn one, and their own grey,
+// which a tray that does not recolour them draws, stands out 3:1 on light and dark bars.
+TEST(StatusGlyph, SymbolicIconFilesMatchTheDrawnGlyph) {
+    for (bool alert : {false, true}) {
+        const StatusIconModel model = iconModel(alert);
+        QSvgRenderer svg(QStringLiteral(QUAYMARK_RESOURCES_DIR "/tray/%1.svg")
+                             .arg(QString::fromStdString(model.themeIconName)));
+        ASSERT_TRUE(svg.isValid()) << model.themeIconName;
+        EXPECT_EQ(svg.viewBoxF(), QRectF(0, 0, model.width, model.height));
+        const int scale = 4;
+        const QSize size(int(model.width) * scale, int(model.height) * scale);
+        QImage file(size, QImage::Format_ARGB32);
+        file.fill(Qt::transparent);
+        QPainter filePainter(&file);
+        svg.render(&filePainter);
+        filePainter.end();
+        QImage drawn(size, QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter drawnPainter(&drawn);
+        drawnPainter.scale(scale, scale);
+        drawStatusIcon(drawnPainter, model, Look::light);
+        drawnPainter.end();
+
+        int both = 0, either = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QColor inFile = file.pixelColor(x, y);
+                const bool a = inFile.alpha() >= 128;
+                // The drawn icon's own ink, not its outline.
+                const QColor d = drawn.pixelColor(x, y);
+                const bool b = d.alpha() >= 128 && (d.red() < 100 || d.green() < 100);
+                both += a && b;
+                either += a || b;
+                if (a && inFile.alpha() == 255 && inFile.red() == inFile.green()) {
+                    EXPECT_GE(contrastRatio(rgbaOf(inFile), kLightBar), 3.0);
+                    EXPECT_GE(contrastRatio(rgbaOf(inFile), kDarkBar), 3.0);
+                }
+            }
+        EXPECT_GT(double(both) / either, 0.85) << model.themeIconName;
+        EXPECT_EQ(file.pixelColor(size.width() - 4 * scale, 3 * scale).red() > 200 &&
+                      file.pixelColor(size.width() - 4 * scale, 3 * scale).green() < 100,
+                  alert);
     }
 }

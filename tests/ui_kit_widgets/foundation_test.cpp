@@ -4,6 +4,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QVariantAnimation>
@@ -20,7 +21,10 @@ TEST(KitFoundation, PinnedLookAppliesOurPaletteAndTellsTheViews) {
     Appearance::instance().pin(Look::dark);
     EXPECT_EQ(Appearance::instance().look(), Look::dark);
     EXPECT_EQ(lookOf(QApplication::palette()), Look::dark);
-    EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+    // The kit's style over Fusion.
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "fusion");
     Appearance::instance().pin(Look::light);
     EXPECT_EQ(lookOf(QApplication::palette()), Look::light);
     EXPECT_EQ(changed.count(), 2);

@@ -1,10 +1,17 @@
+#include "ui/kit/contrast.h"
+#include "ui/kit/tool_style.h"
+#include "ui/kit/widgets/icon_tile.h"
+#include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/logo_images.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "widget_support.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quaymark {
 
@@ -54,6 +61,41 @@ TEST(KitIcons, IconEngineDrawsLogosAndSymbolsAndNothingForUnknownNames) {
     EXPECT_FALSE(isBlank(draw("gearshape.fill")));
     EXPECT_TRUE(isBlank(draw("no.such.symbol")));
     EXPECT_TRUE(isBlank(draw("logo-nothing")));
+}
+
+Rgba rgbaOf(QColor c) {
+    return {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())};
+}
+
+// The tile as it stands in a window: its pixels laid over the window colour. Returns the contrast of
+// the logo's ink with the square around it (low on its left edge, beside the logo).
+double logoContrastOnTile(const ToolStyle& style, Look look) {
+    const QPalette palette = kitPalette(look);
+    IconTile tile(style, 60);
+    const QImage image = test::renderWidget(tile, palette);
+    const Rgba window = rgbaOf(palette.color(QPalette::Window));
+    const Rgba square = compositeOver(rgbaOf(image.pixelColor(8, 50)), window);
+    double best = 1;
+    for (int y = 15; y < 45; ++y)
+        for (int x = 15; x < 45; ++x)
+            best =
+                std::max(best, contrastRatio(compositeOver(rgbaOf(image.pixelColor(x, y)), window), square));
+    return best;
+}
+
+// A pale logo tinted with its own colour on a square of that colour keeps a floor of contrast in
+// either look; a logo that already stands out is drawn in its brand colour untouched.
+TEST(KitIcons, TileLogosKeepAContrastFloorAgainstTheirSquare) {
+    for (Look look : {Look::light, Look::dark})
+        for (const ToolStyle& style : {ToolStyle::withLogo("logo-bun", 0xFBF0DF, false),
+                                       ToolStyle::withLogo("logo-deno", 0x70FFAF, false),
+                                       ToolStyle::withLogo("logo-flutter", 0x02569B, false)})
+            EXPECT_GE(logoContrastOnTile(style, look), kTileLogoContrastFloor - 0.1)
+                << *style.logo << (look == Look::dark ? " in dark" : " in light");
+
+    const QColor laravel(0xFF, 0x2D, 0x20);
+    for (Look look : {Look::light, Look::dark})
+        EXPECT_EQ(tileLogoInk(laravel, kitPalette(look).color(QPalette::Window)), laravel);
 }
 
 TEST(KitIcons, SymbolPathIsCentredAndSized) {

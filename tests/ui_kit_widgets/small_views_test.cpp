@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -206,6 +208,46 @@ TEST(SmallViews, HealthDotTextAndRing) {
     EXPECT_FALSE(HealthDot(Health::responding(200), 10, false).isPulsing());
     EXPECT_EQ(HealthDot(Health::noResponse(), 10, true).property("colorName").toString(), "orange");
     EXPECT_EQ(HealthDot(Health::unknown(), 10, true).accessibleName(), "Not HTTP or unknown");
+}
+
+// A row that counts the presses that reach it.
+class PressedRow : public QWidget {
+  public:
+    int presses = 0;
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        ++presses;
+        event->accept();
+    }
+};
+
+// Through the window, as the pointer comes: hovering the dot shows its health, the ring that grows
+// around it lets the pointer through to the row, and a press on the dot reaches the row.
+TEST(SmallViews, HealthDotShowsItsTooltipOnHoverAndLeavesPressesToTheRow) {
+    PressedRow row;
+    row.resize(120, 40);
+    auto* dot = new HealthDot(Health::responding(200), 10, true, &row);
+    dot->move(55, 15);
+    row.show();
+    row.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+    ASSERT_TRUE(dot->isPulsing());
+    const QPoint centre = dot->geometry().center();
+
+    EXPECT_EQ(row.childAt(centre), dot);
+    QTest::mouseMove(row.windowHandle(), centre);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tooltip on hover";
+    EXPECT_EQ(QToolTip::text(), dot->toolTip());
+    EXPECT_TRUE(QToolTip::text().contains("Responds (HTTP 200)"));
+    QToolTip::hideText();
+
+    // Where the ring spreads beyond the dot, the row is what the pointer finds.
+    EXPECT_EQ(row.childAt(centre + QPoint(9, 0)), nullptr);
+    QTest::mouseClick(row.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(row.presses, 1);
+    QTest::mouseClick(row.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre + QPoint(9, 0));
+    EXPECT_EQ(row.presses, 2);
 }
 
 TEST(SmallViewsMotion, ReduceMotionRunsNoPulseAndShowsTheStillRing) {

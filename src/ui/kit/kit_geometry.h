@@ -25,6 +25,10 @@ struct IconTileGeometry {
 };
 IconTileGeometry iconTileGeometry(double size);
 
+// The least contrast a tile's logo keeps against its own tinted square: a pale brand colour on a
+// tile of that colour would all but vanish.
+inline constexpr double kTileLogoContrastFloor = 2.0;
+
 // The badge's square, relative to the tile's top-left corner: it hangs over the bottom-right corner.
 struct Box {
     double x = 0, y = 0, width = 0, height = 0;

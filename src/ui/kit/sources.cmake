@@ -4,6 +4,7 @@ quaymark_core_sources(
   activity_sessions.cpp
   calendar_days.cpp
   color.cpp
+  contrast.cpp
   kit_geometry.cpp
   named_colors.cpp
   port_filter.cpp

@@ -1,10 +1,12 @@
 #include "ui/menubar/menu_bar_controller.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/desktop_portal.h"
 #include "ui/menubar/panel_model.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
 #include "ui/menubar/status_glyph.h"
+#include "ui/menubar/tray_desktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -116,12 +118,23 @@ void MenuBarController::createTrayIcon(bool needsMenu) {
 void MenuBarController::updateStatusItem() {
     if (!trayIcon_) return;
     auto model = StatusIconModel::forDownPorts(store_->downWatchedPorts.get());
-    trayIcon_->setIcon(statusIcon(model, QApplication::palette().color(QPalette::WindowText)));
+    // Drawn for the bar, whatever the app's own look: the desktop says what the bar is like.
+    const TrayDesktop desktop = readTrayDesktop();
+    QString themeName;
+    if (trayRecolorsSymbolicIcons(desktop.currentDesktop) && symbolicIconInstalled(model.themeIconName))
+        themeName = QString::fromStdString(model.themeIconName);
+    trayIcon_->setIcon(statusIcon(model, trayBarLook(desktop), themeName));
     trayIcon_->setToolTip(QString::fromStdString(model.tooltip));
 }
 
 void MenuBarController::attachSessionBus() {
-    trayHost_.attachBus(QDBusConnection::sessionBus());
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    trayHost_.attachBus(bus);
+    // A new colour scheme may mean a new bar; setting the icon again also makes a tray that
+    // recolours symbolic icons draw it afresh.
+    connect(&AppearancePortal::attach(bus), &AppearancePortal::changed, this,
+            &MenuBarController::updateStatusItem, Qt::UniqueConnection);
+    updateStatusItem();
 }
 
 void MenuBarController::togglePanel() {

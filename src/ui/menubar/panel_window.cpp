@@ -34,9 +34,10 @@ PanelSurface::PanelSurface(QWidget* content, QWidget* parent)
 }
 
 PanelWindow::PanelWindow(QWidget* content, bool wayland)
-    : QWidget(nullptr,
-              (wayland ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
-      content_(content), wayland_(wayland) {
+    // The panel has a shadow where the window system gives one: on X11 a compositing manager draws
+    // it (none without one), a Wayland compositor draws none for an undecorated window.
+    : QWidget(nullptr, (wayland ? Qt::Tool : Qt::Popup) | Qt::FramelessWindowHint), content_(content),
+      wayland_(wayland) {
     setWindowTitle(QStringLiteral("Quaymark panel"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@ quaymark_core_sources(
   panel_rows_model.cpp
   port_list_model.cpp
   status_icon_model.cpp
+  tray_bar_look.cpp
 )
 quaymark_ui_sources(
   empty_state_view.cpp
@@ -25,4 +26,5 @@ quaymark_ui_sources(
   panel_window.cpp
   port_list_view.cpp
   status_glyph.cpp
+  tray_desktop.cpp
 )

@@ -7,11 +7,13 @@ StatusIconModel StatusIconModel::forDownPorts(const std::set<int64_t>& down) {
     if (down.empty()) {
         model.tooltip = "Quaymark";
         model.accessibleName = "Quaymark";
+        model.themeIconName = "org.quaymark.Quaymark-symbolic";
         return model;
     }
     model.alert = true;
     model.width = 20;
     model.accessibleName = "Quaymark — a watched port stopped";
+    model.themeIconName = "org.quaymark.Quaymark-alert-symbolic";
     std::string list;
     for (int64_t port : down) { // a std::set is already ascending
         if (!list.empty()) list += ", ";

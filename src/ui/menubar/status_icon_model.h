@@ -11,6 +11,7 @@ struct StatusIconModel {
     bool alert = false;         // the wider icon with the red dot
     std::string tooltip;        // "Quaymark", or the stopped ports
     std::string accessibleName; // what a screen reader says
+    std::string themeIconName;  // the installed symbolic icon of the same look
     double width = 18, height = 18;
 
     static StatusIconModel forDownPorts(const std::set<int64_t>& down);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/widgets/desktop_portal.h"
 #include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_style.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -38,6 +39,13 @@ void Appearance::pin(std::optional<Look> look) {
     apply();
 }
 
+void Appearance::useStyle(const QString& base) {
+    // The kit's controls over the base style; a new style repolishes every widget, so only on a change.
+    if (base == kitBase_ && qobject_cast<KitStyle*>(QApplication::style())) return;
+    kitBase_ = base;
+    QApplication::setStyle(new KitStyle(QStyleFactory::create(base)));
+}
+
 void Appearance::apply() {
     const Look platformLook = platformPalette_ ? lookOf(*platformPalette_) : Look::light;
     Look wanted = platformLook;
@@ -50,12 +58,12 @@ void Appearance::apply() {
 
     if (pinned_ || wanted != platformLook) {
         // The platform's palette does not match: Fusion with our own palette for the look.
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        useStyle(QStringLiteral("Fusion"));
         QApplication::setPalette(kitPalette(wanted));
         ourPalette_ = true;
-    } else if (ourPalette_) {
-        if (QStyle* style = QStyleFactory::create(platformStyle_)) QApplication::setStyle(style);
-        QApplication::setPalette(*platformPalette_);
+    } else {
+        useStyle(platformStyle_);
+        if (ourPalette_) QApplication::setPalette(*platformPalette_);
         ourPalette_ = false;
     }
     if (wanted != look_) {

@@ -12,7 +12,8 @@ namespace quaymark {
 
 // Light or dark for the whole app: the portal's colour scheme (followed live) when it states a
 // preference, else the lightness of the palette the platform gave us. Qt 6.4 may keep a light
-// palette under a dark desktop style; then the app switches to Fusion with our dark palette.
+// palette under a dark desktop style; then the app switches to Fusion with our dark palette. Either
+// way the kit's style draws scroll bars and push buttons over that style.
 class Appearance : public QObject {
     Q_OBJECT
   public:
@@ -32,11 +33,13 @@ class Appearance : public QObject {
   private:
     Appearance() = default;
     void apply();
+    void useStyle(const QString& base);
 
     bool started_ = false;
     std::optional<Look> pinned_;
     std::optional<QPalette> platformPalette_;
     QString platformStyle_;
+    QString kitBase_;
     bool ourPalette_ = false;
     Look look_ = Look::light;
 };

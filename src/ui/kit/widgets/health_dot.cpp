@@ -13,8 +13,9 @@
 namespace quaymark {
 
 RingedDot::RingedDot(double size, QWidget* parent) : QWidget(parent), size_(size) {
-    // Clicks on a dot reach the row under it.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The dot itself takes the pointer, for its tooltip; a press it leaves to the row under it (a
+    // widget ignores presses unless it handles them). Its ring is drawn on the click-through
+    // overhang layer.
     setFixedSize(sizeHint());
 }
 
@@ -105,6 +106,8 @@ void HealthDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
 }
 
 PulsingDot::PulsingDot(QColor color, double size, QWidget* parent) : RingedDot(size, parent), color_(color) {
+    // Nothing to tell on hover: the pointer goes straight through.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setRing(true);
 }
 

@@ -51,7 +51,7 @@ void IconTile::showEvent(QShowEvent* event) {
 void IconTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintIconTile(painter, QRectF(0, 0, size_, size_), style_.symbol, style_.logo.value_or(std::string()),
-                  resolveColor(style_.tint, palette()));
+                  resolveColor(style_.tint, palette()), windowBackgroundColor(palette()));
 }
 
 } // namespace quaymark

@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/kit_paint.h"
 
+#include "ui/kit/contrast.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/logo_images.h"
@@ -32,8 +33,23 @@ void drawLogo(QPainter& painter, const std::string& logo, const QRectF& box, con
 
 } // namespace
 
+namespace {
+
+Rgba toRgba(const QColor& color) {
+    const QColor c = color.toRgb();
+    return {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())};
+}
+
+} // namespace
+
+QColor tileLogoInk(const QColor& tint, const QColor& backdrop) {
+    const Rgba back = compositeOver(toRgba(backdrop), Rgba{255, 255, 255, 255});
+    const Rgba tile = compositeOver(toRgba(withOpacity(tint, iconTileGeometry(1).fillOpacity)), back);
+    return toQColor(withContrastFloor(toRgba(tint), tile, kTileLogoContrastFloor));
+}
+
 std::string paintIconTile(QPainter& painter, const QRectF& tile, const std::string& symbol,
-                          const std::string& logo, const QColor& tint) {
+                          const std::string& logo, const QColor& tint, const QColor& backdrop) {
     const IconTileGeometry g = iconTileGeometry(tile.width());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -47,7 +63,7 @@ std::string paintIconTile(QPainter& painter, const QRectF& tile, const std::stri
     if (!logo.empty() && hasLogo(logo)) {
         const QRectF box(tile.center().x() - g.logoSide / 2, tile.center().y() - g.logoSide / 2, g.logoSide,
                          g.logoSide);
-        drawLogo(painter, logo, box, tint);
+        drawLogo(painter, logo, box, tileLogoInk(tint, backdrop));
         drawn = logo;
     } else if (logo.empty() && drawSymbol(painter, symbol, tile, g.symbolPointSize, tint)) {
         drawn = symbol;

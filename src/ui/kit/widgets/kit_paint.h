@@ -15,10 +15,14 @@ namespace quaymark {
 
 // Paint routines of the small views, so a parent can draw them where a widget box cannot reach.
 
-// The tile's tinted square and its glyph: the logo when the module has it, else the symbol. Returns
-// the name drawn, or empty when nothing was (an unknown symbol).
+// The tile's tinted square and its glyph: the logo when the module has it, else the symbol. The logo
+// keeps a contrast floor against the square laid over `backdrop`. Returns the name drawn, or empty
+// when nothing was (an unknown symbol).
 std::string paintIconTile(QPainter& painter, const QRectF& tile, const std::string& symbol,
-                          const std::string& logo, const QColor& tint);
+                          const std::string& logo, const QColor& tint, const QColor& backdrop);
+
+// The colour a tile's logo is drawn in: the tint, lifted off the tile when it is too faint there.
+QColor tileLogoInk(const QColor& tint, const QColor& backdrop);
 
 // The container badge of a tile whose top-left corner is at the painter's origin; it hangs over the
 // tile's bottom-right corner.

@@ -18,6 +18,7 @@ quaymark_ui_sources(
   kit_fonts.cpp
   kit_icon_engine.cpp
   kit_paint.cpp
+  kit_style.cpp
   logo_images.cpp
   motion.cpp
   overhang_layer.cpp
@@ -28,6 +29,7 @@ quaymark_ui_sources(
   reduce_motion.cpp
   rolling_number.cpp
   rounded_fill.cpp
+  scroll_bar_reveal.cpp
   symbol_painter.cpp
   text_label.cpp
   visual_effect_background.cpp
