@@ -270,10 +270,11 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     const int dbTop = view.rowView("20:5432")->y();
     fixture.scan({web, db});
 
-    // The row is gone at once; only its picture is left where it was.
+    // The row is gone at once (hidden, and deleted once the event loop is back); only its
+    // picture is left where it was.
     EXPECT_EQ(view.rowView("30:4000"), nullptr);
     for (const PortRowView* row : view.findChildren<PortRowView*>())
-        EXPECT_NE(row->entry().id(), "30:4000");
+        EXPECT_TRUE(row->entry().id() != "30:4000" || row->isHidden());
     auto* leaving = view.findChild<LeavingRow*>("leavingRow");
     ASSERT_TRUE(leaving);
     EXPECT_EQ(leaving->height(), view.rowView("10:3000")->height());

@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_badge.h"
 
@@ -157,10 +158,7 @@ void NewStackSheet::addCustom() {
 }
 
 void NewStackSheet::rebuildRows() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(rows_);
     for (const auto& suggestion : model_.suggestions()) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);

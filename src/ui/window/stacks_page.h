@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "store/stack.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/two_press_model.h"
 
@@ -57,12 +58,14 @@ class StackQuickRow : public QWidget {
     Q_OBJECT
   public:
     StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent = nullptr);
+    const Stack& stack() const { return stack_; }
     QString countLine() const;
     class IconButton* startButton() const {
         return start_;
     }
 
   private:
+    Stack stack_;
     QLabel* count_;
     class IconButton* start_;
 };
@@ -83,9 +86,8 @@ class StacksPage : public QWidget {
     QStackedLayout* modes_;
     QVBoxLayout* column_;
     class AdaptiveGrid* grid_ = nullptr;
-    std::map<UUID, StackCard*> cards_;
-    std::vector<StackCard*> order_;
-    std::vector<UUID> gridOrder_; // the stacks the grid was built for, in order
+    KeyedViews<StackCard> cards_;
+    class WhenShown* updates_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 
