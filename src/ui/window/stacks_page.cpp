@@ -137,7 +137,7 @@ class RunningDot : public QWidget {
 } // namespace
 
 StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
-    : QWidget(parent), store_(std::move(store)), confirmDelete_(store_->executor()) {
+    : QWidget(parent), store_(std::move(store)), confirmDelete_(store_->executor(), timing::kDeleteArmed) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -193,10 +193,10 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     outer->addWidget(frame);
     HoverLift::apply(this);
 
-    confirmDelete_.setOnChange([this] {
+    confirmDelete_.onChange = [this] {
         delete_->setText(confirmDelete_.armed() ? StacksModel::kConfirmDelete : StacksModel::kDelete);
         delete_->updateGeometry();
-    });
+    };
     delete_->setText(StacksModel::kDelete);
 }
 
@@ -236,11 +236,6 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     }
     folderRow_->setVisible(card.folderLine.has_value());
     folder_->setText(QString::fromStdString(card.folderLine.value_or("")));
-}
-
-StackCard::~StackCard() {
-    // The disarm outlives the card: it must not reach this card's button once the card is gone.
-    confirmDelete_.setOnChange({});
 }
 
 QString StackCard::runningLine() const {

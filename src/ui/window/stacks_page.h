@@ -2,9 +2,9 @@
 
 #include "async/observed.h"
 #include "store/stack.h"
+#include "ui/kit/timed_state.h"
 #include "ui/kit/widgets/keyed_views.h"
 #include "ui/window/stacks_model.h"
-#include "ui/window/two_press_model.h"
 
 #include <QWidget>
 
@@ -28,7 +28,6 @@ class StackCard : public QWidget {
     Q_OBJECT
   public:
     StackCard(std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
-    ~StackCard() override;
     void display(const Stack& stack, const std::unordered_set<Stack::Command>& running);
 
     QString runningLine() const;
@@ -40,7 +39,7 @@ class StackCard : public QWidget {
 
     std::shared_ptr<PortStore> store_;
     Stack stack_;
-    TwoPressModel confirmDelete_;
+    TwoPress confirmDelete_;
     class StackRing* ring_;
     QLabel* name_;
     QLabel* line_;
