@@ -10,6 +10,15 @@
 
 using namespace quaymark::snapshot;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web engine's own code frees some of its objects with a size that differs from the one they
+// were made with, which the address sanitizer would report and abort on in every helper. Nothing
+// of ours is involved, so that one check is off in this program.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     // Keep the reply stream ours: whatever the engine or a library prints goes to standard error.
     const int replies = ::dup(STDOUT_FILENO);

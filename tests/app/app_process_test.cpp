@@ -194,7 +194,7 @@ TEST(AppProcess, AnInstanceNameTheBusWouldRefuseIsRefusedBeforeAnyBusCall) {
     for (const char* name : {"c3audit", "org..quaymark", "org.quay mark", "org.3quaymark"}) {
         setenv("QUAYMARK_INSTANCE_NAME", name, 1);
         for (const char* request : {"", "--toggle-panel"}) {
-            std::vector<std::string> args{exe};
+            std::vector<std::string> args;
             if (*request) args.push_back(request);
             const auto result = test::runProgram(exe, args);
             EXPECT_EQ(result.exitStatus, 2) << name << ' ' << request << ": " << result.err;
