@@ -39,12 +39,11 @@ bool bringLoopbackUp() {
 // namespaces cannot be made it returns false.
 bool runIsolated(int& argc, char**& argv) {
     static char flag[] = "--quaymark-isolated";
-    if (argc > 1 && std::strcmp(argv[1], flag) == 0) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
+    if (quaymark::test::takeRerunMarker(argc, argv, flag)) {
+        setenv("QUAYMARK_SOAK_ISOLATED", "1", 1); // for the private bus's run of this program, inside
         return bringLoopbackUp();
     }
+    if (std::getenv("QUAYMARK_SOAK_ISOLATED")) return true;
     if (std::system("unshare --pid --net --fork --mount-proc true >/dev/null 2>&1") != 0) return false;
     std::vector<char*> args{const_cast<char*>("unshare"),
                             const_cast<char*>("--pid"),
