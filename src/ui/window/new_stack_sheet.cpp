@@ -126,15 +126,19 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     rebuildRows();
 }
 
-std::optional<std::filesystem::path> NewStackSheet::chooseFolder(QWidget* parent) {
-    QFileDialog dialog(parent, NewStackModel::kChooserMessage);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
+void NewStackSheet::chooseFolder(QWidget* parent, std::function<void(std::filesystem::path)> chosen) {
+    auto* dialog = new QFileDialog(parent, NewStackModel::kChooserMessage);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, NewStackModel::kChooserPrompt);
     // Projects live under the home folder; the app's own working folder means nothing to the user.
-    dialog.setDirectory(QString::fromStdString(homeFolder().string()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
+    dialog->setDirectory(QString::fromStdString(homeFolder().string()));
+    QObject::connect(dialog, &QDialog::accepted, parent, [dialog, chosen = std::move(chosen)] {
+        const QStringList files = dialog->selectedFiles();
+        if (!files.isEmpty()) chosen(std::filesystem::path(files.first().toStdString()));
+    });
+    dialog->open();
 }
 
 bool NewStackSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -352,11 +352,11 @@ void StacksPage::refresh() {
 }
 
 void StacksPage::newFromFolder() {
-    const auto folder = NewStackSheet::chooseFolder(this);
-    if (!folder) return;
-    auto* sheet = new NewStackSheet(store_, *folder, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    NewStackSheet::chooseFolder(this, [this](const std::filesystem::path& folder) {
+        auto* sheet = new NewStackSheet(store_, folder, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
 }
 
 void installStacksPage() {
