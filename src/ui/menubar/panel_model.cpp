@@ -30,7 +30,8 @@ PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
 }
 
 PanelModel::PanelModel(Executor& executor, PortStore& store, Hooks hooks)
-    : store_(store), hooks_(std::move(hooks)), fadeOut_(executor, kFadeOut), inactive_(executor, kInactiveClose),
+    : store_(store), hooks_(std::move(hooks)), fadeOut_(executor, kFadeOut),
+      inactive_(executor, kInactiveClose),
       // Strictly longer: a toggle at the guard's very end is still the closing click's.
       closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)) {}
 

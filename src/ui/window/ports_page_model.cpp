@@ -17,7 +17,8 @@ std::shared_ptr<PortsPageModel> PortsPageModel::create(std::shared_ptr<PortStore
 PortsPageModel::PortsPageModel(std::shared_ptr<PortStore> store,
                                Observed<std::optional<std::string>>& selection, std::string emptyMessage)
     : store_(std::move(store)), selection_(&selection), emptyMessage_(std::move(emptyMessage)),
-      armedKillTimer_(store_->executor(), timing::kStopArmed), copiedTimer_(store_->executor(), timing::kCopied) {}
+      armedKillTimer_(store_->executor(), timing::kStopArmed),
+      copiedTimer_(store_->executor(), timing::kCopied) {}
 
 std::vector<RowEntry> PortsPageModel::allEntries() const {
     std::vector<RowEntry> rows;
