@@ -62,3 +62,26 @@ TEST(PanelLifetime, ClosingWithTheListChangingUnderThePointerKeepsTheHoverClear)
         EXPECT_FALSE(view->state().hovered) << cycle;
     }
 }
+
+// A closed panel does no work: what changes meanwhile reaches its list as it opens.
+TEST(PanelLifetime, AClosedPanelCatchesUpAsItOpens) {
+    StoreFixture f;
+    f.makeStore();
+    f.scan(ports(0, 2));
+    auto* view = new PortListView(f.executor, f.store);
+    PanelWindow window(view, false);
+    window.orderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.orderOut();
+
+    f.scan(ports(0, 4));
+    const std::string added = ports(3, 1)[0].id();
+    EXPECT_EQ(view->list()->row(added), nullptr);
+    view->catchUp(); // as the controller does before it measures the panel to open it
+    EXPECT_NE(view->list()->row(added), nullptr);
+
+    f.scan(ports(0, 1));
+    EXPECT_NE(view->list()->row(added), nullptr);
+    window.orderFront();
+    EXPECT_EQ(view->list()->row(added), nullptr);
+}

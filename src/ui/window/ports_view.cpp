@@ -239,11 +239,11 @@ void PortsView::layoutRows() {
     // when no row came or went.
     const bool cameOrWent = !changes.inserted.empty() || !changes.removed.empty();
     std::vector<QWidget*> order;
+    std::set<QWidget*> placed; // a row id given twice is shown once
     for (const auto& section : groups) {
         order.push_back(headerSlots_[section.group.value()]);
         for (const auto& entry : section.rows)
-            if (PortRowView* view = rows_.find(entry.id());
-                view && std::find(order.begin(), order.end(), view) == order.end())
+            if (PortRowView* view = rows_.find(entry.id()); view && placed.insert(view).second)
                 order.push_back(view);
     }
     populated_ = populated_ || !rows_.empty();
