@@ -3,6 +3,8 @@
 #include "support/run_program.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -35,6 +37,14 @@ bool isMainWindow(const AppWindow& window) {
 
 bool isPanel(const AppWindow& window) {
     return window.title == "Quaymark panel";
+}
+
+// The panel's footer row, whose menu holds Quit, takes no clicks: a menu the app opens only after
+// the walk has looked for one could otherwise take the next click on an item that ends the app.
+constexpr int kPanelFooterHeight = 40;
+
+int clickableHeight(const AppWindow& window) {
+    return isPanel(window) ? std::max(1, window.height - kPanelFooterHeight) : window.height;
 }
 
 // The keys the app answers somewhere, in xdotool's names.
@@ -73,7 +83,8 @@ std::vector<AppWindow> appWindows() {
 }
 
 RandomWalk::RandomWalk(uint64_t seed, Hooks hooks)
-    : random_(seed), hooks_(std::move(hooks)), start_(std::chrono::steady_clock::now()) {}
+    : random_(seed), hooks_(std::move(hooks)), start_(std::chrono::steady_clock::now()),
+      trace_(std::getenv("QUAYMARK_SOAK_TRACE") != nullptr) {}
 
 int RandomWalk::pick(int below) {
     return static_cast<int>(std::uniform_int_distribution<int>(0, below - 1)(random_));
@@ -84,6 +95,7 @@ void RandomWalk::note(std::string what) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
     what = std::to_string(elapsed.count()) + " ms: " + what;
     recent_.push_back("step " + std::to_string(steps_) + " at " + what);
+    if (trace_) std::fprintf(stderr, "soak: %s\n", recent_.back().c_str());
     if (recent_.size() > kRecentSteps) recent_.pop_front();
 }
 
@@ -95,7 +107,7 @@ std::string RandomWalk::recent() const {
 }
 
 void RandomWalk::clickIn(const AppWindow& window, int button) {
-    const int x = window.x + pick(window.width), y = window.y + pick(window.height);
+    const int x = window.x + pick(window.width), y = window.y + pick(clickableHeight(window));
     xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
     note("click " + std::to_string(button) + " on " + window.title + " at " + std::to_string(x - window.x) +
          "," + std::to_string(y - window.y));
@@ -199,7 +211,7 @@ void RandomWalk::step() {
         }
     } else {
         const AppWindow& target = main ? *main : *shown;
-        const int x = target.x + pick(target.width), y = target.y + pick(target.height);
+        const int x = target.x + pick(target.width), y = target.y + pick(clickableHeight(target));
         xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "1"});
         note("double click on " + target.title);
     }

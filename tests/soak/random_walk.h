@@ -52,6 +52,7 @@ class RandomWalk {
     std::mt19937_64 random_;
     Hooks hooks_;
     std::chrono::steady_clock::time_point start_;
+    bool trace_; // every step on standard error as it happens (QUAYMARK_SOAK_TRACE)
     std::deque<std::string> recent_;
     std::string lastForeign_;
     int foreignSteps_ = 0;

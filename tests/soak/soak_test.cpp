@@ -4,7 +4,8 @@
 // written, and standard error holds no Qt warning about deleted objects.
 //
 // QUAYMARK_SOAK_SECONDS (60) and QUAYMARK_SOAK_SEED (a fixed one) choose the run; the seed is
-// printed at the start and again on failure, so a failing walk can be replayed.
+// printed at the start and again on failure, so a failing walk can be replayed. With
+// QUAYMARK_SOAK_TRACE set, every step is printed as it happens.
 #include "random_walk.h"
 #include "support/child_process.h"
 #include "support/listener_process.h"
@@ -192,7 +193,8 @@ TEST(Soak, ARandomWalkOfInputLeavesTheAppAliveAndClean) {
         }
     });
 
-    RandomWalk walk(seed, {[&] { watcher.activate(); }, [&] { app.runAgain({}); }});
+    // A second start hands over to the app and ends; one that does not end is stopped.
+    RandomWalk walk(seed, {[&] { watcher.activate(); }, [&] { app.runAgain({}, 30s); }});
     uint scheme = 2;
     int flips = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -219,7 +221,9 @@ TEST(Soak, ARandomWalkOfInputLeavesTheAppAliveAndClean) {
                 flips);
 
     const std::string recent = "the last steps:\n" + walk.recent();
-    EXPECT_TRUE(alive) << "the app ended with status " << app.exitStatus() << "\n" << recent;
+    EXPECT_TRUE(alive) << "the app ended with status " << app.exitStatus() << "; its standard error:\n"
+                       << app.standardError() << "\n"
+                       << recent;
     EXPECT_TRUE(alive && answers()) << "the app does not answer on the bus\n" << recent;
     // Leaks are reported as the app ends.
     app.stop(60s);

@@ -225,12 +225,21 @@ int TrayApp::exitStatus() {
     return status_;
 }
 
-int TrayApp::runAgain(const std::vector<std::string>& arguments) const {
+int TrayApp::runAgain(const std::vector<std::string>& arguments, std::chrono::seconds limit) const {
     std::vector<std::string> argv{"quaymark"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_t pid = spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", argv, environment());
-    int status = waitChild(pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            status = waitChild(pid);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 std::vector<std::string> TrayApp::environment() const {

@@ -60,8 +60,10 @@ class TrayApp {
     explicit TrayApp(const std::vector<std::string>& arguments = {}, const std::string& defaultsJson = "",
                      std::vector<std::string> extraEnvironment = {});
     ~TrayApp();
-    // Runs the executable once more in the same home, to its end; its exit status.
-    int runAgain(const std::vector<std::string>& arguments) const;
+    // Runs the executable once more in the same home, to its end, killing it after the limit; its
+    // exit status (128 and up for a signal).
+    int runAgain(const std::vector<std::string>& arguments,
+                 std::chrono::seconds limit = std::chrono::seconds(60)) const;
     // The exit status once it ended on its own; -1 while it runs.
     int exitStatus();
     // Ends it as a quit signal does, waiting a while for it to finish (killing it after that).
