@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <net/if.h>
@@ -63,6 +64,7 @@ bool runIsolated(int& argc, char**& argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // a soak's lines show as they come, also in a log file
     quaymark::test::soakIsolated = runIsolated(argc, argv);
     const bool bus = quaymark::test::soakIsolated && quaymark::test::runOnPrivateBus(argc, argv);
     quaymark::test::startDesktop(bus);
