@@ -60,7 +60,7 @@ std::shared_ptr<PortStore> AppDelegate::store() {
 void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
     auto portStore = store();
-    auto menuBar = std::make_unique<MenuBarController>(environment_.executor, environment_.clock, portStore);
+    auto menuBar = std::make_unique<MenuBarController>(environment_.executor, portStore);
     auto mainWindow =
         std::make_unique<MainWindowController>(environment_.executor, portStore, &environment_.defaults);
     menuBar_ = std::move(menuBar);

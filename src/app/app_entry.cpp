@@ -5,6 +5,7 @@
 #include "async/clock.h"
 #include "discovery/tool_runs.h"
 #include "integrations/intents.h"
+#include "platform/bus_name.h"
 #include "platform/json_file_defaults.h"
 #include "platform/linux/dbus_notifier.h"
 #include "platform/linux/file_manager_desktop.h"
@@ -22,11 +23,43 @@
 #include <QDBusConnection>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+namespace {
+
+// The name as it can be shown on a terminal: control and non-ASCII bytes escaped.
+std::string printable(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+            out += *c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc, char** argv) {
     using namespace quaymark;
+    // The bus would refuse such a name, and libdbus aborts the process on the first call that
+    // uses it; so it is refused before anything reaches the bus (the toolkit's start included).
+    if (const char* name = std::getenv("QUAYMARK_INSTANCE_NAME"); name && *name && !isValidBusName(name)) {
+        std::fprintf(stderr,
+                     "quaymark: QUAYMARK_INSTANCE_NAME \"%s\" is not a valid D-Bus name: two or more "
+                     "elements separated by dots, each of letters, digits, \"_\" and \"-\" and not "
+                     "starting with a digit\n",
+                     printable(name).c_str());
+        return 2;
+    }
     // Without a display the app still runs its store; it just shows nothing.
     auto empty = [](const char* name) {
         const char* v = std::getenv(name);

@@ -7,8 +7,8 @@ namespace quaymark {
 
 GeneralSettingsModel::GeneralSettingsModel(std::shared_ptr<PortStore> store, Defaults& defaults,
                                            Executor& executor, Services services)
-    : store_(std::move(store)), defaults_(defaults), executor_(executor), services_(std::move(services)),
-      alive_(std::make_shared<GeneralSettingsModel*>(this)) {}
+    : store_(std::move(store)), defaults_(defaults), services_(std::move(services)),
+      copiedShown_(executor, timing::kCopiedInSettings) {}
 
 GeneralSettingsModel::~GeneralSettingsModel() = default;
 
@@ -54,12 +54,9 @@ void GeneralSettingsModel::setShowSystemProcesses(bool on) {
 void GeneralSettingsModel::copyInstallCommand() {
     services_.copyInstallCommand();
     copied_ = true;
-    std::weak_ptr<GeneralSettingsModel*> alive = alive_;
-    executor_.postAfter(copiedFor, [alive] {
-        auto model = alive.lock();
-        if (!model) return;
-        (*model)->copied_ = false;
-        (*model)->onChange();
+    copiedShown_.start([this] {
+        copied_ = false;
+        onChange();
     });
 }
 

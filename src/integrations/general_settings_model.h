@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/executor.h"
+#include "ui/kit/timed_state.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,6 @@ class GeneralSettingsModel {
     // The back-quoted parts are drawn as inline code.
     static constexpr const char* commandLineFooter =
         "Paste it in Terminal to use `berthctl ports`, `berthctl kill <port>` and `berthctl open <port>`.";
-    static constexpr auto copiedFor = std::chrono::milliseconds(1500);
 
     enum class Section { launch, updates, webPreviews, systemProcesses, commandLine };
 
@@ -66,11 +66,9 @@ class GeneralSettingsModel {
   private:
     std::shared_ptr<PortStore> store_;
     Defaults& defaults_;
-    Executor& executor_;
     Services services_;
     bool copied_ = false;
-    // Pending resets hold this weakly, so none reaches a destroyed model.
-    std::shared_ptr<GeneralSettingsModel*> alive_;
+    TimedState copiedShown_;
 };
 
 // Absent, or anything but a Boolean, counts as on.

@@ -147,9 +147,26 @@ std::optional<GlobalHotKey::Shortcut> GlobalHotKey::Shortcut::fromJson(std::stri
 GlobalHotKey::GlobalHotKey(Defaults& defaults, Executor& executor, std::unique_ptr<BackEnd> backEnd,
                            LogSink log)
     : defaults_(defaults), executor_(executor), backEnd_(std::move(backEnd)), log_(std::move(log)),
-      alive_(std::make_shared<GlobalHotKey*>(this)) {}
+      alive_(std::make_shared<GlobalHotKey*>(this)) {
+    listenForAnswers();
+}
 
-GlobalHotKey::~GlobalHotKey() = default;
+GlobalHotKey::~GlobalHotKey() {
+    if (backEnd_) backEnd_->answered = nullptr;
+}
+
+void GlobalHotKey::setBackEnd(std::unique_ptr<BackEnd> backEnd) {
+    backEnd_ = std::move(backEnd);
+    listenForAnswers();
+}
+
+void GlobalHotKey::listenForAnswers() {
+    if (!backEnd_) return;
+    std::weak_ptr<GlobalHotKey*> weak = alive_;
+    backEnd_->answered = [weak](int status) {
+        if (auto self = weak.lock()) (*self)->answered(status);
+    };
+}
 
 void GlobalHotKey::log(const std::string& message) {
     if (log_) log_(message);
@@ -185,11 +202,22 @@ void GlobalHotKey::setUp() {
     if (!registerShortcut(current())) {
         current_ = Shortcut::defaultShortcut();
         registerShortcut(*current_);
+    } else if (waitingFor_ && !(*waitingFor_ == Shortcut::defaultShortcut())) {
+        fallback_ = Shortcut::defaultShortcut(); // as a refusal at once would, for this run
     }
 }
 
 bool GlobalHotKey::registerShortcut(const Shortcut& shortcut) {
+    waitingFor_.reset();
+    fallback_.reset();
+    savedBefore_.reset();
     int status = backEnd_->registerShortcut(shortcut);
+    if (status == BackEnd::waiting) {
+        registered_ = true;
+        waitingFor_ = shortcut;
+        log("hotkey: asked the desktop for " + shortcut.display);
+        return true;
+    }
     if (status == 0) {
         registered_ = true;
         log("hotkey: registered " + shortcut.text());
@@ -206,16 +234,46 @@ void GlobalHotKey::fire() {
 
 bool GlobalHotKey::update(const Shortcut& shortcut) {
     Shortcut old = current();
+    std::optional<Defaults::Data> saved = defaults_.data(defaultsKey);
     if (registered_) backEnd_->unregisterShortcut();
     registered_ = false;
     if (registerShortcut(shortcut)) {
         current_ = shortcut;
-        auto text = shortcut.json();
-        defaults_.setData(defaultsKey, Defaults::Data(text.begin(), text.end()));
+        save(shortcut);
+        if (waitingFor_ && !(old == shortcut)) {
+            fallback_ = old;
+            savedBefore_ = std::move(saved);
+        }
         return true;
     }
     registerShortcut(old);
     return false;
+}
+
+void GlobalHotKey::save(const Shortcut& shortcut) {
+    auto text = shortcut.json();
+    defaults_.setData(defaultsKey, Defaults::Data(text.begin(), text.end()));
+}
+
+void GlobalHotKey::answered(int status) {
+    if (!waitingFor_) return;
+    const Shortcut asked = *std::exchange(waitingFor_, std::nullopt);
+    const std::optional<Shortcut> fallback = std::exchange(fallback_, std::nullopt);
+    const auto savedBefore = std::exchange(savedBefore_, std::nullopt);
+    if (status == 0) {
+        log("hotkey: registered " + asked.display);
+        return;
+    }
+    log("hotkey: couldn't register " + asked.display + ": " + std::to_string(status));
+    registered_ = false;
+    if (!fallback) return;
+    // What a refusal at once would have left: the shortcut before it, and what was saved.
+    current_ = *fallback;
+    if (savedBefore && *savedBefore)
+        defaults_.setData(defaultsKey, **savedBefore);
+    else if (savedBefore)
+        defaults_.remove(defaultsKey);
+    registerShortcut(*fallback);
 }
 
 } // namespace quaymark

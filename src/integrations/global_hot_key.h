@@ -57,13 +57,22 @@ class GlobalHotKey {
     // A desktop's way of grabbing one key combination. Main thread only.
     class BackEnd {
       public:
+        // The desktop answers later (it may ask the user first); the status then comes through
+        // answered().
+        static constexpr int waiting = -1000;
+
         virtual ~BackEnd() = default;
         // Prepares to receive presses, which arrive through pressed on the main thread; zero on
         // success, else a status for the log.
         virtual int install(std::function<void()> pressed) = 0;
-        // Zero when the combination is now ours; any other value is a status for the log.
+        // Zero when the combination is now ours, `waiting` when the answer comes later; any other
+        // value is a status for the log.
         virtual int registerShortcut(const Shortcut& shortcut) = 0;
         virtual void unregisterShortcut() = 0;
+
+        // Set by the hot key: a registration that answered `waiting` reports its status here once,
+        // on a later turn of the main loop, unless another registration or unregistering came first.
+        std::function<void(int status)> answered;
     };
 
     static constexpr const char* defaultsKey = "hotKey";
@@ -78,7 +87,7 @@ class GlobalHotKey {
     std::function<void()> onPress;
 
     // The back end is chosen once the desktop's services are known; before setUp() only.
-    void setBackEnd(std::unique_ptr<BackEnd> backEnd) { backEnd_ = std::move(backEnd); }
+    void setBackEnd(std::unique_ptr<BackEnd> backEnd);
     bool didSetUp() const { return didSetUp_; }
 
     // The shortcut in force, or the one last chosen; loaded on first use.
@@ -87,7 +96,8 @@ class GlobalHotKey {
     // Runs once; later calls do nothing.
     void setUp();
     // Replaces the registration; true when the new shortcut is registered and saved. On failure
-    // the old one is registered again and nothing changes.
+    // the old one is registered again and nothing changes. Where the desktop answers later, the
+    // new shortcut counts as registered until it refuses; then the old one comes back.
     bool update(const Shortcut& shortcut);
 
     // The stored shortcut, or the default when it is missing, unreadable or not global; writes
@@ -98,6 +108,10 @@ class GlobalHotKey {
 
   private:
     void log(const std::string& message);
+    void listenForAnswers();
+    // A registration that waited was answered.
+    void answered(int status);
+    void save(const Shortcut& shortcut);
 
     Defaults& defaults_;
     Executor& executor_;
@@ -106,6 +120,11 @@ class GlobalHotKey {
     std::optional<Shortcut> current_;
     bool registered_ = false;
     bool didSetUp_ = false;
+    // The registration the desktop has yet to answer, and what to go back to when it refuses: the
+    // shortcut before it and, after an update, what was saved before it.
+    std::optional<Shortcut> waitingFor_;
+    std::optional<Shortcut> fallback_;
+    std::optional<std::optional<std::vector<uint8_t>>> savedBefore_;
     // Presses already posted hold this weakly, so none reaches a destroyed hot key.
     std::shared_ptr<GlobalHotKey*> alive_;
 };

@@ -6,9 +6,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
-#include <QEventLoop>
 #include <QTimer>
+
+#include <utility>
 
 namespace quaymark {
 
@@ -109,81 +111,107 @@ int PortalHotKey::install(std::function<void()> pressed) {
 }
 
 void PortalHotKey::requestAnswered(uint response, const QVariantMap& results) {
-    answer_ = std::make_pair(response, results);
-    if (waiting_) waiting_->quit();
+    if (requestDone_) finishRequest(std::make_pair(response, results));
 }
 
-std::optional<std::pair<uint, QVariantMap>> PortalHotKey::request(const QString& method,
-                                                                  QVariantList arguments, int optionsIndex) {
+void PortalHotKey::request(const QString& method, QVariantList arguments, int optionsIndex,
+                           std::function<void(Answer)> done) {
     auto bus = QDBusConnection::sessionBus();
     // The answer comes on a Request object whose path follows from our name and a token of ours;
     // listen there before asking, so no answer is missed.
     const QString token = QStringLiteral("quaymark%1").arg(++nextToken_);
     QString sender = bus.baseService().mid(1).replace('.', '_');
-    const QString requestPath =
-        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    bus.connect(service, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
+    requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    bus.connect(service, requestPath_, QStringLiteral("org.freedesktop.portal.Request"),
                 QStringLiteral("Response"), this, SLOT(requestAnswered(uint, QVariantMap)));
+    requestDone_ = std::move(done);
     auto options = arguments[optionsIndex].toMap();
     options.insert(QStringLiteral("handle_token"), token);
     arguments[optionsIndex] = options;
 
-    answer_.reset();
     auto call = QDBusMessage::createMethodCall(service, path, interface, method);
     call.setArguments(arguments);
-    auto reply = bus.call(call, QDBus::Block, callTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage && !answer_) {
-        QEventLoop loop;
-        QTimer::singleShot(answerTimeoutMs, &loop, &QEventLoop::quit);
-        waiting_ = &loop;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        waiting_ = nullptr;
-    }
-    bus.disconnect(service, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
-                   QStringLiteral("Response"), this, SLOT(requestAnswered(uint, QVariantMap)));
-    auto answer = answer_;
-    answer_.reset();
-    return answer;
+    auto* guard = new QObject(this);
+    requestGuard_ = guard;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), guard);
+    connect(watcher, &QDBusPendingCallWatcher::finished, guard, [this, guard](QDBusPendingCallWatcher* call) {
+        if (call->isError() && guard == requestGuard_) finishRequest(std::nullopt);
+    });
+    // Binding may wait for the user to confirm in a dialog of the desktop's.
+    QTimer::singleShot(answerTimeoutMs, guard, [this, guard] {
+        if (guard == requestGuard_) finishRequest(std::nullopt);
+    });
+}
+
+void PortalHotKey::finishRequest(Answer answer) {
+    QDBusConnection::sessionBus().disconnect(
+        service, requestPath_, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
+        this, SLOT(requestAnswered(uint, QVariantMap)));
+    // Later: its call may be what is reporting right now.
+    if (QObject* guard = std::exchange(requestGuard_, nullptr)) guard->deleteLater();
+    auto done = std::exchange(requestDone_, nullptr);
+    if (done) done(std::move(answer));
 }
 
 int PortalHotKey::registerShortcut(const GlobalHotKey::Shortcut& shortcut) {
     auto preferred = trigger(shortcut);
     if (!preferred) return noSuchKey;
     unregisterShortcut();
+    const uint64_t registration = registration_;
 
     QVariantMap sessionOptions{{QStringLiteral("session_handle_token"), QStringLiteral("quaymark")}};
-    auto created = request(QStringLiteral("CreateSession"), {sessionOptions}, 0);
-    if (!created) return noAnswer;
-    if (created->first != 0) return static_cast<int>(created->first);
-    session_ = created->second.value(QStringLiteral("session_handle")).toString();
-    if (session_.isEmpty()) return noAnswer;
+    request(QStringLiteral("CreateSession"), {sessionOptions}, 0,
+            [this, registration, preferred](Answer created) {
+                if (registration != registration_) return;
+                if (!created) return report(noAnswer);
+                if (created->first != 0) return report(static_cast<int>(created->first));
+                session_ = created->second.value(QStringLiteral("session_handle")).toString();
+                if (session_.isEmpty()) return report(noAnswer);
+                PortalShortcuts shortcuts{{shortcutId,
+                                           {{QStringLiteral("description"), QStringLiteral("Open Quaymark")},
+                                            {QStringLiteral("preferred_trigger"), *preferred}}}};
+                request(QStringLiteral("BindShortcuts"),
+                        {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
+                         QString(), QVariantMap()},
+                        3, [this, registration](Answer answer) {
+                            if (registration == registration_) bound(std::move(answer));
+                        });
+            });
+    return GlobalHotKey::BackEnd::waiting;
+}
 
-    PortalShortcuts shortcuts{{shortcutId,
-                               {{QStringLiteral("description"), QStringLiteral("Open Quaymark")},
-                                {QStringLiteral("preferred_trigger"), *preferred}}}};
-    auto bound = request(QStringLiteral("BindShortcuts"),
-                         {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
-                          QString(), QVariantMap()},
-                         3);
+void PortalHotKey::bound(Answer answer) {
     int status = 0;
-    if (!bound) {
+    if (!answer) {
         status = noAnswer;
-    } else if (bound->first != 0) {
-        status = static_cast<int>(bound->first);
+    } else if (answer->first != 0) {
+        status = static_cast<int>(answer->first);
     } else {
         // The portal says which of our shortcuts it bound; ours missing means someone else has it.
         PortalShortcuts given;
-        bound->second.value(QStringLiteral("shortcuts")).value<QDBusArgument>() >> given;
+        answer->second.value(QStringLiteral("shortcuts")).value<QDBusArgument>() >> given;
         bool ours = false;
         for (const auto& s : given)
             ours = ours || s.id == shortcutId;
         if (!ours) status = taken;
     }
     if (status != 0) unregisterShortcut();
-    return status;
+    report(status);
+}
+
+void PortalHotKey::report(int status) {
+    const uint64_t registration = registration_;
+    QTimer::singleShot(0, this, [this, registration, status] {
+        if (registration == registration_ && answered) answered(status);
+    });
 }
 
 void PortalHotKey::unregisterShortcut() {
+    ++registration_; // whatever is still on its way answers nobody
+    if (requestGuard_) {
+        requestDone_ = nullptr;
+        finishRequest(std::nullopt);
+    }
     if (session_.isEmpty()) return;
     auto close = QDBusMessage::createMethodCall(
         service, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));

@@ -3,16 +3,19 @@
 #include "integrations/global_hot_key.h"
 
 #include <QDBusObjectPath>
-#include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace quaymark {
 
 // The hot key through the desktop portal's GlobalShortcuts, where the desktop's portal back end
-// implements it. Each registration is a session of its own; dropping it closes the session.
+// implements it. Each registration is a session of its own; dropping it closes the session. The
+// portal answers a registration later (the desktop may ask the user first), never while the app
+// waits for it.
 class PortalHotKey final : public QObject, public GlobalHotKey::BackEnd {
     Q_OBJECT
   public:
@@ -27,7 +30,8 @@ class PortalHotKey final : public QObject, public GlobalHotKey::BackEnd {
     ~PortalHotKey() override;
 
     int install(std::function<void()> pressed) override;
-    // Waits for the portal's answer, which may wait for the user.
+    // `waiting`, or at once a status when the key has no trigger; the portal's answer comes through
+    // answered().
     int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override;
     void unregisterShortcut() override;
 
@@ -41,16 +45,24 @@ class PortalHotKey final : public QObject, public GlobalHotKey::BackEnd {
     void requestAnswered(uint response, const QVariantMap& results);
 
   private:
+    using Answer = std::optional<std::pair<uint, QVariantMap>>;
+
     PortalHotKey() = default;
-    // Calls a method that answers through a Request object; the response code and results, or
-    // nothing without an answer in time.
-    std::optional<std::pair<uint, QVariantMap>> request(const QString& method, QVariantList arguments,
-                                                        int optionsIndex);
+    // Calls a method that answers through a Request object; `done` gets the response code and
+    // results, or nothing without an answer in time. One request at a time.
+    void request(const QString& method, QVariantList arguments, int optionsIndex,
+                 std::function<void(Answer)> done);
+    void finishRequest(Answer answer);
+    void bound(Answer answer);
+    // Reports a registration's status on a later turn, unless another one began meanwhile.
+    void report(int status);
 
     std::function<void()> pressed_;
     QString session_;
-    std::optional<std::pair<uint, QVariantMap>> answer_;
-    QEventLoop* waiting_ = nullptr;
+    QString requestPath_; // the request waiting for its response
+    std::function<void(Answer)> requestDone_;
+    QPointer<QObject> requestGuard_; // its time-out and its call, gone with it
+    uint64_t registration_ = 0;      // grows with each registration and unregistering
     int nextToken_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -76,11 +77,7 @@ void ShortcutSettingsView::hideEvent(QHideEvent* event) {
 
 void ShortcutSettingsView::refresh() {
     if (!keycaps_ || keycaps_->caps() != keycapList(model_.caps())) {
-        if (keycaps_) {
-            QWidget* holder = keycaps_->parentWidget();
-            label_->removeWidget(holder);
-            delete holder;
-        }
+        if (keycaps_) retireWidget(keycaps_->parentWidget()); // may be inside hiding, which walks it
         // Centred in the button, as the text while recording is.
         auto* holder = new QWidget(button_);
         holder->setAttribute(Qt::WA_TransparentForMouseEvents);

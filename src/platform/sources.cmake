@@ -1,6 +1,7 @@
 quaymark_core_sources(
   atomic_file.cpp
   base64.cpp
+  bus_name.cpp
   child_spawn.cpp
   defaults.cpp
   detached_start.cpp

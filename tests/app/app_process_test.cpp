@@ -14,6 +14,7 @@
 #include <optional>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace quaymark;
 using namespace std::chrono_literals;
@@ -131,6 +132,44 @@ TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {
     EXPECT_NE(result.err.find("quaymark: cannot load the app module " + (dir / "libquaymark_ui.so").string()),
               std::string::npos)
         << result.err;
+}
+
+// A name the bus would refuse ends the app at once with status 2 and says why, before anything
+// reaches the bus (here a socket that nobody may connect to).
+TEST(AppProcess, AnInstanceNameTheBusWouldRefuseIsRefusedBeforeAnyBusCall) {
+    test::TempDir home;
+    const fs::path busPath = home / "bus";
+    const int bus = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(bus, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, busPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(bus, 4), 0);
+    const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> busBefore = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + busPath.string()).c_str(), 1);
+    const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
+    for (const char* name : {"c3audit", "org..quaymark", "org.quay mark", "org.3quaymark"}) {
+        setenv("QUAYMARK_INSTANCE_NAME", name, 1);
+        for (const char* request : {"", "--toggle-panel"}) {
+            std::vector<std::string> args;
+            if (*request) args.push_back(request);
+            const auto result = test::runProgram(exe, args);
+            EXPECT_EQ(result.exitStatus, 2) << name << ' ' << request << ": " << result.err;
+            EXPECT_NE(result.err.find(std::string("QUAYMARK_INSTANCE_NAME \"") + name +
+                                      "\" is not a valid D-Bus name"),
+                      std::string::npos)
+                << result.err;
+            EXPECT_LT(accept(bus, nullptr, nullptr), 0) << name << " reached the bus";
+        }
+    }
+    unsetenv("QUAYMARK_INSTANCE_NAME");
+    if (busBefore)
+        setenv("DBUS_SESSION_BUS_ADDRESS", busBefore->c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    close(bus);
 }
 
 // Without a session bus the first app holds a lock and a socket in the runtime folder; a second

@@ -122,6 +122,7 @@ QWidget* panelAtWork(const std::function<void(PortListView&, PortStore&)>& setup
     static ManualExecutor views; // the panel's timers never fire here, so the states hold
     auto store = storeWith(std::move(ports));
     auto* list = new PortListView(views, store);
+    store->isMenuOpen = true; // an open panel, which takes hover
     setup(*list, *store);
     return new PanelSurface(list);
 }

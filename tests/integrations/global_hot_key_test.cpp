@@ -236,6 +236,54 @@ TEST_F(HotKeyUpdate, BeforeSetUpNothingIsUnregistered) {
     EXPECT_EQ(desktop.calls, (Lines{"register ⌘K"}));
 }
 
+// A desktop that answers later (the portal, which may ask the user first): the shortcut counts
+// as registered meanwhile, and a refusal leaves what a refusal at once would have.
+TEST_F(HotKeyUpdate, ADesktopThatAnswersLaterIsTrustedUntilItRefuses) {
+    const Shortcut chosen{49, 0x100, "⌘Space"};
+    const Shortcut next{40, 0x100, "⌘K"};
+    store(chosen);
+    desktop.answersLater = true;
+    hotKey.setUp();
+    ASSERT_TRUE(desktop.answer);
+    desktop.answer();
+    EXPECT_EQ(log.back(), "hotkey: registered ⌘Space");
+
+    // Granted after a while: kept and saved.
+    EXPECT_TRUE(hotKey.update(next));
+    EXPECT_EQ(hotKey.current(), next);
+    EXPECT_EQ(stored(), bytes(next.json()));
+    desktop.answer();
+    EXPECT_EQ(desktop.ours, "⌘K");
+    EXPECT_EQ(stored(), bytes(next.json()));
+
+    // Refused after a while: the one before comes back, registered and saved.
+    desktop.heldByOthers = {"⌥⇥"};
+    desktop.calls.clear();
+    EXPECT_TRUE(hotKey.update({48, 0x800, "⌥⇥"}));
+    desktop.answer();
+    EXPECT_EQ(hotKey.current(), next);
+    EXPECT_EQ(stored(), bytes(next.json()));
+    EXPECT_EQ(desktop.calls, (Lines{"unregister", "register ⌥⇥", "register ⌘K"}));
+    EXPECT_EQ(log.back(), "hotkey: asked the desktop for ⌘K");
+    desktop.answer();
+    EXPECT_EQ(desktop.ours, "⌘K");
+    EXPECT_EQ(log.back(), "hotkey: registered ⌘K");
+}
+
+TEST_F(HotKeySetUp, AStoredShortcutRefusedLaterFallsBackToTheDefaultForThisRun) {
+    const Shortcut chosen{49, 0x100, "⌘Space"};
+    store(chosen);
+    desktop.heldByOthers = {"⌘Space"};
+    desktop.answersLater = true;
+    hotKey.setUp();
+    desktop.answer();
+    EXPECT_EQ(hotKey.current(), Shortcut::defaultShortcut());
+    EXPECT_EQ(stored(), bytes(chosen.json()));
+    desktop.answer();
+    EXPECT_EQ(desktop.ours, "⌥⌘P");
+    EXPECT_EQ(log.back(), "hotkey: registered ⌥⌘P");
+}
+
 TEST(KeyTable, TranslatesKeysAndModifiersBothWays) {
     struct Case {
         uint32_t keyCode;

@@ -25,6 +25,17 @@ struct FakePortal : test::FakeBusService {
     const QString control_ = "org.quaymark.test.FakePortal";
 };
 
+// Registers and waits for the portal's answer, which comes on a later turn.
+std::optional<int> registerAndWait(PortalHotKey& backEnd, const GlobalHotKey::Shortcut& shortcut) {
+    std::optional<int> status;
+    backEnd.answered = [&](int answer) { status = answer; };
+    const int first = backEnd.registerShortcut(shortcut);
+    if (first != GlobalHotKey::BackEnd::waiting) return first;
+    test::waitFor([&] { return status.has_value(); });
+    backEnd.answered = nullptr;
+    return status;
+}
+
 #define REQUIRE_BUS()                                                                                        \
     if (!test::hasPrivateBus) GTEST_SKIP() << "no private session bus"
 
@@ -44,7 +55,7 @@ TEST(PortalHotKey, GrantedShortcutIsBoundAndItsActivationsArrive) {
     ASSERT_TRUE(backEnd);
     int presses = 0;
     ASSERT_EQ(backEnd->install([&] { ++presses; }), 0);
-    ASSERT_EQ(backEnd->registerShortcut(GlobalHotKey::Shortcut::defaultShortcut()), 0);
+    ASSERT_EQ(registerAndWait(*backEnd, GlobalHotKey::Shortcut::defaultShortcut()), 0);
 
     auto calls = portal.calls();
     ASSERT_EQ(calls.size(), 2u) << calls.dump();
@@ -66,9 +77,9 @@ TEST(PortalHotKey, TriggerHeldByAnotherAppIsRefusedAndItsSessionClosed) {
     auto backEnd = PortalHotKey::create();
     ASSERT_TRUE(backEnd);
     ASSERT_EQ(backEnd->install([] {}), 0);
-    EXPECT_EQ(backEnd->registerShortcut(GlobalHotKey::Shortcut::defaultShortcut()), PortalHotKey::taken);
+    EXPECT_EQ(registerAndWait(*backEnd, GlobalHotKey::Shortcut::defaultShortcut()), PortalHotKey::taken);
     EXPECT_TRUE(portal.calls().back().contains("Close"));
-    EXPECT_EQ(backEnd->registerShortcut({40, carbon_modifiers::command, "⌘K"}), 0);
+    EXPECT_EQ(registerAndWait(*backEnd, {40, carbon_modifiers::command, "⌘K"}), 0);
 }
 
 TEST(PortalHotKey, NoPortalIsNotUsed) {

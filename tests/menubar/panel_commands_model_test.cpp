@@ -154,11 +154,16 @@ TEST(PanelCommands, CopiedAndHoverAreGuardedByRowId) {
     f.executor.advance(600ms); // A's reset leaves B's feedback
     EXPECT_EQ(f.state.copied, "20:5173");
 
+    f.store->isMenuOpen = true;
     f.commands->hoverChanged(true, "10:3000");
     f.commands->hoverChanged(true, "20:5173");
     f.commands->hoverChanged(false, "10:3000"); // A's late exit
     EXPECT_EQ(f.state.hovered, "20:5173");
     f.commands->hoverChanged(false, "20:5173");
+    EXPECT_FALSE(f.state.hovered);
+    // A closed panel (or one fading out) takes no hover.
+    f.store->isMenuOpen = false;
+    f.commands->hoverChanged(true, "10:3000");
     EXPECT_FALSE(f.state.hovered);
 }
 

@@ -26,7 +26,7 @@ struct PanelFixture : StoreFixture {
                             std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
         };
         hooks.orderOut = [this] { calls.push_back("out"); };
-        panel = std::make_unique<PanelModel>(executor, executor.clock(), *store, hooks);
+        panel = std::make_unique<PanelModel>(executor, *store, hooks);
     }
     ~PanelFixture() { panel.reset(); }
 

@@ -8,7 +8,8 @@
 
 namespace quaymark::test {
 
-// A desktop where other apps hold some combinations; ours is held until unregistered.
+// A desktop where other apps hold some combinations; ours is held until unregistered. With
+// `answersLater`, a registration answers `waiting` and its status comes with answer().
 class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
   public:
     struct State {
@@ -17,6 +18,8 @@ class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
         std::vector<std::string> calls;
         std::function<void()> pressed;
         int installStatus = 0;
+        bool answersLater = false;
+        std::function<void()> answer; // the registration waiting for its answer
     };
 
     explicit FakeHotKeyBackEnd(State& state) : state_(state) {}
@@ -28,13 +31,19 @@ class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
     }
     int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override {
         state_.calls.push_back("register " + shortcut.display);
-        if (state_.heldByOthers.count(shortcut.display) || state_.ours) return -9878;
-        state_.ours = shortcut.display;
-        return 0;
+        const int status = state_.heldByOthers.count(shortcut.display) || state_.ours ? -9878 : 0;
+        if (status == 0) state_.ours = shortcut.display;
+        if (!state_.answersLater) return status;
+        state_.answer = [this, status] {
+            state_.answer = nullptr;
+            if (answered) answered(status);
+        };
+        return waiting;
     }
     void unregisterShortcut() override {
         state_.calls.push_back("unregister");
         state_.ours.reset();
+        state_.answer = nullptr;
     }
 
   private:

@@ -7,14 +7,17 @@
 
 namespace quaymark::test {
 
+bool takeRerunMarker(int& argc, char**& argv, const char* marker) {
+    if (argc < 2 || std::strcmp(argv[1], marker) != 0) return false;
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    return true;
+}
+
 bool runOnPrivateBus(int& argc, char**& argv) {
     static char flag[] = "--quaymark-private-bus";
-    if (argc > 1 && std::strcmp(argv[1], flag) == 0) {
-        argv[1] = argv[0];
-        ++argv;
-        --argc;
-        return true;
-    }
+    if (takeRerunMarker(argc, argv, flag)) return true;
     std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0], flag};
     args.insert(args.end(), argv + 1, argv + argc);
     args.push_back(nullptr);

@@ -8,16 +8,21 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <xcb/xcb.h>
 
 namespace quaymark::test {
+
+bool hasDesktop = false;
+bool windowManagerUp = false;
 
 namespace {
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -26,7 +31,85 @@ const QString kControl = QStringLiteral("org.quaymark.test.FakeWatcher");
 QDBusMessage control(const QString& method) {
     return QDBusMessage::createMethodCall(kWatcher, "/StatusNotifierWatcher", kControl, method);
 }
+pid_t xvfb = -1, openbox = -1;
+
+pid_t start(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// Starts Xvfb on a display it chooses and returns that display's number; -1 when it fails.
+int startXvfb(pid_t& pid) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return number.empty() ? -1 : std::atoi(number.c_str());
+}
+
+// The window manager's usual settings with one desktop: a wheel turned or keys pressed over the
+// desktop then never move the app's windows out of sight onto another one.
+std::vector<std::string> windowManagerCommand() {
+    static TempDir folder;
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::string config(std::istreambuf_iterator<char>(in), {});
+    const auto number = config.find("<number>");
+    const auto end = config.find("</number>", number);
+    if (number == std::string::npos || end == std::string::npos) return {"openbox", "--sm-disable"};
+    config.replace(number, end - number, "<number>1");
+    folder.write("rc.xml", config);
+    return {"openbox", "--sm-disable", "--config-file", (folder.path() / "rc.xml").string()};
+}
+
 } // namespace
+
+void startDesktop(bool privateBus) {
+    const bool tools = std::system("command -v Xvfb openbox >/dev/null 2>&1") == 0;
+    hasDesktop = privateBus && tools;
+    unsetenv("WAYLAND_DISPLAY");
+    // Servers started side by side by parallel tests may race for a display; start again then.
+    for (int attempt = 0; hasDesktop && attempt < 4; ++attempt) {
+        stop(openbox);
+        stop(xvfb);
+        const int display = startXvfb(xvfb);
+        if (display < 0) continue;
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        openbox = start(windowManagerCommand());
+        if ((windowManagerUp = waitForWindowManager(openbox))) break;
+    }
+}
+
+void stopDesktop() {
+    stop(openbox);
+    stop(xvfb);
+}
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds deadline) {
     auto end = std::chrono::steady_clock::now() + deadline;
@@ -119,14 +202,19 @@ std::string TrayApp::standardError() const {
 }
 
 TrayApp::~TrayApp() {
+    stop();
+}
+
+void TrayApp::stop(std::chrono::seconds patience) {
     if (exitStatus() != -1) return;
     kill(pid_, SIGTERM);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + patience;
     while (exitStatus() == -1 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (exitStatus() == -1) {
         kill(pid_, SIGKILL);
         waitChild(pid_);
+        status_ = 128 + SIGKILL;
     }
 }
 
@@ -137,18 +225,28 @@ int TrayApp::exitStatus() {
     return status_;
 }
 
-int TrayApp::runAgain(const std::vector<std::string>& arguments) const {
+int TrayApp::runAgain(const std::vector<std::string>& arguments, std::chrono::seconds limit) const {
     std::vector<std::string> argv{"quaymark"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid_t pid = spawnChild(std::string(QUAYMARK_OUT_DIR) + "/quaymark", argv, environment());
-    int status = waitChild(pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            status = waitChild(pid);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 std::vector<std::string> TrayApp::environment() const {
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> env;
     for (const auto& entry : currentEnvironment()) {
-        std::string name = entry.substr(0, entry.find('='));
+        std::string name = nameOf(entry);
         if (name == "QT_QPA_PLATFORM" || name == "HOME" || name.rfind("XDG_", 0) == 0) continue;
         env.push_back(entry);
     }
@@ -158,6 +256,11 @@ std::vector<std::string> TrayApp::environment() const {
     env.push_back("XDG_STATE_HOME=" + (home / ".local/state").string());
     env.push_back("XDG_RUNTIME_DIR=" + home.string());
     env.push_back("QUAYMARK_REDUCE_MOTION=1");
+    // The extra variables take the place of any of the same name.
+    std::erase_if(env, [&](const std::string& entry) {
+        return std::any_of(extraEnvironment_.begin(), extraEnvironment_.end(),
+                           [&](const std::string& extra) { return nameOf(extra) == nameOf(entry); });
+    });
     env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     return env;
 }

@@ -14,9 +14,15 @@
 namespace quaymark::test {
 
 // True when the tests run on their own bus and X server with a window manager to start (see
-// main.cpp); windowManagerUp says whether it came up.
+// startDesktop); windowManagerUp says whether it came up.
 extern bool hasDesktop;
 extern bool windowManagerUp;
+
+// Starts an X server (Xvfb, which picks a free display itself) and a window manager (openbox) for
+// this process and its children, given a private session bus. A machine with the tools but a
+// desktop that does not come up fails the tests; a machine without them skips them.
+void startDesktop(bool privateBus);
+void stopDesktop();
 // Waits for the window manager to announce itself; false at once when its process ended (then
 // reaped, and the pid set to -1).
 bool waitForWindowManager(pid_t& windowManager);
@@ -54,11 +60,16 @@ class TrayApp {
     explicit TrayApp(const std::vector<std::string>& arguments = {}, const std::string& defaultsJson = "",
                      std::vector<std::string> extraEnvironment = {});
     ~TrayApp();
-    // Runs the executable once more in the same home, to its end; its exit status.
-    int runAgain(const std::vector<std::string>& arguments) const;
+    // Runs the executable once more in the same home, to its end, killing it after the limit; its
+    // exit status (128 and up for a signal).
+    int runAgain(const std::vector<std::string>& arguments,
+                 std::chrono::seconds limit = std::chrono::seconds(60)) const;
     // The exit status once it ended on its own; -1 while it runs.
     int exitStatus();
+    // Ends it as a quit signal does, waiting a while for it to finish (killing it after that).
+    void stop(std::chrono::seconds patience = std::chrono::seconds(10));
     const TempDir& home() const { return home_; }
+    pid_t pid() const { return pid_; }
     // What the app has written to standard error so far.
     std::string standardError() const;
 

@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/port_menu.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -112,6 +113,7 @@ TEST(PortMenuWidget, AttachedMenuIsRebuiltEachTimeItShows) {
     EXPECT_EQ(menu.actions().size(), 10);
     emit menu.aboutToShow();
     EXPECT_EQ(shape(menu), std::vector<std::string>{"Copy Port"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // old submenus go later
     EXPECT_TRUE(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 

@@ -268,6 +268,7 @@ TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatOpenThroughTheDesktop) {
     EXPECT_EQ(page.findChild<EmptyPage*>()->title(), "No local sites");
 
     model->sites = {{"blog.test", "http://blog.test"}, {"shop.test", "https://shop.test"}};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // what was shown goes later
     const auto cards = page.findChildren<SiteCard*>();
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(page.findChild<PageHeader*>()->subtitle(), "2 Herd / Valet sites on this computer.");
@@ -277,6 +278,7 @@ TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatOpenThroughTheDesktop) {
 
     // A folder name is outside text: its help text is never read as markup.
     model->sites = std::vector<LocalSites::Site>{{"<b>x</b>.test", "http://<b>x</b>.test"}};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(page.findChildren<SiteCard*>().size(), 1);
     EXPECT_TRUE(page.findChild<SiteCard*>()->toolTip().contains("Open http://&lt;b&gt;x&lt;/b&gt;.test"));
 }

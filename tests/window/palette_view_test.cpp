@@ -41,7 +41,7 @@ struct PaletteWindow {
 
     PaletteView* open() {
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-        return window.findChild<PaletteView*>();
+        return qobject_cast<PaletteView*>(window.paletteView());
     }
     std::vector<std::string> titles(PaletteView* view) const {
         std::vector<std::string> out;
@@ -118,6 +118,9 @@ TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     QApplication::processEvents();
     fixture.executor.settle();
     EXPECT_FALSE(w.model->showPalette.get());
+    EXPECT_EQ(w.window.paletteView(), nullptr);
+    // Gone for good once the event loop is back: the Return that closed it was its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w.window.findChild<PaletteView*>(), nullptr);
     EXPECT_EQ(fixture.signals.signals, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
 }

@@ -142,20 +142,20 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
     PortsView view(model);
     EXPECT_TRUE(view.showsNoSelection());
-    EXPECT_EQ(view.findChild<PortInspector*>(), nullptr);
+    EXPECT_EQ(view.inspector(), nullptr);
 
     model->selectedPort = std::optional<std::string>(web.id());
-    auto* first = view.findChild<PortInspector*>();
+    auto* first = view.inspector();
     ASSERT_TRUE(first);
     EXPECT_FALSE(view.showsNoSelection());
     first->copyButton("PID")->click();
     first->killButton()->click();
     f.scan({web, other}); // the same id: the same inspector, its state kept
-    EXPECT_EQ(view.findChild<PortInspector*>(), first);
+    EXPECT_EQ(view.inspector(), first);
     EXPECT_TRUE(first->killButton()->isArmed());
 
     model->selectedPort = std::optional<std::string>(other.id());
-    auto* second = view.findChild<PortInspector*>();
+    auto* second = view.inspector();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->id(), other.id());
@@ -167,7 +167,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
 
     model->selectedPort = std::nullopt;
     EXPECT_TRUE(view.showsNoSelection());
-    EXPECT_EQ(view.findChild<PortInspector*>(), nullptr);
+    EXPECT_EQ(view.inspector(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -274,10 +274,11 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     const int dbTop = view.rowView("20:5432")->y();
     fixture.scan({web, db});
 
-    // The row is gone at once; only its picture is left where it was.
+    // The row is gone at once (hidden, and deleted once the event loop is back); only its
+    // picture is left where it was.
     EXPECT_EQ(view.rowView("30:4000"), nullptr);
     for (const PortRowView* row : view.findChildren<PortRowView*>())
-        EXPECT_NE(row->entry().id(), "30:4000");
+        EXPECT_TRUE(row->entry().id() != "30:4000" || row->isHidden());
     auto* leaving = view.findChild<LeavingRow*>("leavingRow");
     ASSERT_TRUE(leaving);
     EXPECT_EQ(leaving->height(), view.rowView("10:3000")->height());
@@ -367,7 +368,12 @@ TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToI
     PortsView view(model);
     view.resize(1080, 700);
     view.show();
-    const auto inspector = [&view] { return view.findChild<PortInspector*>(); };
+    // A replaced inspector stays hidden until its deferred deletion.
+    const auto inspector = [&view]() -> PortInspector* {
+        for (auto* shown : view.findChildren<PortInspector*>())
+            if (!shown->isHidden()) return shown;
+        return nullptr;
+    };
     ASSERT_TRUE(inspector());
     // The store's part of a restart is its own; here it refuses a port without a start time.
     QTest::mouseClick(inspector()->actions()->restartButton(), Qt::LeftButton);
@@ -376,7 +382,7 @@ TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToI
     ListeningPort restarted = web;
     restarted.pid = 11;
     fixture.scan({restarted, db});
-    QCoreApplication::processEvents(); // the old inspector goes on a later turn
+    QCoreApplication::processEvents(); // a widget added to a shown layout shows on a later turn
     EXPECT_EQ(model->selectedPort.get(), "11:3000");
     ASSERT_TRUE(inspector());
     EXPECT_EQ(inspector()->id(), "11:3000");

@@ -179,22 +179,21 @@ TEST_F(StacksPageTest, ReturnInTheNameFieldCreatesTheStackWhenCreateStackIsEnabl
 }
 
 TEST_F(StacksPageTest, TheFolderChooserShowsItsExplanationInside) {
-    QString title, message;
-    bool browses = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* chooser = QApplication::activeModalWidget();
-        if (!chooser) return;
-        title = chooser->windowTitle();
-        for (QLabel* label : chooser->findChildren<QLabel*>())
-            if (label->text().startsWith("Choose a project folder")) message = label->text();
-        browses = chooser->findChild<QFileDialog*>() != nullptr;
-        static_cast<QDialog*>(chooser)->reject();
-    });
-    EXPECT_EQ(NewStackSheet::chooseFolder(nullptr), std::nullopt);
-    EXPECT_EQ(title, "New Stack");
+    bool chosen = false;
+    NewStackSheet::chooseFolder(nullptr, [&](const std::filesystem::path&) { chosen = true; });
+    QDialog* chooser = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<FolderChooser*>(top); dialog && dialog->isVisible()) chooser = dialog;
+    ASSERT_NE(chooser, nullptr);
+    QString message;
+    for (QLabel* label : chooser->findChildren<QLabel*>())
+        if (label->text().startsWith("Choose a project folder")) message = label->text();
+    EXPECT_EQ(chooser->windowTitle(), "New Stack");
     EXPECT_EQ(message,
               "Choose a project folder. Quaymark looks for package.json, artisan, Procfile and more.");
-    EXPECT_TRUE(browses);
+    EXPECT_NE(chooser->findChild<QFileDialog*>(), nullptr);
+    chooser->reject();
+    EXPECT_FALSE(chosen);
 }
 
 TEST_F(StacksPageTest, QuickRowCountsCommandsAndNamesItsStartButton) {

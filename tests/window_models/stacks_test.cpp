@@ -1,7 +1,6 @@
 #include "async/manual_executor.h"
 #include "store/stack_rules.h"
 #include "ui/window/stacks_model.h"
-#include "ui/window/two_press_model.h"
 
 #include <gtest/gtest.h>
 
@@ -102,47 +101,6 @@ TEST(StackQuickRow, CommandCountAndStartHelp) {
     EXPECT_EQ(StacksModel::commandCount(1), "1 command");
     EXPECT_EQ(StacksModel::commandCount(2), "2 commands");
     EXPECT_EQ(StacksModel::startHelp(stack({})), "Start shop");
-}
-
-struct TwoPress : ::testing::Test {
-    ManualExecutor executor;
-    TwoPressModel button{executor};
-    int changes = 0;
-    void SetUp() override {
-        button.setOnChange([this] { ++changes; });
-    }
-    void after(std::chrono::milliseconds step) {
-        executor.advance(step);
-        executor.runReady();
-    }
-};
-
-TEST_F(TwoPress, SecondPressWithinThreeSecondsActs) {
-    EXPECT_FALSE(button.press());
-    EXPECT_TRUE(button.armed());
-    after(2999ms);
-    EXPECT_TRUE(button.press());
-}
-
-TEST_F(TwoPress, APressAfterTheWindowOnlyArmsAgain) {
-    EXPECT_FALSE(button.press());
-    after(3s);
-    EXPECT_FALSE(button.armed());
-    EXPECT_FALSE(button.press());
-    EXPECT_TRUE(button.armed());
-    after(3s);
-    EXPECT_FALSE(button.armed());
-    EXPECT_EQ(changes, 4);
-}
-
-TEST(TwoPressLifetime, DisarmingOutlivesTheButton) {
-    ManualExecutor executor;
-    {
-        TwoPressModel button(executor);
-        button.press();
-    }
-    executor.advance(3s);
-    executor.runReady(); // must not touch the gone button
 }
 
 } // namespace

@@ -15,5 +15,6 @@ quaymark_core_sources(
   row_text.cpp
   spring_curve.cpp
   symbol_table.cpp
+  timed_state.cpp
   tool_style.cpp
 )

@@ -1,6 +1,5 @@
 #include "ui/menubar/grouped_port_list.h"
 
-#include "ui/kit/row_reconciler.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -12,12 +11,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace quaymark {
 
 namespace {
 
 constexpr auto kScrollDuration = 150; // ms, ease-out
-constexpr int kNameWidth = 300;
 
 void setSecondary(QWidget* w) {
     QPalette p = w->palette();
@@ -25,29 +25,8 @@ void setSecondary(QWidget* w) {
     w->setPalette(p);
 }
 
-// Until the panel's own row lands: the port's name and number at the row height.
-QWidget* makeRow(const RowEntry& row) {
-    auto* widget = new QWidget;
-    widget->setObjectName(QString::fromStdString(row.id()));
-    widget->setProperty("rowId", QString::fromStdString(row.id()));
-    widget->setFixedHeight(int(PortListState::kRowHeight));
-    auto* line = new QHBoxLayout(widget);
-    line->setContentsMargins(8, 0, 8, 0);
-    auto* name = new QLabel;
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(kitFont(13, QFont::Medium));
-    // One line, elided, so a long name never widens the panel.
-    name->setText(
-        QFontMetrics(name->font())
-            .elidedText(QString::fromStdString(row.port.displayName()), Qt::ElideRight, kNameWidth));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* port = new QLabel(QString(":%1").arg(row.port.port));
-    port->setTextFormat(Qt::PlainText);
-    port->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
-    setSecondary(port);
-    line->addWidget(name, 1);
-    line->addWidget(port);
-    return widget;
+QString groupTitle(const PortSection& section) {
+    return QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size()));
 }
 
 } // namespace
@@ -67,6 +46,7 @@ QWidget* sectionHeader(const QString& title, int count) {
     name->setFont(font);
     setSecondary(name);
     auto* number = new QLabel(QString::number(count));
+    number->setObjectName("sectionCount");
     number->setFont(kitFont(10, QFont::Medium, FontDesign::monospaced));
     setSecondary(number);
     line->addWidget(name, 0, Qt::AlignBottom);
@@ -75,7 +55,13 @@ QWidget* sectionHeader(const QString& title, int count) {
     return header;
 }
 
-GroupedPortList::GroupedPortList(QWidget* parent) : QScrollArea(parent) {
+void setSectionCount(QWidget* header, int count) {
+    if (auto* number = header->findChild<QLabel*>("sectionCount")) number->setText(QString::number(count));
+}
+
+GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent)
+    : QScrollArea(parent), stack_(new QWidget), column_(new QVBoxLayout(stack_)), makeRow_(std::move(make)),
+      updateRow_(std::move(update)) {
     setObjectName("portList");
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -85,98 +71,51 @@ GroupedPortList::GroupedPortList(QWidget* parent) : QScrollArea(parent) {
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-}
-
-void GroupedPortList::setRowBuilder(MakeRow make, UpdateRow update) {
-    makeRow_ = std::move(make);
-    updateRow_ = std::move(update);
-}
-
-void GroupedPortList::updateRows() {
-    for (const auto& entry : entries_)
-        if (auto it = rows_.find(entry.id()); it != rows_.end()) updateRow_(it->second, entry);
-}
-
-void GroupedPortList::placeRows(const std::vector<PortSection>& sections) {
-    std::vector<RowEntry> entries;
-    for (const auto& section : sections)
-        entries.insert(entries.end(), section.rows.begin(), section.rows.end());
-    auto changes = reconcileRows(entries_, entries, [](const RowEntry& r) { return r.id(); });
-    if (!changes) { // ids repeat: nothing can be matched, so every row is new
-        for (auto& [id, widget] : rows_)
-            delete widget;
-        rows_.clear();
-        changes = RowChanges{};
-        for (size_t i = 0; i < entries.size(); ++i)
-            changes->inserted.push_back(i);
-    }
-    for (size_t index : changes->removed) {
-        auto it = rows_.find(entries_[index].id());
-        if (it == rows_.end()) continue;
-        delete it->second;
-        rows_.erase(it);
-    }
-    for (size_t index : changes->inserted) {
-        auto* widget = makeRow_(entries[index]);
-        rows_[entries[index].id()] = widget;
-        updateRow_(widget, entries[index]);
-    }
-    for (size_t index : changes->changed)
-        updateRow_(rows_.at(entries[index].id()), entries[index]);
-    entries_ = std::move(entries);
-
-    // The same stack, its headers redrawn and the kept rows put back in the new order.
-    auto* column = static_cast<QVBoxLayout*>(stack_->layout());
-    while (auto* item = column->takeAt(0)) {
-        if (auto* w = item->widget(); w && w->objectName() == "sectionHeader") delete w;
-        delete item;
-    }
-    for (const auto& section : sections) {
-        column->addWidget(sectionHeader(
-            QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size())),
-            int(section.rows.size())));
-        for (const auto& row : section.rows)
-            column->addWidget(rows_.at(row.id()));
-    }
-    column->addStretch(1);
-    setFixedHeight(int(listHeight(sections)));
+    column_->setContentsMargins(6, 0, 6, 6);
+    column_->setSpacing(0);
+    setWidget(stack_);
+    stack_->setAutoFillBackground(false);
 }
 
 void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
-    if (makeRow_) {
-        if (!stack_) {
-            stack_ = new QWidget;
-            auto* column = new QVBoxLayout(stack_);
-            column->setContentsMargins(6, 0, 6, 6);
-            column->setSpacing(0);
-            setWidget(stack_);
-            stack_->setAutoFillBackground(false);
-        }
-        placeRows(sections);
-        return;
-    }
-    const int scrolled = verticalScrollBar()->value();
-    stack_ = new QWidget;
-    stack_->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(stack_);
-    column->setContentsMargins(6, 0, 6, 6);
-    column->setSpacing(0);
+    std::vector<const RowEntry*> entries;
+    std::vector<std::string> rowIds, sectionKeys;
     for (const auto& section : sections) {
-        column->addWidget(sectionHeader(
-            QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size())),
-            int(section.rows.size())));
-        for (const auto& row : section.rows)
-            column->addWidget(makeRow(row));
+        sectionKeys.push_back(groupTitle(section).toStdString());
+        for (const auto& row : section.rows) {
+            entries.push_back(&row);
+            rowIds.push_back(row.id());
+        }
     }
-    column->addStretch(1);
-    setWidget(stack_);                    // deletes the old stack
-    stack_->setAutoFillBackground(false); // the panel's material shows through
-    setFixedHeight(int(listHeight(sections)));
-    verticalScrollBar()->setValue(scrolled);
-}
+    headers_.update(
+        sectionKeys,
+        [&](size_t index) {
+            QWidget* header = sectionHeader(groupTitle(sections[index]), int(sections[index].rows.size()));
+            header->setParent(stack_);
+            return header;
+        },
+        [&](QWidget* header, size_t index) { setSectionCount(header, int(sections[index].rows.size())); });
 
-QWidget* GroupedPortList::row(const std::string& rowId) const {
-    return stack_ ? stack_->findChild<QWidget*>(QString::fromStdString(rowId)) : nullptr;
+    rows_.update(
+        rowIds,
+        [&](size_t index) {
+            QWidget* row = makeRow_(*entries[index]);
+            row->setParent(stack_);
+            return row;
+        },
+        [&](QWidget* row, size_t index) { updateRow_(row, *entries[index]); });
+    std::vector<QWidget*> order;
+    std::unordered_set<QWidget*> placed; // a row id given twice is shown once
+    for (const auto& section : sections) {
+        if (QWidget* header = headers_.find(groupTitle(section).toStdString())) order.push_back(header);
+        for (const auto& row : section.rows)
+            if (QWidget* widget = rows_.find(row.id()); widget && placed.insert(widget).second)
+                order.push_back(widget);
+    }
+    placeInOrder(column_, order, true);
+    for (QWidget* widget : order)
+        widget->show();
+    setFixedHeight(int(listHeight(sections)));
 }
 
 void GroupedPortList::scrollToRow(const std::string& rowId) {

@@ -1,50 +1,48 @@
 #pragma once
 
 #include "ui/kit/row_entries.h"
+#include "ui/kit/widgets/keyed_views.h"
 
 #include <QScrollArea>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
+
+class QVBoxLayout;
 
 namespace quaymark {
 
 // A section header of the panel: the title in capitals and the count, at the fixed header height.
 // The stacks section uses it too.
 QWidget* sectionHeader(const QString& title, int count);
+void setSectionCount(QWidget* header, int count);
 
 // The panel's grouped list: sections of rows at their fixed heights inside a scroll view exactly
-// as tall as they need, up to the most the panel allows.
+// as tall as they need, up to the most the panel allows. Rows are kept by row id and headers by
+// section, so the ones that stay keep their widgets, and with them hover and their buttons' state.
 class GroupedPortList : public QScrollArea {
     Q_OBJECT
   public:
-    explicit GroupedPortList(QWidget* parent = nullptr);
-
-    // How rows are made and brought up to date; without it, plain placeholder rows.
+    // How rows are made and brought up to date.
     using MakeRow = std::function<QWidget*(const RowEntry&)>;
     using UpdateRow = std::function<void(QWidget*, const RowEntry&)>;
-    void setRowBuilder(MakeRow make, UpdateRow update);
+    GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent = nullptr);
 
-    // Replaces the sections; keeps the scroll position, and with a row builder the widgets of rows
-    // that stay (matched by row id), updating only those whose entry changed.
+    // Replaces the sections and brings every row up to date; keeps the scroll position.
     void setSections(const std::vector<PortSection>& sections);
-    // Brings every row up to date, as after a change of the view state.
-    void updateRows();
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const std::string& rowId);
-    QWidget* row(const std::string& rowId) const;
+    QWidget* row(const std::string& rowId) const { return rows_.find(rowId); }
 
   private:
-    void placeRows(const std::vector<PortSection>& sections);
-
-    QWidget* stack_ = nullptr;
+    QWidget* stack_;
+    QVBoxLayout* column_;
     MakeRow makeRow_;
     UpdateRow updateRow_;
-    std::vector<RowEntry> entries_;
-    std::map<std::string, QWidget*> rows_;
+    KeyedViews<QWidget> rows_;
+    KeyedViews<QWidget> headers_;
 };
 
 } // namespace quaymark

@@ -47,11 +47,12 @@ PanelAnchor panelAnchor(QSystemTrayIcon* trayIcon, const std::optional<QPoint>& 
 
 } // namespace
 
-MenuBarController::MenuBarController(Executor& executor, Clock& clock, std::shared_ptr<PortStore> store)
+MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortStore> store)
     : store_(std::move(store)) {
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     list_ = new PortListView(executor, store_);
     window_ = new PanelWindow(list_, wayland);
+    window_->hide(); // closed from the start: its list does no work until it opens
 
     QPointer<PanelWindow> window = window_;
     PanelModel::Hooks hooks;
@@ -67,7 +68,7 @@ MenuBarController::MenuBarController(Executor& executor, Clock& clock, std::shar
     hooks.orderOut = [window] {
         if (window) window->orderOut();
     };
-    model_ = std::make_unique<PanelModel>(executor, clock, *store_, std::move(hooks));
+    model_ = std::make_unique<PanelModel>(executor, *store_, std::move(hooks));
 
     window_->onCancel = [this] { model_->close(); };
     window_->onHiddenBySystem = [this] { model_->windowHidden(); };
@@ -138,6 +139,7 @@ void MenuBarController::attachSessionBus() {
 }
 
 void MenuBarController::togglePanel() {
+    if (!model_->isVisible() || model_->isClosing()) list_->catchUp(); // measured as it will show
     QSize size = window_->contentSize();
     model_->resize({double(size.width()), double(size.height())});
     model_->togglePanel(panelAnchor(trayIcon_, clickedAt_));

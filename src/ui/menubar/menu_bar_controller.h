@@ -15,7 +15,6 @@ class QMenu;
 
 namespace quaymark {
 
-class Clock;
 class Executor;
 class PanelModel;
 class PanelWindow;
@@ -27,7 +26,7 @@ class PortStore;
 class MenuBarController : public QObject {
     Q_OBJECT
   public:
-    MenuBarController(Executor& executor, Clock& clock, std::shared_ptr<PortStore> store);
+    MenuBarController(Executor& executor, std::shared_ptr<PortStore> store);
     ~MenuBarController() override;
 
     // The icon, the hot key and `quaymark --toggle-panel` all come here.

@@ -48,16 +48,6 @@ QString q(const std::string& s) {
 
 } // namespace
 
-void clearLayout(QLayout* layout) {
-    while (auto* item = layout->takeAt(0)) {
-        if (auto* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 CapsuleButton::CapsuleButton(QString text, Look look, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), look_(look) {
     setText(text);

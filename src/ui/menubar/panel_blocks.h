@@ -4,20 +4,15 @@
 #include "store/port_event.h"
 #include "store/stack.h"
 #include "ui/kit/color.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QAbstractButton>
-
-class QLayout;
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace quaymark {
-
-// Empties a layout of rebuilt pieces; their widgets are hidden at once and deleted later, so one
-// that is still in its click handler stays valid.
-void clearLayout(QLayout* layout);
 
 // A text button on a capsule: a filter chip, or the stop-visible button.
 class CapsuleButton : public QAbstractButton {

@@ -16,16 +16,8 @@ std::string rowId(const ListeningPort& port) {
 } // namespace
 
 PanelCommands::PanelCommands(Executor& executor, std::shared_ptr<PortStore> store, PortListState& state)
-    : executor_(executor), store_(std::move(store)), state_(state) {}
-
-void PanelCommands::after(std::chrono::nanoseconds delay, std::function<void(PortListState&)> fn) {
-    std::weak_ptr<int> alive = alive_;
-    executor_.postAfter(delay, [this, alive, fn = std::move(fn)] {
-        if (alive.expired()) return;
-        fn(state_);
-        changed();
-    });
-}
+    : store_(std::move(store)), state_(state), armedKill_(executor, timing::kStopArmed),
+      armedStopAll_(executor, timing::kStopArmed), copied_(executor, timing::kCopied) {}
 
 KeyResult PanelCommands::handleKey(const KeyPress& press) {
     switch (press.key) {
@@ -114,8 +106,9 @@ void PanelCommands::armOrKill(const ListeningPort& port) {
     state_.armedKill = id;
     changed();
     // Each press has its own timer, which disarms only the row it armed.
-    after(kArmTime, [id](PortListState& s) {
-        if (s.armedKill == id) s.armedKill.reset();
+    armedKill_.start([this, id] {
+        if (state_.armedKill == id) state_.armedKill.reset();
+        changed();
     });
 }
 
@@ -136,7 +129,10 @@ void PanelCommands::stopAllTapped() {
         state_.armedStopAll = true;
         changed();
         // Whatever happened meanwhile, an earlier press's timer disarms.
-        after(kArmTime, [](PortListState& s) { s.armedStopAll = false; });
+        armedStopAll_.start([this] {
+            state_.armedStopAll = false;
+            changed();
+        });
         return;
     }
     state_.armedStopAll = false;
@@ -149,12 +145,14 @@ void PanelCommands::copyAddress(const ListeningPort& port) {
     store_->copyURL(port);
     state_.copied = id;
     changed();
-    after(kCopiedTime, [id](PortListState& s) {
-        if (s.copied == id) s.copied.reset();
+    copied_.start([this, id] {
+        if (state_.copied == id) state_.copied.reset();
+        changed();
     });
 }
 
 void PanelCommands::hoverChanged(bool inside, const std::string& id) {
+    if (inside && !store_->isMenuOpen.get()) return; // closing cleared it, and it stays clear
     if (inside) {
         state_.hovered = id;
     } else if (state_.hovered == id) {

@@ -2,6 +2,7 @@
 
 #include "discovery/listening_port.h"
 #include "ui/kit/port_filter.h"
+#include "ui/kit/timed_state.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <chrono>
@@ -27,13 +28,10 @@ struct KeyPress {
 };
 
 // The panel's commands over its shared state: the search field's keys, the two-press stop, the
-// chips and stop-visible, copy feedback and hover. Timers hold the model weakly, so a late one
-// after the panel is gone does nothing.
+// chips and stop-visible, copy feedback and hover. Its timers go with it, so a late one after the
+// panel is gone does nothing.
 class PanelCommands {
   public:
-    static constexpr std::chrono::seconds kArmTime{4};
-    static constexpr std::chrono::milliseconds kCopiedTime{1200};
-
     PanelCommands(Executor& executor, std::shared_ptr<PortStore> store, PortListState& state);
 
     KeyResult handleKey(const KeyPress& press);
@@ -58,12 +56,11 @@ class PanelCommands {
     std::function<void()> changed = [] {};
 
   private:
-    void after(std::chrono::nanoseconds delay, std::function<void(PortListState&)> fn);
-
-    Executor& executor_;
     std::shared_ptr<PortStore> store_;
     PortListState& state_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    TimedState armedKill_;
+    TimedState armedStopAll_;
+    TimedState copied_;
 };
 
 // The chips with a match among the searched ports: all first, then the rest in case order.

@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+
+#include <utility>
 
 namespace quaymark {
 
@@ -137,10 +140,7 @@ void PanelFooter::refreshHotKeyButton() {
     setTextColour(hotKeyText_,
                   model_.isRecording() ? palette().color(QPalette::WindowText) : secondaryText(palette()));
     hotKeyButton_->setToolTip(QString::fromStdString(model_.hotKeyButtonTooltip()));
-    if (keycaps_) {
-        hotKeyRow_->removeWidget(keycaps_);
-        delete keycaps_;
-    }
+    retireWidget(std::exchange(keycaps_, nullptr));
     auto caps = model_.hotKeyKeycaps();
     if (!caps.empty()) {
         keycaps_ = new Keycaps(caps);

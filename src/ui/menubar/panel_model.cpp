@@ -29,13 +29,11 @@ PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
     return placement;
 }
 
-PanelModel::PanelModel(Executor& executor, Clock& clock, PortStore& store, Hooks hooks)
-    : executor_(executor), clock_(clock), store_(store), hooks_(std::move(hooks)) {}
-
-PanelModel::~PanelModel() {
-    *alive_ = false;
-    cancelInactiveTimer();
-}
+PanelModel::PanelModel(Executor& executor, PortStore& store, Hooks hooks)
+    : store_(store), hooks_(std::move(hooks)), fadeOut_(executor, kFadeOut),
+      inactive_(executor, kInactiveClose),
+      // Strictly longer: a toggle at the guard's very end is still the closing click's.
+      closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)) {}
 
 void PanelModel::togglePanel(const PanelAnchor& anchor) {
     if (visible_ && !isClosing_) {
@@ -44,11 +42,11 @@ void PanelModel::togglePanel(const PanelAnchor& anchor) {
     }
     // A press right after a close began (the click that made the panel lose focus, then the
     // same click's toggle) must not open it again.
-    if (!closedAt_ || clock_.now() - *closedAt_ > kToggleGuard) open(anchor);
+    if (!closeGuard_.isRunning()) open(anchor);
 }
 
 void PanelModel::open(const PanelAnchor& anchor) {
-    cancelInactiveTimer();
+    inactive_.cancel();
     auto placement = placePanel(anchor, contentSize_);
     anchorEdge_ = placement.anchorEdge;
     area_ = anchor.area;
@@ -66,20 +64,19 @@ void PanelModel::open(const PanelAnchor& anchor) {
 
 void PanelModel::close() {
     if (!visible_ || isClosing_) return;
-    cancelInactiveTimer();
+    inactive_.cancel();
     isClosing_ = true;
     opacity_ = 0;
     hooks_.fade(0, kFadeOut);
-    std::weak_ptr<bool> alive = alive_;
-    executor_.postAfter(kFadeOut, [this, alive] {
-        auto living = alive.lock();
-        if (!living || !*living || !isClosing_) return;
+    fadeOut_.start([this] {
+        if (!isClosing_) return;
         isClosing_ = false;
         visible_ = false;
         hooks_.orderOut();
     });
     store_.isMenuOpen = false;
-    closedAt_ = clock_.now();
+    closeGuard_.cancel();
+    closeGuard_.start();
 }
 
 void PanelModel::windowHidden() {
@@ -106,27 +103,16 @@ void PanelModel::resize(PanelSize size) {
 
 void PanelModel::applicationActive(bool active) {
     if (active) {
-        cancelInactiveTimer();
+        inactive_.cancel();
         return;
     }
-    if (!visible_ || isClosing_ || inactiveTimer_) return;
-    std::weak_ptr<bool> alive = alive_;
-    inactiveTimer_ = executor_.postAfter(kInactiveClose, [this, alive] {
-        auto living = alive.lock();
-        if (!living || !*living) return;
-        inactiveTimer_.reset();
-        close();
-    });
+    if (!visible_ || isClosing_ || inactive_.isRunning()) return;
+    inactive_.start([this] { close(); });
 }
 
 void PanelModel::setFrame(PanelRect frame) {
     frame_ = frame;
     hooks_.setFrame(frame);
-}
-
-void PanelModel::cancelInactiveTimer() {
-    if (inactiveTimer_) executor_.cancelTimer(*inactiveTimer_);
-    inactiveTimer_.reset();
 }
 
 } // namespace quaymark

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async/clock.h"
 #include "async/executor.h"
+#include "ui/kit/timed_state.h"
 
 #include <chrono>
 #include <functional>
@@ -49,7 +49,6 @@ PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size);
 // and the store's open flag. The window itself lives in the UI; it does what the hooks ask.
 class PanelModel {
   public:
-    static constexpr auto kToggleGuard = std::chrono::milliseconds(250);
     static constexpr auto kFadeIn = std::chrono::milliseconds(120);
     static constexpr auto kFadeOut = std::chrono::milliseconds(100);
     // How long the app may stay inactive before an open panel closes, where no click outside
@@ -67,8 +66,7 @@ class PanelModel {
         std::function<void()> orderOut = [] {};
     };
 
-    PanelModel(Executor& executor, Clock& clock, PortStore& store, Hooks hooks);
-    ~PanelModel();
+    PanelModel(Executor& executor, PortStore& store, Hooks hooks);
     PanelModel(const PanelModel&) = delete;
     PanelModel& operator=(const PanelModel&) = delete;
 
@@ -92,10 +90,7 @@ class PanelModel {
 
   private:
     void setFrame(PanelRect frame);
-    void cancelInactiveTimer();
 
-    Executor& executor_;
-    Clock& clock_;
     PortStore& store_;
     Hooks hooks_;
     PanelSize contentSize_{400, 300};
@@ -106,9 +101,10 @@ class PanelModel {
     bool visible_ = false;
     double opacity_ = 0;
     PanelRect frame_;
-    std::optional<Date> closedAt_;
-    std::optional<Executor::TimerId> inactiveTimer_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    TimedState fadeOut_;
+    TimedState inactive_;
+    // Runs from the start of a close; a toggle while it runs counts as the same click.
+    TimedState closeGuard_;
 };
 
 } // namespace quaymark

@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_commands_model.h"
 
@@ -192,7 +193,7 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
     setProperty("rowId", QString::fromStdString(model.id));
 
     if (portChanged) {
-        delete tile_;
+        retireWidget(tile_);
         tile_ = new IconTile(toolStyle(entry.port), kTileSize);
         tileHost_->addWidget(tile_);
     }
@@ -259,7 +260,8 @@ void PanelPortRow::paintEvent(QPaintEvent*) {
 
 void PanelPortRow::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    commands_.hoverChanged(true, model_.id);
+    // Qt sends one to the row under the pointer while the panel hides, too late to count.
+    if (isOnScreen(this)) commands_.hoverChanged(true, model_.id);
 }
 
 void PanelPortRow::leaveEvent(QEvent* event) {

@@ -9,6 +9,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/menubar/empty_state_view.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_blocks.h"
@@ -19,6 +20,7 @@
 
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -150,9 +152,8 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     middle_ = new QVBoxLayout;
     middle_->setContentsMargins(0, 0, 0, 0);
     middle_->setSpacing(0);
-    list_ = new GroupedPortList;
     std::weak_ptr<PortStore> weakStore = store_;
-    list_->setRowBuilder(
+    list_ = new GroupedPortList(
         [this, weakStore](const RowEntry&) { return new PanelPortRow(weakStore, *commands_); },
         [this](QWidget* widget, const RowEntry& entry) {
             static_cast<PanelPortRow*>(widget)->setEntry(entry, portRowModel(entry, *store_, state_),
@@ -201,16 +202,24 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     footerRow_->setFixedHeight(38);
     layout->addWidget(footerRow_);
 
+    // A closed panel does no work; it catches up as it opens.
+    rebuild_ = new WhenShown(this, [this] { rebuildList(); });
+    blocks_ = new WhenShown(this, [this] { updateBlocks(); });
     for (const ObservedBase* observed : std::initializer_list<const ObservedBase*>{
              &store_->ports, &store_->showAll, &store_->health, &store_->watchedPorts, &store_->tunnels})
-        subscriptions_.push_back(observed->observe([this] { rebuildList(); }));
+        subscriptions_.push_back(observed->observe([this] { rebuild_->request(); }));
     for (const ObservedBase* observed :
          std::initializer_list<const ObservedBase*>{&store_->stacks, &store_->events, &store_->error})
-        subscriptions_.push_back(observed->observe([this] { updateBlocks(); }));
+        subscriptions_.push_back(observed->observe([this] { blocks_->request(); }));
     subscriptions_.push_back(
         store_->isMenuOpen.observe([this] { menuOpenChanged(store_->isMenuOpen.get()); }));
-    rebuildList();
-    updateBlocks();
+    rebuild_->request();
+    blocks_->request();
+}
+
+void PortListView::catchUp() {
+    rebuild_->flush();
+    blocks_->flush();
 }
 
 PortListView::~PortListView() {
@@ -257,7 +266,7 @@ bool PortListView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortListView::stateChanged() {
-    rebuildList();
+    rebuild_->request();
 }
 
 void PortListView::updateChips() {
@@ -317,7 +326,7 @@ void PortListView::menuOpenChanged(bool open) {
 
 void PortListView::setFooter(PanelFooter* footer) {
     delete layout()->replaceWidget(footerRow_, footer); // the old item is ours to delete
-    delete footerRow_;
+    retireWidget(footerRow_);
     footerRow_ = footer;
     footer_ = footer;
 }
@@ -329,17 +338,11 @@ void PortListView::rebuildList() {
     count_->setToolTip(QString("%1 listening").arg(ports.size()));
     clear_->setVisible(!state_.query.empty());
     auto sections = portSections(ports, *store_);
-    if (empty_) {
-        // Later: the link that asked for this rebuild is still in its click handler.
-        middle_->removeWidget(empty_);
-        empty_->hide();
-        empty_->deleteLater();
-        empty_ = nullptr;
-    }
+    // Retired, not deleted: the link that asked for this rebuild is still in its click handler.
+    retireWidget(std::exchange(empty_, nullptr));
     list_->setVisible(!sections.empty());
     if (!sections.empty()) {
         list_->setSections(sections);
-        list_->updateRows();
         return;
     }
     std::weak_ptr<PortStore> weak = store_;

@@ -24,6 +24,7 @@ class Executor;
 class GroupedPortList;
 class PanelFooter;
 class PortStore;
+class WhenShown;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
 // with the panel; it lives as long as the panel.
@@ -43,6 +44,8 @@ class PortListView : public QWidget {
     void setSelection(std::optional<std::string> rowId);
     PanelCommands& commands() { return *commands_; }
     GroupedPortList* list() const { return list_; }
+    // Brings what changed while the panel was closed up to date, before it measures itself to open.
+    void catchUp();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +81,8 @@ class PortListView : public QWidget {
     QVBoxLayout* stacksInside_ = nullptr;
     QVBoxLayout* recentInside_ = nullptr;
     std::unique_ptr<PanelCommands> commands_;
+    WhenShown* rebuild_ = nullptr;
+    WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
     std::vector<Subscription> subscriptions_;
 };

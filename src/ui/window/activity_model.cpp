@@ -114,7 +114,7 @@ Content content(const std::vector<PortEvent>& events, Grouping grouping, Date no
 }
 
 ClearButton::ClearButton(std::shared_ptr<PortStore> store)
-    : store_(std::move(store)), twoPress_(store_->executor()) {}
+    : store_(std::move(store)), twoPress_(store_->executor(), timing::kDeleteArmed) {}
 
 void ClearButton::press() {
     if (twoPress_.press()) store_->clearEvents();

@@ -4,7 +4,7 @@
 #include "store/port_event.h"
 #include "store/port_session.h"
 #include "ui/kit/calendar_days.h"
-#include "ui/window/two_press_model.h"
+#include "ui/kit/timed_state.h"
 
 #include <cstddef>
 #include <functional>
@@ -100,11 +100,11 @@ class ClearButton {
     bool armed() const { return twoPress_.armed(); }
     std::string text() const { return armed() ? kConfirmClear : kClear; }
     // Runs whenever the text changes.
-    void setOnChange(std::function<void()> onChange) { twoPress_.setOnChange(std::move(onChange)); }
+    void setOnChange(std::function<void()> onChange) { twoPress_.onChange = std::move(onChange); }
 
   private:
     std::shared_ptr<PortStore> store_;
-    TwoPressModel twoPress_;
+    TwoPress twoPress_;
 };
 
 } // namespace quaymark::ActivityPage

@@ -11,6 +11,7 @@
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
@@ -42,12 +43,6 @@ constexpr Spring kRegroupSpring{0.4, 0.85};
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// Empties a layout without deleting the widgets it held.
-void release(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0))
-        delete item;
 }
 
 // A hairline between the groups of a card.
@@ -189,10 +184,7 @@ void SessionRowView::display(const ActivityPage::Row& row, bool byPort) {
     name_->setText(qs(row.name));
     if (row.ports != pillTexts_) {
         auto* pills = static_cast<QHBoxLayout*>(pills_->layout());
-        while (QLayoutItem* item = pills->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(pills);
         for (const auto& port : row.ports)
             pills->addWidget(new PortPill(qs(port), false, pills_));
         pillTexts_ = row.ports;
@@ -210,7 +202,7 @@ QString SessionRowView::leadingText() const {
     if (!name_->isHidden()) return name_->text();
     QStringList texts;
     for (const auto* pill : pills_->findChildren<PortPill*>(Qt::FindDirectChildrenOnly))
-        texts << pill->text();
+        if (!pill->isHidden()) texts << pill->text();
     return texts.join(' ');
 }
 
@@ -223,9 +215,22 @@ QString SessionRowView::duration() const {
 }
 
 SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
-    column_ = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // Every group but a card's first sits below a hairline.
+    gap_ = new QWidget(this);
+    auto* gap = new QVBoxLayout(gap_);
+    gap->setContentsMargins(0, 0, 0, 0);
+    gap->setSpacing(0);
+    gap->addSpacing(8);
+    gap->addWidget(new Divider(gap_));
+    gap->addSpacing(8);
+    outer->addWidget(gap_);
+    column_ = new QVBoxLayout;
     column_->setContentsMargins(4, 0, 4, 0);
     column_->setSpacing(6);
+    outer->addLayout(column_);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     title_ = styleLabel(new ElidedLabel(this), kitFont(13, QFont::DemiBold));
@@ -238,29 +243,23 @@ SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
     column_->addLayout(header);
 }
 
-void SessionGroupView::display(const ActivityPage::Group& group) {
+void SessionGroupView::display(const ActivityPage::Group& group, bool first) {
+    gap_->setVisible(!first);
     title_->setText(qs(group.title));
     dot_->setVisible(group.running);
     count_->setText(qs(group.count));
     // Rows are kept by run id, so an update redraws only what changed.
-    std::map<std::string, SessionRowView*> kept;
+    std::vector<std::string> ids;
+    for (const auto& row : group.rows)
+        ids.push_back(row.id);
+    rows_.update(
+        ids, [&](size_t) { return new SessionRowView(this); },
+        [&](SessionRowView* view, size_t index) { view->display(group.rows[index], group.byPort); });
+    // The header line stays first; the rows follow in order.
     while (column_->count() > 1)
-        delete column_->takeAt(1);
-    for (const auto& row : group.rows) {
-        SessionRowView* view = nullptr;
-        if (auto found = rows_.find(row.id); found != rows_.end()) {
-            view = found->second;
-            rows_.erase(found);
-        } else {
-            view = new SessionRowView(this);
-        }
-        view->display(row, group.byPort);
+        delete column_->takeAt(1); // the item, never its row
+    for (SessionRowView* view : rows_.views())
         column_->addWidget(view);
-        kept[row.id] = view;
-    }
-    for (auto& [id, gone] : rows_)
-        delete gone;
-    rows_ = std::move(kept);
 }
 
 QString SessionGroupView::title() const {
@@ -276,8 +275,7 @@ bool SessionGroupView::showsRunningDot() const {
 }
 
 SessionRowView* SessionGroupView::row(const std::string& id) const {
-    const auto found = rows_.find(id);
-    return found == rows_.end() ? nullptr : found->second;
+    return rows_.find(id);
 }
 
 ActivityDaySection::ActivityDaySection(QWidget* parent) : QWidget(parent) {
@@ -296,35 +294,14 @@ ActivityDaySection::ActivityDaySection(QWidget* parent) : QWidget(parent) {
 
 void ActivityDaySection::display(const ActivityPage::Day& day) {
     label_->setText(qs(day.label));
-    // Dividers are drawn anew; groups are kept by title.
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        if (auto* divider = dynamic_cast<Divider*>(item->widget())) delete divider;
-        delete item;
-    }
-    std::map<std::pair<bool, std::string>, SessionGroupView*> kept;
-    order_.clear();
-    for (const auto& group : day.groups) {
-        const std::pair<bool, std::string> key{group.byPort, group.title};
-        SessionGroupView* view = nullptr;
-        if (auto found = groups_.find(key); found != groups_.end()) {
-            view = found->second;
-            groups_.erase(found);
-        } else {
-            view = new SessionGroupView(column_->parentWidget());
-        }
-        if (!order_.empty()) {
-            column_->addSpacing(8);
-            column_->addWidget(new Divider(column_->parentWidget()));
-            column_->addSpacing(8);
-        }
-        view->display(group);
-        column_->addWidget(view);
-        kept[key] = view;
-        order_.push_back(view);
-    }
-    for (auto& [key, gone] : groups_)
-        delete gone;
-    groups_ = std::move(kept);
+    // Groups are kept by title.
+    std::vector<std::string> keys;
+    for (const auto& group : day.groups)
+        keys.push_back((group.byPort ? "port:" : "process:") + group.title);
+    groups_.update(
+        keys, [&](size_t) { return new SessionGroupView(column_->parentWidget()); },
+        [&](SessionGroupView* view, size_t index) { view->display(day.groups[index], index == 0); });
+    placeInOrder(column_, groups_.views());
 }
 
 QString ActivityDaySection::label() const {
@@ -380,14 +357,16 @@ ActivityView::ActivityView(std::shared_ptr<PortStore> store, CalendarSettings se
     });
     connect(picker_, &SegmentedPicker::activated, this, [this] { settleIn(); });
     connect(clear_, &QPushButton::clicked, this, [this] { clearModel_.press(); });
+    // A page in a closed window does no work; it catches up as the window opens again.
+    updates_ = new WhenShown(this, [this] { refresh(); });
     clearModel_.setOnChange([this] {
         clear_->setText(qs(clearModel_.text()));
-        refresh(); // a redraw works out the running durations again
+        updates_->request(); // a redraw works out the running durations again
     });
     clear_->setText(qs(clearModel_.text()));
 
-    subscriptions_.push_back(store_->events.observe([this] { refresh(); }));
-    refresh();
+    subscriptions_.push_back(store_->events.observe([this] { updates_->request(); }));
+    updates_->request();
 }
 
 bool ActivityView::showsEmptyState() const {
@@ -395,7 +374,7 @@ bool ActivityView::showsEmptyState() const {
 }
 
 SessionRowView* ActivityView::row(const std::string& id) const {
-    for (const auto* day : order_)
+    for (const auto* day : days_.views())
         for (const auto* group : day->groups())
             if (auto* found = group->row(id)) return found;
     return nullptr;
@@ -407,25 +386,13 @@ void ActivityView::refresh() {
     modes_->setCurrentIndex(page.empty ? 0 : 1);
     header_->setSubtitle(qs(page.subtitle));
     // Day sections are kept by day, and inside them groups and rows by their keys.
-    std::map<Date, ActivityDaySection*> kept;
-    release(listColumn_);
-    order_.clear();
-    for (const auto& day : page.days) {
-        ActivityDaySection* section = nullptr;
-        if (auto found = days_.find(day.day); found != days_.end()) {
-            section = found->second;
-            days_.erase(found);
-        } else {
-            section = new ActivityDaySection(list_);
-        }
-        section->display(day);
-        listColumn_->addWidget(section);
-        kept[day.day] = section;
-        order_.push_back(section);
-    }
-    for (auto& [day, gone] : days_)
-        delete gone;
-    days_ = std::move(kept);
+    std::vector<std::string> keys;
+    for (const auto& day : page.days)
+        keys.push_back(std::to_string(day.day.time_since_epoch().count()));
+    days_.update(
+        keys, [&](size_t) { return new ActivityDaySection(list_); },
+        [&](ActivityDaySection* section, size_t index) { section->display(page.days[index]); });
+    placeInOrder(listColumn_, days_.views());
 }
 
 void ActivityView::settleIn() {

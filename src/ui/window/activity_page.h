@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "ui/kit/calendar_days.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/window/activity_model.h"
 
 #include <QWidget>
@@ -75,7 +76,8 @@ class SessionGroupView : public QWidget {
     Q_OBJECT
   public:
     explicit SessionGroupView(QWidget* parent = nullptr);
-    void display(const ActivityPage::Group& group);
+    // first: the card's first group, with no hairline above it.
+    void display(const ActivityPage::Group& group, bool first);
 
     QString title() const;
     QString count() const;
@@ -83,11 +85,12 @@ class SessionGroupView : public QWidget {
     SessionRowView* row(const std::string& id) const;
 
   private:
+    QWidget* gap_;
     QLabel* title_;
     QWidget* dot_;
     QLabel* count_;
     QVBoxLayout* column_;
-    std::map<std::string, SessionRowView*> rows_;
+    KeyedViews<SessionRowView> rows_;
 };
 
 // One day: its label over a card of its groups.
@@ -98,13 +101,12 @@ class ActivityDaySection : public QWidget {
     void display(const ActivityPage::Day& day);
 
     QString label() const;
-    std::vector<SessionGroupView*> groups() const { return order_; }
+    std::vector<SessionGroupView*> groups() const { return groups_.views(); }
 
   private:
     QLabel* label_;
     QVBoxLayout* column_;
-    std::map<std::pair<bool, std::string>, SessionGroupView*> groups_;
-    std::vector<SessionGroupView*> order_;
+    KeyedViews<SessionGroupView> groups_;
 };
 
 // The Activity page: the history of servers starting and stopping as runs by day, grouped by
@@ -119,7 +121,7 @@ class ActivityView : public QWidget {
     PageHeader* header() const { return header_; }
     SegmentedPicker* picker() const { return picker_; }
     QPushButton* clearButton() const { return clear_; }
-    std::vector<ActivityDaySection*> days() const { return order_; }
+    std::vector<ActivityDaySection*> days() const { return days_.views(); }
     // The row of a run, wherever it is shown; none when it is not.
     SessionRowView* row(const std::string& id) const;
 
@@ -138,8 +140,8 @@ class ActivityView : public QWidget {
     QPushButton* clear_;
     QWidget* list_;
     QVBoxLayout* listColumn_;
-    std::map<Date, ActivityDaySection*> days_;
-    std::vector<ActivityDaySection*> order_;
+    KeyedViews<ActivityDaySection> days_;
+    class WhenShown* updates_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 

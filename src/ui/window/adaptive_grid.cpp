@@ -26,8 +26,6 @@ void AdaptiveGrid::addCell(QWidget* cell) {
 }
 
 void AdaptiveGrid::setCells(const std::vector<QWidget*>& cells) {
-    for (QWidget* old : cells_)
-        if (std::find(cells.begin(), cells.end(), old) == cells.end()) old->setParent(nullptr);
     for (QWidget* cell : cells)
         if (cell->parentWidget() != this) {
             cell->setParent(this);

@@ -14,8 +14,8 @@ class AdaptiveGrid : public QWidget {
     AdaptiveGrid(double minWidth, double maxWidth, double spacing, double rowSpacing,
                  QWidget* parent = nullptr);
     void addCell(QWidget* cell);
-    // The cells in this order: new ones are adopted, ones left out are handed back to the caller
-    // (unparented, not deleted), kept ones keep their widgets.
+    // The cells in this order: new ones are adopted, kept ones keep their widgets, and ones left
+    // out are no longer placed (the caller retires them).
     void setCells(const std::vector<QWidget*>& cells);
     const std::vector<QWidget*>& cells() const { return cells_; }
     int columnCount() const { return columns_; }

@@ -1,20 +1,14 @@
 #include "ui/window/error_banner_model.h"
 
-#include "async/sleep.h"
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
 
-#include <chrono>
-
 namespace quaymark {
 
-ErrorBannerModel::ErrorBannerModel(std::shared_ptr<PortStore> store) : store_(std::move(store)) {
+ErrorBannerModel::ErrorBannerModel(std::shared_ptr<PortStore> store)
+    : store_(std::move(store)), shown_(store_->executor(), timing::kErrorShown) {
     subscription_ = store_->error.observe([this] { messageChanged(); });
     messageChanged();
-}
-
-ErrorBannerModel::~ErrorBannerModel() {
-    timer_.cancel();
 }
 
 std::optional<std::string> ErrorBannerModel::message() const {
@@ -28,20 +22,15 @@ void ErrorBannerModel::dismiss() {
 }
 
 void ErrorBannerModel::messageChanged() {
-    timer_.cancel();
-    timer_ = {};
+    // A newer message or a dismissal ends the earlier message's time: its timer must not clear a
+    // message that came back meanwhile.
+    shown_.cancel();
     const auto& message = store_->error.get();
     if (!message) return;
     ++bounces_;
-    timer_ = spawn(store_->executor(), autoDismiss(store_, *message));
-}
-
-Task<void> ErrorBannerModel::autoDismiss(std::shared_ptr<PortStore> store, std::string message) {
-    const bool slept = co_await sleepFor(std::chrono::seconds(8));
-    // A cancelled run was replaced by a newer message or a dismissal; it must not clear a message
-    // that came back meanwhile.
-    if (!slept) co_return;
-    if (store->error.get() == message) store->error = std::nullopt;
+    shown_.start([this, message = *message] {
+        if (store_->error.get() == message) store_->error = std::nullopt;
+    });
 }
 
 } // namespace quaymark

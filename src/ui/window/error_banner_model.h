@@ -1,7 +1,7 @@
 #pragma once
 
 #include "async/observed.h"
-#include "async/task.h"
+#include "ui/kit/timed_state.h"
 
 #include <memory>
 #include <optional>
@@ -21,7 +21,6 @@ class ErrorBannerModel {
     static constexpr int kMaxWidth = 520;
 
     explicit ErrorBannerModel(std::shared_ptr<PortStore> store);
-    ~ErrorBannerModel();
     ErrorBannerModel(const ErrorBannerModel&) = delete;
     ErrorBannerModel& operator=(const ErrorBannerModel&) = delete;
 
@@ -34,11 +33,10 @@ class ErrorBannerModel {
 
   private:
     void messageChanged();
-    static Task<void> autoDismiss(std::shared_ptr<PortStore> store, std::string message);
 
     std::shared_ptr<PortStore> store_;
     Subscription subscription_;
-    TaskHandle timer_;
+    TimedState shown_;
     int bounces_ = 0;
 };
 

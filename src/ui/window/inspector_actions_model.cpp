@@ -1,23 +1,10 @@
 #include "ui/window/inspector_actions_model.h"
 
-#include "async/sleep.h"
-#include "async/task.h"
 #include "store/port_store.h"
 #include "ui/kit/row_text.h"
 #include "ui/window/port_inspector_model.h"
 
 namespace quaymark {
-
-namespace {
-
-// Disarms whatever is armed when it fires: a later arming is cut short, as the button asks.
-Task<void> disarmLater(std::weak_ptr<PortInspectorModel> model) {
-    const bool slept = co_await sleepFor(PortInspectorModel::kArmedFor);
-    (void)slept;
-    if (auto self = model.lock()) self->armedKill = false;
-}
-
-} // namespace
 
 bool isRestartable(const ListeningPort& port) {
     return port.containerName() || port.service || (port.hasProjectFolder() && port.args);
@@ -123,7 +110,8 @@ KillButtonLook PortInspectorModel::killButtonLook() const {
 void PortInspectorModel::killTapped() {
     if (!armedKill.get()) {
         armedKill = true;
-        spawn(store_->executor(), disarmLater(weak_from_this()));
+        // Disarms whatever is armed when it fires: a later arming is cut short, as the button asks.
+        armedTimer_.start([this] { armedKill = false; });
         return;
     }
     armedKill = false;

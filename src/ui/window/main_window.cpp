@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/page_factory.h"
@@ -289,8 +290,14 @@ void MainWindow::updatePage() {
     QWidget* fresh = PageFactories::make(kind, model_);
     fresh->setObjectName(QStringLiteral("page"));
     pageHost_->layout()->addWidget(fresh);
-    // The old page's toolbar items go with it.
-    delete page_;
+    // The old page goes later: the click that asked for another page may still be on its way
+    // through it. Its toolbar items leave with it now.
+    if (page_) {
+        for (QAction* action : page_->actions())
+            if (action->property(PageFactories::kToolbarItemProperty).toBool())
+                toolbar_->removeAction(action);
+        retireWidget(page_);
+    }
     page_ = fresh;
     for (QAction* action : fresh->actions()) {
         if (!action->property(PageFactories::kToolbarItemProperty).toBool()) continue;
@@ -308,14 +315,13 @@ void MainWindow::updatePalette() {
         const QPixmap picture = keepPicture ? QPixmap() : panelPicture(palette_);
         paletteLayer_->hide();
         if (!palette_) return;
-        delete palette_;
-        palette_ = nullptr;
+        retireWidget(std::exchange(palette_, nullptr)); // an Esc or a click in it may have closed it
         paletteMotion_->run(picture, false);
         banner_->raise();
         return;
     }
     // Made anew on every opening, so it starts from its first state.
-    delete palette_;
+    retireWidget(palette_);
     palette_ = paletteFactory() ? paletteFactory()(model_) : nullptr;
     if (palette_) palette_->setParent(paletteLayer_);
     placeLayers();

@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_badge.h"
 
@@ -126,12 +127,15 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     rebuildRows();
 }
 
-std::optional<std::filesystem::path> NewStackSheet::chooseFolder(QWidget* parent) {
+void NewStackSheet::chooseFolder(QWidget* parent, std::function<void(std::filesystem::path)> chosen) {
     // Projects live under the home folder; the app's own working folder means nothing to the user.
-    FolderChooser chooser(QString::fromStdString(homeFolder().string()), parent);
-    if (chooser.exec() != QDialog::Accepted || chooser.files()->selectedFiles().isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(chooser.files()->selectedFiles().first().toStdString());
+    auto* chooser = new FolderChooser(QString::fromStdString(homeFolder().string()), parent);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(chooser, &QDialog::accepted, chooser, [chooser, chosen = std::move(chosen)] {
+        const QStringList files = chooser->files()->selectedFiles();
+        if (!files.isEmpty()) chosen(std::filesystem::path(files.first().toStdString()));
+    });
+    chooser->open();
 }
 
 FolderChooser::FolderChooser(const QString& start, QWidget* parent) : QDialog(parent) {
@@ -180,10 +184,7 @@ void NewStackSheet::addCustom() {
 }
 
 void NewStackSheet::rebuildRows() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(rows_);
     for (const auto& suggestion : model_.suggestions()) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);

@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-#include <optional>
+#include <filesystem>
+#include <functional>
 
 class QFileDialog;
 class QLineEdit;
@@ -24,8 +25,9 @@ class NewStackSheet : public QDialog {
     NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::path folder,
                   std::vector<NewStackModel::Suggestion> suggestions, QWidget* parent = nullptr);
 
-    // The modal folder chooser; nothing when it was cancelled.
-    static std::optional<std::filesystem::path> chooseFolder(QWidget* parent);
+    // Opens the folder chooser, modal to the parent's window; `chosen` runs with the folder once one
+    // is picked, and never after the parent is gone. No loop of its own waits for the user.
+    static void chooseFolder(QWidget* parent, std::function<void(std::filesystem::path)> chosen);
 
     NewStackModel& model() { return model_; }
     QPushButton* createButton() const { return create_; }

@@ -18,6 +18,7 @@
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/menubar/panel_rows_model.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/symbol_badge.h"
@@ -34,6 +35,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quaymark {
 
@@ -250,8 +253,8 @@ void RunningCard::display(const RowEntry& entry) {
     if (first || toolStyle(old.port) != toolStyle(port)) {
         auto* tile = new IconTile(toolStyle(port), 38);
         if (tile_) {
-            top_->replaceWidget(tile_, tile);
-            delete tile_;
+            delete top_->replaceWidget(tile_, tile); // the item; the tile itself goes later
+            retireWidget(tile_);
         } else {
             top_->insertWidget(0, tile, 0, Qt::AlignTop);
         }
@@ -297,8 +300,7 @@ void RunningCard::showHealth() {
 void RunningCard::showPreview() {
     const bool wanted = entry_.isWeb && store_->previews->showWebPreviewsSetting();
     if (!wanted) {
-        delete preview_;
-        preview_ = nullptr;
+        retireWidget(std::exchange(preview_, nullptr));
         return;
     }
     if (!preview_) {
@@ -311,7 +313,7 @@ void RunningCard::showPills() {
     std::vector<RunningPill> pills = runningPills(entry_);
     if (pills == pills_ && !pillWidgets_.empty()) return;
     for (QWidget* pill : pillWidgets_)
-        delete pill;
+        retireWidget(pill);
     pillWidgets_.clear();
     pills_ = std::move(pills);
     for (const RunningPill& pill : pills_) {
@@ -335,9 +337,12 @@ void RunningCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RunningCard::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu;
-    attachPortMenu(menu, store_, entry_.port, entry_.isWeb);
-    menu.exec(event->globalPos());
+    // Popped up, not run in a loop of its own: a scan may take the card away while it is open.
+    if (menu_) menu_->deleteLater();
+    menu_ = new QMenu(this);
+    menu_->setObjectName("portMenu");
+    attachPortMenu(*menu_, store_, entry_.port, entry_.isWeb);
+    menu_->popup(event->globalPos());
 }
 
 EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(parent), event_(event) {

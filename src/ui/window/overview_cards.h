@@ -14,6 +14,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QVBoxLayout;
 
 namespace quaymark {
@@ -110,6 +111,7 @@ class RunningCard : public QWidget {
     IconButton* open_ = nullptr;
     std::vector<RunningPill> pills_;
     std::vector<QWidget*> pillWidgets_;
+    QMenu* menu_ = nullptr;
     Subscription healthWatch_;
 };
 

@@ -2,7 +2,9 @@
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
@@ -31,15 +33,6 @@ constexpr int kFirstCardOrder = 4;
 int localHour(Date now) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms).time().hour();
-}
-
-// Puts the widgets into the layout in this order; widgets already in it keep their place in the
-// widget tree, so nothing is rebuilt.
-void arrange(QVBoxLayout* layout, const std::vector<QWidget*>& widgets) {
-    while (layout->count() > 0)
-        delete layout->takeAt(0);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
 }
 
 QWidget* column(QVBoxLayout*& layout, const char* name) {
@@ -96,11 +89,13 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
     outer->setAutoFillBackground(false); // the glow shows through
     glow_->lower();
 
+    // A page in a closed window does no work; it catches up as the window opens again.
+    updates_ = new WhenShown(this, [this] { update(); });
     PortStore& store = model_->store();
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &store.ports, &store.showAll, &store.events, &store.stacks, &store.health, &model_->query})
-        subscriptions_.push_back(source->observe([this] { update(); }));
-    update();
+        subscriptions_.push_back(source->observe([this] { updates_->request(); }));
+    updates_->request();
 }
 
 void OverviewPage::resizeEvent(QResizeEvent* event) {
@@ -194,32 +189,28 @@ void OverviewPage::updateRunning() {
     running_->setVisible(!entries.empty());
 
     std::shared_ptr<PortStore> store = model_->store().shared_from_this();
-    std::map<std::string, RunningCell> kept;
-    std::vector<QWidget*> order;
     std::vector<std::string> ids;
-    for (const RowEntry& entry : entries) {
-        const std::string id = entry.id();
-        if (kept.count(id)) continue; // one card a key
-        RunningCell cell;
-        if (auto found = cells_.find(id); found != cells_.end()) {
-            cell = found->second;
-            cells_.erase(found);
-            cell.card->display(entry);
-        } else {
-            cell.card = new RunningCard(
-                store, entry, [model = model_](const ListeningPort& port) { model->showPort(port); });
-            cell.card->setObjectName(QString::fromStdString(id));
-            cell.wrapper = appearing(cell.card, kFirstCardOrder + static_cast<int>(order.size()));
-        }
-        order.push_back(cell.wrapper);
-        ids.push_back(id);
-        kept.emplace(id, cell);
-    }
-    grid_->setCells(order);
-    for (auto& [id, gone] : cells_)
-        gone.wrapper->deleteLater();
-    cells_ = std::move(kept);
-    cellOrder_ = std::move(ids);
+    for (const RowEntry& entry : entries)
+        ids.push_back(entry.id());
+    cells_.update(
+        ids,
+        [&](size_t index) {
+            auto* card = new RunningCard(store, entries[index], [model = model_](const ListeningPort& port) {
+                model->showPort(port);
+            });
+            card->setObjectName(QString::fromStdString(ids[index]));
+            return appearing(card, kFirstCardOrder + static_cast<int>(index));
+        },
+        [&](QWidget* cell, size_t index) {
+            RunningCard* card = cardOf(cell);
+            if (!(card->entry() == entries[index])) card->display(entries[index]);
+        });
+    grid_->setCells(cells_.views());
+}
+
+RunningCard* OverviewPage::cardOf(QWidget* cell) {
+    if (auto* card = qobject_cast<RunningCard*>(cell)) return card;
+    return cell->findChild<RunningCard*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 QWidget* OverviewPage::buildLower() {
@@ -256,71 +247,48 @@ void OverviewPage::updateActivity() {
     const std::vector<PortEvent> events = firstItems(store.events.get(), kOverviewEvents);
     activity_->setVisible(!events.empty());
     const Date now = store.clock().now();
-    std::map<UUID, EventRow*> kept;
-    std::vector<QWidget*> rows;
+    std::vector<std::string> ids;
     for (const PortEvent& event : events) {
-        if (kept.count(event.id)) continue;
-        EventRow* row = nullptr;
-        if (auto found = events_.find(event.id); found != events_.end() && found->second->event() == event) {
-            row = found->second;
-            events_.erase(found);
-            row->setNow(now);
-        } else {
-            row = new EventRow(event, now);
-        }
-        kept.emplace(event.id, row);
-        rows.push_back(row);
+        ids.push_back(event.id.uuidString());
+        // A row shows one event as it was: one that changed gets a row of its own.
+        if (EventRow* row = events_.find(ids.back()); row && !(row->event() == event))
+            events_.remove(ids.back());
     }
-    arrange(eventList_, rows);
-    for (auto& [id, gone] : events_)
-        delete gone;
-    events_ = std::move(kept);
+    events_.update(
+        ids, [&](size_t index) { return new EventRow(events[index], now, eventList_->parentWidget()); },
+        [&](EventRow* row, size_t) { row->setNow(now); });
+    placeInOrder(eventList_, events_.views());
 }
 
 void OverviewPage::updateStacks() {
     PortStore& store = model_->store();
     const std::vector<Stack> stacks = firstItems(store.stacks.get(), kOverviewStacks);
     stacks_->setVisible(!stacks.empty());
-    std::map<UUID, StackRow> kept;
-    std::vector<QWidget*> rows;
+    std::vector<std::string> ids;
     for (const Stack& stack : stacks) {
-        if (kept.count(stack.id)) continue;
-        StackRow row;
-        if (auto found = stackRows_.find(stack.id);
-            found != stackRows_.end() && found->second.stack == stack) {
-            row = found->second;
-            stackRows_.erase(found);
-        } else {
-            row = {stack, new StackQuickRow(store.shared_from_this(), stack)};
-        }
-        kept.emplace(stack.id, row);
-        rows.push_back(row.row);
+        ids.push_back(stack.id.uuidString());
+        if (StackQuickRow* row = stackRows_.find(ids.back()); row && !(row->stack() == stack))
+            stackRows_.remove(ids.back());
     }
-    arrange(stackList_, rows);
-    for (auto& [id, gone] : stackRows_)
-        delete gone.row;
-    stackRows_ = std::move(kept);
+    stackRows_.update(ids, [&](size_t index) {
+        return new StackQuickRow(store.shared_from_this(), stacks[index], stacks_);
+    });
+    placeInOrder(stackList_, stackRows_.views());
 }
 
 std::vector<RunningCard*> OverviewPage::runningCards() const {
     std::vector<RunningCard*> out;
-    for (const std::string& id : cellOrder_)
-        out.push_back(cells_.at(id).card);
+    for (QWidget* cell : cells_.views())
+        out.push_back(cardOf(cell));
     return out;
 }
 
 std::vector<EventRow*> OverviewPage::eventRows() const {
-    std::vector<EventRow*> out;
-    for (int i = 0; i < eventList_->count(); ++i)
-        out.push_back(static_cast<EventRow*>(eventList_->itemAt(i)->widget()));
-    return out;
+    return events_.views();
 }
 
 std::vector<StackQuickRow*> OverviewPage::stackRows() const {
-    std::vector<StackQuickRow*> out;
-    for (int i = 0; i < stackList_->count(); ++i)
-        out.push_back(static_cast<StackQuickRow*>(stackList_->itemAt(i)->widget()));
-    return out;
+    return stackRows_.views();
 }
 
 void installOverviewPage() {

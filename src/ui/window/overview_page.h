@@ -3,6 +3,7 @@
 #include "async/observed.h"
 #include "store/stack.h"
 #include "store/uuid.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/window/sidebar_item.h"
 
 #include <QScrollArea>
@@ -26,6 +27,7 @@ class PageHeader;
 class RunningCard;
 class StackQuickRow;
 class StatCard;
+class WhenShown;
 
 // The first page of the window: greeting, counts, the running servers, the latest activity and
 // the stacks. It keeps no state of its own: every change of what it reads recomputes it, and the
@@ -48,15 +50,8 @@ class OverviewPage : public QScrollArea {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    struct RunningCell {
-        QWidget* wrapper = nullptr;
-        RunningCard* card = nullptr;
-    };
-    struct StackRow {
-        Stack stack;
-        StackQuickRow* row = nullptr;
-    };
-
+    // A running card is its own grid cell, or the one item of a wrapper that fades in.
+    static RunningCard* cardOf(QWidget* cell);
     void update();
     void updateTiles();
     void updateRunning();
@@ -76,15 +71,15 @@ class OverviewPage : public QScrollArea {
     EmptyPage* quiet_ = nullptr;
     QWidget* running_ = nullptr;
     AdaptiveGrid* grid_ = nullptr;
-    std::map<std::string, RunningCell> cells_;
-    std::vector<std::string> cellOrder_;
+    KeyedViews<QWidget> cells_;
     QWidget* lower_ = nullptr;
     QWidget* activity_ = nullptr;
     QVBoxLayout* eventList_ = nullptr;
-    std::map<UUID, EventRow*> events_;
+    KeyedViews<EventRow> events_;
     QWidget* stacks_ = nullptr;
     QVBoxLayout* stackList_ = nullptr;
-    std::map<UUID, StackRow> stackRows_;
+    KeyedViews<StackQuickRow> stackRows_;
+    WhenShown* updates_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 

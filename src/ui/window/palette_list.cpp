@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace quaymark {
 
@@ -75,8 +77,7 @@ void PaletteList::setRows(std::vector<Row> rows, int highlighted) {
     const auto hint = std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.shortcutHint; });
     const int hintRow = hint == rows_.end() ? -1 : static_cast<int>(hint - rows_.begin());
     if (hintRow < 0) {
-        delete hint_;
-        hint_ = nullptr;
+        retireWidget(std::exchange(hint_, nullptr));
     } else if (!hint_) {
         hint_ = hintCaps(hint->subtitle, this);
         hint_->show();

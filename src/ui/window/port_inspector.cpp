@@ -16,6 +16,7 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/health_check_card.h"
 #include "ui/window/inspector_actions.h"
 #include "ui/window/logs_block.h"
@@ -40,23 +41,6 @@ namespace {
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of the tree at once; deleted later, as a press on it may be what asked for this.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-            delete inner;
-        } else {
-            delete item;
-        }
-    }
 }
 
 // The command's text on a faint rounded panel.
@@ -150,7 +134,7 @@ void PortInspector::rebuildBlocks() {
     if (wanted == shown_) return;
     for (auto it = slots_.begin(); it != slots_.end();) {
         if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {
-            it->second.widget->deleteLater();
+            retireWidget(it->second.widget); // a press in it may be what changed the blocks
             it = slots_.erase(it);
         } else {
             ++it;
@@ -435,7 +419,7 @@ QString PortInspector::titleText() const {
 QStringList PortInspector::statusTexts() const {
     QStringList texts;
     for (QLabel* piece : status_->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (piece->objectName() != "separator") texts << piece->text();
+        if (!piece->isHidden() && piece->objectName() != "separator") texts << piece->text();
     return texts;
 }
 

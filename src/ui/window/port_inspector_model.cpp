@@ -1,7 +1,5 @@
 #include "ui/window/port_inspector_model.h"
 
-#include "async/sleep.h"
-#include "async/task.h"
 #include "discovery/unicode_text.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
@@ -12,19 +10,6 @@
 #include "ui/window/stacks_model.h"
 
 namespace quaymark {
-
-namespace {
-
-// Clears the field's feedback unless another field took it meanwhile; a cancelled sleep clears
-// it the same way.
-Task<void> clearCopied(std::weak_ptr<PortInspectorModel> model, std::string field) {
-    const bool slept = co_await sleepFor(PortInspectorModel::kCopiedFor);
-    (void)slept;
-    auto self = model.lock();
-    if (self && self->copiedField.get() == field) self->copiedField = std::nullopt;
-}
-
-} // namespace
 
 std::vector<InspectorBlock> inspectorBlocks(const RowEntry& entry, bool showWebPreviews, bool hasTunnel) {
     using B = InspectorBlock;
@@ -88,7 +73,8 @@ std::shared_ptr<PortInspectorModel> PortInspectorModel::create(std::shared_ptr<P
 }
 
 PortInspectorModel::PortInspectorModel(std::shared_ptr<PortStore> store, RowEntry entry)
-    : store_(std::move(store)), entry_(std::move(entry)) {}
+    : store_(std::move(store)), entry_(std::move(entry)), armedTimer_(store_->executor(), timing::kStopArmed),
+      copiedTimer_(store_->executor(), timing::kCopied) {}
 
 std::vector<InspectorBlock> PortInspectorModel::blocks() const {
     return inspectorBlocks(entry_, store_->previews->showWebPreviewsSetting(),
@@ -127,7 +113,10 @@ void PortInspectorModel::copy(const std::string& text, const std::string& field)
 
 void PortInspectorModel::markCopied(const std::string& field) {
     copiedField = std::optional<std::string>(field);
-    spawn(store_->executor(), clearCopied(weak_from_this(), field));
+    // Unless another field took the feedback meanwhile.
+    copiedTimer_.start([this, field] {
+        if (copiedField.get() == field) copiedField = std::nullopt;
+    });
 }
 
 CopyLook PortInspectorModel::copyLook(const std::string& field) const {

@@ -5,6 +5,7 @@
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/color.h"
 #include "ui/kit/row_entries.h"
+#include "ui/kit/timed_state.h"
 #include "ui/window/inspector_actions_model.h"
 
 #include <chrono>
@@ -75,8 +76,6 @@ struct CopyLook {
 // when asked. Main thread only.
 class PortInspectorModel : public std::enable_shared_from_this<PortInspectorModel> {
   public:
-    static constexpr std::chrono::milliseconds kCopiedFor{1200};
-    static constexpr std::chrono::seconds kArmedFor{4};
     static constexpr const char* kPrimaryField = "primary";
     static constexpr const char* kCommandField = "Command";
 
@@ -135,6 +134,8 @@ class PortInspectorModel : public std::enable_shared_from_this<PortInspectorMode
 
     std::shared_ptr<PortStore> store_;
     RowEntry entry_;
+    TimedState armedTimer_;
+    TimedState copiedTimer_;
 };
 
 } // namespace quaymark

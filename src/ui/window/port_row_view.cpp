@@ -19,6 +19,7 @@
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/port_badges.h"
 #include "ui/window/ports_page_model.h"
 #include "ui/window/slide_box.h"
@@ -198,7 +199,7 @@ void PortRowView::setEntry(RowEntry entry) {
     const bool portsChanged = portChanged || entry.otherPorts != entry_.otherPorts;
     entry_ = std::move(entry);
     if (portChanged) {
-        delete tile_;
+        retireWidget(tile_);
         tile_ = new IconTile(toolStyle(entry_.port), RowLook::kTileSize);
         tileHost_->addWidget(tile_);
     }
@@ -239,7 +240,7 @@ void PortRowView::apply(bool entryChanged) {
 
     if (first || badges != badges_) {
         for (QWidget* view : badgeViews_)
-            delete view;
+            retireWidget(view);
         badgeViews_ = addPortBadges(*badgeLine_, badges);
         badges_ = std::move(badges);
     }
@@ -290,7 +291,7 @@ void PortRowView::apply(bool entryChanged) {
 
     if (entryChanged || first) {
         for (PortPill* pill : pills_)
-            delete pill;
+            retireWidget(pill);
         pills_.clear();
         pills_.push_back(new PortPill(QString::fromStdString(look_.portPill), true));
         if (look_.morePill) {
@@ -430,7 +431,8 @@ void PortRowView::resizeEvent(QResizeEvent* event) {
 }
 
 void PortRowView::enterEvent(QEnterEvent* event) {
-    page_->hovered = std::optional<std::string>(entry_.id());
+    // Qt sends one to the row under the pointer while the window hides, too late to count.
+    if (isOnScreen(this)) page_->hovered = std::optional<std::string>(entry_.id());
     QWidget::enterEvent(event);
 }
 

@@ -1,32 +1,11 @@
 #include "ui/window/ports_page_model.h"
 
-#include "async/sleep.h"
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace quaymark {
-
-namespace {
-
-using namespace std::chrono_literals;
-
-// Clears the field after the delay unless another row took it meanwhile; a cancelled sleep
-// clears it the same way.
-Task<void> clearAfter(std::weak_ptr<PortsPageModel> page,
-                      Observed<std::optional<std::string>> PortsPageModel::*field, Executor::Duration delay,
-                      std::string id) {
-    const bool slept = co_await sleepFor(delay);
-    (void)slept;
-    auto self = page.lock();
-    if (!self) co_return;
-    auto& value = (*self).*field;
-    if (value.get() == id) value = std::nullopt;
-}
-
-} // namespace
 
 std::shared_ptr<PortsPageModel> PortsPageModel::create(std::shared_ptr<PortStore> store,
                                                        Observed<std::optional<std::string>>& selection,
@@ -37,7 +16,9 @@ std::shared_ptr<PortsPageModel> PortsPageModel::create(std::shared_ptr<PortStore
 
 PortsPageModel::PortsPageModel(std::shared_ptr<PortStore> store,
                                Observed<std::optional<std::string>>& selection, std::string emptyMessage)
-    : store_(std::move(store)), selection_(&selection), emptyMessage_(std::move(emptyMessage)) {}
+    : store_(std::move(store)), selection_(&selection), emptyMessage_(std::move(emptyMessage)),
+      armedKillTimer_(store_->executor(), timing::kStopArmed),
+      copiedTimer_(store_->executor(), timing::kCopied) {}
 
 std::vector<RowEntry> PortsPageModel::allEntries() const {
     std::vector<RowEntry> rows;
@@ -125,14 +106,19 @@ void PortsPageModel::kill(const ListeningPort& port) {
         return;
     }
     armedKill = std::optional<std::string>(id);
-    spawn(store_->executor(), clearAfter(weak_from_this(), &PortsPageModel::armedKill, 4s, id));
+    // Each arming's timer disarms only the row it armed.
+    armedKillTimer_.start([this, id] {
+        if (armedKill.get() == id) armedKill = std::nullopt;
+    });
 }
 
 void PortsPageModel::copy(const ListeningPort& port) {
     store_->copyURL(port);
     const std::string id = port.id();
     copied = std::optional<std::string>(id);
-    spawn(store_->executor(), clearAfter(weak_from_this(), &PortsPageModel::copied, 1200ms, id));
+    copiedTimer_.start([this, id] {
+        if (copied.get() == id) copied = std::nullopt;
+    });
 }
 
 std::string sectionTitle(PortGroup group) {

@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "ui/kit/row_entries.h"
+#include "ui/kit/timed_state.h"
 
 #include <memory>
 #include <optional>
@@ -76,6 +77,8 @@ class PortsPageModel : public std::enable_shared_from_this<PortsPageModel> {
     std::shared_ptr<PortStore> store_;
     Observed<std::optional<std::string>>* selection_;
     std::string emptyMessage_;
+    TimedState armedKillTimer_;
+    TimedState copiedTimer_;
 };
 
 // The header of a section: its group's symbol and its upper-cased title.

@@ -9,6 +9,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/leaving_row.h"
 #include "ui/window/page_factory.h"
@@ -151,16 +152,20 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     inspectorLayout->addWidget(noSelection_);
     row->addWidget(inspector_);
 
+    // A page in a closed window does no work; it catches up as the window opens again.
+    rows_.onRemove = [this](PortRowView* row) { leaveInPicture(row); };
+    reload_ = new WhenShown(this, [this] { reload(); });
+    states_ = new WhenShown(this, [this] { refreshStates(); });
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &model_->selection, &model_->query, &model_->store().ports, &model_->store().showAll,
              &model_->store().watchedPorts, &model_->store().health, &model_->store().tunnels,
              &model_->store().previews->previews})
-        subscriptions_.push_back(source->observe([this] { reload(); }));
+        subscriptions_.push_back(source->observe([this] { reload_->request(); }));
     for (const ObservedBase* source :
          std::initializer_list<const ObservedBase*>{&page_->hovered, &page_->armedKill, &page_->copied})
-        subscriptions_.push_back(source->observe([this] { refreshStates(); }));
+        subscriptions_.push_back(source->observe([this] { states_->request(); }));
     subscriptions_.push_back(model_->selectedPort.observe([this] {
-        refreshStates();
+        states_->request();
         refreshInspector();
         placeHighlight(true);
         scrollToSelection();
@@ -178,7 +183,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     subscriptions_.push_back(page_->listFocused.observe([this] {
         if (page_->listFocused.get() && !hasFocus()) setFocus(Qt::OtherFocusReason);
     }));
-    reload();
+    reload_->request();
 }
 
 PortsView::~PortsView() = default;
@@ -188,7 +193,7 @@ void PortsView::reload() {
     page_->groups = model_->groupsFor(item);
     empty_->setTexts(QString::fromStdString(model_->emptyMessageFor(item)), PortsPageModel::kEmptyMessage);
     layoutRows();
-    for (auto& [id, view] : rows_)
+    for (PortRowView* view : rows_.views())
         view->refreshStatus();
     refreshInspector();
 }
@@ -198,10 +203,9 @@ void PortsView::layoutRows() {
     stack_->setCurrentWidget(groups.empty() ? static_cast<QWidget*>(empty_) : scroll_);
 
     // The list's widgets in order: each section's header place, then its rows.
-    std::vector<QWidget*> order;
-    bool built = false;
-    std::map<std::string, PortRowView*> kept;
     std::set<int> listed;
+    std::vector<const RowEntry*> entries;
+    std::vector<std::string> ids;
     for (const auto& section : groups) {
         const int key = section.group.value();
         listed.insert(key);
@@ -215,32 +219,33 @@ void PortsView::layoutRows() {
             headerSlots_[key] = place;
         }
         headers_[key]->setCount(section.rows.size());
-        order.push_back(headerSlots_[key]);
         for (const auto& entry : section.rows) {
-            const std::string id = entry.id();
-            PortRowView* view = nullptr;
-            if (auto it = rows_.find(id); it != rows_.end()) {
-                view = it->second;
-                rows_.erase(it);
-                if (!(view->entry() == entry)) view->setEntry(entry);
-            } else {
-                view = new PortRowView(page_, entry, listContent_);
-                if (populated_) fadeIn(view);
-                ++rowsBuilt_;
-                built = true;
-            }
-            kept[id] = view;
-            order.push_back(view);
+            entries.push_back(&entry);
+            ids.push_back(entry.id());
         }
     }
+    const RowChanges& changes = rows_.update(
+        ids,
+        [&](size_t index) {
+            auto* view = new PortRowView(page_, *entries[index], listContent_);
+            if (populated_) fadeIn(view);
+            ++rowsBuilt_;
+            return view;
+        },
+        [&](PortRowView* view, size_t index) {
+            if (!(view->entry() == *entries[index])) view->setEntry(*entries[index]);
+        });
     // A new row may sit where a deleted one was, at its very address: compare orders only
     // when no row came or went.
-    const bool cameOrWent = built || !rows_.empty();
-    for (auto& [id, view] : rows_) {
-        if (view == highlighted_) highlighted_ = nullptr;
-        removeRow(view);
+    const bool cameOrWent = !changes.inserted.empty() || !changes.removed.empty();
+    std::vector<QWidget*> order;
+    std::set<QWidget*> placed; // a row id given twice is shown once
+    for (const auto& section : groups) {
+        order.push_back(headerSlots_[section.group.value()]);
+        for (const auto& entry : section.rows)
+            if (PortRowView* view = rows_.find(entry.id()); view && placed.insert(view).second)
+                order.push_back(view);
     }
-    rows_ = std::move(kept);
     populated_ = populated_ || !rows_.empty();
     placeHighlight(false);
     for (auto& [key, header] : headers_) {
@@ -278,18 +283,15 @@ void PortsView::layoutRows() {
     pinHeaders();
 }
 
-void PortsView::removeRow(PortRowView* row) {
+void PortsView::leaveInPicture(PortRowView* row) {
+    if (row == highlighted_) highlighted_ = nullptr;
     // The row itself goes at once, so it takes no click and is never found again; a picture of
     // it leaves in its place, unless motion is reduced or nobody sees it.
-    if (!reduceMotion() && row->isVisible()) {
-        auto* leaving = new LeavingRow(*row, listContent_);
-        delete listLayout_->replaceWidget(row, leaving);
-        leaving->show();
-        leaving->leave();
-    } else {
-        listLayout_->removeWidget(row);
-    }
-    delete row;
+    if (reduceMotion() || !row->isVisible()) return;
+    auto* leaving = new LeavingRow(*row, listContent_);
+    delete listLayout_->replaceWidget(row, leaving);
+    leaving->show();
+    leaving->leave();
 }
 
 void PortsView::fadeIn(QWidget* row) {
@@ -368,29 +370,27 @@ bool PortsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortsView::refreshStates() {
-    for (auto& [id, view] : rows_)
+    for (PortRowView* view : rows_.views())
         view->refreshState();
 }
 
 void PortsView::refreshInspector() {
     // One inspector per row id: another row gets a fresh one, so no arming or "Copied" carries over.
     const std::optional<RowEntry> entry = page_->selectedEntry();
-    auto* shown = inspector_->findChild<PortInspector*>(QString(), Qt::FindDirectChildrenOnly);
-    if (shown && (!entry || shown->id() != entry->id())) {
-        shown->hide();
-        shown->setParent(nullptr); // may be inside one of its own handlers
-        shown->deleteLater();
-        shown = nullptr;
-    }
-    if (entry && shown) shown->setEntry(*entry);
-    if (entry && !shown) {
-        inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
-        auto* inspector = new PortInspector(page_->store().shared_from_this(), *entry);
-        inspector->model().onRestart = [weak = std::weak_ptr(model_)](const ListeningPort& port) {
-            if (auto model = weak.lock()) model->followRestart(port);
-        };
-        inspector_->layout()->addWidget(inspector);
-    }
+    std::vector<std::string> ids;
+    if (entry) ids.push_back(entry->id());
+    inspectorView_.update(
+        ids,
+        [&](size_t) {
+            auto* inspector = new PortInspector(page_->store().shared_from_this(), *entry, inspector_);
+            inspector->model().onRestart = [weak = std::weak_ptr(model_)](const ListeningPort& port) {
+                if (auto model = weak.lock()) model->followRestart(port);
+            };
+            inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
+            inspector_->layout()->addWidget(inspector);
+            return inspector;
+        },
+        [&](PortInspector* inspector, size_t) { inspector->setEntry(*entry); });
     noSelection_->setVisible(!entry);
 }
 
@@ -417,9 +417,13 @@ void PortsView::scrollToSelection() {
     startOrFinish(scrolling_);
 }
 
+PortInspector* PortsView::inspector() const {
+    const auto shown = inspectorView_.views();
+    return shown.empty() ? nullptr : shown.front();
+}
+
 PortRowView* PortsView::rowView(const std::string& id) const {
-    const auto it = rows_.find(id);
-    return it == rows_.end() ? nullptr : it->second;
+    return rows_.find(id);
 }
 
 int PortsView::sectionCount(PortGroup group) const {

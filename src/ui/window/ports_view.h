@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/observed.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/ports_page_model.h"
 
@@ -21,6 +22,8 @@ class QVariantAnimation;
 namespace quaymark {
 
 class EmptyPage;
+class PortInspector;
+class WhenShown;
 
 class PortRowView;
 class RollingNumber;
@@ -67,6 +70,8 @@ class PortsView : public QWidget {
     bool showsEmptyPage() const;
     bool showsNoSelection() const;
     QWidget* inspectorColumn() const { return inspector_; }
+    // The selected row's inspector, else null.
+    PortInspector* inspector() const;
     // "Inspector": shows and hides the inspector column; the window puts it in its toolbar.
     QAction* inspectorToggle() const { return inspectorToggle_; }
     // Row widgets built since the page was made.
@@ -87,8 +92,9 @@ class PortsView : public QWidget {
     void pinHeaders();
     // Puts the selection's highlight under the selected row, gliding there from the old one.
     void placeHighlight(bool glide);
-    // Takes a row out of the list; it shrinks and fades where it was while its place closes.
-    void removeRow(PortRowView* row);
+    // A row leaving the list leaves a picture of itself, which shrinks and fades where it was
+    // while its place closes.
+    void leaveInPicture(PortRowView* row);
     // A row that shows up after the first scan fades in.
     static void fadeIn(QWidget* row);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,7 +110,10 @@ class PortsView : public QWidget {
     QWidget* inspector_;
     QAction* inspectorToggle_;
     EmptyPage* noSelection_;
-    std::map<std::string, PortRowView*> rows_;
+    KeyedViews<PortRowView> rows_;
+    KeyedViews<PortInspector> inspectorView_; // the selected row's, if any
+    WhenShown* reload_;
+    WhenShown* states_;
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;

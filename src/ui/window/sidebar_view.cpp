@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/symbol_view.h"
 
@@ -165,7 +166,7 @@ void SidebarView::showEvent(QShowEvent* event) {
     // The hot key may have changed in the settings since the footer was last drawn.
     auto* fresh = new Keycaps(hotKeyCaps_());
     delete static_cast<QHBoxLayout*>(hintRow_->layout())->replaceWidget(keycaps_, fresh);
-    delete keycaps_;
+    retireWidget(keycaps_); // Qt is showing this view's children right now
     keycaps_ = fresh;
     QWidget::showEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
@@ -82,11 +83,8 @@ SitesPage::SitesPage(std::shared_ptr<MainViewModel> model, bool entrance, QWidge
 }
 
 void SitesPage::rebuild() {
-    while (QWidget* old = currentWidget()) {
-        removeWidget(old);
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
+    while (QWidget* old = currentWidget())
+        retireWidget(old); // it may hold the link that is being clicked
     const std::vector<LocalSites::Site>& sites = model_->sites.get();
     if (sites.empty()) {
         addWidget(

@@ -20,7 +20,6 @@ quaymark_core_sources(
   sidebar_model.cpp
   sites_model.cpp
   stacks_model.cpp
-  two_press_model.cpp
   usage_card_model.cpp
   web_preview_model.cpp
 )

@@ -15,6 +15,7 @@
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
@@ -136,7 +137,7 @@ class RunningDot : public QWidget {
 } // namespace
 
 StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
-    : QWidget(parent), store_(std::move(store)), confirmDelete_(store_->executor()) {
+    : QWidget(parent), store_(std::move(store)), confirmDelete_(store_->executor(), timing::kDeleteArmed) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -192,10 +193,10 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     outer->addWidget(frame);
     HoverLift::apply(this);
 
-    confirmDelete_.setOnChange([this] {
+    confirmDelete_.onChange = [this] {
         delete_->setText(confirmDelete_.armed() ? StacksModel::kConfirmDelete : StacksModel::kDelete);
         delete_->updateGeometry();
-    });
+    };
     delete_->setText(StacksModel::kDelete);
 }
 
@@ -218,11 +219,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
         return;
     }
     shownRows_ = card.rows;
-    while (QLayoutItem* item = commandRows_->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    clearLayout(commandRows_);
     for (const auto& row : card.rows) {
         auto* line = new QWidget(commands_);
         auto* items = new QHBoxLayout(line);
@@ -241,11 +238,6 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     folder_->setText(QString::fromStdString(card.folderLine.value_or("")));
 }
 
-StackCard::~StackCard() {
-    // The disarm outlives the card: it must not reach this card's button once the card is gone.
-    confirmDelete_.setOnChange({});
-}
-
 QString StackCard::runningLine() const {
     return line_->text();
 }
@@ -255,7 +247,7 @@ void StackCard::deleteTapped() {
 }
 
 StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), stack_(stack) {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -320,69 +312,51 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
         symbolIcon(StacksModel::kNewFromFolderSymbol, 13, resolveColor(NamedColor::primary, palette()), 16));
     connect(headerButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
     column_->addWidget(new PageHeader(StacksModel::kTitle, StacksModel::kSubtitle, headerButton, content));
+    grid_ = new AdaptiveGrid(320, 520, 14, 14, content);
+    column_->addWidget(grid_);
     column_->addStretch(1);
     scroll->setWidget(content);
     modes_->addWidget(scroll);
 
-    subscriptions_.push_back(store_->stacks.observe([this] { refresh(); }));
-    subscriptions_.push_back(store_->ports.observe([this] { refresh(); }));
-    refresh();
+    // A page in a closed window does no work; it catches up as the window opens again.
+    updates_ = new WhenShown(this, [this] { refresh(); });
+    subscriptions_.push_back(store_->stacks.observe([this] { updates_->request(); }));
+    subscriptions_.push_back(store_->ports.observe([this] { updates_->request(); }));
+    updates_->request();
 }
 
 std::vector<StackCard*> StacksPage::cards() const {
-    return order_;
+    return cards_.views();
 }
 
 void StacksPage::refresh() {
     const auto& stacks = store_->stacks.get();
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();
-    // Cards are kept by stack id, so an armed delete survives the scans.
-    std::map<UUID, StackCard*> kept;
-    std::vector<UUID> ids;
-    order_.clear();
-    for (const auto& stack : stacks) {
-        auto found = cards_.find(stack.id);
-        StackCard* card = found != cards_.end() ? found->second : nullptr;
-        if (card) {
-            cards_.erase(found);
-        } else {
-            card = new StackCard(store_);
-            AppearIn::apply(card, static_cast<int>(order_.size()));
-        }
-        card->display(stack, running);
-        kept[stack.id] = card;
-        order_.push_back(card);
-        ids.push_back(stack.id);
-    }
-    if (ids == gridOrder_ && cards_.empty()) {
-        cards_ = std::move(kept);
-        return;
-    }
-    // Another set or order of stacks: a new grid over the kept cards. A card is a cell of its own,
-    // so its lift's shadow can fall into the gaps.
-    auto* grid = new AdaptiveGrid(320, 520, 14, 14);
-    for (StackCard* card : order_)
-        grid->addCell(card);
-    for (auto& [id, gone] : cards_)
-        gone->deleteLater();
-    if (grid_) {
-        column_->removeWidget(grid_);
-        grid_->hide(); // it still lists the moved cells until it goes
-        grid_->deleteLater();
-    }
-    grid_ = grid;
-    column_->insertWidget(1, grid_);
-    cards_ = std::move(kept);
-    gridOrder_ = std::move(ids);
+    // Cards are kept by stack id, so an armed delete survives the scans. A card is a cell of its
+    // own, so its lift's shadow can fall into the gaps.
+    std::vector<std::string> ids;
+    for (const auto& stack : stacks)
+        ids.push_back(stack.id.uuidString());
+    const RowChanges& changes = cards_.update(
+        ids,
+        [&](size_t index) {
+            auto* card = new StackCard(store_, grid_);
+            AppearIn::apply(card, static_cast<int>(index));
+            return card;
+        },
+        [&](StackCard* card, size_t index) { card->display(stacks[index], running); });
+    if (changes.empty()) return;
+    const std::vector<StackCard*> cards = cards_.views();
+    grid_->setCells({cards.begin(), cards.end()});
 }
 
 void StacksPage::newFromFolder() {
-    const auto folder = NewStackSheet::chooseFolder(this);
-    if (!folder) return;
-    auto* sheet = new NewStackSheet(store_, *folder, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    NewStackSheet::chooseFolder(this, [this](const std::filesystem::path& folder) {
+        auto* sheet = new NewStackSheet(store_, folder, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
 }
 
 void installStacksPage() {

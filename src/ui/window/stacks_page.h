@@ -2,8 +2,9 @@
 
 #include "async/observed.h"
 #include "store/stack.h"
+#include "ui/kit/timed_state.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/window/stacks_model.h"
-#include "ui/window/two_press_model.h"
 
 #include <QWidget>
 
@@ -27,7 +28,6 @@ class StackCard : public QWidget {
     Q_OBJECT
   public:
     StackCard(std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
-    ~StackCard() override;
     void display(const Stack& stack, const std::unordered_set<Stack::Command>& running);
 
     QString runningLine() const;
@@ -39,7 +39,7 @@ class StackCard : public QWidget {
 
     std::shared_ptr<PortStore> store_;
     Stack stack_;
-    TwoPressModel confirmDelete_;
+    TwoPress confirmDelete_;
     class StackRing* ring_;
     QLabel* name_;
     QLabel* line_;
@@ -57,12 +57,14 @@ class StackQuickRow : public QWidget {
     Q_OBJECT
   public:
     StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent = nullptr);
+    const Stack& stack() const { return stack_; }
     QString countLine() const;
     class IconButton* startButton() const {
         return start_;
     }
 
   private:
+    Stack stack_;
     QLabel* count_;
     class IconButton* start_;
 };
@@ -83,9 +85,8 @@ class StacksPage : public QWidget {
     QStackedLayout* modes_;
     QVBoxLayout* column_;
     class AdaptiveGrid* grid_ = nullptr;
-    std::map<UUID, StackCard*> cards_;
-    std::vector<StackCard*> order_;
-    std::vector<UUID> gridOrder_; // the stacks the grid was built for, in order
+    KeyedViews<StackCard> cards_;
+    class WhenShown* updates_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 

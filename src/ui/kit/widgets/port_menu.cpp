@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/port_menu.h"
 
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QMenu>
 
@@ -41,7 +42,8 @@ void attachPortMenu(QMenu& menu, std::function<std::vector<PortMenuElement>()> e
     QObject::connect(&menu, &QMenu::aboutToShow, &menu,
                      [&menu, elements = std::move(elements), run = std::move(run)] {
                          menu.clear();
-                         qDeleteAll(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+                         for (QMenu* sub : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+                             retireWidget(sub);
                          fillPortMenu(menu, elements(), run);
                      });
 }

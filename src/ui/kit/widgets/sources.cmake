@@ -14,6 +14,7 @@ quaymark_ui_sources(
   icon_button.cpp
   icon_tile.cpp
   keycaps.cpp
+  keyed_views.cpp
   kit_colors.cpp
   kit_fonts.cpp
   kit_icon_engine.cpp
@@ -33,4 +34,5 @@ quaymark_ui_sources(
   symbol_painter.cpp
   text_label.cpp
   visual_effect_background.cpp
+  widget_lifetime.cpp
 )

@@ -1,0 +1,71 @@
+#include "ui/kit/widgets/widget_lifetime.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QWidget>
+
+namespace quaymark {
+
+void retireWidget(QWidget* widget) {
+    if (!widget) return;
+    if (QWidget* parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget); // also from the layouts nested in it
+    widget->setObjectName(QString());
+    widget->hide();
+    widget->deleteLater();
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        retireWidget(item->widget());
+        delete item; // a nested layout is its own item
+    }
+}
+
+bool isOnScreen(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        if (!widget->isVisible()) return false;
+        if (widget->isWindow()) return true;
+    }
+    return false;
+}
+
+WhenShown::WhenShown(QWidget* view, std::function<void()> update)
+    : QObject(view), view_(view), update_(std::move(update)) {
+    view_->installEventFilter(this);
+}
+
+void WhenShown::request() {
+    const QWidget* window = view_->window();
+    if (isOnScreen(view_) || !window->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        run();
+        return;
+    }
+    pending_ = true;
+}
+
+void WhenShown::flush() {
+    if (pending_) run();
+}
+
+void WhenShown::run() {
+    pending_ = false;
+    if (running_) {
+        again_ = true;
+        return;
+    }
+    running_ = true;
+    do {
+        again_ = false;
+        update_();
+    } while (again_);
+    running_ = false;
+}
+
+bool WhenShown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::Show && pending_) run();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quaymark
