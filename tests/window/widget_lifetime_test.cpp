@@ -39,7 +39,11 @@ struct ShownWindow : ::testing::Test {
                           devPort(30, 5432, "postgres", "/var/lib/postgresql")});
         model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
         window = std::make_unique<MainWindow>(
-            store, model, [] { return QStringList{"Ctrl", "Alt", "P"}; }, [] {});
+            store, model,
+            [] {
+                return QStringList{"Ctrl", "Alt", "P"};
+            },
+            [] {});
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
