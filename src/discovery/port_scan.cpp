@@ -1,6 +1,7 @@
 // One scan: the listeners first, then what is known of their processes (from /proc, else from
 // ps and lsof), then the merge into records.
 #include "discovery/port_scanner.h"
+#include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
 #include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
@@ -13,6 +14,10 @@
 #include <algorithm>
 #include <future>
 #include <set>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace quaymark::PortScanner {
 
@@ -63,7 +68,14 @@ struct ProcessFacts {
     WorkersMap workers;
     std::map<int32_t, std::string> folders;
     ProcessTree tree;
+    // Start times read as such (from /proc), by PID; where absent, now minus the uptime.
+    std::map<int32_t, Date> startTimes;
 };
+
+Date startTime(const ProcessFacts& facts, Date now, int32_t pid, double uptime) {
+    const auto* known = find(facts.startTimes, pid);
+    return known ? *known : startedAt(now, uptime);
+}
 
 // Every parent above PID 1 named by the details, as a PID list.
 std::vector<int32_t> parentsOf(const DetailsMap& details) {
@@ -89,16 +101,22 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
         reading.details.cpu = recentCpu().share(pid, reading.stat.startTicks, reading.stat.cpuTicks,
                                                 reading.at, reading.details.cpu);
         at = reading.at;
+        facts.startTimes.emplace(pid, reading.startedAt);
         facts.details.emplace(pid, std::move(reading.details));
     }
     // Ended processes are forgotten once they have been gone for a while.
     if (at > 0) recentCpu().forgetOlderThan(at, kForgetCpuAfter);
-    facts.workers = artisanWorkers(facts.details, procProcessDetails(parentsOf(facts.details)));
+    DetailsMap parents;
+    for (auto& [pid, reading] : readProcProcesses(parentsOf(facts.details))) {
+        facts.startTimes.emplace(pid, reading.startedAt);
+        parents.emplace(pid, std::move(reading.details));
+    }
+    facts.workers = artisanWorkers(facts.details, parents);
     auto folderPids = listenerPids;
     for (const int32_t pid : workerParentsBeyond(facts.workers, listeners))
         folderPids.push_back(pid);
     facts.folders = procWorkingDirectories(folderPids);
-    facts.tree = procProcessTree();
+    facts.tree = procProcessTree(listenerPids);
     return facts;
 }
 
@@ -122,11 +140,41 @@ ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std:
     return facts;
 }
 
+// Whether lsof may read processes this one may not: set-user-ID root or given capabilities, while
+// this process is not root.
+bool lsofSeesMore(const std::string& lsof) {
+    if (::geteuid() == 0) return false;
+    struct stat info {};
+    if (::stat(lsof.c_str(), &info) != 0) return false;
+    if ((info.st_mode & S_ISUID) && info.st_uid == 0) return true;
+    return ::getxattr(lsof.c_str(), "security.capability", nullptr, 0) > 0;
+}
+
+// What one listener process adds to each of its records; looked up once per process.
+struct ProcessExtras {
+    std::optional<std::string> fullCommand;
+    std::optional<SystemdUnit> unit;
+};
+
 } // namespace
 
 std::optional<std::string> scanProblem() {
-    if (toolPath(&ToolPaths::lsof)) return std::nullopt;
+    if (toolPath(&ToolPaths::lsof) || (procAvailable() && procListeners())) return std::nullopt;
     return "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.";
+}
+
+std::vector<ListeningPort> listListeners() {
+    const auto lsof = toolPath(&ToolPaths::lsof);
+    // The process file system answers without a tool run; lsof only where it cannot, or where a
+    // privileged lsof would name owners this process may not see.
+    if (procAvailable()) {
+        if (auto listing = procListeners();
+            listing && !(listing->othersUnseen && lsof && lsofSeesMore(*lsof)))
+            return std::move(listing->ports);
+    }
+    if (!lsof) return {};
+    return parseListeners(outputText(runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
+                                                {.timeout = kScanTimeout, .environment = utf8Locale()})));
 }
 
 std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
@@ -145,11 +193,7 @@ std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
 }
 
 std::vector<ListeningPort> scan() {
-    const auto lsof = toolPath(&ToolPaths::lsof);
-    if (!lsof) return {};
-    std::vector<ListeningPort> ports =
-        parseListeners(outputText(runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
-                                             {.timeout = kScanTimeout, .environment = utf8Locale()})));
+    std::vector<ListeningPort> ports = listListeners();
 
     std::vector<int32_t> listenerPids;
     std::set<int32_t> seen;
@@ -170,10 +214,16 @@ std::vector<ListeningPort> scan() {
     const DetailsMap& details = facts.details;
     const WorkersMap& workers = facts.workers;
     const auto& folders = facts.folders;
-    // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
-    if (fromProc)
-        for (auto& record : ports)
-            if (auto full = fullCommandName(record.pid, record.command)) record.command = std::move(*full);
+    std::unordered_map<int32_t, ProcessExtras> extras;
+    const auto extrasOf = [&](const ListeningPort& record) -> const ProcessExtras& {
+        const auto [found, fresh] = extras.try_emplace(record.pid);
+        if (fresh) {
+            // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
+            if (fromProc) found->second.fullCommand = fullCommandName(record.pid, record.command);
+            found->second.unit = systemdUnitOf(record.pid);
+        }
+        return found->second;
+    };
 
     const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};
     const auto containers = containersRun.valid() ? containersRun.get() : std::map<int64_t, std::string>{};
@@ -181,20 +231,20 @@ std::vector<ListeningPort> scan() {
     const Date now = std::chrono::system_clock::now();
     for (auto& record : ports) {
         const ProcessDetails* d = find(details, record.pid);
+        const ProcessExtras& e = extrasOf(record);
+        if (e.fullCommand) record.command = *e.fullCommand;
         record.cwd = lookup(folders, record.pid);
         if (d) {
-            record.startedAt = startedAt(now, d->uptime);
+            record.startedAt = startTime(facts, now, record.pid, d->uptime);
             record.args = d->args;
             record.cpu = d->cpu;
             record.memoryKB = d->memoryKB;
         }
         record.service = lookup(labels, record.pid);
         if (!record.service && d) record.service = lookup(labels, d->ppid);
-        if (!record.service) {
-            if (auto unit = systemdUnitOf(record.pid)) {
-                record.service = std::move(unit->name);
-                record.serviceManager = unit->manager;
-            }
+        if (!record.service && e.unit) {
+            record.service = e.unit->name;
+            record.serviceManager = e.unit->manager;
         }
         if (record.isContainerRuntime()) record.container = lookup(containers, record.port);
 
@@ -203,7 +253,7 @@ std::vector<ListeningPort> scan() {
             record.workerPID = record.pid;
             record.pid = parentPid;
             if (auto parentFolder = lookup(folders, parentPid)) record.cwd = std::move(parentFolder);
-            record.startedAt = startedAt(now, parent.uptime);
+            record.startedAt = startTime(facts, now, parentPid, parent.uptime);
             record.args = parent.args;
             record.hostApp.reset();
             record.agent.reset();

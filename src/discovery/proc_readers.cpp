@@ -4,6 +4,9 @@
 #include "discovery/text_parsing.h"
 #include "discovery/unicode_text.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace quaymark::PortScanner {
@@ -37,7 +40,29 @@ int64_t pageKB() {
     return kb;
 }
 
+// Clock ticks as a duration, exact and without overflow for any uptime.
+Date::duration ticksSinceBoot(uint64_t ticks) {
+    const auto perSecond = static_cast<uint64_t>(clockTicksPerSecond());
+    const std::chrono::nanoseconds whole = std::chrono::seconds(ticks / perSecond);
+    const std::chrono::nanoseconds part((ticks % perSecond) * 1'000'000'000 / perSecond);
+    return std::chrono::duration_cast<Date::duration>(whole + part);
+}
+
 } // namespace
+
+Date bootTime(double uptime) {
+    using namespace std::chrono;
+    // Scans run on several threads at once; the time is one value, so an atomic is enough.
+    static std::atomic<int64_t> kept{0};
+    const auto now = system_clock::now();
+    const auto fresh = duration_cast<nanoseconds>(now.time_since_epoch() - duration<double>(uptime)).count();
+    int64_t known = kept.load(std::memory_order_relaxed);
+    if (known == 0 || std::abs(fresh - known) > duration_cast<nanoseconds>(seconds(1)).count()) {
+        kept.store(fresh, std::memory_order_relaxed);
+        known = fresh;
+    }
+    return Date(duration_cast<Date::duration>(nanoseconds(known)));
+}
 
 double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now) {
     // In whole seconds and tenths of a percent, cut rather than rounded, as the process listing
@@ -65,6 +90,7 @@ std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pid
         ProcReading reading;
         reading.stat = *stat;
         reading.at = *now;
+        reading.startedAt = bootTime(*now) + ticksSinceBoot(stat->startTicks);
         ProcessDetails& d = reading.details;
         d.ppid = stat->ppid;
         d.uptime = std::max(0.0, *now - static_cast<double>(stat->startTicks) / ticks);
@@ -97,6 +123,21 @@ ProcessTree procProcessTree() {
         const auto text = readProcFile(pid, "stat");
         const auto stat = text ? parseProcStat(*text) : std::nullopt;
         if (stat) tree.insert_or_assign(pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
+    }
+    return tree;
+}
+
+ProcessTree procProcessTree(const std::vector<int32_t>& pids) {
+    ProcessTree tree;
+    for (int32_t pid : pids) {
+        // Up to a process already read, PID 1, or one that is gone; a loop ends at a known PID.
+        while (pid > 1 && !tree.count(pid)) {
+            const auto text = readProcFile(pid, "stat");
+            const auto stat = text ? parseProcStat(*text) : std::nullopt;
+            if (!stat) break;
+            tree.emplace(pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
+            pid = stat->ppid;
+        }
     }
     return tree;
 }

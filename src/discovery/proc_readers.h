@@ -16,12 +16,14 @@
 // cannot be read is left out, as the tools leave it out.
 namespace quaymark::PortScanner {
 
-// One process as read: its details (with the lifetime CPU figure), its raw stat fields and the
-// clock (seconds since boot) at the reading.
+// One process as read: its details (with the lifetime CPU figure), its raw stat fields, the
+// clock (seconds since boot) at the reading and its start time. The start time is the same at
+// every reading of the process: scans that find nothing new give equal records.
 struct ProcReading {
     ProcessDetails details;
     ProcStat stat;
     double at = 0;
+    Date startedAt;
 };
 
 // CPU time over the whole life of a process, in percent, as the process listing gives it; `now`
@@ -35,6 +37,13 @@ DetailsMap procProcessDetails(const std::vector<int32_t>& pids);
 std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids);
 // What `ps -ax -o pid=,ppid=,comm=` tells: every process with its parent and kernel name.
 ProcessTree procProcessTree();
+// The same for the given processes and their ancestors only: all that ancestry() walks.
+ProcessTree procProcessTree(const std::vector<int32_t>& pids);
+
+// The wall-clock time of boot, from the clocks at `uptime` seconds since boot. Kept while the two
+// clocks agree within a second, so times derived from it do not jitter between readings; taken
+// anew when the wall clock was set.
+Date bootTime(double uptime);
 
 // The full name of a process whose kernel name `command` was cut to 15 bytes: the executable's
 // file name, else argv[0]'s, when it begins with the cut name. None when nothing was cut or
