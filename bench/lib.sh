@@ -61,6 +61,12 @@ stop_listeners() {
   LISTENER_PIDS=()
 }
 
+# The private bus's own chatter: its limits, and the desktop services it starts on demand.
+without_bus_noise() {
+  grep --line-buffered -v -e 'fd limit' -e 'dbus-daemon\[' -e 'xdg-desktop-portal' -e 'pw\.conf' \
+    -e 'SpiRegistry' -e '^$' || true
+}
+
 # Runs the rest of the calling script in a session of its own: its own network namespace with only
 # the loopback up (so other people's listeners on this machine are not counted; as root, skipped
 # with PRIVATE_NET=0 or when it cannot be made), and with DISPLAY=1 also an X display (Xvfb) and a
@@ -75,9 +81,9 @@ in_private_session() {
     run=(xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- "${run[@]}")
   fi
   if [ "${PRIVATE_NET:-1}" = 1 ] && unshare --net true 2>/dev/null; then
-    exec unshare --net -- bash -c 'ip link set lo up && exec "$@"' bash "${run[@]}" 2> >(grep -v "fd limit" >&2)
+    exec unshare --net -- bash -c 'ip link set lo up && exec "$@"' bash "${run[@]}" 2> >(without_bus_noise >&2)
   fi
-  exec "${run[@]}" 2> >(grep -v "fd limit" >&2)
+  exec "${run[@]}" 2> >(without_bus_noise >&2)
 }
 
 # Starts the test tray (a StatusNotifierWatcher with a host) on the session bus; its PID goes to

@@ -246,8 +246,12 @@ class PortStore : public KeptAliveByTasks<PortStore> {
 
     void watchLaunch(const std::string& args, const std::string& cwd);
 
-    // Health schedule.
+    // Health schedule. A pass runs beside the refresh that starts it, never holding it up.
     Task<void> runHealthChecks();
+    // True when it probed something and applied the results.
+    Task<bool> healthPass();
+    // The loop's pass: one at a time; the previews follow its results.
+    Task<void> healthPassBeside();
     void applyHealthResults(const std::map<std::string, HealthCheck::Result>& results);
 
     // Main-thread steps of a tunnel tool's output and exit.
@@ -261,6 +265,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // Bookkeeping no view reads.
     std::vector<ProcessArguments::LaunchedProcess> launched; // started commands still tracked
     std::map<std::string, Date> healthCheckedAt;
+    std::map<std::string, int> healthMisses; // probes in a row without an HTTP answer, by port id
+    bool healthPassRunning_ = false;
     bool hasScanned = false;
     bool scanProblemShown = false; // the scan's problem is said once
     int64_t scanCount = 0;

@@ -39,7 +39,11 @@ Task<void> PortStore::refresh() {
             scanProblemShown = true;
         }
     }
-    if (isMenuOpen.get() || isWindowVisible.get()) co_await runHealthChecks();
+    // The health pass goes on beside the loop: a port that never answers costs the scans nothing.
+    if ((isMenuOpen.get() || isWindowVisible.get()) && !healthPassRunning_) {
+        healthPassRunning_ = true;
+        start(healthPassBeside());
+    }
     if (isWindowVisible.get()) refreshPreviews();
 }
 
