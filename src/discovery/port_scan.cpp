@@ -94,10 +94,11 @@ std::vector<int32_t> workerParentsBeyond(const WorkersMap& workers, const std::s
 }
 
 // Straight from the process file system: microseconds, no child process. `cpu` is the recent use.
-ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners) {
+ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners,
+                           ProcStats& stats) {
     ProcessFacts facts;
     double at = 0;
-    for (auto& [pid, reading] : readProcProcesses(listenerPids)) {
+    for (auto& [pid, reading] : readProcProcesses(listenerPids, &stats)) {
         reading.details.cpu = recentCpu().share(pid, reading.stat.startTicks, reading.stat.cpuTicks,
                                                 reading.at, reading.details.cpu);
         at = reading.at;
@@ -107,7 +108,7 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
     // Ended processes are forgotten once they have been gone for a while.
     if (at > 0) recentCpu().forgetOlderThan(at, kForgetCpuAfter);
     DetailsMap parents;
-    for (auto& [pid, reading] : readProcProcesses(parentsOf(facts.details))) {
+    for (auto& [pid, reading] : readProcProcesses(parentsOf(facts.details), &stats)) {
         facts.startTimes.emplace(pid, reading.startedAt);
         parents.emplace(pid, std::move(reading.details));
     }
@@ -116,7 +117,7 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
     for (const int32_t pid : workerParentsBeyond(facts.workers, listeners))
         folderPids.push_back(pid);
     facts.folders = procWorkingDirectories(folderPids);
-    facts.tree = procProcessTree(listenerPids);
+    facts.tree = procProcessTree(listenerPids, &stats);
     return facts;
 }
 
@@ -164,11 +165,15 @@ std::optional<std::string> scanProblem() {
 }
 
 std::vector<ListeningPort> listListeners() {
+    return listListeners(nullptr);
+}
+
+std::vector<ListeningPort> listListeners(ProcStats* stats) {
     const auto lsof = toolPath(&ToolPaths::lsof);
     // The process file system answers without a tool run; lsof only where it cannot, or where a
     // privileged lsof would name owners this process may not see.
     if (procAvailable()) {
-        if (auto listing = procListeners();
+        if (auto listing = procListeners(stats);
             listing && !(listing->othersUnseen && lsof && lsofSeesMore(*lsof)))
             return std::move(listing->ports);
     }
@@ -193,7 +198,9 @@ std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
 }
 
 std::vector<ListeningPort> scan() {
-    std::vector<ListeningPort> ports = listListeners();
+    // Each process's stat is read once, whichever step asks first.
+    ProcStats stats;
+    std::vector<ListeningPort> ports = listListeners(&stats);
 
     std::vector<int32_t> listenerPids;
     std::set<int32_t> seen;
@@ -210,7 +217,8 @@ std::vector<ListeningPort> scan() {
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
 
     const bool fromProc = procAvailable();
-    ProcessFacts facts = fromProc ? factsFromProc(listenerPids, seen) : factsFromTools(listenerPids, seen);
+    ProcessFacts facts =
+        fromProc ? factsFromProc(listenerPids, seen, stats) : factsFromTools(listenerPids, seen);
     const DetailsMap& details = facts.details;
     const WorkersMap& workers = facts.workers;
     const auto& folders = facts.folders;
@@ -219,7 +227,7 @@ std::vector<ListeningPort> scan() {
         const auto [found, fresh] = extras.try_emplace(record.pid);
         if (fresh) {
             // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
-            if (fromProc) found->second.fullCommand = fullCommandName(record.pid, record.command);
+            if (fromProc) found->second.fullCommand = fullCommandName(record.pid, record.command, &stats);
             found->second.unit = systemdUnitOf(record.pid);
         }
         return found->second;

@@ -66,6 +66,9 @@ std::optional<std::string> scanProblem();
 // else filled in. Read from /proc where it can be; else, and where a privileged lsof would see
 // owners this process may not, from lsof.
 std::vector<ListeningPort> listListeners();
+class ProcStats;
+// The same, keeping the stat records it reads for the scan's later steps.
+std::vector<ListeningPort> listListeners(ProcStats* stats);
 
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 std::vector<ListeningPort> scan();

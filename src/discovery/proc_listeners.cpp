@@ -2,9 +2,11 @@
 
 #include "discovery/listener_records.h"
 #include "discovery/proc_net_tcp.h"
+#include "discovery/proc_readers.h"
 #include "discovery/proc_root.h"
 #include "discovery/proc_stat.h"
 
+#include <cerrno>
 #include <cwctype>
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,25 +84,33 @@ std::optional<uint64_t> socketInode(std::string_view link) {
 }
 
 // The listening sockets of the process's descriptors; nothing when they cannot be read (another
-// user's process, one that has gone).
+// user's process, one that has gone). Every process's descriptors are read at each scan, so this
+// reads the folder's entries straight into a buffer and each link relative to the folder.
 std::vector<uint64_t> heldListeners(int32_t pid, const std::unordered_map<uint64_t, Listener>& listeners) {
     std::vector<uint64_t> held;
-    const int fd = ::open(procPath(pid, "fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return held;
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        ::close(fd);
-        return held;
-    }
+    const int folder = ::open(procPath(pid, "fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return held;
+    alignas(dirent64) char entries[8192];
     char link[64];
-    while (const dirent* entry = ::readdir(entries)) {
-        if (entry->d_name[0] == '.') continue;
-        const ssize_t n = ::readlinkat(fd, entry->d_name, link, sizeof link);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) continue;
-        const auto inode = socketInode(std::string_view(link, static_cast<size_t>(n)));
-        if (inode && listeners.count(*inode)) held.push_back(*inode);
+    for (;;) {
+        const ssize_t size = ::getdents64(folder, entries, sizeof entries);
+        if (size <= 0) break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] == '.') continue;
+            const ssize_t n = ::readlinkat(folder, entry->d_name, link, sizeof link);
+            // A process this one may list but not look into refuses every link alike.
+            if (n < 0 && errno == EACCES) {
+                ::close(folder);
+                return held;
+            }
+            if (n <= 0 || static_cast<size_t>(n) >= sizeof link) continue;
+            const auto inode = socketInode(std::string_view(link, static_cast<size_t>(n)));
+            if (inode && listeners.count(*inode)) held.push_back(*inode);
+        }
     }
-    ::closedir(entries);
+    ::close(folder);
     return held;
 }
 
@@ -156,7 +166,7 @@ std::string listingCommandText(std::string_view name) {
     return out;
 }
 
-std::optional<ProcListing> procListeners() {
+std::optional<ProcListing> procListeners(ProcStats* stats) {
     const TcpTables tables = readTcpTables();
     if (!tables.tcp && !tables.tcp6) return std::nullopt;
     std::unordered_map<uint64_t, Listener> listeners;
@@ -170,11 +180,12 @@ std::optional<ProcListing> procListeners() {
     if (listeners.empty()) return listing;
 
     ListenerRecords records;
+    ProcStats own;
+    ProcStats& known = stats ? *stats : own;
     for (const int32_t pid : procPids()) {
         const auto held = heldListeners(pid, listeners);
         if (held.empty()) continue;
-        const auto statText = readProcFile(pid, "stat");
-        const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
+        const ProcStat* stat = known.of(pid);
         if (!stat) continue; // gone meanwhile
         const std::string command = listingCommandText(stat->comm);
         for (const uint64_t inode : held) {

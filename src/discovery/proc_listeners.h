@@ -20,8 +20,10 @@ struct ProcListing {
     bool othersUnseen = false;
 };
 
-// None when neither table can be read.
-std::optional<ProcListing> procListeners();
+class ProcStats;
+
+// None when neither table can be read. `stats`: the scan's records, kept for its later steps.
+std::optional<ProcListing> procListeners(ProcStats* stats = nullptr);
 
 // The command as lsof prints a kernel name under a UTF-8 locale: printable characters as they
 // are, "\b", "\f", "\n", "\r", "\t" and "\\" escaped, other control characters as "^X", and any

@@ -65,7 +65,7 @@ std::vector<TcpListener> parseProcNetTcp(std::string_view text) {
 TcpTables readTcpTables() {
     // This process's view is the table of its own network namespace.
     const auto self = static_cast<int32_t>(::getpid());
-    return {readProcFile(self, "net/tcp"), readProcFile(self, "net/tcp6")};
+    return {readProcTable(self, "net/tcp"), readProcTable(self, "net/tcp6")};
 }
 
 std::optional<uid_t> otherUserListening(int64_t port) {

@@ -57,8 +57,6 @@ TEST(ProcParsers, StatLines) {
 
     EXPECT_EQ(parseProcUptime("350735.47 234388.90\n"), 350735.47);
     EXPECT_EQ(parseProcUptime(""), std::nullopt);
-    EXPECT_EQ(parseStatmResidentPages("1000 250 80 1 0 200 0\n"), 250);
-    EXPECT_EQ(parseStatmResidentPages("1000"), std::nullopt);
 }
 
 TEST(ProcParsers, CommandLines) {
@@ -82,13 +80,11 @@ TEST(ProcReaders, AMadeUpProc) {
     test::TempDir root;
     root.write("uptime", "1000.50 10.00\n");
     // Started 400 s after boot, 30 s of CPU: 600 s old, 5.0 % over its life.
-    root.write("42/stat", statLine(42, "node", 7, 2000, 1000, 400 * kHz));
-    root.write("42/statm", "5000 300 10 1 0 100 0\n");
+    root.write("42/stat", statLine(42, "node", 7, 2000, 1000, 400 * kHz, 300));
     root.write("42/cmdline", "node\0srv.js\0"s);
     std::filesystem::create_directory_symlink("/srv/shop (deleted)", root / "42" / "cwd");
-    // Parent 7: unreadable folder, no statm (ended while being read).
+    // Parent 7: unreadable folder, no command line (ended while being read).
     root.write("7/stat", statLine(7, "bash", 1));
-    root.write("7/cmdline", "bash\0"s);
     root.write("self/stat", "not a process");
     ScopedProcRoot scoped(root.path().string());
 
