@@ -33,7 +33,8 @@ Task<bool> PortStore::healthPass() {
     // The ports that answered last time first, then the new ones, then those that did not answer,
     // fewest misses first: a pass cut short leaves the quiet ones for later.
     std::vector<Request> due;
-    for (const auto& p : visiblePorts()) {
+    for (const ListeningPort* visible : visiblePortsInPlace()) {
+        const ListeningPort& p = *visible;
         if (!p.isDevServer()) continue;
         std::string id = p.id();
         const auto checked = healthCheckedAt.find(id);

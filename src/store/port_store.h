@@ -205,6 +205,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     explicit PortStore(Services services);
     static Task<void> scanLoop(std::shared_ptr<PortStore> store);
     void applyScan(std::vector<ListeningPort> fresh);
+    // visiblePorts() without copying the records: valid until `ports` next changes.
+    std::vector<const ListeningPort*> visiblePortsInPlace() const;
     void sampleCPU();
     void assertMainThread() const;
     Defaults& defaults() const { return services_.defaults; }

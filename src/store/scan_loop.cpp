@@ -49,8 +49,9 @@ Task<void> PortStore::refresh() {
 
 void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     assertMainThread();
-    std::vector<ListeningPort> old = ports.get();
-    ports = std::move(fresh);
+    // The old list is moved out, not copied; a scan that found the same list has nothing to diff.
+    const std::vector<ListeningPort> old = ports.exchange(std::move(fresh));
+    const bool changed = !(old == ports.get());
     sampleCPU();
     std::set<int64_t> listening;
     for (const auto& p : ports.get())
@@ -58,7 +59,7 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     auto down = downWatchedPorts.get();
     std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; });
     downWatchedPorts = std::move(down); // tells only when a port listens again
-    if (hasScanned) {
+    if (hasScanned && changed) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);
     }
@@ -96,6 +97,14 @@ std::vector<ListeningPort> PortStore::visiblePorts() const {
     std::vector<ListeningPort> out;
     for (const auto& p : current)
         if (p.isRelevant()) out.push_back(p);
+    return out;
+}
+
+std::vector<const ListeningPort*> PortStore::visiblePortsInPlace() const {
+    const bool all = showAll.get();
+    std::vector<const ListeningPort*> out;
+    for (const auto& p : ports.get())
+        if (all || p.isRelevant()) out.push_back(&p);
     return out;
 }
 
