@@ -60,6 +60,9 @@ void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
     auto portStore = store();
     auto menuBar = std::make_unique<MenuBarController>(environment_.executor, environment_.clock, portStore);
+    // The status item comes first: where a tray is there, its icon is in it before anything else
+    // is built.
+    if (busAnswered_) menuBar->attachSessionBus();
     auto mainWindow =
         std::make_unique<MainWindowController>(environment_.executor, portStore, &environment_.defaults);
     menuBar_ = std::move(menuBar);
@@ -139,7 +142,6 @@ void AppDelegate::finishLaunching() {
         return self ? self->makeWelcome(std::move(store), std::move(onDone)) : nullptr;
     });
 
-    if (busAnswered_) menuBar_->attachSessionBus();
     // Quit signals were taken over before the delegate existed.
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
 }
