@@ -160,7 +160,7 @@ struct ProcessExtras {
 } // namespace
 
 std::optional<std::string> scanProblem() {
-    if (toolPath(&ToolPaths::lsof) || (procAvailable() && procListeners())) return std::nullopt;
+    if (toolPath(&ToolPaths::lsof) || procListenersAvailable()) return std::nullopt;
     return "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.";
 }
 

@@ -166,6 +166,12 @@ std::string listingCommandText(std::string_view name) {
     return out;
 }
 
+bool procListenersAvailable() {
+    const auto self = static_cast<int32_t>(::getpid());
+    return procAvailable() && (::access(procPath(self, "net/tcp").c_str(), R_OK) == 0 ||
+                               ::access(procPath(self, "net/tcp6").c_str(), R_OK) == 0);
+}
+
 std::optional<ProcListing> procListeners(ProcStats* stats) {
     const TcpTables tables = readTcpTables();
     if (!tables.tcp && !tables.tcp6) return std::nullopt;

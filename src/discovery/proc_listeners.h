@@ -22,6 +22,9 @@ struct ProcListing {
 
 class ProcStats;
 
+// Whether procListeners() can answer here: a look at the tables, without reading them.
+bool procListenersAvailable();
+
 // None when neither table can be read. `stats`: the scan's records, kept for its later steps.
 std::optional<ProcListing> procListeners(ProcStats* stats = nullptr);
 
