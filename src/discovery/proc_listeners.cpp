@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -27,37 +28,8 @@ struct Listener {
     bool held = false;
 };
 
-// The length of the UTF-8 sequence of one character at the start of `text` and the character;
-// none for a byte that starts no valid sequence (overlong forms and surrogates included).
-std::optional<std::pair<size_t, wchar_t>> utf8Character(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    size_t length = 0;
-    uint32_t value = 0;
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-        value = first & 0x1F;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        value = first & 0x0F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        value = first & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length) return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    const uint32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    return std::pair{length, static_cast<wchar_t>(value)};
-}
-
 // Printable as the C library's UTF-8 locale judges it, which is what lsof asks.
-bool isPrintable(wchar_t c) {
+bool isPrintable(UChar32 c) {
     static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
     return utf8 ? ::iswprint_l(static_cast<wint_t>(c), utf8) != 0 : true;
 }
@@ -119,48 +91,43 @@ std::vector<uint64_t> heldListeners(int32_t pid, const std::unordered_map<uint64
 std::string listingCommandText(std::string_view name) {
     std::string out;
     out.reserve(name.size());
-    while (!name.empty()) {
-        const auto c = static_cast<unsigned char>(name.front());
-        if (c < 0x80) {
-            switch (c) {
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += '^';
-                    out += static_cast<char>(c + 0x40);
-                } else if (c == 0x7F) {
-                    appendHexByte(out, c);
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
-            name.remove_prefix(1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const auto length = static_cast<int64_t>(name.size());
+    int64_t i = 0;
+    while (i < length) {
+        const int64_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        switch (c) {
+        case '\b':
+            out += "\\b";
             continue;
+        case '\f':
+            out += "\\f";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        case '\\':
+            out += "\\\\";
+            continue;
+        default:
+            break;
         }
-        const auto character = utf8Character(name);
-        if (character && isPrintable(character->second)) {
-            out += name.substr(0, character->first);
-            name.remove_prefix(character->first);
+        if (c >= 0 && c < 0x20) {
+            out += '^';
+            out += static_cast<char>(c + 0x40);
+        } else if (c >= 0 && c != 0x7F && (c < 0x80 || isPrintable(c))) {
+            out.append(name.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
         } else {
-            appendHexByte(out, c);
-            name.remove_prefix(1);
+            for (int64_t b = start; b < i; ++b)
+                appendHexByte(out, bytes[b]);
         }
     }
     return out;
