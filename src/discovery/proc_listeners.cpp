@@ -5,6 +5,7 @@
 #include "discovery/proc_readers.h"
 #include "discovery/proc_root.h"
 #include "discovery/proc_stat.h"
+#include "discovery/unicode_text.h"
 
 #include <cerrno>
 #include <cwctype>
@@ -98,31 +99,9 @@ std::string listingCommandText(std::string_view name) {
         const int64_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        switch (c) {
-        case '\b':
-            out += "\\b";
-            continue;
-        case '\f':
-            out += "\\f";
-            continue;
-        case '\n':
-            out += "\\n";
-            continue;
-        case '\r':
-            out += "\\r";
-            continue;
-        case '\t':
-            out += "\\t";
-            continue;
-        case '\\':
+        if (appendControlEscape(out, c)) continue;
+        if (c == '\\') {
             out += "\\\\";
-            continue;
-        default:
-            break;
-        }
-        if (c >= 0 && c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + 0x40);
         } else if (c >= 0 && c != 0x7F && (c < 0x80 || isPrintable(c))) {
             out.append(name.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
         } else {

@@ -28,4 +28,8 @@ std::vector<std::string_view> graphemeClusters(std::string_view text);
 // UTF-8), and format, bidi and line-separator characters as "\u202E". Everything else is kept.
 std::string escapedForTerminal(std::string_view text);
 
+// Appends the escape both lsof and the terminal form use for a C0 control character ("\n",
+// "\t", "\b", "\f", "\r" or "^X"); false, appending nothing, for any other character.
+bool appendControlEscape(std::string& out, int32_t c);
+
 } // namespace quaymark
