@@ -1,77 +1,47 @@
 #!/usr/bin/env bash
-# Times `berthctl ports` against a bare lsof listing of the same sockets, at 10 and at 1000
-# listening sockets of one process, alternating the two in one run, and prints the ratio of the
-# medians (berthctl / lsof); then the app's CPU while idle (panel closed, 5-second loop) over
-# IDLE_SECONDS (30), its own and its children's. Usage: bench/ports_vs_lsof.sh [output folder,
-# default build/out]
+# Times `berthctl ports` against a bare `lsof -nP -iTCP -sTCP:LISTEN` and `ss -ltnp` listing the
+# same sockets, at 10, 1,000 and 5,000 listening sockets (SIZES), running the three in turn RUNS
+# (21) times each after one warm-up of each, and prints the medians and the ratios of the medians
+# (berthctl / lsof, berthctl / ss). The sockets are test_listener processes of PER_PROCESS (10)
+# sockets each, run from a project folder so that every socket is a dev port with a table line;
+# the run has a network namespace of its own (see lib.sh), so only they listen.
+# Usage: bench/ports_vs_lsof.sh [output folder, default build/out]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
+in_private_session none "$@"
 out=$(realpath "${1:-build/out}")
 runs=${RUNS:-21}
-idle=${IDLE_SECONDS:-30}
+sizes=${SIZES:-10 1000 5000}
 lsof=$(command -v lsof || echo /usr/sbin/lsof)
-# 1000 sockets need as many descriptors in the listener.
+ss=$(command -v ss || echo /usr/bin/ss)
+# lsof's own cost grows with the limit on open files; both sides run under the same one.
 ulimit -n 4096 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
-# Microseconds one command takes, its output discarded.
-elapsed() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || true
-  local end=$EPOCHREALTIME
-  echo $(( (${end/./} - ${start/./}) ))
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_listeners; rm -rf "$work"' EXIT
 mkdir -p "$work/project"
 
-for n in 10 1000; do
-  # From a project folder, so every socket counts as a dev port and gets a table line. One
-  # address repeated, so the command line stays as short as a real server's.
-  (cd "$work/project" && exec "$out/test_listener" "--repeat=$n" 127.0.0.1:0) >"$work/ports" &
-  listener=$!
-  while [ ! -s "$work/ports" ]; do sleep 0.05; done
-
-  : >"$work/berthctl.times"
-  : >"$work/lsof.times"
-  elapsed "$out/berthctl" ports >/dev/null  # warm both up
-  elapsed "$lsof" -nP +c 0 -iTCP -sTCP:LISTEN -Fpcn >/dev/null
+for n in $sizes; do
+  start_listeners "$out" "$work/project" "$n" close
+  : >"$work/berthctl"
+  : >"$work/lsof"
+  : >"$work/ss"
+  elapsed "$out/berthctl" ports >/dev/null # warm-up
+  elapsed "$lsof" -nP -iTCP -sTCP:LISTEN >/dev/null
+  elapsed "$ss" -ltnp >/dev/null
   for ((r = 0; r < runs; r++)); do
-    elapsed "$out/berthctl" ports >>"$work/berthctl.times"
-    elapsed "$lsof" -nP +c 0 -iTCP -sTCP:LISTEN -Fpcn >>"$work/lsof.times"
+    elapsed "$out/berthctl" ports >>"$work/berthctl"
+    elapsed "$lsof" -nP -iTCP -sTCP:LISTEN >>"$work/lsof"
+    elapsed "$ss" -ltnp >>"$work/ss"
   done
-  kill "$listener"
-  wait "$listener" 2>/dev/null || true
-
-  b=$(median <"$work/berthctl.times")
-  l=$(median <"$work/lsof.times")
-  awk -v n="$n" -v b="$b" -v l="$l" -v runs="$runs" 'BEGIN {
-    printf "N=%-5d berthctl ports %8.1f ms   lsof %8.1f ms   ratio %.2f   (medians of %d runs)\n", n, b / 1000, l / 1000, b / l, runs
+  stop_listeners
+  b=$(median <"$work/berthctl")
+  l=$(median <"$work/lsof")
+  s=$(median <"$work/ss")
+  awk -v n="$n" -v b="$b" -v l="$l" -v s="$s" -v runs="$runs" 'BEGIN {
+    printf "N=%-5d berthctl ports %7.1f ms   lsof %7.1f ms   ss %7.1f ms   berthctl/lsof %.2f   berthctl/ss %.2f   (medians of %d runs)\n",
+      n, b / 1000, l / 1000, s / 1000, b / l, b / s, runs
   }'
 done
-
-# The app's own and its reaped children's CPU ticks (utime, stime, cutime, cstime of its stat).
-ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 + $14 + $15 }' "/proc/$1/stat"; }
-
-# The app with no display, its settings in a folder of its own, ten dev servers to scan.
-mkdir -p "$work/home/.config/quaymark"
-echo '{"showWindowAtLaunch": false}' >"$work/home/.config/quaymark/defaults.json"
-(cd "$work/project" && exec "$out/test_listener" --repeat=10 127.0.0.1:0) >"$work/ports" &
-listener=$!
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-  XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/home" "$out/quaymark" >/dev/null 2>&1 &
-app=$!
-sleep 5 # start-up and the first scans are not idle
-before=$(ticks "$app")
-sleep "$idle"
-after=$(ticks "$app")
-rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status")
-kill "$app" "$listener"
-wait "$app" "$listener" 2>/dev/null || true
-hz=$(getconf CLK_TCK)
-awk -v t=$((after - before)) -v hz="$hz" -v s="$idle" -v rss="$rss" 'BEGIN {
-  printf "app idle over %d s: %.2f %% of one core (%d ticks, own and children), resident %d kB\n", s, t / hz / s * 100, t, rss
-}'
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+load_average

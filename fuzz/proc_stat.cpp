@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(text.rfind(')') == text.find('(') + 1 + stat->comm.size());
     }
     parseProcUptime(text);
-    parseStatmResidentPages(text);
 
     const std::string line = commandLineFromProc(text, "kworker/0:1");
     FUZZ_CHECK(fuzz::isValidUtf8(line));

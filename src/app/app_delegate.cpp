@@ -61,6 +61,9 @@ void AppDelegate::finishLaunching() {
     sharedReference() = weak_from_this();
     auto portStore = store();
     auto menuBar = std::make_unique<MenuBarController>(environment_.executor, portStore);
+    // The status item comes first: where a tray is there, its icon is in it before anything else
+    // is built.
+    if (busAnswered_) menuBar->attachSessionBus();
     auto mainWindow =
         std::make_unique<MainWindowController>(environment_.executor, portStore, &environment_.defaults);
     menuBar_ = std::move(menuBar);
@@ -140,7 +143,6 @@ void AppDelegate::finishLaunching() {
         return self ? self->makeWelcome(std::move(store), std::move(onDone)) : nullptr;
     });
 
-    if (busAnswered_) menuBar_->attachSessionBus();
     // Quit signals were taken over before the delegate existed.
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();
 }

@@ -2,6 +2,7 @@
 // word was given.
 
 #include "app/app_delegate.h"
+#include "app/stall_probe.h"
 #include "async/clock.h"
 #include "discovery/tool_runs.h"
 #include "integrations/intents.h"
@@ -79,6 +80,7 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         QCoreApplication::quit();
     });
     QApplication::setDesktopFileName("org.quaymark.Quaymark");
+    StallProbe::startIfAsked(&app);
 
     // The desktop entry's actions: the panel, and the list of dev servers as a notification.
     SingleInstance::Request request = SingleInstance::Request::activate;

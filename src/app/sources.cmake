@@ -4,4 +4,5 @@ quaymark_ui_sources(
   app_commands.cpp
   app_delegate.cpp
   app_entry.cpp
+  stall_probe.cpp
 )

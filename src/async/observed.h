@@ -83,6 +83,14 @@ template <class T, bool notifyEqual = false> class ObservedValue : public Observ
         announce();
     }
 
+    // Assigns as set() does and hands back the value it replaced, without a copy.
+    T exchange(T value) {
+        const bool same = !notifyEqual && value == value_;
+        T old = std::exchange(value_, std::move(value));
+        if (!same) announce();
+        return old;
+    }
+
     // Changes the value in place (insert, erase, append) and always tells.
     template <class F> void mutate(F&& change) {
         std::forward<F>(change)(value_);
@@ -99,6 +107,7 @@ template <class T, bool notifyEqual = false> class Observed : public ObservedVal
 
   public:
     using Base::Base;
+    using Base::exchange;
     using Base::mutate;
     using Base::set;
     Observed& operator=(T value) {
@@ -120,6 +129,7 @@ class OwnedObserved : public ObservedValue<T, notifyEqual> {
     using Base::Base;
 
   private:
+    using Base::exchange;
     using Base::mutate;
     using Base::set;
     OwnedObserved& operator=(T value) {

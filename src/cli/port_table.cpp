@@ -63,8 +63,8 @@ int32_t listPorts(bool all) {
     }
     const Date now = std::chrono::system_clock::now();
     printLine(portTableHeader());
-    for (const auto& port : ports)
-        printLine(portTableLine(escapedForTerminal(port), now));
+    for (auto& port : ports)
+        printLine(portTableLine(escapedForTerminal(std::move(port)), now));
     return 0;
 }
 

@@ -1,10 +1,10 @@
 // Parsers of `lsof -F` field output: one field per line, its first character naming it.
+#include "discovery/listener_records.h"
 #include "discovery/port_scanner.h"
 #include "discovery/text_parsing.h"
 
 #include <algorithm>
 #include <tuple>
-#include <unordered_map>
 
 namespace quaymark::PortScanner {
 
@@ -22,10 +22,38 @@ std::optional<int64_t> parsePortNumber(std::string_view text) {
     return number;
 }
 
+void ListenerRecords::add(int32_t pid, const std::string& command, int64_t port, bool exposed) {
+    ListeningPort fresh;
+    fresh.pid = pid;
+    fresh.command = command;
+    fresh.port = port;
+    std::string key = command + ":" + std::to_string(port);
+    auto found = byKey_.find(key);
+    if (found == byKey_.end()) {
+        found = byKey_.emplace(std::move(key), std::move(fresh)).first;
+    } else if (found->second.pid > pid) {
+        // Pre-forked workers share the port: the record names the lowest PID.
+        fresh.isExposed = found->second.isExposed;
+        found->second = std::move(fresh);
+    }
+    found->second.isExposed = found->second.isExposed || exposed;
+}
+
+std::vector<ListeningPort> ListenerRecords::sorted() && {
+    std::vector<ListeningPort> records;
+    records.reserve(byKey_.size());
+    for (auto& entry : byKey_)
+        records.push_back(std::move(entry.second));
+    std::sort(records.begin(), records.end(), [](const ListeningPort& a, const ListeningPort& b) {
+        return std::tie(a.port, a.pid, a.command) < std::tie(b.port, b.pid, b.command);
+    });
+    return records;
+}
+
 std::vector<ListeningPort> parseListeners(std::string_view output) {
     std::optional<int32_t> pid;
     std::string command;
-    std::unordered_map<std::string, ListeningPort> byKey;
+    ListenerRecords records;
 
     for (auto line : splitDroppingEmpty(output, '\n')) {
         const char field = line.front();
@@ -40,33 +68,10 @@ std::vector<ListeningPort> parseListeners(std::string_view output) {
             if (colon == std::string_view::npos) continue;
             const auto port = parsePortNumber(value.substr(colon + 1));
             if (!port) continue;
-            const bool exposed = !isLoopbackHost(value.substr(0, colon));
-
-            const std::string key = command + ":" + std::to_string(*port);
-            ListeningPort fresh;
-            fresh.pid = *pid;
-            fresh.command = command;
-            fresh.port = *port;
-            auto found = byKey.find(key);
-            if (found == byKey.end()) {
-                found = byKey.emplace(key, std::move(fresh)).first;
-            } else if (found->second.pid > *pid) {
-                // Pre-forked workers share the port: the record names the lowest PID.
-                fresh.isExposed = found->second.isExposed;
-                found->second = std::move(fresh);
-            }
-            found->second.isExposed = found->second.isExposed || exposed;
+            records.add(*pid, command, *port, !isLoopbackHost(value.substr(0, colon)));
         }
     }
-
-    std::vector<ListeningPort> records;
-    records.reserve(byKey.size());
-    for (auto& entry : byKey)
-        records.push_back(std::move(entry.second));
-    std::sort(records.begin(), records.end(), [](const ListeningPort& a, const ListeningPort& b) {
-        return std::tie(a.port, a.pid, a.command) < std::tie(b.port, b.pid, b.command);
-    });
-    return records;
+    return std::move(records).sorted();
 }
 
 std::map<int32_t, std::string> parseWorkingDirectories(std::string_view output) {

@@ -1,6 +1,7 @@
 // One scan: the listeners first, then what is known of their processes (from /proc, else from
 // ps and lsof), then the merge into records.
 #include "discovery/port_scanner.h"
+#include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
 #include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
@@ -13,6 +14,10 @@
 #include <algorithm>
 #include <future>
 #include <set>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace quaymark::PortScanner {
 
@@ -69,7 +74,14 @@ struct ProcessFacts {
     WorkersMap workers;
     std::map<int32_t, std::string> folders;
     ProcessTree tree;
+    // Start times read as such (from /proc), by PID; where absent, now minus the uptime.
+    std::map<int32_t, Date> startTimes;
 };
+
+Date startTime(const ProcessFacts& facts, Date now, int32_t pid, double uptime) {
+    const auto* known = find(facts.startTimes, pid);
+    return known ? *known : startedAt(now, uptime);
+}
 
 // Every parent above PID 1 named by the details, as a PID list.
 std::vector<int32_t> parentsOf(const DetailsMap& details) {
@@ -88,23 +100,30 @@ std::vector<int32_t> workerParentsBeyond(const WorkersMap& workers, const std::s
 }
 
 // Straight from the process file system: microseconds, no child process. `cpu` is the recent use.
-ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners) {
+ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners,
+                           ProcStats& stats) {
     ProcessFacts facts;
     double at = 0;
-    for (auto& [pid, reading] : readProcProcesses(listenerPids)) {
+    for (auto& [pid, reading] : readProcProcesses(listenerPids, &stats)) {
         reading.details.cpu = recentCpu().share(pid, reading.stat.startTicks, reading.stat.cpuTicks,
                                                 reading.at, reading.details.cpu);
         at = reading.at;
+        facts.startTimes.emplace(pid, reading.startedAt);
         facts.details.emplace(pid, std::move(reading.details));
     }
     // Ended processes are forgotten once they have been gone for a while.
     if (at > 0) recentCpu().forgetOlderThan(at, kForgetCpuAfter);
-    facts.workers = artisanWorkers(facts.details, procProcessDetails(parentsOf(facts.details)));
+    DetailsMap parents;
+    for (auto& [pid, reading] : readProcProcesses(parentsOf(facts.details), &stats)) {
+        facts.startTimes.emplace(pid, reading.startedAt);
+        parents.emplace(pid, std::move(reading.details));
+    }
+    facts.workers = artisanWorkers(facts.details, parents);
     auto folderPids = listenerPids;
     for (const int32_t pid : workerParentsBeyond(facts.workers, listeners))
         folderPids.push_back(pid);
     facts.folders = procWorkingDirectories(folderPids);
-    facts.tree = procProcessTree();
+    facts.tree = procProcessTree(listenerPids, &stats);
     return facts;
 }
 
@@ -128,11 +147,48 @@ ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std:
     return facts;
 }
 
+// Whether lsof may read processes this one may not: set-user-ID root or given capabilities, while
+// this process is not root.
+bool lsofSeesMore(const std::string& lsof) {
+    if (::geteuid() == 0) return false;
+    struct stat info {};
+    if (::stat(lsof.c_str(), &info) != 0) return false;
+    if ((info.st_mode & S_ISUID) && info.st_uid == 0) return true;
+    return ::getxattr(lsof.c_str(), "security.capability", nullptr, 0) > 0;
+}
+
+// What one listener process adds to each of its records; looked up once per process.
+struct ProcessExtras {
+    std::optional<std::string> fullCommand;
+    std::optional<SystemdUnit> unit;
+};
+
 } // namespace
 
 std::optional<std::string> scanProblem() {
-    if (toolPath(&ToolPaths::lsof)) return std::nullopt;
+    if (toolPath(&ToolPaths::lsof) || procListenersAvailable()) return std::nullopt;
     return "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.";
+}
+
+ScanResult listListeners() {
+    return listListeners(nullptr);
+}
+
+ScanResult listListeners(ProcStats* stats) {
+    const auto lsof = toolPath(&ToolPaths::lsof);
+    // The process file system answers without a tool run; lsof only where it cannot, or where a
+    // privileged lsof would name owners this process may not see.
+    if (procAvailable()) {
+        if (auto listing = procListeners(stats);
+            listing && !(listing->othersUnseen && lsof && lsofSeesMore(*lsof)))
+            return std::move(listing->ports);
+    }
+    if (!lsof) return {};
+    RunResult listed = runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
+                                  {.timeout = kScanTimeout, .environment = utf8Locale()});
+    // Whatever it printed before it was stopped may leave any listener out.
+    if (listed.end == RunEnd::timedOut) return ScanResult::failed(notAnsweredInTime("lsof", kScanTimeout));
+    return parseListeners(outputText(std::move(listed)));
 }
 
 std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
@@ -161,13 +217,11 @@ std::vector<ListeningPort> scan() {
 }
 
 ScanResult scanListening() {
-    const auto lsof = toolPath(&ToolPaths::lsof);
-    if (!lsof) return {};
-    RunResult listed = runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
-                                  {.timeout = kScanTimeout, .environment = utf8Locale()});
-    // Whatever it printed before it was stopped may leave any listener out.
-    if (listed.end == RunEnd::timedOut) return ScanResult::failed(notAnsweredInTime("lsof", kScanTimeout));
-    std::vector<ListeningPort> ports = parseListeners(outputText(std::move(listed)));
+    // Each process's stat is read once, whichever step asks first.
+    ProcStats stats;
+    ScanResult listed = listListeners(&stats);
+    if (listed.failure) return listed;
+    std::vector<ListeningPort> ports = std::move(listed.ports);
 
     std::vector<int32_t> listenerPids;
     std::set<int32_t> seen;
@@ -184,14 +238,21 @@ ScanResult scanListening() {
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
 
     const bool fromProc = procAvailable();
-    ProcessFacts facts = fromProc ? factsFromProc(listenerPids, seen) : factsFromTools(listenerPids, seen);
+    ProcessFacts facts =
+        fromProc ? factsFromProc(listenerPids, seen, stats) : factsFromTools(listenerPids, seen);
     const DetailsMap& details = facts.details;
     const WorkersMap& workers = facts.workers;
     const auto& folders = facts.folders;
-    // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
-    if (fromProc)
-        for (auto& record : ports)
-            if (auto full = fullCommandName(record.pid, record.command)) record.command = std::move(*full);
+    std::unordered_map<int32_t, ProcessExtras> extras;
+    const auto extrasOf = [&](const ListeningPort& record) -> const ProcessExtras& {
+        const auto [found, fresh] = extras.try_emplace(record.pid);
+        if (fresh) {
+            // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
+            if (fromProc) found->second.fullCommand = fullCommandName(record.pid, record.command, &stats);
+            found->second.unit = systemdUnitOf(record.pid);
+        }
+        return found->second;
+    };
 
     const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};
     const auto containers = containersRun.valid() ? containersRun.get() : std::map<int64_t, std::string>{};
@@ -199,20 +260,20 @@ ScanResult scanListening() {
     const Date now = std::chrono::system_clock::now();
     for (auto& record : ports) {
         const ProcessDetails* d = find(details, record.pid);
+        const ProcessExtras& e = extrasOf(record);
+        if (e.fullCommand) record.command = *e.fullCommand;
         record.cwd = lookup(folders, record.pid);
         if (d) {
-            record.startedAt = startedAt(now, d->uptime);
+            record.startedAt = startTime(facts, now, record.pid, d->uptime);
             record.args = d->args;
             record.cpu = d->cpu;
             record.memoryKB = d->memoryKB;
         }
         record.service = lookup(labels, record.pid);
         if (!record.service && d) record.service = lookup(labels, d->ppid);
-        if (!record.service) {
-            if (auto unit = systemdUnitOf(record.pid)) {
-                record.service = std::move(unit->name);
-                record.serviceManager = unit->manager;
-            }
+        if (!record.service && e.unit) {
+            record.service = e.unit->name;
+            record.serviceManager = e.unit->manager;
         }
         if (record.isContainerRuntime()) record.container = lookup(containers, record.port);
 
@@ -221,7 +282,7 @@ ScanResult scanListening() {
             record.workerPID = record.pid;
             record.pid = parentPid;
             if (auto parentFolder = lookup(folders, parentPid)) record.cwd = std::move(parentFolder);
-            record.startedAt = startedAt(now, parent.uptime);
+            record.startedAt = startTime(facts, now, parentPid, parent.uptime);
             record.args = parent.args;
             record.hostApp.reset();
             record.agent.reset();

@@ -58,7 +58,8 @@ DetailsMap psProcessDetails(const std::string& pids);
 std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids);
 
 // Why a scan cannot see any listener, as one sentence that names what to install; none when it
-// can. Without lsof every scan comes back empty, which is no answer to "what listens".
+// can. Without lsof, where /proc cannot tell either, every scan comes back empty, which is no
+// answer to "what listens".
 std::optional<std::string> scanProblem();
 
 // A scan's records, or why it has none to give: a listener list that did not come in time is no
@@ -70,6 +71,14 @@ struct ScanResult {
     ScanResult(std::vector<ListeningPort> records = {}) : ports(std::move(records)) {}
     static ScanResult failed(std::string why);
 };
+
+// The scan's first step: one record per command and port with its PID and exposure, nothing
+// else filled in. Read from /proc where it can be; else, and where a privileged lsof would see
+// owners this process may not, from lsof.
+ScanResult listListeners();
+class ProcStats;
+// The same, keeping the stat records it reads for the scan's later steps.
+ScanResult listListeners(ProcStats* stats);
 
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 ScanResult scanListening();

@@ -2,23 +2,36 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
 
 // The kernel's own table of TCP sockets: it names every listener of the network namespace with
-// its owner's UID, also those whose processes a normal user cannot see.
+// its owner's UID and its inode, also those whose processes a normal user cannot see.
 namespace quaymark {
 
 struct TcpListener {
     int64_t port = 0;
     uid_t uid = 0;
+    uint64_t inode = 0;
+    // Bound to a loopback address as a listing names it: 127.x.x.x or ::1 (an IPv4-mapped
+    // ::ffff:127.0.0.1 is not, as a listing's "[::ffff:127.0.0.1]" is no loopback name).
+    bool loopback = false;
 
     bool operator==(const TcpListener&) const = default;
 };
 
 // The listening sockets of the text of /proc/net/tcp or /proc/net/tcp6.
 std::vector<TcpListener> parseProcNetTcp(std::string_view text);
+
+// The texts of this process's tcp and tcp6 tables, read through the proc root; none for a table
+// that cannot be read.
+struct TcpTables {
+    std::optional<std::string> tcp;
+    std::optional<std::string> tcp6;
+};
+TcpTables readTcpTables();
 
 // The UID of another user that listens on the port, read through the proc root; none when no
 // other user does or the tables cannot be read.

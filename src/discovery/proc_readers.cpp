@@ -4,6 +4,9 @@
 #include "discovery/text_parsing.h"
 #include "discovery/unicode_text.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace quaymark::PortScanner {
@@ -37,7 +40,38 @@ int64_t pageKB() {
     return kb;
 }
 
+// Clock ticks as a duration, exact and without overflow for any uptime.
+Date::duration ticksSinceBoot(uint64_t ticks) {
+    const auto perSecond = static_cast<uint64_t>(clockTicksPerSecond());
+    const std::chrono::nanoseconds whole = std::chrono::seconds(ticks / perSecond);
+    const std::chrono::nanoseconds part((ticks % perSecond) * 1'000'000'000 / perSecond);
+    return std::chrono::duration_cast<Date::duration>(whole + part);
+}
+
 } // namespace
+
+Date bootTime(double uptime) {
+    using namespace std::chrono;
+    // Scans run on several threads at once; the time is one value, so an atomic is enough.
+    static std::atomic<int64_t> kept{0};
+    const auto now = system_clock::now();
+    const auto fresh = duration_cast<nanoseconds>(now.time_since_epoch() - duration<double>(uptime)).count();
+    int64_t known = kept.load(std::memory_order_relaxed);
+    if (known == 0 || std::abs(fresh - known) > duration_cast<nanoseconds>(seconds(1)).count()) {
+        kept.store(fresh, std::memory_order_relaxed);
+        known = fresh;
+    }
+    return Date(duration_cast<Date::duration>(nanoseconds(known)));
+}
+
+const ProcStat* ProcStats::of(int32_t pid) {
+    auto [found, fresh] = read_.try_emplace(pid);
+    if (fresh) {
+        const auto text = readProcFile(pid, "stat");
+        if (text) found->second = parseProcStat(*text);
+    }
+    return found->second ? &*found->second : nullptr;
+}
 
 double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now) {
     // In whole seconds and tenths of a percent, cut rather than rounded, as the process listing
@@ -50,27 +84,27 @@ double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now) {
     return static_cast<double>(perMille) / 10.0;
 }
 
-std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pids) {
+std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pids, ProcStats* stats) {
     std::map<int32_t, ProcReading> readings;
     const auto now = systemUptime();
     if (!now) return readings;
     const double ticks = clockTicksPerSecond();
+    ProcStats own;
+    ProcStats& known = stats ? *stats : own;
     for (const int32_t pid : pids) {
-        const auto statText = readProcFile(pid, "stat");
-        const auto stat = statText ? parseProcStat(*statText) : std::nullopt;
-        const auto statm = readProcFile(pid, "statm");
-        const auto cmdline = readProcFile(pid, "cmdline");
-        const auto pages = statm ? parseStatmResidentPages(*statm) : std::nullopt;
-        if (!stat || !pages || !cmdline) continue;
+        const ProcStat* stat = known.of(pid);
+        const auto cmdline = stat ? readProcFile(pid, "cmdline") : std::nullopt;
+        if (!cmdline) continue;
         ProcReading reading;
         reading.stat = *stat;
         reading.at = *now;
+        reading.startedAt = bootTime(*now) + ticksSinceBoot(stat->startTicks);
         ProcessDetails& d = reading.details;
         d.ppid = stat->ppid;
         d.uptime = std::max(0.0, *now - static_cast<double>(stat->startTicks) / ticks);
         d.args = commandLineFromProc(*cmdline, stat->comm);
         d.cpu = lifetimeCpu(stat->cpuTicks, stat->startTicks, *now);
-        d.memoryKB = *pages * pageKB();
+        d.memoryKB = stat->rssPages * pageKB();
         readings.insert_or_assign(pid, std::move(reading));
     }
     return readings;
@@ -101,10 +135,26 @@ ProcessTree procProcessTree() {
     return tree;
 }
 
-std::optional<std::string> fullCommandName(int32_t pid, std::string_view command) {
+ProcessTree procProcessTree(const std::vector<int32_t>& pids, ProcStats* stats) {
+    ProcessTree tree;
+    ProcStats own;
+    ProcStats& known = stats ? *stats : own;
+    for (int32_t pid : pids) {
+        // Up to a process already read, PID 1, or one that is gone; a loop ends at a known PID.
+        while (pid > 1 && !tree.count(pid)) {
+            const ProcStat* stat = known.of(pid);
+            if (!stat) break;
+            tree.emplace(pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
+            pid = stat->ppid;
+        }
+    }
+    return tree;
+}
+
+std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, ProcStats* stats) {
     if (command.size() != kKernelNameLength) return std::nullopt;
-    const auto text = readProcFile(pid, "stat");
-    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    ProcStats own;
+    const ProcStat* stat = (stats ? *stats : own).of(pid);
     if (!stat || stat->comm != command) return std::nullopt;
     std::vector<std::string> names;
     if (const auto exe = readProcLink(pid, "exe")) names.emplace_back(fileName(withoutDeletedMark(*exe)));

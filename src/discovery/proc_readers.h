@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The scan's per-process facts read straight from the process file system (see proc_root.h),
@@ -16,30 +17,51 @@
 // cannot be read is left out, as the tools leave it out.
 namespace quaymark::PortScanner {
 
-// One process as read: its details (with the lifetime CPU figure), its raw stat fields and the
-// clock (seconds since boot) at the reading.
+// One process as read: its details (with the lifetime CPU figure), its raw stat fields, the
+// clock (seconds since boot) at the reading and its start time. The start time is the same at
+// every reading of the process: scans that find nothing new give equal records.
 struct ProcReading {
     ProcessDetails details;
     ProcStat stat;
     double at = 0;
+    Date startedAt;
+};
+
+// The stat records one scan reads, each process's once however many of its steps ask for it.
+class ProcStats {
+  public:
+    // None for a process that is gone or cannot be read.
+    const ProcStat* of(int32_t pid);
+
+  private:
+    std::unordered_map<int32_t, std::optional<ProcStat>> read_;
 };
 
 // CPU time over the whole life of a process, in percent, as the process listing gives it; `now`
 // is seconds since boot.
 double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now);
 
-std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pids);
+// `stats`: the scan's records read so far; none to read afresh.
+std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pids,
+                                                 ProcStats* stats = nullptr);
 // What `ps -o pid=,ppid=,etime=,%cpu=,rss=,args=` tells of the processes.
 DetailsMap procProcessDetails(const std::vector<int32_t>& pids);
 // What `lsof -d cwd` tells: the working folders, a removed one still named by its path.
 std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids);
 // What `ps -ax -o pid=,ppid=,comm=` tells: every process with its parent and kernel name.
 ProcessTree procProcessTree();
+// The same for the given processes and their ancestors only: all that ancestry() walks.
+ProcessTree procProcessTree(const std::vector<int32_t>& pids, ProcStats* stats = nullptr);
+
+// The wall-clock time of boot, from the clocks at `uptime` seconds since boot. Kept while the two
+// clocks agree within a second, so times derived from it do not jitter between readings; taken
+// anew when the wall clock was set.
+Date bootTime(double uptime);
 
 // The full name of a process whose kernel name `command` was cut to 15 bytes: the executable's
 // file name, else argv[0]'s, when it begins with the cut name. None when nothing was cut or
 // neither name fits.
-std::optional<std::string> fullCommandName(int32_t pid, std::string_view command);
+std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, ProcStats* stats = nullptr);
 
 // Decimal PIDs joined by ","; pieces that are no PID are dropped.
 std::vector<int32_t> parsePidList(std::string_view list);

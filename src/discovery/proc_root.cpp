@@ -76,6 +76,26 @@ std::optional<std::string> readProcFile(int32_t pid, std::string_view entry) {
     return readWhole(procPath(pid, entry));
 }
 
+std::optional<std::string> readProcTable(int32_t pid, std::string_view entry) {
+    // The kernel hands such a table out in pieces of at most its buffer, at least a page, less
+    // the line that would not fit (a line is under 256 bytes): a piece shorter than that is the
+    // last one.
+    constexpr size_t kLastPieceBelow = 4096 - 256;
+    if (pid <= 0) return std::nullopt;
+    const UniqueFd fd(::open(procPath(pid, entry).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    std::string data;
+    std::string buffer(65536, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        data.append(buffer.data(), static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < kLastPieceBelow) break;
+    }
+    return data;
+}
+
 std::optional<std::string> readProcRootFile(std::string_view entry) {
     std::string path = root();
     path += '/';

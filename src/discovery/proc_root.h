@@ -25,6 +25,11 @@ std::string procPath(int32_t pid, std::string_view entry);
 // file that cannot be read.
 std::optional<std::string> readProcFile(int32_t pid, std::string_view entry);
 
+// The whole of one of the kernel's generated tables, <root>/<pid>/<entry> (net/tcp). Each read of
+// such a table walks the kernel's socket hash whole, however few lines it gives, so a read that
+// ends short of the kernel's page-sized chunk is taken as the end instead of asking once more.
+std::optional<std::string> readProcTable(int32_t pid, std::string_view entry);
+
 // The whole of <root>/<entry>, for the system-wide files (uptime).
 std::optional<std::string> readProcRootFile(std::string_view entry);
 

@@ -33,30 +33,26 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     const size_t close = text.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return std::nullopt;
-    // After the name: state(3) ppid(4) pgrp(5) session(6) ... utime(14) stime(15) ... starttime(22),
+    // After the name: state(3) ppid(4) pgrp(5) session(6) ... utime(14) stime(15) ... starttime(22)
+    // vsize(23) rss(24),
     // numbered from pid(1).
     const std::vector<std::string_view> fields = splitWords(text.substr(close + 1));
-    if (fields.size() < 20) return std::nullopt;
+    if (fields.size() < 22) return std::nullopt;
     const auto ppid = parseInt32(fields[1]);
     const auto session = parseInt32(fields[3]);
     const auto utime = parseUnsigned(fields[11]);
     const auto stime = parseUnsigned(fields[12]);
     const auto start = parseUnsigned(fields[19]);
-    if (!ppid || !session || !utime || !stime || !start) return std::nullopt;
-    return ProcStat{std::string(text.substr(open + 1, close - open - 1)), *ppid, *utime + *stime, *start,
-                    *session};
+    const auto rss = parseInt64(fields[21]);
+    if (!ppid || !session || !utime || !stime || !start || !rss) return std::nullopt;
+    return ProcStat{
+        std::string(text.substr(open + 1, close - open - 1)), *ppid, *utime + *stime, *start, *session, *rss};
 }
 
 std::optional<double> parseProcUptime(std::string_view text) {
     const auto words = splitWords(text);
     if (words.empty()) return std::nullopt;
     return parseDouble(words.front());
-}
-
-std::optional<int64_t> parseStatmResidentPages(std::string_view text) {
-    const auto words = splitWords(text);
-    if (words.size() < 2) return std::nullopt;
-    return parseInt64(words[1]);
 }
 
 std::string commandLineFromProc(std::string_view cmdline, std::string_view comm) {

@@ -16,6 +16,7 @@ struct ProcStat {
     uint64_t cpuTicks = 0;   // user and system time, in clock ticks
     uint64_t startTicks = 0; // start after boot, in clock ticks
     int32_t session = 0;     // the session's id: the PID of the process that made it
+    int64_t rssPages = 0;    // resident set size
 
     bool operator==(const ProcStat&) const = default;
 };
@@ -28,9 +29,6 @@ std::optional<ProcStat> parseProcStat(std::string_view text);
 
 // Seconds since boot: the first number of /proc/uptime.
 std::optional<double> parseProcUptime(std::string_view text);
-
-// Resident pages: the second number of /proc/<pid>/statm.
-std::optional<int64_t> parseStatmResidentPages(std::string_view text);
 
 // The command line as the process listing shows it: the NUL-separated arguments joined by
 // spaces (an empty argument gives two spaces), bad UTF-8 replaced; "[comm]" when it is empty, as

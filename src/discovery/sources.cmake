@@ -12,6 +12,7 @@ quaymark_core_sources(
   path_text.cpp
   port_scan.cpp
   proc_args.cpp
+  proc_listeners.cpp
   proc_net_tcp.cpp
   proc_readers.cpp
   proc_root.cpp

@@ -129,6 +129,32 @@ std::vector<std::string_view> graphemeClusters(std::string_view text) {
     return clusters;
 }
 
+bool appendControlEscape(std::string& out, int32_t c) {
+    switch (c) {
+    case '\b':
+        out += "\\b";
+        return true;
+    case '\f':
+        out += "\\f";
+        return true;
+    case '\n':
+        out += "\\n";
+        return true;
+    case '\r':
+        out += "\\r";
+        return true;
+    case '\t':
+        out += "\\t";
+        return true;
+    default:
+        break;
+    }
+    if (c < 0 || c >= 0x20) return false;
+    out += '^';
+    out += static_cast<char>(c + 0x40);
+    return true;
+}
+
 std::string escapedForTerminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -144,29 +170,8 @@ std::string escapedForTerminal(std::string_view text) {
                 appendHex(out, "\\x", "%02x", s[b]);
             continue;
         }
-        switch (c) {
-        case '\b':
-            out += "\\b";
-            continue;
-        case '\f':
-            out += "\\f";
-            continue;
-        case '\n':
-            out += "\\n";
-            continue;
-        case '\r':
-            out += "\\r";
-            continue;
-        case '\t':
-            out += "\\t";
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20) {
-            out += '^';
-            out += static_cast<char>(c + 0x40);
-        } else if (c == 0x7f) {
+        if (appendControlEscape(out, c)) continue;
+        if (c == 0x7f) {
             out += "^?";
         } else if (c >= 0x80 && c <= 0x9f) {
             appendHex(out, "\\x", "%02x", static_cast<uint32_t>(c));

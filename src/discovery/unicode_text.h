@@ -36,4 +36,8 @@ inline std::string displayText(std::string_view text) {
     return escapedForTerminal(text);
 }
 
+// Appends the escape both lsof and the terminal form use for a C0 control character ("\n",
+// "\t", "\b", "\f", "\r" or "^X"); false, appending nothing, for any other character.
+bool appendControlEscape(std::string& out, int32_t c);
+
 } // namespace quaymark

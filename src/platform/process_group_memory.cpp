@@ -42,9 +42,8 @@ uint64_t groupResidentBytes(pid_t group) {
     for (const int32_t pid : procPids()) {
         const auto stat = readProcFile(pid, "stat");
         if (!stat || !inGroup(*stat, group)) continue;
-        const auto statm = readProcFile(pid, "statm");
-        const auto pages = statm ? parseStatmResidentPages(*statm) : std::nullopt;
-        if (pages && *pages > 0) total += static_cast<uint64_t>(*pages) * pageSize;
+        const auto parsed = parseProcStat(*stat);
+        if (parsed && parsed->rssPages > 0) total += static_cast<uint64_t>(parsed->rssPages) * pageSize;
     }
     return total;
 }

@@ -16,10 +16,10 @@ std::string scanKey(const ListeningPort& p) {
     return p.command + ":" + std::to_string(p.port);
 }
 
-std::map<std::string, ListeningPort> relevantByKey(const std::vector<ListeningPort>& ports) {
-    std::map<std::string, ListeningPort> out;
+std::map<std::string, const ListeningPort*> relevantByKey(const std::vector<ListeningPort>& ports) {
+    std::map<std::string, const ListeningPort*> out;
     for (const auto& p : ports)
-        if (p.isRelevant()) out.try_emplace(scanKey(p), p); // the first of a key wins
+        if (p.isRelevant()) out.try_emplace(scanKey(p), &p); // the first of a key wins
     return out;
 }
 
@@ -70,9 +70,9 @@ void PortStore::recordEvents(const std::vector<ListeningPort>& old) {
 
     std::vector<ListeningPort> startedPorts, stoppedPorts;
     for (const auto& [key, p] : after)
-        if (!before.count(key)) startedPorts.push_back(p);
+        if (!before.count(key)) startedPorts.push_back(*p);
     for (const auto& [key, p] : before)
-        if (!after.count(key)) stoppedPorts.push_back(p);
+        if (!after.count(key)) stoppedPorts.push_back(*p);
 
     std::vector<PortEvent> candidates;
     for (const auto& group : groupByPid(startedPorts))

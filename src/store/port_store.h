@@ -210,6 +210,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     explicit PortStore(Services services);
     static Task<void> scanLoop(std::shared_ptr<PortStore> store);
     void applyScan(std::vector<ListeningPort> fresh);
+    // visiblePorts() without copying the records: valid until `ports` next changes.
+    std::vector<const ListeningPort*> visiblePortsInPlace() const;
     void sampleCPU();
     void assertMainThread() const;
     Defaults& defaults() const { return services_.defaults; }
@@ -251,8 +253,12 @@ class PortStore : public KeptAliveByTasks<PortStore> {
 
     void watchLaunch(const std::string& args, const std::string& cwd);
 
-    // Health schedule.
+    // Health schedule. A pass runs beside the refresh that starts it, never holding it up.
     Task<void> runHealthChecks();
+    // True when it probed something and applied the results.
+    Task<bool> healthPass();
+    // The loop's pass: one at a time; the previews follow its results.
+    Task<void> healthPassBeside();
     void applyHealthResults(const std::map<std::string, HealthCheck::Result>& results);
 
     // Main-thread steps of a tunnel tool's output and exit.
@@ -270,6 +276,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     };
     std::vector<StartedProcess> launched; // started commands still tracked
     std::map<std::string, Date> healthCheckedAt;
+    std::map<std::string, int> healthMisses; // probes in a row without an HTTP answer, by port id
+    bool healthPassRunning_ = false;
     bool hasScanned = false;
     bool scanProblemShown = false; // the scan's problem is said once
     int64_t scanCount = 0;

@@ -7,11 +7,11 @@ void PortStore::refreshPreviews() {
     assertMainThread();
     std::vector<int64_t> shown;
     const auto& probed = health.get();
-    for (const auto& port : visiblePorts()) {
-        const auto found = probed.find(port.id());
+    for (const ListeningPort* port : visiblePortsInPlace()) {
+        const auto found = probed.find(port->id());
         if (found != probed.end() && found->second.kind() == Health::Kind::responding &&
             found->second.code() < 400)
-            shown.push_back(port.port);
+            shown.push_back(port->port);
     }
     previews->refresh(shown);
 }

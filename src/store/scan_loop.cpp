@@ -40,14 +40,19 @@ Task<void> PortStore::refresh() {
             scanProblemShown = true;
         }
     }
-    if (isMenuOpen.get() || isWindowVisible.get()) co_await runHealthChecks();
+    // The health pass goes on beside the loop: a port that never answers costs the scans nothing.
+    if ((isMenuOpen.get() || isWindowVisible.get()) && !healthPassRunning_) {
+        healthPassRunning_ = true;
+        start(healthPassBeside());
+    }
     if (isWindowVisible.get()) refreshPreviews();
 }
 
 void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     assertMainThread();
-    std::vector<ListeningPort> old = ports.get();
-    ports = std::move(fresh);
+    // The old list is moved out, not copied; a scan that found the same list has nothing to diff.
+    const std::vector<ListeningPort> old = ports.exchange(std::move(fresh));
+    const bool changed = !(old == ports.get());
     sampleCPU();
     std::set<int64_t> listening;
     for (const auto& p : ports.get())
@@ -55,7 +60,7 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     auto down = downWatchedPorts.get();
     std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; });
     downWatchedPorts = std::move(down); // tells only when a port listens again
-    if (hasScanned) {
+    if (hasScanned && changed) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);
     }
@@ -93,6 +98,14 @@ std::vector<ListeningPort> PortStore::visiblePorts() const {
     std::vector<ListeningPort> out;
     for (const auto& p : current)
         if (p.isRelevant()) out.push_back(p);
+    return out;
+}
+
+std::vector<const ListeningPort*> PortStore::visiblePortsInPlace() const {
+    const bool all = showAll.get();
+    std::vector<const ListeningPort*> out;
+    for (const auto& p : ports.get())
+        if (all || p.isRelevant()) out.push_back(&p);
     return out;
 }
 

@@ -23,10 +23,16 @@ TEST(Observed, EqualAssignmentTellsNobodyButChangesAndInPlaceEditsDo) {
     list.mutate([](auto&) {});
     EXPECT_EQ(calls, 4) << "in-place changes always tell";
     EXPECT_EQ(list.get(), (std::vector<int>{2, 1, 3}));
+    // Exchanging tells as assigning does, and hands the old value back.
+    EXPECT_EQ(list.exchange({2, 1, 3}), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(list.exchange({7}), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(list.get(), std::vector<int>{7});
 
     sub.cancel();
     list.set({});
-    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(calls, 5);
 }
 
 TEST(Observed, AlwaysObservedTellsOnEveryAssignment) {

@@ -3,6 +3,7 @@
 #include "discovery/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <chrono>
@@ -223,19 +224,18 @@ TEST(KillPort, AListenerOfAnotherUserForReal) {
     pid_t group = -1;
     ASSERT_EQ(posix_spawn(&group, runuser.c_str(), nullptr, &attributes, argv.data(), environ), 0);
     posix_spawnattr_destroy(&attributes);
-    // Ours to see as root; hidden from the scan as it would be from a normal user's lsof.
-    test::FakeScanTools fake({""});
-    ScopedProcRoot realProc("/proc");
-    Printed p;
+    // Asked by a normal user (another one), whose scan may not look into nobody's processes.
+    test::ProgramResult p;
     for (int i = 0; i < 500; ++i) {
-        p = kill(port);
+        p = test::runProgram("/usr/sbin/runuser", {"-u", "daemon", "--", QUAYMARK_OUT_DIR "/berthctl", "kill",
+                                                   std::to_string(port)});
         if (p.err.find("another user") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(-group, SIGKILL);
     ::waitpid(group, nullptr, 0);
     const std::string nobody = std::to_string(getpwnam("nobody")->pw_uid);
-    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.exitStatus, 1);
     EXPECT_EQ(p.err, "Port " + std::to_string(port) + " is in use by a process of another user (UID " +
                          nobody + ") \u2014 stop it with: sudo berthctl kill " + std::to_string(port) + "\n");
 }

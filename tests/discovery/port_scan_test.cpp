@@ -212,3 +212,42 @@ TEST(PortScan, RealListenersWithTheirFolders) {
 }
 
 } // namespace quaymark::PortScanner
+
+namespace quaymark::PortScanner {
+
+TEST(PortScan, WithoutLsofTheProcessFileSystemStillTells) {
+    test::TempDir dir;
+    test::ListenerProcess server({"127.0.0.1:0"});
+    const ToolPaths saved = toolPaths();
+    ToolPaths paths = saved;
+    paths.lsof = {(dir / "no-lsof").string()};
+    setToolPaths(paths);
+    EXPECT_EQ(scanProblem(), std::nullopt);
+    const auto ports = scan();
+    EXPECT_TRUE(std::any_of(ports.begin(), ports.end(), [&](auto& p) { return p.pid == server.pid(); }));
+    {
+        ScopedProcRoot none((dir / "no-proc").string());
+        EXPECT_EQ(scanProblem(),
+                  "Couldn't find lsof \u2014 install the lsof package to see what listens on ports.");
+        EXPECT_TRUE(scan().empty());
+    }
+    setToolPaths(saved);
+}
+
+// Scans that find nothing new give equal records, so the store tells nobody.
+TEST(PortScan, AnUnchangedListenerGivesEqualRecords) {
+    test::ListenerProcess server({"127.0.0.1:0"});
+    const auto mine = [&] {
+        auto ports = scan();
+        std::erase_if(ports, [&](auto& p) { return p.pid != server.pid(); });
+        return ports;
+    };
+    const auto first = mine();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0].startedAt);
+    // Long enough for the kernel's uptime to move on by a tick or two.
+    ::usleep(30'000);
+    EXPECT_EQ(mine(), first);
+}
+
+} // namespace quaymark::PortScanner

@@ -7,6 +7,7 @@
 #include "discovery/recent_cpu.h"
 #include "support/child_process.h"
 #include "support/listener_process.h"
+#include "support/proc_text.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -23,13 +24,7 @@ namespace quaymark::PortScanner {
 
 namespace {
 
-// A /proc/<pid>/stat line with the fields the readers use.
-std::string statLine(int32_t pid, const std::string& comm, int32_t ppid, uint64_t utime = 0,
-                     uint64_t stime = 0, uint64_t start = 0) {
-    return std::to_string(pid) + " (" + comm + ") S " + std::to_string(ppid) +
-           " 1 1 0 -1 4194560 100 0 0 0 " + std::to_string(utime) + " " + std::to_string(stime) +
-           " 0 0 20 0 1 0 " + std::to_string(start) + " 1000 50 18446744073709551615\n";
-}
+using test::statLine;
 
 std::string joined(const std::vector<int32_t>& pids) {
     std::string list;
@@ -62,8 +57,6 @@ TEST(ProcParsers, StatLines) {
 
     EXPECT_EQ(parseProcUptime("350735.47 234388.90\n"), 350735.47);
     EXPECT_EQ(parseProcUptime(""), std::nullopt);
-    EXPECT_EQ(parseStatmResidentPages("1000 250 80 1 0 200 0\n"), 250);
-    EXPECT_EQ(parseStatmResidentPages("1000"), std::nullopt);
 }
 
 TEST(ProcParsers, CommandLines) {
@@ -87,13 +80,11 @@ TEST(ProcReaders, AMadeUpProc) {
     test::TempDir root;
     root.write("uptime", "1000.50 10.00\n");
     // Started 400 s after boot, 30 s of CPU: 600 s old, 5.0 % over its life.
-    root.write("42/stat", statLine(42, "node", 7, 2000, 1000, 400 * kHz));
-    root.write("42/statm", "5000 300 10 1 0 100 0\n");
+    root.write("42/stat", statLine(42, "node", 7, 2000, 1000, 400 * kHz, 300));
     root.write("42/cmdline", "node\0srv.js\0"s);
     std::filesystem::create_directory_symlink("/srv/shop (deleted)", root / "42" / "cwd");
-    // Parent 7: unreadable folder, no statm (ended while being read).
+    // Parent 7: unreadable folder, no command line (ended while being read).
     root.write("7/stat", statLine(7, "bash", 1));
-    root.write("7/cmdline", "bash\0"s);
     root.write("self/stat", "not a process");
     ScopedProcRoot scoped(root.path().string());
 
@@ -109,6 +100,23 @@ TEST(ProcReaders, AMadeUpProc) {
 
     EXPECT_EQ(procWorkingDirectories({42, 7, 99}), (std::map<int32_t, std::string>{{42, "/srv/shop"}}));
     EXPECT_EQ(readProcessTree(), (ProcessTree{{42, {7, "node"}}, {7, {1, "bash"}}}));
+    // The scan's tree: only what the ancestries of its processes walk.
+    EXPECT_EQ(procProcessTree({42}), readProcessTree());
+    EXPECT_EQ(procProcessTree({7, 99}), (ProcessTree{{7, {1, "bash"}}}));
+
+    const auto readings = readProcProcesses({42});
+    EXPECT_EQ(readings.at(42).startedAt, bootTime(1000.5) + std::chrono::seconds(400));
+}
+
+TEST(ProcReaders, BootTimeHoldsStillWhileTheClocksAgree) {
+    // The clocks move on together between readings: a start time derived from it stays put.
+    const double uptime = *parseProcUptime(*readProcRootFile("uptime"));
+    const Date boot = bootTime(uptime);
+    EXPECT_EQ(bootTime(uptime + 0.4), boot);
+    EXPECT_EQ(bootTime(uptime - 0.4), boot);
+    // The wall clock was set (or the uptime jumped): taken anew.
+    const Date reset = bootTime(uptime + 30);
+    EXPECT_NEAR(std::chrono::duration<double>(boot - reset).count(), 30, 1);
 }
 
 TEST(ProcReaders, LifetimeCpuAsTheListingFiguresIt) {

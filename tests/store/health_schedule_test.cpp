@@ -94,6 +94,7 @@ HealthCheck::Result answered(int64_t code, std::optional<int64_t> ms) {
 TEST_F(HealthSchedule, ProbesVisibleDevServersAtMostEveryThirtySeconds) {
     ListeningPort database = devPort(2, 5432, "postgres");
     ListeningPort hidden = devPort(3, 4000, "node", "/");
+    replies[3000] = answered(200, 5);
     scan({devPort(1, 3000), database, hidden});
     EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
     EXPECT_EQ(probes[0], (Probe{3000, "/", 1500ms}));
@@ -157,20 +158,132 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     EXPECT_TRUE(store->responseTimes.get().empty());
 }
 
-TEST_F(HealthSchedule, AllDueProbesRunAtOnce) {
+TEST_F(HealthSchedule, AFewProbesAtATimeWithinOneTimeOut) {
     std::vector<ListeningPort> servers;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 40; ++i)
         servers.push_back(devPort(100 + i, 3000 + i));
     scan(servers);
     spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
     executor.runReady();
-    // Every probe is under way before any has finished: the pass takes as long as the slowest.
-    EXPECT_EQ(executor.heldJobCount(), 10u);
-    executor.releaseJob(9);
+    EXPECT_EQ(executor.heldJobCount(), HealthRules::kProbesAtOnce);
+    // One done: the next starts in its place.
+    executor.releaseJob(0);
     executor.runReady();
+    EXPECT_EQ(executor.heldJobCount(), HealthRules::kProbesAtOnce);
     EXPECT_TRUE(store->health.get().empty()) << "results are applied together when all are in";
+    // Once a time-out has passed since the pass began, none starts any more: the pass ends with
+    // the probes under way, and the ports it did not reach are the next pass's.
+    executor.clock().advance(HealthRules::kProbeTimeout);
+    executor.releaseJob(0);
+    executor.runReady();
+    EXPECT_EQ(executor.heldJobCount(), HealthRules::kProbesAtOnce - 1);
     executor.settle();
-    EXPECT_EQ(store->health.get().size(), 10u);
+    const size_t reached = HealthRules::kProbesAtOnce + 1;
+    EXPECT_EQ(store->health.get().size(), reached);
+    EXPECT_EQ(pass().size(), servers.size() - reached);
+    EXPECT_EQ(store->health.get().size(), servers.size());
+}
+
+TEST_F(HealthSchedule, APortThatDoesNotAnswerIsProbedLessOften) {
+    replies[3000] = answered(200, 5);
+    replies[3001] = {Health::noResponse(), std::nullopt};
+    replies[3002] = {Health::unknown(), std::nullopt};
+    scan({devPort(1, 3000), devPort(2, 3001), devPort(3, 3002)});
+    // A pass every second; the seconds between one port's probes.
+    std::map<int64_t, std::vector<int>> gaps;
+    std::map<int64_t, int> last;
+    const auto run = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            executor.advance(1s);
+            const int now = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::seconds>(executor.elapsed()).count());
+            for (const int64_t port : pass()) {
+                if (last.count(port)) gaps[port].push_back(now - last[port]);
+                last[port] = now;
+            }
+        }
+    };
+    run(1400);
+    // Each miss doubles the wait, up to eight minutes; a port that answers keeps the 30 seconds.
+    EXPECT_EQ(gaps[3001], (std::vector<int>{61, 121, 241, 481, 481}));
+    EXPECT_EQ(gaps[3002], gaps[3001]);
+    EXPECT_EQ(gaps[3000].size(), 1399u / 31);
+    EXPECT_TRUE(std::all_of(gaps[3000].begin(), gaps[3000].end(), [](int gap) { return gap == 31; }));
+
+    // An answer brings the plain interval back; a new path is tried at once, and its port is then
+    // probed as one that never missed.
+    replies[3001] = answered(200, 9);
+    gaps.clear();
+    run(700);
+    ASSERT_GE(gaps[3001].size(), 3u);
+    EXPECT_EQ(gaps[3001].front(), 481) << "the wait it had still to sit out";
+    EXPECT_TRUE(std::all_of(gaps[3001].begin() + 1, gaps[3001].end(), [](int gap) { return gap == 31; }));
+    probes.clear();
+    store->setHealthPath("/up", devPort(3, 3002));
+    executor.settle();
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0].path, "/up");
+    last[3002] =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(executor.elapsed()).count());
+    gaps.clear();
+    run(100);
+    EXPECT_EQ(gaps[3002], (std::vector<int>{61})) << "one miss since the new path";
+}
+
+TEST_F(HealthSchedule, PortsThatAnswerGoFirstAndTheQuietOnesLast) {
+    std::vector<ListeningPort> servers;
+    for (int i = 0; i < 20; ++i) {
+        servers.push_back(devPort(100 + i, 3000 + i));
+        if (i >= 10) replies[3000 + i] = answered(200, 1);
+    }
+    scan(servers);
+    pass();
+    // Ten that missed once, ten that answered, and a new one, all due.
+    servers.insert(servers.begin(), devPort(99, 2000));
+    scan(servers);
+    executor.advance(61s);
+    probes.clear();
+    spawn(executor, PortStoreTestAccess::runHealthChecks(*store));
+    executor.runReady();
+    std::vector<int64_t> first;
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(probes.empty());
+    }
+    while (executor.heldJobCount() > 0 && first.size() < 12) {
+        executor.releaseJob(0);
+        std::lock_guard lock(mutex);
+        first.push_back(probes.back().port);
+    }
+    EXPECT_EQ(first,
+              (std::vector<int64_t>{3010, 3011, 3012, 3013, 3014, 3015, 3016, 3017, 3018, 3019, 2000, 3000}));
+    executor.settle();
+}
+
+TEST_F(HealthSchedule, TheRefreshDoesNotWaitForThePass) {
+    store->isMenuOpen = true;
+    std::vector<ListeningPort> servers;
+    for (int i = 0; i < 3; ++i)
+        servers.push_back(devPort(100 + i, 3000 + i));
+    answers = {servers};
+    bool refreshed = false;
+    spawn(executor, store->refresh(), [&] { refreshed = true; });
+    executor.runReady();
+    executor.releaseJob(0); // the scan
+    executor.runReady();
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(executor.heldJobCount(), 3u) << "the probes go on";
+    // The loop's next refresh starts no second pass while one runs.
+    refreshed = false;
+    spawn(executor, store->refresh(), [&] { refreshed = true; });
+    executor.runReady();
+    executor.releaseJob(3);
+    executor.runReady();
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(executor.heldJobCount(), 3u);
+    executor.settle();
+    EXPECT_EQ(store->health.get().size(), 3u);
+    EXPECT_EQ(scans, 2);
 }
 
 TEST_F(HealthSchedule, SettingAPath) {

@@ -5,7 +5,12 @@
 // "--label=<text>" is ignored: it only shows in the command line, to stand in for another program.
 // "--repeat=<n>" listens n times on each address that follows (many sockets, a short command line).
 // "--reuse-port" lets other processes listen on the same ports (SO_REUSEPORT).
+// "--dual-stack" lets the IPv6 addresses that follow take IPv4 connections too (no IPV6_V6ONLY).
+// "--silent" never accepts: a connection waits in the backlog and is never answered.
+// "--fork=<name>" forks a worker that shares every socket and calls itself <name>; it ends with
+// the listener.
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +18,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +26,7 @@
 namespace {
 
 bool reusePort = false;
+bool dualStack = false;
 
 int listenOn(const std::string& spec) {
     std::string host = spec.substr(0, spec.rfind(':'));
@@ -32,7 +39,8 @@ int listenOn(const std::string& spec) {
     if (reusePort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one);
     int rc;
     if (v6) {
-        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+        int v6Only = dualStack ? 0 : 1;
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof v6Only);
         sockaddr_in6 a{};
         a.sin6_family = AF_INET6;
         a.sin6_port = htons(static_cast<uint16_t>(port));
@@ -66,6 +74,8 @@ int main(int argc, char** argv) {
     bool http = false;
     bool forever = false;
     std::vector<int> held; // connections whose reply never ends
+    bool silent = false;
+    std::string workerName;
     int repeat = 1;
     std::vector<pollfd> fds;
     for (int i = 1; i < argc; ++i) {
@@ -78,6 +88,12 @@ int main(int argc, char** argv) {
             http = true;
         } else if (a == "--http-forever") {
             forever = true;
+        } else if (a == "--dual-stack") {
+            dualStack = true;
+        } else if (a == "--silent") {
+            silent = true;
+        } else if (a.rfind("--fork=", 0) == 0) {
+            workerName = a.substr(7);
         } else if (a.rfind("--label=", 0) == 0) {
             continue;
         } else if (a.rfind("--repeat=", 0) == 0) {
@@ -93,10 +109,35 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (!workerName.empty()) {
+        // The ports are printed once the worker has its name, so a scan never sees it half made.
+        int named[2];
+        if (pipe(named) != 0) return 2;
+        const pid_t parent = getpid();
+        const pid_t worker = fork();
+        if (worker < 0) return 2;
+        if (worker == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(0);
+            prctl(PR_SET_NAME, workerName.c_str());
+            close(named[0]);
+            close(named[1]);
+            for (;;)
+                pause();
+        }
+        close(named[1]);
+        char ignored;
+        while (read(named[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
+        close(named[0]);
+    }
     for (size_t i = 0; i < fds.size(); ++i)
         std::printf(i ? " %d" : "%d", boundPort(fds[i].fd));
     std::printf("\n");
     std::fflush(stdout);
+    if (silent)
+        for (;;)
+            pause();
     for (;;) {
         if (poll(fds.data(), fds.size(), -1) < 0) continue;
         for (auto& p : fds) {

@@ -17,6 +17,10 @@ namespace {
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 constexpr int kXembedPollMs = 2000;
+// A watcher that takes longer to say whether a host is there is not waited for; it is asked
+// again after kRecheckMs.
+constexpr int kCheckTimeoutMs = 500;
+constexpr int kRecheckMs = 2000;
 } // namespace
 
 TrayHost::TrayHost(QObject* parent) : QObject(parent) {}
@@ -29,6 +33,7 @@ void TrayHost::attachBus(QDBusConnection bus) {
     bus_.connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"), this,
                  SLOT(onHostRegistered()));
     checkWatcher();
+    if (check_) check_->waitForFinished();
 }
 
 void TrayHost::start() {
@@ -48,11 +53,14 @@ void TrayHost::checkWatcher() {
     QDBusMessage get =
         QDBusMessage::createMethodCall(kWatcher, kWatcherPath, "org.freedesktop.DBus.Properties", "Get");
     get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
-    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    check_ = new QDBusPendingCallWatcher(bus_.asyncCall(get, kCheckTimeoutMs), this);
+    connect(check_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         QDBusPendingReply<QDBusVariant> reply = *w;
         if (!reply.isError() && reply.value().variant().toBool()) becomeReady(watcherIsGnomeShell());
+        const auto error = reply.isError() ? reply.error().type() : QDBusError::NoError;
+        if (error == QDBusError::NoReply || error == QDBusError::Timeout)
+            QTimer::singleShot(kRecheckMs, this, &TrayHost::checkWatcher);
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 namespace quaymark {
@@ -17,7 +19,9 @@ class TrayHost : public QObject {
 
     // Starts looking for an XEmbed tray; ready() may follow on a later turn of the event loop.
     void start();
-    // Watches this bus for a StatusNotifierWatcher; only once the bus is known to answer.
+    // Watches this bus for a StatusNotifierWatcher; only once the bus is known to answer. Waits
+    // for the first look (a round trip, or at most kCheckTimeoutMs), so a tray that is there gets
+    // its icon before the app goes on to build and show its window.
     void attachBus(QDBusConnection bus);
     bool isReady() const { return ready_; }
 
@@ -35,6 +39,7 @@ class TrayHost : public QObject {
     static bool xembedTrayOwned();
 
     QDBusConnection bus_{QString()};
+    QPointer<QDBusPendingCallWatcher> check_; // the latest look
     QTimer xembedPoll_;
     bool ready_ = false;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "discovery/listening_port.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quaymark::PortScanner {
+
+// Folds listening sockets, one at a time, into the scan's first records: one per command and
+// port, named by the lowest PID that holds such a socket (pre-forked workers share the port), and
+// exposed when any of its sockets is bound beyond the loopback. Both the lsof listing and the
+// /proc one go through it, so they give the same records.
+class ListenerRecords {
+  public:
+    void add(int32_t pid, const std::string& command, int64_t port, bool exposed);
+    // By port, then PID.
+    std::vector<ListeningPort> sorted() &&;
+
+  private:
+    std::unordered_map<std::string, ListeningPort> byKey_;
+};
+
+} // namespace quaymark::PortScanner

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "discovery/listening_port.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The listening TCP sockets with the processes that hold them, read from the process file system
+// (see proc_root.h) without running lsof: the kernel's tcp and tcp6 tables give the listening
+// sockets by inode, and the descriptors of every process whose descriptors may be read give
+// their holders. The records are those the lsof listing gives for the same sockets.
+namespace quaymark::PortScanner {
+
+struct ProcListing {
+    std::vector<ListeningPort> ports;
+    // Listening sockets of other users that no readable process holds: a privileged lsof may
+    // still name their processes.
+    bool othersUnseen = false;
+};
+
+class ProcStats;
+
+// Whether procListeners() can answer here: a look at the tables, without reading them.
+bool procListenersAvailable();
+
+// None when neither table can be read. `stats`: the scan's records, kept for its later steps.
+std::optional<ProcListing> procListeners(ProcStats* stats = nullptr);
+
+// The command as lsof prints a kernel name under a UTF-8 locale: printable characters as they
+// are, "\b", "\f", "\n", "\r", "\t" and "\\" escaped, other control characters as "^X", and any
+// other byte that is no printable character as "\xNN".
+std::string listingCommandText(std::string_view name);
+
+} // namespace quaymark::PortScanner

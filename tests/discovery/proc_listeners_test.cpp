@@ -1,0 +1,178 @@
+// The listening sockets read from /proc: a made-up /proc for the cases a live system rarely shows,
+// and the same records as lsof gives for real listeners.
+#include "discovery/port_scanner.h"
+#include "discovery/proc_listeners.h"
+#include "discovery/proc_net_tcp.h"
+#include "discovery/proc_root.h"
+#include "support/listener_process.h"
+#include "support/proc_text.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace quaymark::PortScanner {
+
+namespace {
+
+const std::string kHeader =
+    "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+    "timeout inode\n";
+
+// One line of a tcp table: the local address as the kernel prints it, the state, owner and inode.
+std::string tableLine(const std::string& local, const std::string& state, uid_t uid, uint64_t inode) {
+    const std::string remote = local.size() > 13 ? std::string(32, '0') + ":0000" : "00000000:0000";
+    return "   0: " + local + " " + remote + " " + state + " 00000000:00000000 00:00000000 00000000 " +
+           std::to_string(uid) + " 0 " + std::to_string(inode) + " 1 0000000000000000 100 0 0 10 0\n";
+}
+
+ListeningPort record(int32_t pid, std::string command, int64_t port, bool exposed) {
+    ListeningPort p;
+    p.pid = pid;
+    p.command = std::move(command);
+    p.port = port;
+    p.isExposed = exposed;
+    return p;
+}
+
+// The records on the given ports only: other processes of this machine come and go meanwhile.
+std::vector<ListeningPort> onPorts(std::vector<ListeningPort> ports, const std::set<int64_t>& wanted) {
+    std::erase_if(ports, [&](const ListeningPort& p) { return !wanted.count(p.port); });
+    return ports;
+}
+
+} // namespace
+
+TEST(ProcListeners, TablesParse) {
+    // 127.0.0.1:8080, 0.0.0.0:80 in another state, a line cut short.
+    const std::string v4 = kHeader + tableLine("0100007F:1F90", "0A", 1000, 11) +
+                           tableLine("00000000:0050", "01", 0, 12) + "   2: 0100007F:1F91 00000000:0000 0A\n";
+    EXPECT_EQ(parseProcNetTcp(v4), (std::vector<TcpListener>{{8080, 1000, 11, true}}));
+    // ::1, ::, ::ffff:127.0.0.1 (which a listing names as no loopback) and 127.5.0.1 is no v6 form.
+    const std::string v6 = kHeader + tableLine("00000000000000000000000001000000:0BB8", "0A", 0, 21) +
+                           tableLine("00000000000000000000000000000000:0BB9", "0A", 0, 22) +
+                           tableLine("0000000000000000FFFF00000100007F:0BBA", "0A", 0, 23) +
+                           tableLine("0100057F:0BBB", "0A", 0, 24) + tableLine("0100007F0:0BBC", "0A", 0, 25);
+    EXPECT_EQ(parseProcNetTcp(v6),
+              (std::vector<TcpListener>{
+                  {3000, 0, 21, true}, {3001, 0, 22, false}, {3002, 0, 23, false}, {3003, 0, 24, true}}));
+}
+
+TEST(ProcListeners, CommandTextAsLsofPrintsIt) {
+    const struct {
+        std::string name;
+        std::string text;
+    } cases[] = {
+        {"node", "node"},
+        {"we ird\tn\xc3\xa4\x01me", "we ird\\tn\xc3\xa4^Ame"},
+        {"a\bb\fc\nd\re\\f", "a\\bb\\fc\\nd\\re\\\\f"},
+        {"esc\x1b[2J", "esc^[[2J"},
+        {"del\x7f", "del\\x7f"},
+        {"bad\xff\xc3", "bad\\xff\\xc3"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},      // a surrogate is no character
+        {"\xc0\xaf", "\\xc0\\xaf"},               // nor an overlong "/"
+        {"c1\xc2\x85", "c1\\xc2\\x85"},           // a C1 control is not printable
+        {"\xe2\x80\x8emark", "\xe2\x80\x8emark"}, // a direction mark is
+        {"\xf0\x9f\x98\x80\xcc\x81", "\xf0\x9f\x98\x80\xcc\x81"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listingCommandText(c.name), c.text) << c.text;
+}
+
+TEST(ProcListeners, AMadeUpProc) {
+    test::TempDir root;
+    const std::string self = std::to_string(::getpid());
+    const uid_t me = ::geteuid();
+    const uid_t other = me + 1;
+    root.write("uptime", "1000 1\n");
+    root.write(self + "/net/tcp", kHeader + tableLine("0100007F:0BB8", "0A", me, 101) + // 127.0.0.1:3000
+                                      tableLine("00000000:0BB8", "0A", me, 102) +       // *:3000
+                                      tableLine("0100007F:0BB9", "0A", me, 103) +       // 127.0.0.1:3001
+                                      tableLine("0100007F:0BBA", "01", me, 104) +       // connected
+                                      tableLine("0100007F:0BBB", "0A", other, 105));    // nobody we see
+    root.write(self + "/net/tcp6",
+               kHeader + tableLine("00000000000000000000000001000000:0BB9", "0A", me, 106));
+    const auto process = [&](int32_t pid, const std::string& comm, std::vector<std::string> links) {
+        const std::string folder = std::to_string(pid);
+        root.write(folder + "/stat", test::statLine(pid, comm, 1));
+        std::filesystem::create_directories(root / folder / "fd");
+        for (size_t fd = 0; fd < links.size(); ++fd)
+            std::filesystem::create_symlink(links[fd], root / folder / "fd" / std::to_string(fd));
+    };
+    process(30, "node", {"/dev/null", "socket:[101]", "socket:[103]", "socket:[103]", "socket:[104]"});
+    process(20, "node", {"socket:[102]", "pipe:[7]"});         // a pre-forked worker's parent
+    process(40, "py\tthon", {"socket:[106]", "socket:[999]"}); // 999: no listener
+    root.write("50/stat", test::statLine(50, "secret", 1));    // descriptors unreadable
+    ScopedProcRoot scoped(root.path().string());
+
+    auto listing = procListeners();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->ports,
+              (std::vector<ListeningPort>{record(20, "node", 3000, true), record(30, "node", 3001, false),
+                                          record(40, "py\\tthon", 3001, false)}));
+    EXPECT_TRUE(listing->othersUnseen) << "105 belongs to another user and to no process seen";
+
+    // Without IPv6 there is no tcp6 table; the other one still answers.
+    std::filesystem::remove(root / self / "net" / "tcp6");
+    std::filesystem::remove(root / self / "net" / "tcp");
+    root.write(self + "/net/tcp", kHeader + tableLine("0100007F:0BB9", "0A", me, 103));
+    listing = procListeners();
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->ports, (std::vector<ListeningPort>{record(30, "node", 3001, false)}));
+    EXPECT_FALSE(listing->othersUnseen);
+
+    std::filesystem::remove(root / self / "net" / "tcp");
+    EXPECT_FALSE(procListeners()) << "no table: lsof has to tell";
+}
+
+// Both ways of listing, on the same live sockets: every kind of socket and holder the scan meets.
+TEST(ProcListenersOnThisMachine, SameRecordsAsLsof) {
+    test::TempDir dir;
+    // A name lsof escapes, and a second program name for a shared port.
+    const auto oddName = dir / "we ird\tn\xc3\xa4me\\\x01";
+    std::filesystem::create_symlink(QUAYMARK_OUT_DIR "/test_listener", oddName);
+    const auto otherName = dir / "other-server";
+    std::filesystem::create_symlink(QUAYMARK_OUT_DIR "/test_listener", otherName);
+
+    test::ListenerProcess plain({"127.0.0.1:0", "0.0.0.0:0", "[::1]:0", "[::]:0"});
+    test::ListenerProcess dual({"--dual-stack", "[::]:0"});
+    // Several processes on one port: two of one program, one of another.
+    test::ListenerProcess first({"--reuse-port", "127.0.0.1:0"});
+    const std::string shared = "127.0.0.1:" + std::to_string(first.ports().at(0));
+    test::ListenerProcess second({"--reuse-port", shared});
+    test::ListenerProcess third({"--reuse-port", shared}, {}, otherName);
+    // Forked workers hold their parent's sockets: one keeps the name, one calls itself "worker".
+    test::ListenerProcess forked({"--fork=test_listener", "127.0.0.1:0"});
+    test::ListenerProcess renamed({"--fork=worker", "0.0.0.0:0"});
+    test::ListenerProcess odd({"127.0.0.1:0"}, {}, oddName);
+
+    std::set<int64_t> ports;
+    for (const auto* p : {&plain, &dual, &first, &forked, &renamed, &odd})
+        ports.insert(p->ports().begin(), p->ports().end());
+
+    const auto listing = procListeners();
+    ASSERT_TRUE(listing);
+    const auto native = onPorts(listing->ports, ports);
+    std::vector<ListeningPort> fromLsof;
+    {
+        // No /proc: the scan's first step asks lsof.
+        ScopedProcRoot none((dir / "no-proc").string());
+        fromLsof = onPorts(listListeners().ports, ports);
+    }
+    EXPECT_EQ(native, fromLsof);
+    // Four of plain's, one of dual's, two on the shared port, one of forked's, two of renamed's
+    // (parent and worker), one of odd's.
+    EXPECT_EQ(native.size(), 11u);
+    const auto withName = [&](const std::string& name) {
+        return std::count_if(native.begin(), native.end(), [&](auto& p) { return p.command == name; });
+    };
+    EXPECT_EQ(withName("worker"), 1);
+    EXPECT_EQ(withName("we ird\\tn\xc3\xa4me\\\\^A"), 1);
+}
+
+} // namespace quaymark::PortScanner
