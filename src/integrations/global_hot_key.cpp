@@ -218,4 +218,28 @@ bool GlobalHotKey::update(const Shortcut& shortcut) {
     return false;
 }
 
+void GlobalHotKey::pause() {
+    if (pauses_++ > 0) return;
+    registerOnResume_ = registered_;
+    if (!registered_) return;
+    backEnd_->unregisterShortcut();
+    registered_ = false;
+    log("hotkey: paused");
+}
+
+void GlobalHotKey::resume() {
+    if (pauses_ == 0) return;
+    if (--pauses_ > 0) {
+        // A recorder that ended with update() registered its key; another one still waits.
+        if (registered_) {
+            backEnd_->unregisterShortcut();
+            registered_ = false;
+            registerOnResume_ = true;
+        }
+        return;
+    }
+    if (!registered_ && registerOnResume_) registerShortcut(current());
+    registerOnResume_ = false;
+}
+
 } // namespace quaymark
