@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_rows_model.h"
@@ -146,7 +147,7 @@ QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name);
     column->addWidget(label(q(stackCommandCount(stack)), 11, QFont::Normal, true));
-    texts->setToolTip(q(stackTooltip(stack)));
+    texts->setToolTip(plainToolTip(q(stackTooltip(stack))));
     line->addWidget(texts, 1);
     auto* startButton =
         new IconButton(q("Start " + stackName), "play.fill", Color(NamedColor::accent), std::move(start));
