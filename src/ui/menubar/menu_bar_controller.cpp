@@ -71,6 +71,7 @@ MenuBarController::MenuBarController(Executor& executor, Clock& clock, std::shar
 
     window_->onCancel = [this] { model_->close(); };
     window_->onHiddenBySystem = [this] { model_->windowHidden(); };
+    window_->onFocusLost = [this] { model_->close(); };
     window_->onContentSize = [this](QSize size) {
         model_->resize({double(size.width()), double(size.height())});
     };
@@ -92,6 +93,7 @@ MenuBarController::~MenuBarController() {
     // The window may still report its hiding while it goes; nobody listens any more.
     window_->onCancel = [] {};
     window_->onHiddenBySystem = [] {};
+    window_->onFocusLost = [] {};
     window_->onContentSize = [](QSize) {};
     model_.reset();
     delete window_;
