@@ -126,7 +126,7 @@ void MenuBarController::updateStatusItem() {
     if (trayRecolorsSymbolicIcons(desktop.currentDesktop) && symbolicIconInstalled(model.themeIconName))
         themeName = QString::fromStdString(model.themeIconName);
     trayIcon_->setIcon(statusIcon(model, trayBarLook(desktop), themeName));
-    trayIcon_->setToolTip(QString::fromStdString(model.tooltip));
+    trayIcon_->setToolTip(QString::fromStdString(model.trayToolTip()));
 }
 
 void MenuBarController::attachSessionBus() {
