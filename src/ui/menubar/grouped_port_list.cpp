@@ -67,7 +67,7 @@ QWidget* sectionHeader(const QString& title, int count) {
     name->setFont(font);
     setSecondary(name);
     auto* number = new QLabel(QString::number(count));
-    number->setFont(kitFont(10, QFont::Medium, FontDesign::monospaced));
+    number->setFont(kitFont(10, QFont::Medium, FontDesign::monospacedDigits));
     setSecondary(number);
     line->addWidget(name, 0, Qt::AlignBottom);
     line->addWidget(number, 0, Qt::AlignBottom);
