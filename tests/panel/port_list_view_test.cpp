@@ -131,3 +131,35 @@ TEST(PortListView, TooltipsShowOutsideTextAsWritten) {
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                  << shown.join("\n--\n").toStdString();
 }
+
+// The header's texts keep their secondary colour inside the button that toggles the section, and
+// names too long for their line end in an ellipsis instead of widening the panel.
+TEST(PortListView, RecentAndStacksBlocksKeepTheirLook) {
+    ViewFixture f;
+    const std::string longName(200, 'x');
+    f.store->addStack(longName, {{"npm run dev", "/home/dev/shop"}});
+    PortEvent event;
+    event.date = f.store->clock().now();
+    event.port = 3000;
+    event.name = longName;
+    event.started = true;
+    f.store->events = std::vector<PortEvent>{event};
+    f.view->sharedState().showRecent = true;
+    f.store->events = std::vector<PortEvent>{event, event};
+    QApplication::processEvents();
+
+    auto* toggle = f.view->findChild<QAbstractButton*>("recentToggle");
+    ASSERT_TRUE(toggle);
+    const QColor text = f.view->palette().color(QPalette::WindowText);
+    for (auto* label : toggle->findChildren<QLabel*>()) {
+        const QColor drawn = label->palette().color(label->foregroundRole()); // what it paints with
+        EXPECT_EQ(drawn.rgb(), text.rgb()) << label->text().toStdString();
+        EXPECT_NEAR(drawn.alphaF(), 0.55, 0.01) << label->text().toStdString();
+    }
+    for (const char* name : {"stackName", "eventName", "eventDetail"}) {
+        auto* label = f.view->findChild<QLabel*>(name);
+        ASSERT_TRUE(label) << name;
+        EXPECT_TRUE(label->inherits("quaymark::ElidedLabel")) << name;
+    }
+    EXPECT_EQ(f.view->width(), 400);
+}
