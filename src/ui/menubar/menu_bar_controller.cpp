@@ -1,5 +1,6 @@
 #include "ui/menubar/menu_bar_controller.h"
 
+#include "integrations/global_hot_key.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/desktop_portal.h"
 #include "ui/menubar/panel_model.h"
@@ -84,12 +85,16 @@ MenuBarController::MenuBarController(Executor& executor, Clock& clock, std::shar
 
     downPorts_ = store_->downWatchedPorts.observe([this] { updateStatusItem(); });
 
+    presence_ = std::make_unique<TrayPresenceModel>(
+        executor, standardErrorLog(), [this](bool missing) { emit trayMissingChanged(missing); });
     connect(&trayHost_, &TrayHost::ready, this, &MenuBarController::createTrayIcon);
     trayHost_.start();
+    presence_->start();
 }
 
 MenuBarController::~MenuBarController() {
     downPorts_.cancel();
+    presence_.reset();
     // The window may still report its hiding while it goes; nobody listens any more.
     window_->onCancel = [] {};
     window_->onHiddenBySystem = [] {};
@@ -102,6 +107,7 @@ MenuBarController::~MenuBarController() {
 
 void MenuBarController::createTrayIcon(bool needsMenu) {
     if (trayIcon_) return;
+    presence_->trayFound();
     trayIcon_ = new QSystemTrayIcon(this);
     if (needsMenu) {
         trayMenu_ = new QMenu();
