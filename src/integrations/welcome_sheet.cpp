@@ -138,6 +138,7 @@ QWidget* WelcomeSheet::rowView(const WelcomeModel::Row& row) {
     const int textWidth = 500 - 2 * 28 - 2 * 12 - 34 - 2 * 12 - control->sizeHint().width();
     fitRowTexts(title, description, textWidth);
     if (row.control == WelcomeModel::Control::keycaps) {
+        shortcutRow_ = &row;
         shortcutTitle_ = title;
         shortcutDescription_ = description;
         shortcutTextWidth_ = textWidth;
@@ -155,11 +156,8 @@ void WelcomeSheet::fitRowTexts(QLabel* title, QLabel* description, int textWidth
 
 void WelcomeSheet::setTrayMissing(bool missing) {
     model_.setTrayMissing(missing);
-    for (const auto& row : WelcomeModel::rows()) {
-        if (row.control != WelcomeModel::Control::keycaps) continue;
-        shortcutDescription_->setText(QString::fromStdString(model_.description(row)));
-        fitRowTexts(shortcutTitle_, shortcutDescription_, shortcutTextWidth_);
-    }
+    shortcutDescription_->setText(QString::fromStdString(model_.description(*shortcutRow_)));
+    fitRowTexts(shortcutTitle_, shortcutDescription_, shortcutTextWidth_);
 }
 
 QWidget* WelcomeSheet::trailingControl(WelcomeModel::Control control) {

@@ -47,6 +47,7 @@ class WelcomeSheet : public QDialog {
     QPushButton* copy_ = nullptr;
     QPushButton* getStarted_ = nullptr;
     SwitchToggle* launch_ = nullptr;
+    const WelcomeModel::Row* shortcutRow_ = nullptr; // one of the model's static rows
     QLabel* shortcutTitle_ = nullptr;
     QLabel* shortcutDescription_ = nullptr;
     int shortcutTextWidth_ = 0;
