@@ -31,6 +31,7 @@ quaymark_ui_sources(
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp
+  switch_toggle.cpp
   symbol_painter.cpp
   text_label.cpp
   visual_effect_background.cpp
