@@ -135,6 +135,9 @@ void AppDelegate::finishLaunching() {
         if (!self || !self->hotKey_) return QStringList();
         return keycapList(self->hotKey_->current().caps());
     };
+    hotKeyWatch_ = hotKey_->observeShortcut([weak] {
+        if (auto self = weak.lock()) self->mainWindow_->hotKeyChanged();
+    });
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
     // The main window shows the first-run sheet until it has gone away once.

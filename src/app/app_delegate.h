@@ -75,6 +75,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<GlobalHotKey> hotKey_;
+    Subscription hotKeyWatch_; // the sidebar's key caps follow the shortcut
     bool busAnswered_ = false;
 };
 

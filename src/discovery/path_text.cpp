@@ -28,6 +28,16 @@ std::string parentPath(std::string_view path) {
     return std::string(parent.empty() ? std::string_view("/") : parent);
 }
 
+std::string abbreviateHome(std::string_view path, std::string_view home) {
+    home = trimTrailingSlashes(home);
+    // A home of "/" would turn every path into "~…".
+    if (home.empty() || home == "/") return std::string(path);
+    if (path == home) return "~";
+    if (path.starts_with(home) && path.size() > home.size() && path[home.size()] == '/')
+        return "~" + std::string(path.substr(home.size()));
+    return std::string(path);
+}
+
 std::optional<std::string> bundleOf(std::string_view executablePath) {
     const size_t marker = executablePath.find(".app/");
     if (marker == std::string_view::npos) return std::nullopt;

@@ -14,6 +14,9 @@ std::string lastPathComponent(std::string_view path);
 // lies right under it, "" for a path of one component.
 std::string parentPath(std::string_view path);
 
+// The path with a leading home folder written as "~".
+std::string abbreviateHome(std::string_view path, std::string_view home);
+
 // The bundle an executable path lies in: the path up to its first ".app/", plus ".app".
 std::optional<std::string> bundleOf(std::string_view executablePath);
 

@@ -1,8 +1,8 @@
 #include "integrations/general_settings_view.h"
 
 #include "integrations/settings_form.h"
-#include "integrations/switch_toggle.h"
 #include "store/port_store.h"
+#include "ui/kit/widgets/switch_toggle.h"
 
 #include <QLabel>
 #include <QPushButton>

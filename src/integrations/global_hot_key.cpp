@@ -200,7 +200,7 @@ void GlobalHotKey::setUp() {
     if (status != 0) log("hotkey: InstallEventHandler failed: " + std::to_string(status));
 
     if (!registerShortcut(current())) {
-        current_ = Shortcut::defaultShortcut();
+        setCurrent(Shortcut::defaultShortcut());
         registerShortcut(*current_);
     } else if (waitingFor_ && !(*waitingFor_ == Shortcut::defaultShortcut())) {
         fallback_ = Shortcut::defaultShortcut(); // as a refusal at once would, for this run
@@ -238,16 +238,22 @@ bool GlobalHotKey::update(const Shortcut& shortcut) {
     if (registered_) backEnd_->unregisterShortcut();
     registered_ = false;
     if (registerShortcut(shortcut)) {
-        current_ = shortcut;
         save(shortcut);
         if (waitingFor_ && !(old == shortcut)) {
             fallback_ = old;
             savedBefore_ = std::move(saved);
         }
+        setCurrent(shortcut);
         return true;
     }
     registerShortcut(old);
     return false;
+}
+
+void GlobalHotKey::setCurrent(const Shortcut& shortcut) {
+    const bool changed = !current_ || !(*current_ == shortcut);
+    current_ = shortcut;
+    if (changed) changes_.tell();
 }
 
 void GlobalHotKey::save(const Shortcut& shortcut) {
@@ -268,11 +274,11 @@ void GlobalHotKey::answered(int status) {
     registered_ = false;
     if (!fallback) return;
     // What a refusal at once would have left: the shortcut before it, and what was saved.
-    current_ = *fallback;
     if (savedBefore && *savedBefore)
         defaults_.setData(defaultsKey, **savedBefore);
     else if (savedBefore)
         defaults_.remove(defaultsKey);
+    setCurrent(*fallback);
     registerShortcut(*fallback);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/observed.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +94,10 @@ class GlobalHotKey {
 
     // The shortcut in force, or the one last chosen; loaded on first use.
     const Shortcut& current();
+    // Runs after current() changed: a new shortcut saved, or the one before it given back.
+    [[nodiscard]] Subscription observeShortcut(std::function<void()> onChange) const {
+        return changes_.observe(std::move(onChange));
+    }
     // Installs the back end and registers the stored shortcut, else the default for this run.
     // Runs once; later calls do nothing.
     void setUp();
@@ -130,12 +136,17 @@ class GlobalHotKey {
     // A registration that waited was answered.
     void answered(int status);
     void save(const Shortcut& shortcut);
+    void setCurrent(const Shortcut& shortcut);
 
     Defaults& defaults_;
     Executor& executor_;
     std::unique_ptr<BackEnd> backEnd_;
     LogSink log_;
     std::optional<Shortcut> current_;
+    struct Changes : ObservedBase {
+        void tell() const { announce(); }
+    };
+    Changes changes_;
     bool registered_ = false;
     bool didSetUp_ = false;
     // The registration the desktop has yet to answer, and what to go back to when it refuses: the

@@ -22,7 +22,6 @@ quaymark_ui_sources(
   settings_form.cpp
   settings_window.cpp
   shortcut_settings_view.cpp
-  switch_toggle.cpp
   update_settings_view.cpp
   welcome_sheet.cpp
   x11_hot_key.cpp

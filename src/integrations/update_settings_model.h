@@ -30,9 +30,4 @@ class UpdateSettingsModel {
     bool automaticallyChecks_;
 };
 
-// A date relative to now in words ("5 minutes ago", "yesterday", "in 2 hours"), in the named
-// presentation with the units written out, or abbreviated ("5 min. ago").
-std::string relativeDateText(UpdaterController::Date date, UpdaterController::Date now,
-                             bool abbreviated = false);
-
 } // namespace quaymark

@@ -1,6 +1,6 @@
 #include "integrations/update_settings_view.h"
 
-#include "integrations/switch_toggle.h"
+#include "ui/kit/widgets/switch_toggle.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,5 @@
 #include "integrations/welcome_sheet.h"
 
-#include "integrations/switch_toggle.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/app_icon.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/switch_toggle.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/appear_in.h"

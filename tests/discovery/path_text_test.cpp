@@ -24,6 +24,23 @@ TEST(PathText, LastComponentAndParent) {
     }
 }
 
+TEST(PathText, HomeAbbreviatedAsTilde) {
+    const struct {
+        const char* path;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/home/dev", "/home/dev", "~"},
+        {"/home/dev/x", "/home/dev/", "~/x"},
+        {"/home/developer", "/home/dev", "/home/developer"},
+        {"/srv/app", "/home/dev", "/srv/app"},
+        {"/srv/app", "/", "/srv/app"},
+        {"", "/home/dev", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(abbreviateHome(c.path, c.home), c.expected) << c.path << " under " << c.home;
+}
+
 TEST(PathText, BundleOfAnExecutablePath) {
     struct Case {
         const char* path;

@@ -270,6 +270,23 @@ TEST_F(HotKeyUpdate, ADesktopThatAnswersLaterIsTrustedUntilItRefuses) {
     EXPECT_EQ(log.back(), "hotkey: registered Ctrl+K");
 }
 
+// Views that show the keys hear of each change of the shortcut in force, and of nothing else.
+TEST_F(HotKeyUpdate, ObserversHearEachChangeOfTheShortcutInForce) {
+    const Shortcut next{40, 0x100, "⌘K"};
+    const Shortcut busy{48, 0x800, "⌥⇥"};
+    std::vector<std::string> heard;
+    auto watch = hotKey.observeShortcut([&] { heard.push_back(hotKey.current().display); });
+    hotKey.setUp();
+    EXPECT_TRUE(hotKey.update(next));
+    EXPECT_TRUE(hotKey.update(next));
+    desktop.heldByOthers = {"⌥⇥"};
+    EXPECT_FALSE(hotKey.update(busy));
+    desktop.answersLater = true;
+    EXPECT_TRUE(hotKey.update(busy));
+    desktop.answer(); // refused after a while: the one before comes back
+    EXPECT_EQ(heard, (std::vector<std::string>{"⌘K", "⌥⇥", "⌘K"}));
+}
+
 TEST_F(HotKeySetUp, AStoredShortcutRefusedLaterFallsBackToTheDefaultForThisRun) {
     const Shortcut chosen{49, 0x100, "⌘Space"};
     store(chosen);

@@ -93,8 +93,6 @@ TEST(UpdateSettings, ToggleFollowsTheControllerAndLastCheckedNeedsADate) {
     const UpdaterController::Date now{std::chrono::hours(1000000)};
     controller->last = now - std::chrono::minutes(5);
     EXPECT_EQ(settings.lastCheckedLine(now), "Last checked 5 minutes ago");
-    EXPECT_EQ(relativeDateText(now - std::chrono::hours(30), now), "yesterday");
-    EXPECT_EQ(relativeDateText(now + std::chrono::hours(2), now), "in 2 hours");
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
 #include "integrations/shortcut_settings_view.h"
-#include "integrations/switch_toggle.h"
 #include "platform/json_file_defaults.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/temp_dir.h"
+#include "ui/kit/widgets/switch_toggle.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "store/actions_fixture.h"
 
-#include "integrations/switch_toggle.h"
 #include "integrations/welcome_sheet.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/appear_in_model.h"
 
 #include <QGraphicsOpacityEffect>

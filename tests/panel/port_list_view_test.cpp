@@ -1,4 +1,5 @@
 #include "store/store_fixture.h"
+#include "ui/kit/calendar_days.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/port_list_view.h"
 
@@ -130,6 +131,43 @@ TEST(PortListView, TooltipsShowOutsideTextAsWritten) {
          })
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                  << shown.join("\n--\n").toStdString();
+}
+
+// The times and day names of the recent list follow the clock while the panel is open and catch up
+// as it opens; a closed panel runs no timer for them.
+TEST(PortListView, RecentTimesFollowTheClockWhileOpen) {
+    using namespace std::chrono_literals;
+    ViewFixture f;
+    const DayCalendar calendar(CalendarSettings::current());
+    const Date midnight = calendar.startOfDay(calendar.addingDays(f.store->clock().now(), 1));
+    f.executor.clock().set(midnight - 30s);
+    PortEvent event;
+    event.date = midnight - 150s;
+    event.port = 3000;
+    event.name = "node";
+    event.started = true;
+    f.view->sharedState().showRecent = true;
+    f.store->events = std::vector<PortEvent>{event};
+    QApplication::processEvents();
+    auto shown = [&] {
+        return (f.view->findChild<QLabel*>("eventTime")->text() + " " +
+                f.view->findChild<QLabel*>("eventDay")->text())
+            .toStdString();
+    };
+    EXPECT_EQ(shown(), "2 min. ago Today");
+    f.executor.advance(59s);
+    EXPECT_EQ(shown(), "2 min. ago Today");
+    f.executor.advance(1s);
+    EXPECT_EQ(shown(), "3 min. ago Yesterday");
+
+    const size_t timers = f.executor.timerCount();
+    f.view->hide();
+    EXPECT_EQ(f.executor.timerCount(), timers - 1);
+    f.executor.advance(10min);
+    EXPECT_EQ(shown(), "3 min. ago Yesterday");
+    f.view->show();
+    EXPECT_EQ(shown(), "13 min. ago Yesterday");
+    EXPECT_EQ(f.executor.timerCount(), timers);
 }
 
 // The header's texts keep their secondary colour inside the button that toggles the section, and

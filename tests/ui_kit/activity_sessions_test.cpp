@@ -131,4 +131,19 @@ TEST(ActivitySessions, DayLabels) {
     EXPECT_FALSE(CalendarSettings::current().timeZone.empty());
 }
 
+TEST(ActivitySessions, RelativeDates) {
+    const Date now = utc(2026, 1, 7, 3);
+    struct Case {
+        Date date;
+        bool abbreviated;
+        const char* expected;
+    } cases[] = {
+        {now - minutes(5), false, "5 minutes ago"}, {now - minutes(5), true, "5 min. ago"},
+        {now - seconds(59), true, "59 sec. ago"},   {now - hours(30), false, "yesterday"},
+        {now + hours(2), false, "in 2 hours"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(relativeDateText(c.date, now, c.abbreviated), c.expected) << c.expected;
+}
+
 } // namespace quaymark

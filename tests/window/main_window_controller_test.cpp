@@ -1,8 +1,12 @@
+#include "integrations/global_hot_key.h"
 #include "platform/defaults.h"
 #include "store/store_fixture.h"
+#include "support/fake_hot_key_back_end.h"
+#include "ui/kit/widgets/keycaps.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
+#include "ui/window/sidebar_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,6 +76,30 @@ TEST_F(Controller, AMinimisedWindowIsRestoredWithoutAnotherRefresh) {
     EXPECT_EQ(refreshesAfter([&] { controller.show(); }), 0);
     EXPECT_FALSE(controller.window()->isMinimized());
     EXPECT_TRUE(store->isWindowVisible.get());
+}
+
+// Wired as the app wires them: a shortcut recorded while the window shows reaches its sidebar at
+// once; one recorded while it is closed, as it opens.
+TEST_F(Controller, TheSidebarsKeyCapsFollowTheShortcutInForce) {
+    test::FakeDesktopHotKey desktop(fixture.defaults, fixture.executor);
+    GlobalHotKey& hotKey = desktop.hotKey;
+    hotKey.setUp();
+    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    controller.hotKeyCaps = [&] { return keycapList(hotKey.current().caps()); };
+    auto watch = hotKey.observeShortcut([&] { controller.hotKeyChanged(); });
+    controller.show();
+    const Keycaps* keycaps = controller.mainWindow()->sidebar()->findChild<Keycaps*>();
+    ASSERT_NE(keycaps, nullptr);
+    auto shown = [&] { return keycaps->caps().join('+').toStdString(); };
+    EXPECT_EQ(shown(), "Ctrl+Alt+P");
+
+    ASSERT_TRUE(hotKey.update({40, 0x100, "⌘K"}));
+    EXPECT_EQ(shown(), "Ctrl+K");
+    controller.window()->close();
+    ASSERT_TRUE(hotKey.update({35, 0x900, "⌥⌘P"}));
+    ASSERT_TRUE(hotKey.update({35, 0x100, "⌘P"}));
+    controller.show();
+    EXPECT_EQ(shown(), "Ctrl+P");
 }
 
 TEST_F(Controller, AMovedOrResizedWindowIsSavedOnceItKeepsStill) {

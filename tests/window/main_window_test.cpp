@@ -138,6 +138,33 @@ TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
     EXPECT_FALSE(banner->isVisible());
 }
 
+// The panel shows the same message and has no timer, so only a window on screen clears it.
+TEST_F(Window, TheBannerClearsItselfOnlyWhileTheWindowIsOnScreen) {
+    using namespace std::chrono_literals;
+    auto after = [this](std::chrono::milliseconds step) {
+        fixture.executor.advance(step);
+        fixture.executor.runReady();
+    };
+    window->close();
+    store->error = std::string("Couldn't stop node.");
+    after(20s);
+    EXPECT_EQ(store->error.get(), "Couldn't stop node.");
+
+    window->show();
+    after(7999ms);
+    EXPECT_EQ(store->error.get(), "Couldn't stop node.");
+    after(1ms);
+    EXPECT_EQ(store->error.get(), std::nullopt);
+
+    store->error = std::string("Again.");
+    window->showMinimized();
+    after(20s);
+    EXPECT_EQ(store->error.get(), "Again.");
+    window->showNormal();
+    after(8s);
+    EXPECT_EQ(store->error.get(), std::nullopt);
+}
+
 TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) {
     QAction* paletteItem = window->moreMenu()->actions().at(0);
     EXPECT_EQ(paletteItem->text(), "Command Palette… (Ctrl+K)");

@@ -122,6 +122,33 @@ TEST_F(Pages, TheOverviewShowsTwelveCardsSixEventsAndFourStacks) {
     EXPECT_EQ(model->selectedPort.get(), cards.front()->entry().id());
 }
 
+// The recent times follow the clock while the page shows and catch up as it shows again; a hidden
+// page runs no timer for them.
+TEST_F(Pages, RecentTimesFollowTheClockWhileShown) {
+    using namespace std::chrono_literals;
+    OverviewPage page(model);
+    page.resize(1000, 800);
+    page.show();
+    PortEvent started = event(3000, true);
+    started.date = store->clock().now() - 150s;
+    store->events = {started};
+    ASSERT_EQ(page.eventRows().size(), 1u);
+    EventRow* row = page.eventRows().front();
+    EXPECT_EQ(row->time().toStdString(), "2 min. ago");
+    executor.advance(59s);
+    EXPECT_EQ(row->time().toStdString(), "2 min. ago");
+    executor.advance(1s);
+    EXPECT_EQ(row->time().toStdString(), "3 min. ago");
+
+    const size_t timers = executor.timerCount();
+    page.hide();
+    EXPECT_EQ(executor.timerCount(), timers - 1);
+    executor.advance(10min);
+    EXPECT_EQ(row->time().toStdString(), "3 min. ago");
+    page.show();
+    EXPECT_EQ(row->time().toStdString(), "13 min. ago");
+}
+
 // A scan keeps the widgets of what stays, so hover and entrances are not lost; tiles change in place.
 TEST_F(Pages, AScanKeepsTheWidgetsOfCardsEventsAndStacksThatStay) {
     OverviewPage page(model);

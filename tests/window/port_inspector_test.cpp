@@ -1,10 +1,10 @@
 // Before any Qt header: the fixture has a member named like Qt's `signals` keyword.
 #include "store/actions_fixture.h"
 
-#include "integrations/switch_toggle.h"
 #include "store/port_store_test_access.h"
 #include "support/row_entry.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/inspector_actions.h"
 #include "ui/window/port_inspector.h"
 #include "ui/window/ports_view.h"

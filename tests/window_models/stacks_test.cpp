@@ -84,16 +84,6 @@ TEST(StackCard, FolderLineIsTheFirstCommandsFolderWithHomeAsTilde) {
     EXPECT_EQ(StacksModel::card(stack({}), {}, "/home/dev").folderLine, std::nullopt);
     EXPECT_EQ(StacksModel::card(stack({{"a", "/home/dev/shop"}, {"b", "/srv"}}), {}, "/home/dev").folderLine,
               "~/shop");
-    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-        {"/home/dev", "/home/dev", "~"},
-        {"/home/dev/x", "/home/dev/", "~/x"},
-        {"/home/developer", "/home/dev", "/home/developer"},
-        {"/srv/app", "/home/dev", "/srv/app"},
-        {"/srv/app", "/", "/srv/app"},
-        {"", "/home/dev", ""},
-    };
-    for (const auto& [path, home, expected] : cases)
-        EXPECT_EQ(StacksModel::abbreviateHome(path, home), expected) << path << " under " << home;
 }
 
 TEST(StackQuickRow, CommandCountAndStartHelp) {

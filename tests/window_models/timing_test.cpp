@@ -17,6 +17,8 @@ struct Banner : ::testing::Test {
     std::shared_ptr<PortStore> store = fixture.makeStore();
     ErrorBannerModel banner{store};
 
+    void SetUp() override { banner.setWindowShown(true); }
+
     void after(std::chrono::milliseconds step) {
         fixture.executor.advance(step);
         fixture.executor.runReady();
@@ -56,6 +58,35 @@ TEST_F(Banner, DismissClearsAtOnceAndAReturningMessageGetsItsFullTime) {
     EXPECT_EQ(banner.message(), "M");
     after(1ms);
     EXPECT_EQ(banner.message(), std::nullopt);
+}
+
+// The panel shows the same message and has no timer: a closed window must leave it there.
+TEST_F(Banner, TimeRunsOnlyWhileTheWindowIsShown) {
+    banner.setWindowShown(false);
+    store->error = std::string("M");
+    EXPECT_FALSE(banner.isTiming());
+    after(60s);
+    EXPECT_EQ(banner.message(), "M");
+
+    // Shown again, the message gets its full time; hidden midway, the time stops.
+    banner.setWindowShown(true);
+    after(5s);
+    banner.setWindowShown(false);
+    after(60s);
+    EXPECT_EQ(banner.message(), "M");
+    banner.setWindowShown(true);
+    after(7999ms);
+    EXPECT_EQ(banner.message(), "M");
+    after(1ms);
+    EXPECT_EQ(banner.message(), std::nullopt);
+
+    // A message that changes while the window is closed is still there when it opens.
+    banner.setWindowShown(false);
+    store->error = std::string("M1");
+    store->error = std::string("M2");
+    after(60s);
+    EXPECT_EQ(banner.message(), "M2");
+    EXPECT_EQ(fixture.executor.timerCount(), 0u);
 }
 
 struct AppearInTiming : ::testing::Test {

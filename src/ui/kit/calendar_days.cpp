@@ -3,11 +3,13 @@
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace quaymark {
 
@@ -91,6 +93,36 @@ std::string activityDayLabel(Date date, Date now, const CalendarSettings& settin
     format.format(toUDate(date), text);
     std::string out;
     text.toUTF8String(out);
+    return out;
+}
+
+std::string relativeDateText(Date date, Date now, bool abbreviated) {
+    double seconds = std::chrono::duration<double>(date - now).count();
+    struct Step {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    // The largest unit the distance fills at least once.
+    constexpr Step steps[] = {{365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH},
+                              {7 * 86400.0, UDAT_REL_UNIT_WEEK},   {86400.0, UDAT_REL_UNIT_DAY},
+                              {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE}};
+    double offset = std::trunc(seconds);
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const auto& step : steps) {
+        if (std::fabs(seconds) >= step.seconds) {
+            offset = std::trunc(seconds / step.seconds);
+            unit = step.unit;
+            break;
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(icu::Locale::getDefault(), nullptr,
+                                             abbreviated ? UDAT_STYLE_SHORT : UDAT_STYLE_LONG,
+                                             UDISPCTX_CAPITALIZATION_NONE, status);
+    icu::UnicodeString text;
+    if (U_SUCCESS(status)) formatter.format(offset, unit, text, status);
+    std::string out;
+    if (U_SUCCESS(status)) text.toUTF8String(out);
     return out;
 }
 

@@ -39,4 +39,8 @@ class DayCalendar {
 // month and the day of the month, arranged as the locale does (Monday, Jan 5).
 std::string activityDayLabel(Date date, Date now, const CalendarSettings& settings);
 
+// A date relative to now in words ("5 minutes ago", "yesterday", "in 2 hours"), in the named
+// presentation with the units written out, or abbreviated ("5 min. ago").
+std::string relativeDateText(Date date, Date now, bool abbreviated = false);
+
 } // namespace quaymark

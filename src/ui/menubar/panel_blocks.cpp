@@ -3,6 +3,7 @@
 #include "discovery/unicode_text.h"
 #include "ui/kit/activity_sessions.h"
 #include "ui/kit/calendar_days.h"
+#include "ui/kit/widgets/clock_ticks.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -172,7 +173,7 @@ QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function
 
 namespace {
 
-QWidget* eventRow(const PortEvent& event, Date now) {
+QWidget* eventRow(const PortEvent& event, Date now, ClockTexts& clockTexts) {
     auto* row = new QWidget;
     row->setObjectName("eventRow");
     row->setFixedHeight(int(RecentModel::kEventHeight));
@@ -193,9 +194,10 @@ QWidget* eventRow(const PortEvent& event, Date now) {
     column->addWidget(detail);
     line->addLayout(column, 1);
     line->addSpacing(6);
-    auto* time =
-        label(q(eventTime(event.date, now)), 10.5, QFont::Normal, true, FontDesign::monospacedDigits);
+    auto* time = label(QString(), 10.5, QFont::Normal, true, FontDesign::monospacedDigits);
     time->setObjectName("eventTime");
+    clockTexts.add(
+        time, [date = event.date](Date at) { return q(eventTime(date, at)); }, now);
     time->setToolTip(q(eventTooltip(event.date, CalendarSettings::current())));
     line->addWidget(time);
     return row;
@@ -204,7 +206,7 @@ QWidget* eventRow(const PortEvent& event, Date now) {
 } // namespace
 
 QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent, Date now,
-                       const RecentActions& actions) {
+                       ClockTexts& clockTexts, const RecentActions& actions) {
     auto* section = new QWidget;
     section->setObjectName("recentSection");
     auto* column = new QVBoxLayout(section);
@@ -261,14 +263,18 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (const auto& day : days) {
-        auto* dayLabel =
-            label(q(activityDayLabel(day.day, now, CalendarSettings::current())), 10, QFont::Medium, true);
+        auto* dayLabel = label(QString(), 10, QFont::Medium, true);
+        dayLabel->setObjectName("eventDay");
+        clockTexts.add(
+            dayLabel,
+            [date = day.day](Date at) { return q(activityDayLabel(date, at, CalendarSettings::current())); },
+            now);
         dayLabel->setFixedHeight(int(RecentModel::kDayHeight));
         dayLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         dayLabel->setContentsMargins(8, 0, 8, 0);
         rows->addWidget(dayLabel);
         for (const auto& event : day.events)
-            rows->addWidget(eventRow(event, now));
+            rows->addWidget(eventRow(event, now, clockTexts));
     }
     auto* scroll = new QScrollArea;
     scroll->setObjectName("recentList");

@@ -65,13 +65,16 @@ class SymbolTile : public QWidget {
 // Delete.
 QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function<void()> remove);
 
-// The recent-activity section below its divider.
+class ClockTexts;
+
+// The recent-activity section below its divider. Its relative times and day names go into
+// `clockTexts`, so they follow the clock without a rebuild.
 struct RecentActions {
     std::function<void()> toggle;
     std::function<void()> toggleAll;
     std::function<void()> clear;
 };
 QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent, Date now,
-                       const RecentActions& actions);
+                       ClockTexts& clockTexts, const RecentActions& actions);
 
 } // namespace quaymark

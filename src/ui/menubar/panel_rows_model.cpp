@@ -1,7 +1,6 @@
 #include "ui/menubar/panel_rows_model.h"
 
 #include "discovery/unicode_text.h"
-#include "integrations/update_settings_model.h"
 #include "store/port_store.h"
 #include "ui/kit/row_text.h"
 

@@ -170,6 +170,8 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     recentInside_ = static_cast<QVBoxLayout*>(recent_->layout()->itemAt(1)->layout());
     recentInside_->setSpacing(0);
     layout->addWidget(recent_);
+    // Its relative times move on while the panel is open, and are brought up to date as it opens.
+    new TickWhileShown(recent_, executor_, [this] { recentTimes_.refresh(store_->clock().now()); });
     errorBanner_ = new QWidget;
     errorBanner_->setObjectName("errorBlock");
     auto* bannerPad = new QVBoxLayout(errorBanner_);
@@ -371,6 +373,7 @@ void PortListView::updateStacks() {
 
 void PortListView::updateRecent() {
     clearLayout(recentInside_);
+    recentTimes_.clear();
     const auto& events = store_->events.get();
     if (events.empty()) return;
     // Rebuilt after the click that asked for it has returned.
@@ -383,7 +386,7 @@ void PortListView::updateRecent() {
         };
     };
     recentInside_->addWidget(
-        recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(),
+        recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(), recentTimes_,
                       {later([this] { state_.showRecent = !state_.showRecent; }),
                        later([this] { state_.showAllRecent = !state_.showAllRecent; }),
                        [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }}));

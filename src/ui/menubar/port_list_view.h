@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "ui/kit/port_filter.h"
+#include "ui/kit/widgets/clock_ticks.h"
 #include "ui/menubar/panel_commands_model.h"
 #include "ui/menubar/port_list_model.h"
 
@@ -80,6 +81,7 @@ class PortListView : public QWidget {
     std::optional<std::tuple<std::vector<PortFilter>, PortFilter, size_t, bool>> shownChipsLook_;
     QVBoxLayout* stacksInside_ = nullptr;
     QVBoxLayout* recentInside_ = nullptr;
+    ClockTexts recentTimes_;
     std::unique_ptr<PanelCommands> commands_;
     WhenShown* rebuild_ = nullptr;
     WhenShown* blocks_ = nullptr;

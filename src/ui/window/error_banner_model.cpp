@@ -25,9 +25,21 @@ void ErrorBannerModel::messageChanged() {
     // A newer message or a dismissal ends the earlier message's time: its timer must not clear a
     // message that came back meanwhile.
     shown_.cancel();
-    const auto& message = store_->error.get();
-    if (!message) return;
+    if (!store_->error.get()) return;
     ++bounces_;
+    startTimer();
+}
+
+void ErrorBannerModel::setWindowShown(bool shown) {
+    if (shown == windowShown_) return;
+    windowShown_ = shown;
+    shown_.cancel();
+    startTimer();
+}
+
+void ErrorBannerModel::startTimer() {
+    const auto& message = store_->error.get();
+    if (!message || !windowShown_) return;
     shown_.start([this, message = *message] {
         if (store_->error.get() == message) store_->error = std::nullopt;
     });

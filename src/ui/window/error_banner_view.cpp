@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/symbol_view.h"
 
@@ -99,7 +100,9 @@ ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidge
     });
     hide();
 
+    // The window's own show and hide, minimising included, start and stop the banner's time.
     parent->installEventFilter(this);
+    model_->setWindowShown(isOnScreen(parent));
     subscription_ = model_->store().error.observe([this] { update(); });
     update();
 }
@@ -154,6 +157,8 @@ void ErrorBannerView::place() {
 
 bool ErrorBannerView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisibleTo(parentWidget())) place();
+    if (watched == parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        model_->setWindowShown(event->type() == QEvent::Show);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,5 @@
 #include "ui/window/inspector_actions.h"
 
-#include "integrations/switch_toggle.h"
 #include "store/port_store.h"
 #include "ui/kit/port_menu_model.h"
 #include "ui/kit/widgets/card_frame.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/port_menu.h"
+#include "ui/kit/widgets/switch_toggle.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/port_inspector_model.h"

@@ -9,6 +9,7 @@
 #include "ui/window/overview_page.h"
 #include "ui/window/palette_view.h"
 #include "ui/window/ports_view.h"
+#include "ui/window/sidebar_view.h"
 #include "ui/window/sites_page.h"
 #include "ui/window/stacks_page.h"
 
@@ -71,6 +72,10 @@ void MainWindowController::show() {
         store_->isWindowVisible = true;
         spawn(executor_, store_->refresh());
     }
+}
+
+void MainWindowController::hotKeyChanged() {
+    if (window_) window_->sidebar()->hotKeyChanged();
 }
 
 void MainWindowController::makeWindow() {

@@ -43,8 +43,9 @@ class MainWindowController : public QObject {
     QWidget* window() const;
     MainWindow* mainWindow() const;
 
-    // The global hot key's keys for the sidebar's footer; read each time it is drawn.
+    // The global hot key's keys for the sidebar's footer; read as it shows and after hotKeyChanged().
     std::function<QStringList()> hotKeyCaps;
+    void hotKeyChanged();
     // Opens the settings window from the sidebar's footer.
     std::function<void()> openSettings = [] {};
 

@@ -1,5 +1,6 @@
 #include "ui/window/new_stack_sheet.h"
 
+#include "discovery/path_text.h"
 #include "discovery/user_folders.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -70,7 +71,7 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     titles->addWidget(textLabel(NewStackModel::kTitle, kitFont(17, QFont::Bold, FontDesign::rounded),
                                 NamedColor::primary, this));
     const QString path =
-        QString::fromStdString(StacksModel::abbreviateHome(model_.folder().string(), homeFolder().string()));
+        QString::fromStdString(abbreviateHome(model_.folder().string(), homeFolder().string()));
     path_ = textLabel(path, kitFont(11.5), NamedColor::secondary, this);
     path_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     path_->setText(path_->fontMetrics().elidedText(path, Qt::ElideMiddle, 520 - 40 - 52 - 12));

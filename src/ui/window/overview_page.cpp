@@ -2,6 +2,7 @@
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/clock_ticks.h"
 #include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -228,6 +229,12 @@ QWidget* OverviewPage::buildLower() {
     eventList_->setSpacing(0);
     activity->addWidget(card(list, 8, 14));
     layout->addWidget(activity_, 1, Qt::AlignTop);
+    // Relative times move on while the page is shown, and are brought up to date as it shows.
+    new TickWhileShown(activity_, model_->store().executor(), [this] {
+        const Date now = model_->store().clock().now();
+        for (EventRow* row : events_.views())
+            row->setNow(now);
+    });
 
     QVBoxLayout* stacks = nullptr;
     stacks_ = column(stacks, "stacks");

@@ -1,5 +1,6 @@
 #include "ui/window/port_inspector_model.h"
 
+#include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
@@ -7,7 +8,6 @@
 #include "store/web_previews.h"
 #include "ui/kit/port_names.h"
 #include "ui/menubar/panel_rows_model.h"
-#include "ui/window/stacks_model.h"
 
 namespace quaymark {
 
@@ -100,7 +100,7 @@ std::string PortInspectorModel::commandText() const {
 }
 
 std::string PortInspectorModel::folderText(const std::string& home) const {
-    return displayText(StacksModel::abbreviateHome(entry_.port.cwd.value_or(std::string()), home));
+    return displayText(abbreviateHome(entry_.port.cwd.value_or(std::string()), home));
 }
 
 void PortInspectorModel::copy(const std::string& text, const std::string& field) {

@@ -163,12 +163,12 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
 }
 
 void SidebarView::showEvent(QShowEvent* event) {
-    // The hot key may have changed in the settings since the footer was last drawn.
-    auto* fresh = new Keycaps(hotKeyCaps_());
-    delete static_cast<QHBoxLayout*>(hintRow_->layout())->replaceWidget(keycaps_, fresh);
-    retireWidget(keycaps_); // Qt is showing this view's children right now
-    keycaps_ = fresh;
+    keycaps_->setCaps(hotKeyCaps_());
     QWidget::showEvent(event);
+}
+
+void SidebarView::hotKeyChanged() {
+    if (isOnScreen(this)) keycaps_->setCaps(hotKeyCaps_());
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

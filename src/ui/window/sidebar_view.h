@@ -22,7 +22,7 @@ class MainViewModel;
 class SidebarView : public QWidget {
     Q_OBJECT
   public:
-    // hotKeyCaps: the global hot key's keys, read each time the footer is drawn anew.
+    // hotKeyCaps: the global hot key's keys, read as the sidebar shows and when they change.
     SidebarView(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
                 QWidget* parent = nullptr);
 
@@ -31,6 +31,8 @@ class SidebarView : public QWidget {
     QListWidget* list() const { return list_; }
     // Opens the settings window; nothing until the app says how.
     std::function<void()> openSettings = [] {};
+    // The global hot key changed: the footer's key caps follow while shown (else as it shows).
+    void hotKeyChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;

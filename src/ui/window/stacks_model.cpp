@@ -1,5 +1,6 @@
 #include "ui/window/stacks_model.h"
 
+#include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
 
 #include <algorithm>
@@ -29,17 +30,6 @@ std::string commandCount(std::size_t n) {
 
 std::string startHelp(const Stack& stack) {
     return "Start " + displayText(stack.name);
-}
-
-std::string abbreviateHome(std::string_view path, std::string_view home) {
-    while (home.size() > 1 && home.back() == '/')
-        home.remove_suffix(1);
-    // A home of "/" would turn every path into "~…".
-    if (home.empty() || home == "/") return std::string(path);
-    if (path == home) return "~";
-    if (path.starts_with(home) && path.size() > home.size() && path[home.size()] == '/')
-        return "~" + std::string(path.substr(home.size()));
-    return std::string(path);
 }
 
 } // namespace quaymark::StacksModel

@@ -53,7 +53,4 @@ std::string commandCount(std::size_t n);
 // "Start " and the stack's name: the quick row's button help.
 std::string startHelp(const Stack& stack);
 
-// The path with a leading home folder written as "~".
-std::string abbreviateHome(std::string_view path, std::string_view home);
-
 } // namespace quaymark::StacksModel

@@ -1,7 +1,7 @@
 #include "ui/window/web_preview_model.h"
 
-#include "integrations/update_settings_model.h"
 #include "store/web_previews.h"
+#include "ui/kit/calendar_days.h"
 
 #include <algorithm>
 

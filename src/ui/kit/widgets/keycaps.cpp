@@ -33,6 +33,14 @@ Keycaps::Keycaps(QStringList caps, QWidget* parent) : QWidget(parent), caps_(std
 
 Keycaps::Keycaps(const std::vector<std::string>& caps, QWidget* parent) : Keycaps(keycapList(caps), parent) {}
 
+void Keycaps::setCaps(QStringList caps) {
+    if (caps == caps_) return;
+    caps_ = std::move(caps);
+    setAccessibleName(caps_.join(u'+'));
+    updateGeometry();
+    update();
+}
+
 QStringList keycapList(const std::vector<std::string>& caps) {
     QStringList list;
     for (const std::string& cap : caps)

@@ -17,6 +17,7 @@ class Keycaps : public QWidget {
     explicit Keycaps(QStringList caps, QWidget* parent = nullptr);
     explicit Keycaps(const std::vector<std::string>& caps, QWidget* parent = nullptr);
     QStringList caps() const { return caps_; }
+    void setCaps(QStringList caps);
     // Each cap's box, left to right, in widget coordinates, fitted to the widget's width.
     QList<QRectF> capRects() const;
     QSize sizeHint() const override;

@@ -7,6 +7,7 @@ quaymark_ui_sources(
   appearance.cpp
   armed_capsule.cpp
   card_frame.cpp
+  clock_ticks.cpp
   continuous_rect.cpp
   elided_label.cpp
   desktop_portal.cpp
@@ -31,6 +32,7 @@ quaymark_ui_sources(
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp
+  switch_toggle.cpp
   symbol_painter.cpp
   text_label.cpp
   visual_effect_background.cpp

@@ -1,4 +1,4 @@
-#include "integrations/switch_toggle.h"
+#include "ui/kit/widgets/switch_toggle.h"
 
 #include "ui/kit/widgets/kit_colors.h"
 
