@@ -264,6 +264,61 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
     setReduceMotionOverride(true);
 }
 
+// Whether a row's title, as drawn, is the start of the name: whole, or cut with "…".
+bool showsStartOf(const QString& shown, const QString& name) {
+    if (shown.isEmpty() || shown == QStringLiteral("\u2026")) return false;
+    return shown == name || (shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)));
+}
+
+TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWholeCapsuleStops) {
+    const QString name = "storefront-checkout-experiments-with-a-very-long-folder-name";
+    ASSERT_EQ(name.size(), 60);
+    ListeningPort server = devPort(10, 3000, "python3", "/home/dev/" + name.toStdString());
+    ListeningPort second = server;
+    second.port = 3001;
+    PortStoreTestAccess::set(store->health, {{"10:3000", Health::responding(200)}});
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
+    fixture.scan({server, second, db});
+    for (const int width : {600, 800, 1080}) {
+        SCOPED_TRACE(width);
+        PortsView view(model); // the inspector column open
+        view.resize(width, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        PortRowView* row = view.rowView("10:3000");
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+        EXPECT_TRUE(row->showsPills());
+
+        view.page().hovered = std::optional<std::string>("10:3000");
+        finishAnimations(row);
+        EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+        row->stopButton()->click();
+        finishAnimations(row);
+        EXPECT_EQ(view.page().armedKill.get(), "10:3000");
+        EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+
+        // The capsule lies whole inside the row, clear of the texts, and takes a click anywhere on
+        // it: its right third stops rather than selects the row or arms again.
+        QAbstractButton* capsule = row->armedButton();
+        const QRect inRow(capsule->mapTo(row, QPoint(0, 0)), capsule->size());
+        EXPECT_TRUE(row->rect().contains(inRow));
+        EXPECT_GE(inRow.left(), row->placement().textsX + row->placement().textsWidth);
+        const QPoint rightThird =
+            capsule->mapTo(&view, QPoint(capsule->width() * 5 / 6, capsule->height() / 2));
+        QWidget* target = view.childAt(rightThird);
+        EXPECT_EQ(target, capsule);
+        ASSERT_TRUE(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&view, rightThird));
+        EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+        fixture.executor.settle();
+        EXPECT_TRUE(store->error.get().has_value()); // asked to stop; refused without a start time
+        store->error = std::nullopt;
+        view.page().hovered = std::nullopt;
+    }
+}
+
 TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPlace) {
     setReduceMotionOverride(false);
     const ListeningPort other = devPort(30, 4000);
