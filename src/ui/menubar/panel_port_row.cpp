@@ -218,7 +218,6 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
         retireWidget(tile_);
         tile_ = new IconTile(toolStyle(entry.port), kTileSize, this);
         tile_->show();
-        tile_->lower();
     }
     title_->setText(QString::fromStdString(text.title));
     subtitle_->setText(QString::fromStdString(text.subtitle));

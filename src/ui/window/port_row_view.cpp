@@ -193,7 +193,6 @@ void PortRowView::setEntry(RowEntry entry) {
         retireWidget(tile_);
         tile_ = new IconTile(toolStyle(entry_.port), RowLook::kTileSize, this);
         tile_->show();
-        tile_->lower();
     }
     refreshTexts();
     apply(portsChanged);
