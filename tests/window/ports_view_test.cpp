@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -123,6 +124,39 @@ TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmp
     EXPECT_FALSE(view.showsEmptyPage());
     fixture.scan({});
     EXPECT_TRUE(view.showsEmptyPage());
+}
+
+// A click on blank space in the inspector takes the focus from the list: the list's keys then do
+// nothing while the user reads the inspector.
+TEST_F(PortsPageView, AClickOnBlankSpaceInTheInspectorLeavesTheListsKeysAlone) {
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    model->selectedPort = std::optional<std::string>("10:3000");
+    ASSERT_TRUE(view.page().listFocused.get());
+    PortInspector* inspector = view.inspector();
+    ASSERT_TRUE(inspector);
+    QWidget* content = inspector->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->widget();
+    const QPoint blank(4, 40); // in the column's padding
+    ASSERT_EQ(content->childAt(blank), nullptr);
+    QTest::mouseClick(content, Qt::LeftButton, {}, blank);
+    EXPECT_FALSE(view.page().listFocused.get());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    QWidget* column = inspector->parentWidget(); // the inspector's column holds the focus
+    EXPECT_TRUE(focused == column || column->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Down);
+    QTest::keyClick(focused, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+
+    // Back in the list, the keys act again.
+    QTest::mouseClick(view.rowView("20:5432"), Qt::LeftButton);
+    EXPECT_TRUE(view.page().listFocused.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
 }
 
 TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBelong) {

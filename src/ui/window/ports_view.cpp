@@ -19,6 +19,7 @@
 #include "ui/window/symbol_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,7 +42,10 @@ namespace {
 // The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
 class InspectorColumn : public QWidget {
   public:
-    using QWidget::QWidget;
+    explicit InspectorColumn(QWidget* parent) : QWidget(parent) {
+        // A click on its blank space takes the focus here, away from the list.
+        setFocusPolicy(Qt::ClickFocus);
+    }
     QSize sizeHint() const override {
         return {PortsPageModel::kInspectorIdealWidth, QWidget::sizeHint().height()};
     }
@@ -447,6 +451,10 @@ bool PortsView::showsNoSelection() const {
 
 void PortsView::keyPressEvent(QKeyEvent* event) {
     using Key = PortsPageModel::Key;
+    // A key the inspector left unused is not the list's.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && (focused == inspector_ || inspector_->isAncestorOf(focused)))
+        return QWidget::keyPressEvent(event);
     std::optional<Key> key;
     switch (event->key()) {
     case Qt::Key_Down:
