@@ -353,6 +353,33 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
     }
 }
 
+TEST_F(PortsPageView, ANewRowMovesInFromItsTopEdgeWhileItFadesInAndAtOnceUnderReduceMotion) {
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        setReduceMotionOverride(reduce);
+        const ListeningPort fresh = devPort(reduce ? 41 : 40, reduce ? 4001 : 4000);
+        fixture.scan({web, db, fresh});
+        PortRowView* row = view.rowView(fresh.id());
+        ASSERT_TRUE(row);
+        const int rowTop = row->y();
+        const auto titleTop = [row] {
+            return row->findChild<QWidget*>("rowTitle")->mapTo(row, QPoint()).y();
+        };
+        const int startTop = titleTop();
+        EXPECT_EQ(row->entranceOffset() < 0, !reduce);
+        EXPECT_EQ(row->graphicsEffect() != nullptr, !reduce);
+        finishAnimations(row);
+        EXPECT_EQ(row->entranceOffset(), 0);
+        EXPECT_EQ(titleTop() > startTop, !reduce);
+        EXPECT_EQ(row->graphicsEffect(), nullptr);
+        EXPECT_EQ(row->y(), rowTop); // the row's place in the list never moved
+    }
+    setReduceMotionOverride(true);
+}
+
 TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPlace) {
     setReduceMotionOverride(false);
     const ListeningPort other = devPort(30, 4000);

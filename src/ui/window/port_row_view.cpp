@@ -380,8 +380,9 @@ void PortRowView::placePieces() {
     placement_ = layOutRow(in);
 
     const int height = this->height();
-    const auto centred = [height](QWidget* widget, double x, double width, int pieceHeight) {
-        widget->setGeometry(rounded(x), (height - pieceHeight) / 2, rounded(width), pieceHeight);
+    const int shift = rounded(entranceOffset_);
+    const auto centred = [height, shift](QWidget* widget, double x, double width, int pieceHeight) {
+        widget->setGeometry(rounded(x), (height - pieceHeight) / 2 + shift, rounded(width), pieceHeight);
     };
     if (tile_) centred(tile_, RowLook::kPadding, RowLook::kTileSize, static_cast<int>(RowLook::kTileSize));
     centred(texts_, placement_.textsX, placement_.textsWidth, height);
@@ -396,6 +397,12 @@ void PortRowView::placePieces() {
     if (!actions_->isHidden())
         centred(actions_, placement_.actionsX, actionsWidth, std::max(strip_->sizeHint().height(), 26));
     placeDot();
+}
+
+void PortRowView::setEntranceOffset(double offset) {
+    if (offset == entranceOffset_) return;
+    entranceOffset_ = offset;
+    placePieces();
 }
 
 void PortRowView::placeDot() {

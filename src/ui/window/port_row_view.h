@@ -71,6 +71,11 @@ class PortRowView : public QWidget {
     QStringList pillTexts() const;
     QString morePillHelp() const;
 
+    // Moves the row's pieces down by `offset` points inside its own place, for an entrance from
+    // its top edge; the row itself stays where the list puts it.
+    void setEntranceOffset(double offset);
+    double entranceOffset() const { return entranceOffset_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -103,6 +108,7 @@ class PortRowView : public QWidget {
     std::vector<PortBadge> badges_;
     bool applied_ = false;
     RowLayout placement_;
+    double entranceOffset_ = 0;
 
     IconTile* tile_ = nullptr;
     HealthDot* dot_ = nullptr;
