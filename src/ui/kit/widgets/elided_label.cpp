@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <cmath>
+
 namespace quaymark {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
@@ -47,16 +49,17 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 LineWidths lineWidths(const QString& text, const QFont& font, int kept) {
     QString line = text;
     line.replace('\n', ' ');
-    const QFontMetrics metrics(font);
+    // Whole points, rounded up: a width rounded down would cut the text it was measured for.
+    const QFontMetricsF metrics(font);
+    const auto advance = [&](const QString& piece) { return std::ceil(metrics.horizontalAdvance(piece)); };
     LineWidths widths;
-    widths.whole = metrics.horizontalAdvance(line);
+    widths.whole = advance(line);
     // Characters as the reader counts them: a letter with its marks, an emoji with its joiners.
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
     qsizetype end = 0;
     for (int count = 0; count < kept && end >= 0 && end < line.size(); ++count)
         end = graphemes.toNextBoundary();
-    widths.kept = end < 0 || end >= line.size() ? widths.whole
-                                                : metrics.horizontalAdvance(line.left(end) + QChar(0x2026));
+    widths.kept = end < 0 || end >= line.size() ? widths.whole : advance(line.left(end) + QChar(0x2026));
     return widths;
 }
 
