@@ -275,12 +275,19 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
         EXPECT_TRUE(row->actionsShown());
         EXPECT_EQ(actions->offset() > 0, !reduce);
         EXPECT_EQ(actions->graphicsEffect() != nullptr, !reduce);
+        finishAnimations(row);
+        // The strip's width follows the capsule's spring from the stop button's width to its own.
+        const int unarmed = actions->width();
+        const int armed = unarmed - row->stopButton()->sizeHint().width() + capsule->sizeHint().width();
         row->stopButton()->click();
         EXPECT_EQ(capsule->presence() < 1, !reduce);
+        EXPECT_EQ(actions->width(), reduce ? armed : unarmed);
         finishAnimations(row);
         EXPECT_DOUBLE_EQ(actions->offset(), 0);
         EXPECT_EQ(actions->graphicsEffect(), nullptr);
         EXPECT_DOUBLE_EQ(capsule->presence(), 1);
+        EXPECT_EQ(actions->width(), armed);
+        EXPECT_EQ(capsule->width(), capsule->sizeHint().width());
 
         // Disarmed and no longer hovered, the capsule and the actions go back the way they came.
         view.page().armedKill = std::nullopt;

@@ -156,6 +156,7 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
         const double at = seconds.toDouble();
         const double progress = at >= armSettle ? 1.0 : springProgress(kArmSpring, at);
         armed_->setPresence(capsuleLeaving_ ? 1 - progress : progress);
+        sizeCapsule();
         // Gone once it has shrunk to nothing; the spring's swing past that is not shown.
         if (capsuleLeaving_ && progress >= 1) {
             armSpring_->stop();
@@ -258,15 +259,16 @@ void PortRowView::apply(bool entryChanged) {
     copy_->setTint(Color(look_.copyTint));
     stop_->setTitle(QString::fromStdString(look_.stopTitle));
     armed_->setText(QString::fromStdString(look_.armedTitle));
-    armed_->setFixedSize(armed_->sizeHint());
     if (!first && look_.armed != old.armed) {
         armSpring_->stop();
         armed_->setPresence(1);
         // The stop button turns into the capsule and back, where that is seen.
         capsuleLeaving_ = !look_.armed && isVisible() && !reduceMotion();
         if (look_.armed && isVisible()) armed_->setPresence(0);
+        sizeCapsule();
         if (capsuleLeaving_ || (look_.armed && isVisible())) startOrFinish(armSpring_);
     }
+    sizeCapsule();
     stop_->setVisible(!look_.armed && !capsuleLeaving_);
     armed_->setVisible(look_.armed || capsuleLeaving_);
 
@@ -307,8 +309,20 @@ void PortRowView::apply(bool entryChanged) {
 void PortRowView::capsuleLeft() {
     capsuleLeaving_ = false;
     armed_->setPresence(1);
+    sizeCapsule();
     armed_->setVisible(look_.armed);
     stop_->setVisible(!look_.armed);
+    placePieces();
+}
+
+void PortRowView::sizeCapsule() {
+    // The strip changes width with the capsule's spring: its place grows from the stop button's
+    // width to its own as it comes in, and back as it leaves.
+    const QSize whole = armed_->sizeHint();
+    const double from = stop_->sizeHint().width();
+    const int width = rounded(from + (whole.width() - from) * armed_->presence());
+    if (armed_->size() == QSize(width, whole.height()) && armed_->minimumWidth() == width) return;
+    armed_->setFixedSize(width, whole.height());
     placePieces();
 }
 
@@ -373,9 +387,10 @@ void PortRowView::placePieces() {
                  {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0}};
     // The strip's own width: what its shown buttons take, whatever its layout last worked out.
     int actionsWidth = 0;
-    for (const QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
-                                  static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
+    for (const QWidget* button :
+         {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_), static_cast<QWidget*>(stop_)})
         if (!button->isHidden()) actionsWidth += button->sizeHint().width();
+    if (!armed_->isHidden()) actionsWidth += armed_->minimumWidth(); // its place, while it grows
     if (!actions_->isHidden()) in.actions = actionsWidth;
     placement_ = layOutRow(in);
 

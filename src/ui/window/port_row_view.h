@@ -99,6 +99,8 @@ class PortRowView : public QWidget {
     // the trailing pieces' place when there is no room beside them.
     void placePieces();
     void placeDot();
+    // Gives the capsule the place its spring has reached.
+    void sizeCapsule();
     // The capsule has shrunk away: the stop button is back.
     void capsuleLeft();
 
