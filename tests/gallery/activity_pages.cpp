@@ -40,10 +40,35 @@ QWidget* activityPage(State state) {
     return page;
 }
 
+// A process name of about 100 characters in the narrowest page, grouped both ways.
+QWidget* longNamePage() {
+    auto* sheet = new Sheet;
+    std::vector<QWidget*> pages;
+    for (const int grouping : {0, 1}) {
+        auto* holder = new StoreHolder;
+        const Date now = holder->executor.clock().now();
+        const std::string name = "python3-manage-storefront-checkout-experiments-with-a-very-long-"
+                                 "folder-name-and-a-worker-suffix";
+        holder->fixture->events = {
+            portEvent("vite", 5173, now - 40s, true),
+            portEvent(name, 8000, now - 5min, false),
+            portEvent(name, 8000, now - 30h - 10min, true, {8001, 9229}),
+        };
+        auto* page = new ActivityView(holder->fixture.store(), CalendarSettings{"UTC", "en_US"});
+        holder->setParent(page);
+        page->picker()->setCurrentIndex(grouping);
+        page->setFixedSize(600, 420);
+        pages.push_back(page);
+    }
+    sheet->addRow("600 points, by process and by port", pages);
+    return sheet;
+}
+
 const Registration empty{"activity-empty", [] { return activityPage(State::empty); }};
 const Registration byProcess{"activity-by-process", [] { return activityPage(State::byProcess); }};
 const Registration byPort{"activity-by-port", [] { return activityPage(State::byPort); }};
 const Registration armed{"activity-clear-armed", [] { return activityPage(State::armed); }};
+const Registration longName{"activity-long-name", longNamePage};
 
 } // namespace
 

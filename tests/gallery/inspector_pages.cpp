@@ -37,9 +37,9 @@ class TunnelToolInstalled {
 };
 
 QWidget* inspectorPage(const std::function<RowEntry(StoreHolder&)>& setUp,
-                       const std::function<void(PortInspector&)>& state = {}) {
+                       const std::function<void(PortInspector&)>& state = {}, int width = 340) {
     auto* frame = new QWidget;
-    frame->setFixedSize(340, 1040);
+    frame->setFixedSize(width, 1040);
     auto* holder = new StoreHolder;
     holder->setParent(frame);
     const RowEntry entry = setUp(*holder);
@@ -119,7 +119,32 @@ QWidget* withoutLogs() {
     });
 }
 
+// A long folder name, a long command and the widest status line in the narrowest and a wide column.
+QWidget* narrowColumns() {
+    const TunnelToolInstalled tool(true);
+    auto* sheet = new Sheet;
+    std::vector<QWidget*> columns;
+    for (const int width : {280, 420})
+        columns.push_back(inspectorPage(
+            [](StoreHolder& holder) {
+                const std::string folder = "storefront-checkout-experiments-with-a-very-long-folder-name";
+                ListeningPort p = galleryPort(4444, 18461, "python3", "/home/dev/" + folder);
+                std::string args = "python3 -m http.server";
+                for (const char* option : {"--directory", "--bind", "--protocol", "--cgi"})
+                    args += std::string(" ") + option + "=/home/dev/" + folder + "/public/assets/generated";
+                p.args = args;
+                p.startedAt = holder.executor.clock().now() - (76h + 12min);
+                holder.fixture.setHealth({{p.id(), Health::serverError(503)}});
+                holder.fixture.setResponseTimes({{p.id(), 1234}});
+                return rowEntry(p, true);
+            },
+            {}, width));
+    sheet->addRow("280 and 420 points", columns);
+    return sheet;
+}
+
 const Registration web{"inspector-web", webServer};
+const Registration narrow{"inspector-narrow", narrowColumns};
 const Registration db{"inspector-database", database};
 const Registration docker{"inspector-container", container};
 const Registration tunnel{"inspector-shared", shared};

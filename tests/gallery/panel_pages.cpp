@@ -81,16 +81,6 @@ const Registration panelList{"panel-list", [] {
                                                   galleryPort(700, 5037, "adb", "/home/dev")})}});
                              }};
 
-const Registration panelLongNames{
-    "panel-long-names", [] {
-        return panels(
-            {{"Long names",
-              storeWith(
-                  {galleryPort(4242, 8080, "a-remarkably-long-process-name-that-keeps-going-and-going",
-                               "/home/dev/projects/an-exceedingly-long-project-folder-name-for-testing"),
-                   galleryPort(4343, 65535, "ÜberServer-プロセス", "/home/dev/ünïcödé")})}});
-    }};
-
 // Names from outside that would pose as others or break a row: a right-to-left override turns
 // "rtl\u202Egnp.exe" into "rtlexe.png" on screen, and a line break makes a row two lines.
 const Registration panelOutsideNames{
@@ -132,6 +122,32 @@ ListeningPort find(PortStore& store, int64_t number) {
         if (p.port == number) return p;
     return {};
 }
+
+std::vector<ListeningPort> longNamedPorts() {
+    auto first = galleryPort(4242, 8080, "a-remarkably-long-process-name-that-keeps-going-and-going",
+                             "/home/dev/projects/an-exceedingly-long-project-folder-name-for-testing");
+    auto second = first, third = first;
+    second.port = 8081;
+    third.port = 8082;
+    auto served = galleryPort(4444, 18461, "python3",
+                              "/home/dev/storefront-checkout-experiments-with-a-very-long-folder-name");
+    served.isExposed = true;
+    return {first, second, third, served,
+            galleryPort(4343, 65535, "ÜberServer-プロセス", "/home/dev/ünïcödé")};
+}
+
+const Registration panelLongNames{
+    "panel-long-names", [] {
+        auto* sheet = new Sheet;
+        sheet->addRow("Long names", {panelAtWork([](PortListView&, PortStore&) {}, longNamedPorts())});
+        sheet->addRow("Long names, hovered and armed", {panelAtWork(
+                                                           [](PortListView& v, PortStore& s) {
+                                                               v.commands().armOrKill(find(s, 18461));
+                                                               v.commands().hoverChanged(true, "4242:8080");
+                                                           },
+                                                           longNamedPorts())});
+        return sheet;
+    }};
 
 const Registration rows{"panel-rows", [] {
                             auto* sheet = new Sheet;

@@ -129,6 +129,46 @@ QWidget* transitionsPage() {
     return frame;
 }
 
+// Three servers with a 60-character folder name in a list of a given width, without the
+// inspector: idle, hovered and armed. A 300-point list is what a 600-point page leaves beside the
+// inspector.
+QWidget* longNamesList(int width) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(width, 250);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    const std::string folder = "/home/dev/storefront-checkout-experiments-with-a-very-long-folder-name";
+    std::vector<ListeningPort> ports = {
+        galleryPort(4101, 3000, "python3", folder), galleryPort(4101, 3001, "python3", folder),
+        galleryPort(4202, 5173, "node", folder), galleryPort(4303, 8000, "php", folder)};
+    ports[0].isExposed = true;
+    holder->fixture.setPorts(ports);
+    holder->fixture.setHealth({{"4101:3000", Health::responding(200)},
+                               {"4202:5173", Health::responding(302)},
+                               {"4303:8000", Health::serverError(500)}});
+    holder->fixture.setWatchedPorts({3000});
+    stockPreviews(*holder);
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    auto* view = new PortsView(model);
+    view->page().showInspector = false;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    setReduceMotionOverride(true); // the actions and the capsule at the end of their entrance
+    view->page().hovered = std::optional<std::string>("4202:5173");
+    view->page().kill(ports[3]);
+    setReduceMotionOverride(false);
+    return frame;
+}
+
+QWidget* longNamesPage() {
+    auto* sheet = new Sheet;
+    for (int width : {300, 500, 780})
+        sheet->addRow(QString("%1 points: idle, hovered, armed").arg(width), {longNamesList(width)});
+    return sheet;
+}
+
 // Previews of three ports: an image, one being captured, none yet.
 QWidget* previewsPage() {
     auto* frame = new QWidget;
@@ -175,6 +215,7 @@ const Registration cards{"web-preview-cards", previewCardsPage};
 const Registration list{"ports-page", [] { return portsPage(false); }};
 const Registration transitions{"ports-row-transitions", transitionsPage};
 const Registration emptyList{"ports-page-empty", [] { return portsPage(true); }};
+const Registration longNames{"ports-long-names", longNamesPage};
 
 } // namespace
 

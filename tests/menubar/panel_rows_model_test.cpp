@@ -21,6 +21,10 @@ TEST(PanelRows, TagsShowTwoPortsAndAnOverflowWithItsHelp) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(portTags(c.numbers), c.expected) << c.numbers.size();
+    // Collapsed for a row short of room: the first number, and the rest in the overflow tag.
+    EXPECT_EQ(portTags({3000, 3001, 3002}, 1),
+              (std::vector<PortTag>{{"3000", "", "Port 3000"}, {"+2", "3001, 3002", ""}}));
+    EXPECT_EQ(portTags({3000}, 1), (std::vector<PortTag>{{"3000", "", "Port 3000"}}));
 }
 
 TEST(PanelRows, RowStatesFollowHoverSelectionArmAndCopy) {

@@ -127,3 +127,56 @@ TEST(PanelWork, ChipClickFiltersAndClosingThePanelDisarmsEverything) {
     EXPECT_FALSE(f.view->state().armedStopAll);
     EXPECT_FALSE(f.row("30:5432")->model().isArmed);
 }
+
+TEST(PanelWork, ALongNameKeepsItsStartWhileTheRowIsHoveredOrArmedAndTheWholeCapsuleStops) {
+    WorkFixture f;
+    const QString folder = "storefront-checkout-experiments-with-a-very-long-folder-name";
+    ListeningPort first = devPort(40, 18461, "python3", "/home/dev/" + folder.toStdString());
+    ListeningPort second = first, third = first;
+    second.port = 18462;
+    third.port = 18463;
+    f.scan({first, second, third});
+    QApplication::processEvents();
+    PanelPortRow* row = f.row("40:18461");
+    ASSERT_TRUE(row);
+    const auto startsName = [&] {
+        const QString shown = row->visibleTitle();
+        return shown.size() > 1 && shown.endsWith(QChar(0x2026)) && folder.startsWith(shown.chopped(1));
+    };
+    EXPECT_TRUE(startsName()) << row->visibleTitle().toStdString();
+    EXPECT_EQ(row->tagTexts(), (QStringList{"18461", "18462", "+1"}));
+
+    f.store->isMenuOpen = true; // an open panel takes hover
+    f.view->commands().hoverChanged(true, "40:18461");
+    EXPECT_TRUE(startsName()) << row->visibleTitle().toStdString();
+    EXPECT_EQ(row->tagTexts(), QStringList{"18461"});
+    row->findChild<QAbstractButton*>("stopButton")->click();
+    ASSERT_TRUE(row->model().isArmed);
+    EXPECT_TRUE(startsName()) << row->visibleTitle().toStdString();
+
+    auto* capsule = row->findChild<QAbstractButton*>("armedStop");
+    const QPoint rightThird = capsule->mapTo(row, QPoint(capsule->width() * 5 / 6, capsule->height() / 2));
+    EXPECT_GE(capsule->mapTo(row, QPoint(0, 0)).x(), row->placement().textsX + row->placement().textsWidth);
+    QWidget* target = row->childAt(rightThird);
+    ASSERT_EQ(target, capsule);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(row, rightThird));
+    EXPECT_FALSE(row->model().isArmed);
+    EXPECT_TRUE(f.stopped());
+}
+
+TEST(PanelWork, ARowShortOfRoomCollapsesItsTagsBeforeItsNameGoesUnderItsStart) {
+    WorkFixture f;
+    ListeningPort first = devPort(40, 18461, "python3", "/home/dev/storefront-checkout-experiments-long");
+    ListeningPort second = first, third = first;
+    second.port = 18462;
+    third.port = 18463;
+    f.scan({first, second, third});
+    QApplication::processEvents();
+    PanelPortRow* row = f.row("40:18461");
+    ASSERT_TRUE(row);
+    row->resize(250, row->height());
+    EXPECT_EQ(row->tagTexts(), (QStringList{"18461", "+2"}));
+    EXPECT_TRUE(row->visibleTitle().startsWith("storefront-"));
+    row->resize(400, row->height());
+    EXPECT_EQ(row->tagTexts(), (QStringList{"18461", "18462", "+1"}));
+}

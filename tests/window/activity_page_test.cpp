@@ -4,7 +4,10 @@
 #include "ui/window/page_header.h"
 
 #include "support/port_events.h"
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,53 @@ TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
     EXPECT_EQ(view.days().at(0), section);
     EXPECT_EQ(kept->timeRange(), "10:03\u202fPM – 10:13\u202fPM");
     EXPECT_EQ(kept->duration(), "10m");
+}
+
+// A page of a given width never scrolls sideways: a long process name is cut with "…" while the
+// controls, the run counts and the durations stay whole inside the viewport.
+TEST_F(ActivityViewTest, ALongProcessNameEllipsesAndNothingScrollsSideways) {
+    const std::string name(100, 'x');
+    const auto start = portEvent(name + "y", 3000, now() - 30h - 5min, true, {3001, 9229});
+    fixture->events = {portEvent(name + "y", 3000, now(), false), start,
+                       portEvent("vite", 5173, now() - 2min, true)};
+    ActivityView view(fixture.store(), utc);
+    view.show();
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    for (const int grouping : {0, 1})
+        for (const int width : {600, 700, 900}) {
+            SCOPED_TRACE(testing::Message() << grouping << " / " << width);
+            view.picker()->setCurrentIndex(grouping);
+            view.resize(width, 500);
+            QCoreApplication::processEvents();
+            QWidget* viewport = scroll->viewport();
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            EXPECT_LE(scroll->widget()->width(), viewport->width());
+            const auto inside = [&](const QWidget* widget) {
+                const QRect box(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+                return box.left() >= 0 && box.right() < viewport->width();
+            };
+            QPushButton* clear = view.clearButton();
+            EXPECT_GE(clear->width(), clear->sizeHint().width());
+            EXPECT_TRUE(inside(clear));
+            SessionRowView* row = view.row(start.id.uuidString());
+            ASSERT_TRUE(row);
+            for (const auto* label : row->findChildren<QLabel*>())
+                if (label->isVisibleTo(row) && label->text() == row->duration()) {
+                    EXPECT_TRUE(inside(label));
+                    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+                } else if (label->isVisibleTo(row) && label->text() == row->timeRange()) {
+                    EXPECT_GE(label->width(), label->sizeHint().width());
+                }
+            for (const auto* group : view.days()[0]->groups()) {
+                EXPECT_TRUE(inside(group));
+                for (const auto* label : group->findChildren<QLabel*>()) {
+                    if (label->text() == group->count()) {
+                        EXPECT_GE(label->width(), label->sizeHint().width());
+                    }
+                }
+            }
+        }
 }
 
 TEST_F(ActivityViewTest, TheArmedClearOutlivesItsPage) {

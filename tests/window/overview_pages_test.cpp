@@ -20,6 +20,7 @@
 #include "ui/window/web_preview_image.h"
 
 #include <QAccessible>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -308,6 +309,39 @@ TEST_F(Pages, SitesShowTheEmptyPageOrCardsThatOpenThroughTheDesktop) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(page.findChildren<SiteCard*>().size(), 1);
     EXPECT_TRUE(page.findChild<SiteCard*>()->toolTip().contains("Open http://&lt;b&gt;x&lt;/b&gt;.test"));
+}
+
+// Long outside names end in "…" or wrap: no page grows wider than the narrowest page the window
+// leaves (600 points beside the widest sidebar).
+TEST_F(Pages, LongNamesNeverWidenAPage) {
+    const std::string folder = "storefront-checkout-experiments-with-a-very-long-folder-name";
+    const std::string name(100, 'p');
+    fixture.setPorts({devPort(10, 3000, name, "/home/dev/" + folder),
+                      devPort(20, 5173, name + "q", "/home/dev/" + folder + "-two")});
+    PortEvent started = event(3000, true);
+    started.name = name;
+    store->events = {started};
+    Stack long_ = stack(folder + "-and-a-stack-name-that-goes-on");
+    long_.commands = {{"npm run dev -- --port 3000 --config /home/dev/" + folder + "/vite.config.ts",
+                       "/home/dev/" + folder}};
+    fixture.setStacks({long_});
+    OverviewPage overview(model);
+    StacksPage stacks(store);
+    SitesPage sites(model);
+    for (QWidget* page : std::vector<QWidget*>{&overview, &stacks, &sites}) {
+        SCOPED_TRACE(page->metaObject()->className());
+        page->resize(600, 700);
+        page->show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(page->minimumSizeHint().width(), 600);
+        auto scrolls = page->findChildren<QScrollArea*>();
+        if (auto* self = qobject_cast<QScrollArea*>(page)) scrolls.push_back(self);
+        for (const QScrollArea* scroll : scrolls) {
+            if (scroll->widget()) {
+                EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+            }
+        }
+    }
 }
 
 } // namespace

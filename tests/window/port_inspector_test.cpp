@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,49 @@ TEST_F(PortInspectorView, ShareCardFollowsTheTunnelsOfANonWebPort) {
     inspector.shareCard()->actionButton()->click();
     EXPECT_TRUE(store->tunnels.get().empty());
     EXPECT_EQ(inspector.shareCard(), nullptr);
+}
+
+// Long names, a long command and the widest status line fit the column at its narrowest, its ideal
+// and a wide width: nothing reaches past the viewport, and what is cut ends in "…".
+TEST_F(PortInspectorView, EverythingFitsTheColumnAndLongTextsEndInAnEllipsis) {
+    const std::string folder = "storefront-checkout-experiments-with-a-very-long-folder-name";
+    ListeningPort port = f.runningPort(100, 3000, "/home/dev/" + folder);
+    port.startedAt = f.executor.clock().now() - 3 * 24h - 5h;
+    port.isExposed = true;
+    std::string command = "node";
+    for (int i = 0; i < 30; ++i)
+        command += " --option-" + std::to_string(i) + "=/home/dev/" + folder;
+    port.args = command;
+    PortStoreTestAccess::set(store->health, {{port.id(), Health::serverError(503)}});
+    PortStoreTestAccess::set(store->responseTimes, {{port.id(), 4321}});
+    PortInspector inspector(store, rowEntry(port, true));
+    inspector.show();
+    auto* scroll = inspector.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(scroll);
+    for (const int width : {280, 320, 420}) {
+        SCOPED_TRACE(width);
+        inspector.resize(width, 900);
+        QCoreApplication::processEvents();
+        QWidget* viewport = scroll->viewport();
+        QWidget* content = scroll->widget();
+        EXPECT_LE(content->width(), viewport->width());
+        for (QWidget* widget : content->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(content)) continue;
+            const QRect box(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+            EXPECT_LE(box.right(), viewport->width() - 1)
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        }
+        const QStringList title = inspector.titleLines();
+        ASSERT_FALSE(title.isEmpty());
+        EXPECT_LE(title.size(), 2);
+        EXPECT_TRUE(QString::fromStdString(folder).startsWith(title.first()));
+        if (title.join("") != QString::fromStdString(folder)) {
+            EXPECT_TRUE(title.last().endsWith(QChar(0x2026)));
+        }
+        const QStringList lines = inspector.commandLines();
+        EXPECT_EQ(lines.size(), 6);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    }
 }
 
 TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -123,6 +124,39 @@ TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmp
     EXPECT_FALSE(view.showsEmptyPage());
     fixture.scan({});
     EXPECT_TRUE(view.showsEmptyPage());
+}
+
+// A click on blank space in the inspector takes the focus from the list: the list's keys then do
+// nothing while the user reads the inspector.
+TEST_F(PortsPageView, AClickOnBlankSpaceInTheInspectorLeavesTheListsKeysAlone) {
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    model->selectedPort = std::optional<std::string>("10:3000");
+    ASSERT_TRUE(view.page().listFocused.get());
+    PortInspector* inspector = view.inspector();
+    ASSERT_TRUE(inspector);
+    QWidget* content = inspector->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->widget();
+    const QPoint blank(4, 40); // in the column's padding
+    ASSERT_EQ(content->childAt(blank), nullptr);
+    QTest::mouseClick(content, Qt::LeftButton, {}, blank);
+    EXPECT_FALSE(view.page().listFocused.get());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    QWidget* column = inspector->parentWidget(); // the inspector's column holds the focus
+    EXPECT_TRUE(focused == column || column->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Down);
+    QTest::keyClick(focused, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+
+    // Back in the list, the keys act again.
+    QTest::mouseClick(view.rowView("20:5432"), Qt::LeftButton);
+    EXPECT_TRUE(view.page().listFocused.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(model->selectedPort.get(), "10:3000");
 }
 
 TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBelong) {
@@ -241,12 +275,19 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
         EXPECT_TRUE(row->actionsShown());
         EXPECT_EQ(actions->offset() > 0, !reduce);
         EXPECT_EQ(actions->graphicsEffect() != nullptr, !reduce);
+        finishAnimations(row);
+        // The strip's width follows the capsule's spring from the stop button's width to its own.
+        const int unarmed = actions->width();
+        const int armed = unarmed - row->stopButton()->sizeHint().width() + capsule->sizeHint().width();
         row->stopButton()->click();
         EXPECT_EQ(capsule->presence() < 1, !reduce);
+        EXPECT_EQ(actions->width(), reduce ? armed : unarmed);
         finishAnimations(row);
         EXPECT_DOUBLE_EQ(actions->offset(), 0);
         EXPECT_EQ(actions->graphicsEffect(), nullptr);
         EXPECT_DOUBLE_EQ(capsule->presence(), 1);
+        EXPECT_EQ(actions->width(), armed);
+        EXPECT_EQ(capsule->width(), capsule->sizeHint().width());
 
         // Disarmed and no longer hovered, the capsule and the actions go back the way they came.
         view.page().armedKill = std::nullopt;
@@ -260,6 +301,88 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
         EXPECT_TRUE(capsule->isHidden());
         EXPECT_FALSE(row->stopButton()->isHidden());
         EXPECT_DOUBLE_EQ(capsule->presence(), 1);
+    }
+    setReduceMotionOverride(true);
+}
+
+// Whether a row's title, as drawn, is the start of the name: whole, or cut with "…".
+bool showsStartOf(const QString& shown, const QString& name) {
+    if (shown.isEmpty() || shown == QStringLiteral("\u2026")) return false;
+    return shown == name || (shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)));
+}
+
+TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWholeCapsuleStops) {
+    const QString name = "storefront-checkout-experiments-with-a-very-long-folder-name";
+    ASSERT_EQ(name.size(), 60);
+    ListeningPort server = devPort(10, 3000, "python3", "/home/dev/" + name.toStdString());
+    ListeningPort second = server;
+    second.port = 3001;
+    PortStoreTestAccess::set(store->health, {{"10:3000", Health::responding(200)}});
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
+    fixture.scan({server, second, db});
+    for (const int width : {600, 800, 1080}) {
+        SCOPED_TRACE(width);
+        PortsView view(model); // the inspector column open
+        view.resize(width, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        PortRowView* row = view.rowView("10:3000");
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+        EXPECT_TRUE(row->showsPills());
+
+        view.page().hovered = std::optional<std::string>("10:3000");
+        finishAnimations(row);
+        EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+        row->stopButton()->click();
+        finishAnimations(row);
+        EXPECT_EQ(view.page().armedKill.get(), "10:3000");
+        EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+
+        // The capsule lies whole inside the row, clear of the texts, and takes a click anywhere on
+        // it: its right third stops rather than selects the row or arms again.
+        QAbstractButton* capsule = row->armedButton();
+        const QRect inRow(capsule->mapTo(row, QPoint(0, 0)), capsule->size());
+        EXPECT_TRUE(row->rect().contains(inRow));
+        EXPECT_GE(inRow.left(), row->placement().textsX + row->placement().textsWidth);
+        const QPoint rightThird =
+            capsule->mapTo(&view, QPoint(capsule->width() * 5 / 6, capsule->height() / 2));
+        QWidget* target = view.childAt(rightThird);
+        EXPECT_EQ(target, capsule);
+        ASSERT_TRUE(target);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&view, rightThird));
+        EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
+        fixture.executor.settle();
+        EXPECT_TRUE(store->error.get().has_value()); // asked to stop; refused without a start time
+        store->error = std::nullopt;
+        view.page().hovered = std::nullopt;
+    }
+}
+
+TEST_F(PortsPageView, ANewRowMovesInFromItsTopEdgeWhileItFadesInAndAtOnceUnderReduceMotion) {
+    PortsView view(model);
+    view.resize(900, 600);
+    view.show();
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        setReduceMotionOverride(reduce);
+        const ListeningPort fresh = devPort(reduce ? 41 : 40, reduce ? 4001 : 4000);
+        fixture.scan({web, db, fresh});
+        PortRowView* row = view.rowView(fresh.id());
+        ASSERT_TRUE(row);
+        const int rowTop = row->y();
+        const auto titleTop = [row] {
+            return row->findChild<QWidget*>("rowTitle")->mapTo(row, QPoint()).y();
+        };
+        const int startTop = titleTop();
+        EXPECT_EQ(row->entranceOffset() < 0, !reduce);
+        EXPECT_EQ(row->graphicsEffect() != nullptr, !reduce);
+        finishAnimations(row);
+        EXPECT_EQ(row->entranceOffset(), 0);
+        EXPECT_EQ(titleTop() > startTop, !reduce);
+        EXPECT_EQ(row->graphicsEffect(), nullptr);
+        EXPECT_EQ(row->y(), rowTop); // the row's place in the list never moved
     }
     setReduceMotionOverride(true);
 }

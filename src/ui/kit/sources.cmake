@@ -11,6 +11,7 @@ quaymark_core_sources(
   port_menu_model.cpp
   port_names.cpp
   row_entries.cpp
+  row_layout.cpp
   row_reconciler.cpp
   row_text.cpp
   spring_curve.cpp

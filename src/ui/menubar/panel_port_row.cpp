@@ -27,6 +27,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace quaymark {
 
 namespace {
@@ -34,6 +36,9 @@ namespace {
 constexpr double kTileSize = 30;
 constexpr double kDotSize = 9;
 constexpr double kDotShift = 3;
+constexpr RowFrame kFrame{8, 10, kTileSize, 4};
+constexpr int kTagSpacing = 4;
+constexpr int kBadgeSpacing = 5;
 
 QColor secondary(const QPalette& p) {
     return withOpacity(p.color(QPalette::WindowText), 0.55);
@@ -112,10 +117,35 @@ class PortTagLabel : public QWidget {
     QString text_;
 };
 
-QLabel* elidedLabel(double size, QFont::Weight weight) {
-    auto* label = styleLabel(new ElidedLabel, kitFont(size, weight));
+ElidedLabel* elidedLabel(double size, QFont::Weight weight) {
+    auto* label = new ElidedLabel;
+    styleLabel(label, kitFont(size, weight));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
+}
+
+// A row of port tags, rebuilt when its tags change.
+QWidget* tagRow(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(kTagSpacing);
+    return row;
+}
+
+void fillTags(QWidget* row, const std::vector<PortTag>& tags) {
+    clearLayout(row->layout());
+    for (const auto& tag : tags)
+        row->layout()->addWidget(new PortTagLabel(tag));
+}
+
+// What a row of tags takes across: their own widths, not what a layout last worked out.
+int tagsWidth(const QWidget* row) {
+    int width = 0;
+    for (int i = 0; i < row->layout()->count(); ++i)
+        if (const QWidget* tag = row->layout()->itemAt(i)->widget())
+            width += (width > 0 ? kTagSpacing : 0) + tag->width();
+    return width;
 }
 
 } // namespace
@@ -124,39 +154,29 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     : QWidget(parent), store_(std::move(store)), commands_(commands) {
     setFixedHeight(50);
     setAttribute(Qt::WA_Hover);
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(8, 0, 8, 0);
-    line->setSpacing(10);
-
-    tileHost_ = new QHBoxLayout;
-    tileHost_->setContentsMargins(0, 0, 0, 0);
-    line->addLayout(tileHost_);
-
-    auto* texts = new QVBoxLayout;
+    // The pieces are placed by the row layout rule (placePieces), not by a layout.
+    texts_ = new QWidget(this);
+    auto* texts = new QVBoxLayout(texts_);
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
     auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(5);
+    titleLine->setSpacing(kBadgeSpacing);
     title_ = elidedLabel(13, QFont::DemiBold);
     title_->setObjectName("rowTitle");
     titleLine->addWidget(title_);
     badges_ = new QHBoxLayout;
-    badges_->setSpacing(5);
+    badges_->setSpacing(kBadgeSpacing);
     titleLine->addLayout(badges_);
     titleLine->addStretch(1);
     texts->addStretch(1);
     texts->addLayout(titleLine);
     subtitle_ = elidedLabel(11, QFont::Normal);
     subtitle_->setObjectName("rowSubtitle");
-    QPalette p = subtitle_->palette();
-    p.setColor(QPalette::WindowText, secondary(palette()));
-    subtitle_->setPalette(p);
+    subtitle_->setColor(NamedColor::secondary);
     texts->addWidget(subtitle_);
     texts->addStretch(1);
-    line->addLayout(texts, 1);
-    line->addSpacing(4);
 
-    actions_ = new QWidget;
+    actions_ = new QWidget(this);
     actions_->setObjectName("rowActions");
     auto* buttons = new QHBoxLayout(actions_);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -177,11 +197,11 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     for (QWidget* w : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
                        static_cast<QWidget*>(more_), static_cast<QWidget*>(stop_), armed_})
         buttons->addWidget(w);
-    line->addWidget(actions_);
 
-    tags_ = new QHBoxLayout;
-    tags_->setSpacing(4);
-    line->addLayout(tags_);
+    tags_ = tagRow(this);
+    tags_->setObjectName("portTags");
+    collapsedTags_ = tagRow(this);
+    collapsedTags_->setObjectName("collapsedPortTags");
 }
 
 void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, const RowText& text) {
@@ -196,8 +216,8 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
 
     if (portChanged) {
         retireWidget(tile_);
-        tile_ = new IconTile(toolStyle(entry.port), kTileSize);
-        tileHost_->addWidget(tile_);
+        tile_ = new IconTile(toolStyle(entry.port), kTileSize, this);
+        tile_->show();
     }
     title_->setText(QString::fromStdString(text.title));
     subtitle_->setText(QString::fromStdString(text.subtitle));
@@ -229,25 +249,78 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
     armed_->setFixedSize(armed_->sizeHint());
     armed_->setVisible(model.isArmed);
 
-    if (first || old.tags != model.tags) {
-        clearLayout(tags_);
-        for (const auto& tag : model.tags)
-            tags_->addWidget(new PortTagLabel(tag));
-    }
-    placeDot();
+    if (first || old.tags != model.tags) fillTags(tags_, model.tags);
+    if (first || old.collapsedTags != model.collapsedTags) fillTags(collapsedTags_, model.collapsedTags);
+    placePieces();
     update();
+}
+
+void PanelPortRow::placePieces() {
+    RowLayoutInput in;
+    in.width = width();
+    in.frame = kFrame;
+    in.title = lineWidths(title_->text(), title_->font());
+    for (int i = 0; i < badges_->count(); ++i)
+        if (QWidget* badge = badges_->itemAt(i)->widget()) in.titleExtras += kBadgeSpacing + badge->width();
+    in.subtitle = lineWidths(subtitle_->text(), subtitle_->font());
+    const int tags = tagsWidth(tags_);
+    const int collapsed = tagsWidth(collapsedTags_);
+    in.pieces = {{static_cast<double>(tags), static_cast<double>(std::min(tags, collapsed)), 0}};
+    int actionsWidth = 0;
+    for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
+                            static_cast<QWidget*>(more_), static_cast<QWidget*>(stop_), armed_})
+        if (!button->isHidden()) actionsWidth += button->width();
+    if (!actions_->isHidden()) in.actions = actionsWidth;
+    placement_ = layOutRow(in);
+
+    const int height = this->height();
+    const auto place = [height](QWidget* widget, double x, double width, int pieceHeight) {
+        widget->setGeometry(static_cast<int>(std::lround(x)), (height - pieceHeight) / 2,
+                            static_cast<int>(std::lround(width)), pieceHeight);
+    };
+    if (tile_) place(tile_, kFrame.padding, kTileSize, static_cast<int>(kTileSize));
+    place(texts_, placement_.textsX, placement_.textsWidth, height);
+    const PiecePlace& tagPlace = placement_.pieces[0];
+    QWidget* shownTags = tagPlace.collapsed ? collapsedTags_ : tags_;
+    QWidget* otherTags = tagPlace.collapsed ? tags_ : collapsedTags_;
+    otherTags->hide();
+    shownTags->setVisible(tagPlace.shown);
+    if (tagPlace.shown) place(shownTags, tagPlace.x, tagPlace.width, height);
+    if (!actions_->isHidden()) place(actions_, placement_.actionsX, actionsWidth, 26);
+    placeDot();
+}
+
+QStringList PanelPortRow::tagTexts() const {
+    QStringList texts;
+    for (const QWidget* row : {tags_, collapsedTags_})
+        if (!row->isHidden())
+            for (int i = 0; i < row->layout()->count(); ++i)
+                if (const auto* tag = dynamic_cast<const PortTagLabel*>(row->layout()->itemAt(i)->widget()))
+                    texts << tag->text();
+    return texts;
+}
+
+QString PanelPortRow::visibleTitle() const {
+    return title_->isVisibleTo(this) && title_->width() > 0 ? title_->shownText() : QString();
 }
 
 void PanelPortRow::placeDot() {
     if (!dot_ || !tile_) return;
-    layout()->activate();
     QRect t = tile_->geometry();
     dot_->move(int(t.right() + 1 - kDotSize + kDotShift), int(t.bottom() + 1 - kDotSize + kDotShift));
 }
 
 void PanelPortRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeDot();
+    placePieces();
+}
+
+QSize PanelPortRow::sizeHint() const {
+    return {static_cast<int>(kFrame.padding * 2 + kTileSize), 50};
+}
+
+QSize PanelPortRow::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void PanelPortRow::paintEvent(QPaintEvent*) {

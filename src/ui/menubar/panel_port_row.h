@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/row_entries.h"
+#include "ui/kit/row_layout.h"
 #include "ui/kit/row_text.h"
 #include "ui/menubar/panel_rows_model.h"
 
@@ -14,6 +15,7 @@ class QMenu;
 
 namespace quaymark {
 
+class ElidedLabel;
 class HealthDot;
 class IconButton;
 class IconTile;
@@ -31,6 +33,15 @@ class PanelPortRow : public QWidget {
     const PortRowModel& model() const { return model_; }
     // The menu of the last secondary click or "More actions" press.
     QMenu* openMenu() const { return menu_; }
+    // Where the pieces are, across the row's width.
+    const RowLayout& placement() const { return placement_; }
+    // The title as drawn: whole, cut with "…", or empty when it has no room at all.
+    QString visibleTitle() const;
+    // The texts of the port tags in sight.
+    QStringList tagTexts() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +52,9 @@ class PanelPortRow : public QWidget {
 
   private:
     void popUpMenu(const QPoint& globalPos);
+    // Places the pieces by the row layout rule: names keep their start, the tags collapse and the
+    // actions lie over the tags' place before the texts shrink further.
+    void placePieces();
     void placeDot();
 
     std::weak_ptr<PortStore> store_;
@@ -48,19 +62,21 @@ class PanelPortRow : public QWidget {
     RowEntry entry_;
     PortRowModel model_;
     bool hasEntry_ = false;
+    RowLayout placement_;
     IconTile* tile_ = nullptr;
     HealthDot* dot_ = nullptr;
-    QLabel* title_ = nullptr;
+    QWidget* texts_ = nullptr;
+    ElidedLabel* title_ = nullptr;
     QHBoxLayout* badges_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    ElidedLabel* subtitle_ = nullptr;
     QWidget* actions_ = nullptr;
     IconButton* open_ = nullptr;
     IconButton* copy_ = nullptr;
     IconButton* more_ = nullptr;
     IconButton* stop_ = nullptr;
     QWidget* armed_ = nullptr;
-    QHBoxLayout* tags_ = nullptr;
-    QHBoxLayout* tileHost_ = nullptr;
+    QWidget* tags_ = nullptr;
+    QWidget* collapsedTags_ = nullptr;
     QMenu* menu_ = nullptr;
 };
 

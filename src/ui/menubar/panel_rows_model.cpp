@@ -13,17 +13,17 @@
 
 namespace quaymark {
 
-std::vector<PortTag> portTags(const std::vector<int64_t>& numbers) {
+std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown) {
     std::vector<PortTag> tags;
-    for (size_t i = 0; i < numbers.size() && i < 2; ++i) {
+    for (size_t i = 0; i < numbers.size() && i < shown; ++i) {
         auto text = std::to_string(numbers[i]);
         tags.push_back({text, "", "Port " + text});
     }
-    if (numbers.size() > 2) {
+    if (numbers.size() > shown) {
         std::string rest;
-        for (size_t i = 2; i < numbers.size(); ++i)
+        for (size_t i = shown; i < numbers.size(); ++i)
             rest += (rest.empty() ? "" : ", ") + std::to_string(numbers[i]);
-        tags.push_back({"+" + std::to_string(numbers.size() - 2), rest, ""});
+        tags.push_back({"+" + std::to_string(numbers.size() - shown), rest, ""});
     }
     return tags;
 }
@@ -73,6 +73,7 @@ PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const P
     std::vector<int64_t> numbers{port.port};
     if (!row.showsActions) numbers.insert(numbers.end(), entry.otherPorts.begin(), entry.otherPorts.end());
     row.tags = portTags(numbers);
+    row.collapsedTags = portTags(numbers, 1);
     row.copyTitle = copyActionTitle(port, entry.isWeb, row.isCopied);
     row.copySymbol = row.isCopied ? "checkmark" : "doc.on.doc";
     row.stopTitle = stopActionLabel(port);

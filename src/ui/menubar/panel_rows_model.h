@@ -43,6 +43,8 @@ struct PortRowModel {
     std::vector<RowBadge> badges;
     std::optional<Health> healthDot;
     std::vector<PortTag> tags;
+    // The same numbers with all but the first in the overflow tag, for a row short of room.
+    std::vector<PortTag> collapsedTags;
     std::string copyTitle;
     std::string copySymbol;
     std::string stopTitle;  // the unarmed button's title and help
@@ -50,8 +52,8 @@ struct PortRowModel {
 };
 
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state);
-// The first two numbers, then "+N" with the rest as its help.
-std::vector<PortTag> portTags(const std::vector<int64_t>& numbers);
+// The first `shown` numbers, then "+N" with the rest as its help.
+std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown = 2);
 
 // Stacks section.
 std::string stackCommandCount(const Stack& stack);

@@ -154,6 +154,9 @@ StatCard::StatCard(const StatTile& tile, std::function<void()> action, QWidget* 
     texts->addWidget(title_);
     detail_ = textLabel(QString::fromStdString(tile.detail.value_or("")), kitFont(11), NamedColor::secondary);
     detail_->setVisible(tile.detail.has_value());
+    // Four tiles share a narrow page: their words wrap rather than widen it.
+    title_->setWordWrap(true);
+    detail_->setWordWrap(true);
     texts->addWidget(detail_);
     column->addLayout(texts);
     liftedCard(this, content, 16);

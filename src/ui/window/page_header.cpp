@@ -14,6 +14,8 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* t
     : QWidget(parent), title_(new QLabel(title)), subtitle_(new QLabel(subtitle)) {
     styleLabel(title_, kitFont(26, QFont::Bold, FontDesign::rounded));
     styleLabel(subtitle_, kitFont(13), NamedColor::secondary);
+    // A narrow page wraps the subtitle rather than grow wider than its window.
+    subtitle_->setWordWrap(true);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -23,8 +25,7 @@ PageHeader::PageHeader(const QString& title, const QString& subtitle, QWidget* t
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addLayout(texts);
-    row->addStretch(1);
+    row->addLayout(texts, 1);
     if (trailing) row->addWidget(trailing, 0, Qt::AlignBottom);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/window/phone_card.h"
 
 #include "discovery/lan_address.h"
+#include "ui/kit/widgets/clamped_label.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
@@ -83,14 +85,14 @@ PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup l
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
     title->addWidget(new SymbolView("iphone", 12.5, NamedColor::primary));
-    title->addWidget(textLabel(kPhoneCardTitle, kitFont(12.5, QFont::Medium)));
+    title->addWidget(styleLabel(new ElidedLabel(kPhoneCardTitle), kitFont(12.5, QFont::Medium)));
     title->addStretch(1);
     texts->addLayout(title);
     auto* hint = textLabel(kPhoneCardHint, kitFont(11), NamedColor::secondary);
     hint->setWordWrap(true);
     texts->addWidget(hint);
-    urlLabel_ = textLabel(QString(), kitFont(11, QFont::Normal, FontDesign::monospaced));
-    urlLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Beside the code in a narrow column the address wraps rather than widen the card.
+    urlLabel_ = styleLabel(new ClampedLabel(2), kitFont(11, QFont::Normal, FontDesign::monospaced));
     texts->addWidget(urlLabel_);
     texts->addStretch(1);
     row->addLayout(texts, 1);

@@ -6,6 +6,7 @@
 #include "ui/kit/row_text.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/clamped_label.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/health_dot.h"
@@ -44,9 +45,9 @@ QString q(const std::string& text) {
 }
 
 // The command's text on a faint rounded panel.
-class CommandText : public QLabel {
+class CommandText : public ClampedLabel {
   public:
-    using QLabel::QLabel;
+    using ClampedLabel::ClampedLabel;
 
   protected:
     void paintEvent(QPaintEvent* event) override {
@@ -56,7 +57,7 @@ class CommandText : public QLabel {
             painter.fillPath(continuousRoundedRect(QRectF(rect()), 9),
                              withOpacity(resolveColor(NamedColor::primary, palette()), 0.05));
         }
-        QLabel::paintEvent(event);
+        ClampedLabel::paintEvent(event);
     }
 };
 
@@ -225,9 +226,8 @@ PortInspector::Slot PortInspector::makeHeader() {
     texts->setSpacing(4);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    title_ = textLabel({}, kitFont(19, QFont::Bold, FontDesign::rounded), NamedColor::primary, header);
-    title_->setWordWrap(true);
-    title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 2);
+    title_ = new ClampedLabel(2, header);
+    styleLabel(title_, kitFont(19, QFont::Bold, FontDesign::rounded));
     titleRow->addWidget(title_, 0);
     badges_ = new QWidget(header);
     auto* badges = new QHBoxLayout(badges_);
@@ -236,8 +236,8 @@ PortInspector::Slot PortInspector::makeHeader() {
     titleRow->addWidget(badges_);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    subtitle_ = textLabel({}, kitFont(12), NamedColor::secondary, header);
-    subtitle_->setWordWrap(true);
+    subtitle_ = new ClampedLabel(0, header);
+    styleLabel(subtitle_, kitFont(12), NamedColor::secondary);
     texts->addWidget(subtitle_);
     column->addLayout(texts);
 
@@ -282,13 +282,20 @@ void PortInspector::refreshStatus() {
         layout->addWidget(new HealthDot(*line.health, 8, true, status_));
     else
         layout->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7, status_));
-    layout->addWidget(textLabel(q(line.label), font, NamedColor::secondary, status_));
+    // In a narrow column the health's label shrinks and ends in "…" rather than push the capsule
+    // wider; the short time and uptime stay whole while it can.
+    const auto text = [&](const std::string& piece, QSizePolicy::Policy policy) {
+        QLabel* label = styleLabel(new ElidedLabel(q(piece), status_), font, NamedColor::secondary);
+        label->setSizePolicy(policy, QSizePolicy::Preferred);
+        return label;
+    };
+    layout->addWidget(text(line.label, QSizePolicy::Preferred));
     for (const auto& piece : {line.responseTime, line.uptime}) {
         if (!piece) continue;
         auto* dot = textLabel(QStringLiteral("\u00b7"), font, NamedColor::tertiary, status_);
         dot->setObjectName("separator");
         layout->addWidget(dot);
-        layout->addWidget(textLabel(q(*piece), font, NamedColor::secondary, status_));
+        layout->addWidget(text(*piece, QSizePolicy::Minimum));
     }
 }
 
@@ -365,14 +372,9 @@ PortInspector::Slot PortInspector::makeCommand() {
     });
     titleRow->addWidget(commandCopy_);
     column->addLayout(titleRow);
-    command_ = new CommandText(block);
-    command_->setTextFormat(Qt::PlainText);
+    command_ = new CommandText(kCommandLines, block);
     command_->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
-    command_->setWordWrap(true);
-    command_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     command_->setContentsMargins(10, 10, 10, 10);
-    command_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    command_->setMaximumHeight(command_->fontMetrics().lineSpacing() * kCommandLines + 20);
     column->addWidget(command_);
     return {block, [this] {
                 command_->setText(q(model_->commandText()));
@@ -414,6 +416,14 @@ QWidget* PortInspector::block(InspectorBlock kind) const {
 
 QString PortInspector::titleText() const {
     return title_->text();
+}
+
+QStringList PortInspector::titleLines() const {
+    return title_->shownLines();
+}
+
+QStringList PortInspector::commandLines() const {
+    return command_ ? command_->shownLines() : QStringList();
 }
 
 QStringList PortInspector::statusTexts() const {

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class ClampedLabel;
 class ElidedLabel;
 class IconButton;
 class InspectorActionsBlock;
@@ -46,6 +47,9 @@ class PortInspector : public QWidget {
     std::vector<InspectorBlock> shownBlocks() const;
     QWidget* block(InspectorBlock kind) const;
     QString titleText() const;
+    // The title's and the command's lines as drawn.
+    QStringList titleLines() const;
+    QStringList commandLines() const;
     // The status capsule's texts in order, dots left out.
     QStringList statusTexts() const;
     // The details card's labels and values, and a row's copy button.
@@ -83,9 +87,9 @@ class PortInspector : public QWidget {
     std::vector<InspectorBlock> shown_;
 
     // Header.
-    QLabel* title_ = nullptr;
+    ClampedLabel* title_ = nullptr;
     QWidget* badges_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    ClampedLabel* subtitle_ = nullptr;
     QWidget* status_ = nullptr;
     StatusLine statusShown_;
     bool statusBuilt_ = false;
@@ -94,7 +98,7 @@ class PortInspector : public QWidget {
     std::vector<std::string> detailLabels_;
     std::map<std::string, std::pair<ElidedLabel*, IconButton*>> detailRows_;
     // Command and folder.
-    QLabel* command_ = nullptr;
+    ClampedLabel* command_ = nullptr;
     IconButton* commandCopy_ = nullptr;
     ElidedLabel* folder_ = nullptr;
 };

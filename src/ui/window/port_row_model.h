@@ -14,6 +14,9 @@ class PortsPageModel;
 // Everything one row of the ports page shows, from its entry, the store and the page's state.
 struct PortRowLook {
     static constexpr double kHeight = 58;
+    static constexpr double kPadding = 12;
+    static constexpr double kSpacing = 12;
+    static constexpr double kSpacerMin = 8;
     static constexpr double kTileSize = 34;
     static constexpr double kDotSize = 10;
     static constexpr double kDotOverhang = 3;

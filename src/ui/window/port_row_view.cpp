@@ -46,21 +46,26 @@ namespace {
 using RowLook = PortRowLook;
 
 constexpr Spring kArmSpring{0.3, 0.7};
+constexpr int kBadgeSpacing = 6;
+constexpr int kPillSpacing = 4;
 
-QLabel* lineLabel(double size, QFont::Weight weight) {
+ElidedLabel* lineLabel(double size, QFont::Weight weight) {
     auto* label = new ElidedLabel;
     label->setFont(kitFont(size, weight));
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return label;
 }
 
-// A fixed-width place in the row that holds one optional view.
-QWidget* slot(double width, QHBoxLayout*& layout) {
-    auto* holder = new QWidget;
-    holder->setFixedWidth(static_cast<int>(width));
+// A place in the row that holds one optional view, centred.
+QWidget* slot(QHBoxLayout*& layout, QWidget* parent) {
+    auto* holder = new QWidget(parent);
     layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     return holder;
+}
+
+int rounded(double value) {
+    return static_cast<int>(std::lround(value));
 }
 
 // What screen readers learn of a row: a selectable item, selected while it is, whose default
@@ -100,36 +105,27 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     (void)accessible;
     setAttribute(Qt::WA_Hover);
     setFixedHeight(static_cast<int>(RowLook::kHeight));
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(12, 0, 12, 0);
-    line->setSpacing(12);
-
-    tileHost_ = new QHBoxLayout;
-    tileHost_->setContentsMargins(0, 0, 0, 0);
-    line->addLayout(tileHost_);
-
-    auto* texts = new QVBoxLayout;
+    // The pieces are placed by the row's own rule (placePieces), not by a layout.
+    texts_ = new QWidget(this);
+    auto* texts = new QVBoxLayout(texts_);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(3);
     auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(6);
+    titleLine->setSpacing(kBadgeSpacing);
     title_ = lineLabel(13.5, QFont::DemiBold);
     title_->setObjectName("rowTitle");
     titleLine->addWidget(title_);
     badgeLine_ = new QHBoxLayout;
-    badgeLine_->setSpacing(6);
+    badgeLine_->setSpacing(kBadgeSpacing);
     titleLine->addLayout(badgeLine_);
     titleLine->addStretch(1);
     texts->addStretch(1);
     texts->addLayout(titleLine);
     subtitle_ = lineLabel(11.5, QFont::Normal);
     subtitle_->setObjectName("rowSubtitle");
-    setTextColor(subtitle_, NamedColor::secondary);
-    // A capped subtitle would cap the whole column, and the title with it.
-    subtitle_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    subtitle_->setColor(NamedColor::secondary);
     texts->addWidget(subtitle_);
     texts->addStretch(1);
-    line->addLayout(texts);
-    line->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     strip_ = new QWidget;
     strip_->setObjectName("rowActionStrip");
@@ -149,9 +145,8 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
                             static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
         buttons->addWidget(button, 0, Qt::AlignVCenter);
-    actions_ = new SlideBox(strip_);
+    actions_ = new SlideBox(strip_, this);
     actions_->setObjectName("rowActions");
-    line->addWidget(actions_);
     armSpring_ = new QVariantAnimation(this);
     const double armSettle = springSettleSeconds(kArmSpring);
     armSpring_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
@@ -161,6 +156,7 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
         const double at = seconds.toDouble();
         const double progress = at >= armSettle ? 1.0 : springProgress(kArmSpring, at);
         armed_->setPresence(capsuleLeaving_ ? 1 - progress : progress);
+        sizeCapsule();
         // Gone once it has shrunk to nothing; the spring's swing past that is not shown.
         if (capsuleLeaving_ && progress >= 1) {
             armSpring_->stop();
@@ -169,17 +165,13 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     });
 
     QHBoxLayout* thumbnailLine = nullptr;
-    thumbnailSlot_ = slot(RowLook::kThumbnailWidth, thumbnailLine);
-    thumbnailSlot_->setFixedHeight(static_cast<int>(std::ceil(RowLook::kThumbnailWidth / 1.6)));
-    line->addWidget(thumbnailSlot_);
+    thumbnailSlot_ = slot(thumbnailLine, this);
     QHBoxLayout* chipLine = nullptr;
-    chipSlot_ = slot(RowLook::kChipWidth, chipLine);
+    chipSlot_ = slot(chipLine, this);
     chipLine->setAlignment(Qt::AlignCenter);
-    line->addWidget(chipSlot_);
-    auto* pills = slot(RowLook::kPillsWidth, pillLine_);
-    pillLine_->setSpacing(4);
+    pillSlot_ = slot(pillLine_, this);
+    pillLine_->setSpacing(kPillSpacing);
     pillLine_->addStretch(1);
-    line->addWidget(pills);
 
     hoverFade_ = new QVariantAnimation(this);
     hoverFade_->setDuration(150);
@@ -200,8 +192,8 @@ void PortRowView::setEntry(RowEntry entry) {
     entry_ = std::move(entry);
     if (portChanged) {
         retireWidget(tile_);
-        tile_ = new IconTile(toolStyle(entry_.port), RowLook::kTileSize);
-        tileHost_->addWidget(tile_);
+        tile_ = new IconTile(toolStyle(entry_.port), RowLook::kTileSize, this);
+        tile_->show();
     }
     refreshTexts();
     apply(portsChanged);
@@ -218,6 +210,7 @@ void PortRowView::refreshTexts() {
     }
     if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
     subtitle_->setVisible(!subtitle.isEmpty());
+    placePieces();
 }
 
 void PortRowView::refreshState() {
@@ -258,7 +251,6 @@ void PortRowView::apply(bool entryChanged) {
     } else if (dot_) {
         dot_->hide();
     }
-    chipSlot_->setVisible(look_.health.has_value());
 
     showActions(look_.showsActions, !first);
     open_->setVisible(look_.showsOpen);
@@ -267,15 +259,16 @@ void PortRowView::apply(bool entryChanged) {
     copy_->setTint(Color(look_.copyTint));
     stop_->setTitle(QString::fromStdString(look_.stopTitle));
     armed_->setText(QString::fromStdString(look_.armedTitle));
-    armed_->setFixedSize(armed_->sizeHint());
     if (!first && look_.armed != old.armed) {
         armSpring_->stop();
         armed_->setPresence(1);
         // The stop button turns into the capsule and back, where that is seen.
         capsuleLeaving_ = !look_.armed && isVisible() && !reduceMotion();
         if (look_.armed && isVisible()) armed_->setPresence(0);
+        sizeCapsule();
         if (capsuleLeaving_ || (look_.armed && isVisible())) startOrFinish(armSpring_);
     }
+    sizeCapsule();
     stop_->setVisible(!look_.armed && !capsuleLeaving_);
     armed_->setVisible(look_.armed || capsuleLeaving_);
 
@@ -287,7 +280,6 @@ void PortRowView::apply(bool entryChanged) {
         }
         thumbnail_->setToolTip(plainToolTip(QString::fromStdString(*look_.thumbnailHelp)));
     }
-    thumbnailSlot_->setVisible(look_.thumbnailHelp.has_value());
 
     if (entryChanged || first) {
         for (PortPill* pill : pills_)
@@ -311,14 +303,27 @@ void PortRowView::apply(bool entryChanged) {
         startOrFinish(hoverFade_);
     }
     if (first || old.selected != look_.selected || old.hovered != look_.hovered) update();
-    placeDot();
+    placePieces();
 }
 
 void PortRowView::capsuleLeft() {
     capsuleLeaving_ = false;
     armed_->setPresence(1);
+    sizeCapsule();
     armed_->setVisible(look_.armed);
     stop_->setVisible(!look_.armed);
+    placePieces();
+}
+
+void PortRowView::sizeCapsule() {
+    // The strip changes width with the capsule's spring: its place grows from the stop button's
+    // width to its own as it comes in, and back as it leaves.
+    const QSize whole = armed_->sizeHint();
+    const double from = stop_->sizeHint().width();
+    const int width = rounded(from + (whole.width() - from) * armed_->presence());
+    if (armed_->size() == QSize(width, whole.height()) && armed_->minimumWidth() == width) return;
+    armed_->setFixedSize(width, whole.height());
+    placePieces();
 }
 
 void PortRowView::showActions(bool shown, bool animated) {
@@ -331,6 +336,7 @@ void PortRowView::showActions(bool shown, bool animated) {
         actions_->setGraphicsEffect(nullptr);
         actions_->setOffset(0);
         actions_->setVisible(shown);
+        placePieces();
         return;
     }
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(actions_->graphicsEffect());
@@ -340,6 +346,7 @@ void PortRowView::showActions(bool shown, bool animated) {
         actions_->setGraphicsEffect(effect);
     }
     actions_->setVisible(true);
+    placePieces();
     if (!actionsFade_) {
         actionsFade_ = new QVariantAnimation(this);
         // They follow the hover's ease-out, as the hover background does.
@@ -355,6 +362,7 @@ void PortRowView::showActions(bool shown, bool animated) {
             actions_->setGraphicsEffect(nullptr);
             actions_->setOffset(0);
             actions_->setVisible(actionsWanted_);
+            placePieces();
         });
     }
     actions_->setOffset(1 - effect->opacity());
@@ -363,18 +371,71 @@ void PortRowView::showActions(bool shown, bool animated) {
     actionsFade_->start();
 }
 
+void PortRowView::placePieces() {
+    RowLayoutInput in;
+    in.width = width();
+    in.frame = {RowLook::kPadding, RowLook::kSpacing, RowLook::kTileSize, RowLook::kSpacerMin};
+    in.title = lineWidths(title_->text(), title_->font());
+    for (const QWidget* badge : badgeViews_)
+        in.titleExtras += kBadgeSpacing + badge->sizeHint().width();
+    if (!subtitle_->isHidden()) in.subtitle = lineWidths(subtitle_->text(), subtitle_->font());
+    int pillsWidth = 0;
+    for (const PortPill* pill : pills_)
+        pillsWidth += (pillsWidth > 0 ? kPillSpacing : 0) + pill->sizeHint().width();
+    in.pieces = {{look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
+                 {look_.health ? RowLook::kChipWidth : 0, 0, 2},
+                 {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0}};
+    // The strip's own width: what its shown buttons take, whatever its layout last worked out.
+    int actionsWidth = 0;
+    for (const QWidget* button :
+         {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_), static_cast<QWidget*>(stop_)})
+        if (!button->isHidden()) actionsWidth += button->sizeHint().width();
+    if (!armed_->isHidden()) actionsWidth += armed_->minimumWidth(); // its place, while it grows
+    if (!actions_->isHidden()) in.actions = actionsWidth;
+    placement_ = layOutRow(in);
+
+    const int height = this->height();
+    const int shift = rounded(entranceOffset_);
+    const auto centred = [height, shift](QWidget* widget, double x, double width, int pieceHeight) {
+        widget->setGeometry(rounded(x), (height - pieceHeight) / 2 + shift, rounded(width), pieceHeight);
+    };
+    if (tile_) centred(tile_, RowLook::kPadding, RowLook::kTileSize, static_cast<int>(RowLook::kTileSize));
+    centred(texts_, placement_.textsX, placement_.textsWidth, height);
+    QWidget* pieces[] = {thumbnailSlot_, chipSlot_, pillSlot_};
+    for (size_t i = 0; i < 3; ++i) {
+        const PiecePlace& place = placement_.pieces[i];
+        if (place.shown)
+            centred(pieces[i], place.x, place.width,
+                    i == 0 ? static_cast<int>(std::ceil(RowLook::kThumbnailWidth / 1.6)) : height);
+        pieces[i]->setVisible(place.shown);
+    }
+    if (!actions_->isHidden())
+        centred(actions_, placement_.actionsX, actionsWidth, std::max(strip_->sizeHint().height(), 26));
+    placeDot();
+}
+
+void PortRowView::setEntranceOffset(double offset) {
+    if (offset == entranceOffset_) return;
+    entranceOffset_ = offset;
+    placePieces();
+}
+
 void PortRowView::placeDot() {
     if (!dot_ || !tile_) return;
-    layout()->activate();
     const QRect tile = tile_->geometry();
     const double side = RowLook::kDotSize;
     dot_->setGeometry(static_cast<int>(tile.right() + 1 - side + RowLook::kDotOverhang),
                       static_cast<int>(tile.bottom() + 1 - side + RowLook::kDotOverhang),
                       static_cast<int>(side), static_cast<int>(side));
+    dot_->raise();
 }
 
 QString PortRowView::titleText() const {
     return title_->text();
+}
+
+QString PortRowView::visibleTitle() const {
+    return title_->isVisibleTo(this) && title_->width() > 0 ? title_->shownText() : QString();
 }
 
 QString PortRowView::subtitleText() const {
@@ -395,6 +456,14 @@ bool PortRowView::showsDot() const {
 
 bool PortRowView::showsThumbnail() const {
     return !thumbnailSlot_->isHidden();
+}
+
+bool PortRowView::showsChip() const {
+    return chip_ && !chipSlot_->isHidden();
+}
+
+bool PortRowView::showsPills() const {
+    return !pillSlot_->isHidden();
 }
 
 QStringList PortRowView::badgeSymbols() const {
@@ -425,9 +494,23 @@ void PortRowView::paintEvent(QPaintEvent*) {
         withOpacity(palette().color(QPalette::WindowText), 0.05 * std::clamp(hoverProgress_, 0.0, 1.0)));
 }
 
+QSize PortRowView::sizeHint() const {
+    return {static_cast<int>(RowLook::kPadding * 2 + RowLook::kTileSize), static_cast<int>(RowLook::kHeight)};
+}
+
+QSize PortRowView::minimumSizeHint() const {
+    return sizeHint();
+}
+
 void PortRowView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeDot();
+    placePieces();
+}
+
+bool PortRowView::event(QEvent* event) {
+    // A piece whose size hint changed (a new chip text, a font) asks for a new place.
+    if (event->type() == QEvent::LayoutRequest) placePieces();
+    return QWidget::event(event);
 }
 
 void PortRowView::enterEvent(QEnterEvent* event) {

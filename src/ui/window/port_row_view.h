@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/row_entries.h"
+#include "ui/kit/row_layout.h"
 #include "ui/kit/widgets/armed_capsule.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/port_row_model.h"
@@ -18,6 +19,7 @@ class QVariantAnimation;
 
 namespace quaymark {
 
+class ElidedLabel;
 class HealthChip;
 class HealthDot;
 class IconButton;
@@ -47,12 +49,18 @@ class PortRowView : public QWidget {
     void refreshStatus();
 
     const PortRowLook& look() const { return look_; }
+    // Where the pieces are, across the row's width.
+    const RowLayout& placement() const { return placement_; }
     QString titleText() const;
+    // The title as drawn: whole, cut with "…", or empty when it has no room at all.
+    QString visibleTitle() const;
     QString subtitleText() const;
     QString chipText() const;
     bool actionsShown() const;
     bool showsDot() const;
     bool showsThumbnail() const;
+    bool showsChip() const;
+    bool showsPills() const;
     IconButton* openButton() const { return open_; }
     IconButton* copyButton() const { return copy_; }
     IconButton* stopButton() const { return stop_; }
@@ -63,7 +71,16 @@ class PortRowView : public QWidget {
     QStringList pillTexts() const;
     QString morePillHelp() const;
 
+    // Moves the row's pieces down by `offset` points inside its own place, for an entrance from
+    // its top edge; the row itself stays where the list puts it.
+    void setEntranceOffset(double offset);
+    double entranceOffset() const { return entranceOffset_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -78,7 +95,12 @@ class PortRowView : public QWidget {
     // The hover actions fade in and out, moving in from and back to the trailing edge; at once when
     // not animated.
     void showActions(bool shown, bool animated);
+    // Places the pieces by the row layout rule: names keep their start, the hover actions lie over
+    // the trailing pieces' place when there is no room beside them.
+    void placePieces();
     void placeDot();
+    // Gives the capsule the place its spring has reached.
+    void sizeCapsule();
     // The capsule has shrunk away: the stop button is back.
     void capsuleLeft();
 
@@ -87,12 +109,14 @@ class PortRowView : public QWidget {
     PortRowLook look_;
     std::vector<PortBadge> badges_;
     bool applied_ = false;
+    RowLayout placement_;
+    double entranceOffset_ = 0;
 
-    QHBoxLayout* tileHost_;
     IconTile* tile_ = nullptr;
     HealthDot* dot_ = nullptr;
-    QLabel* title_;
-    QLabel* subtitle_;
+    QWidget* texts_;
+    ElidedLabel* title_;
+    ElidedLabel* subtitle_;
     QHBoxLayout* badgeLine_;
     std::vector<QWidget*> badgeViews_;
     SlideBox* actions_; // clips the buttons' strip, which slides in from its trailing edge
@@ -107,6 +131,7 @@ class PortRowView : public QWidget {
     WebPreviewImage* thumbnail_ = nullptr;
     QWidget* chipSlot_;
     HealthChip* chip_ = nullptr;
+    QWidget* pillSlot_;
     QHBoxLayout* pillLine_;
     std::vector<PortPill*> pills_;
     QMenu* menu_ = nullptr;

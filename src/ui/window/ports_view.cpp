@@ -19,6 +19,7 @@
 #include "ui/window/symbol_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,7 +42,10 @@ namespace {
 // The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
 class InspectorColumn : public QWidget {
   public:
-    using QWidget::QWidget;
+    explicit InspectorColumn(QWidget* parent) : QWidget(parent) {
+        // A click on its blank space takes the focus here, away from the list.
+        setFocusPolicy(Qt::ClickFocus);
+    }
     QSize sizeHint() const override {
         return {PortsPageModel::kInspectorIdealWidth, QWidget::sizeHint().height()};
     }
@@ -294,9 +298,13 @@ void PortsView::leaveInPicture(PortRowView* row) {
     leaving->leave();
 }
 
-void PortsView::fadeIn(QWidget* row) {
+void PortsView::fadeIn(PortRowView* row) {
     // Only while the entrance runs, so the row never holds an effect inside another one for long.
     if (reduceMotion()) return;
+    // It moves in from its top edge as it fades in: its pieces start half a row higher, clipped by
+    // its own place, so the list around it never moves.
+    const double rise = row->height() * 0.5;
+    row->setEntranceOffset(-rise);
     auto* effect = new QGraphicsOpacityEffect(row);
     effect->setOpacity(0);
     row->setGraphicsEffect(effect);
@@ -305,9 +313,14 @@ void PortsView::fadeIn(QWidget* row) {
     fade->setEasingCurve(springEasing());
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, effect,
-            [effect](const QVariant& value) { effect->setOpacity(std::min(1.0, value.toDouble())); });
-    connect(fade, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    connect(fade, &QVariantAnimation::valueChanged, effect, [effect, row, rise](const QVariant& value) {
+        effect->setOpacity(std::min(1.0, value.toDouble()));
+        row->setEntranceOffset(-(1 - value.toDouble()) * rise);
+    });
+    connect(fade, &QVariantAnimation::finished, row, [row] {
+        row->setGraphicsEffect(nullptr);
+        row->setEntranceOffset(0);
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -447,6 +460,10 @@ bool PortsView::showsNoSelection() const {
 
 void PortsView::keyPressEvent(QKeyEvent* event) {
     using Key = PortsPageModel::Key;
+    // A key the inspector left unused is not the list's.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && (focused == inspector_ || inspector_->isAncestorOf(focused)))
+        return QWidget::keyPressEvent(event);
     std::optional<Key> key;
     switch (event->key()) {
     case Qt::Key_Down:

@@ -96,7 +96,7 @@ class PortsView : public QWidget {
     // while its place closes.
     void leaveInPicture(PortRowView* row);
     // A row that shows up after the first scan fades in.
-    static void fadeIn(QWidget* row);
+    static void fadeIn(PortRowView* row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<MainViewModel> model_;

@@ -149,7 +149,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     header->addWidget(ring_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    name_ = textLabel(QString(), kitFont(15, QFont::DemiBold), NamedColor::primary, content);
+    name_ = styleLabel(new ElidedLabel(content), kitFont(15, QFont::DemiBold));
     line_ = textLabel(QString(), kitFont(11.5), NamedColor::secondary, content);
     texts->addWidget(name_);
     texts->addWidget(line_);

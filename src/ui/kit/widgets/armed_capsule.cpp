@@ -32,7 +32,11 @@ void ArmedCapsule::paintEvent(QPaintEvent*) {
     if (presence_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF box = QRectF(rect()).adjusted(2, 0, 0, 0); // leading padding 2
+    // The capsule at its natural width, centred in the place it has: a row may give it less while
+    // its place grows in on a spring.
+    const QRectF place = QRectF(rect()).adjusted(2, 0, 0, 0); // leading padding 2
+    QRectF box(0, 0, sizeHint().width() - 2, place.height());
+    box.moveCenter(place.center());
     if (presence_ < 1) {
         painter.setOpacity(presence_);
         painter.translate(box.center());

@@ -7,6 +7,7 @@ quaymark_ui_sources(
   appearance.cpp
   armed_capsule.cpp
   card_frame.cpp
+  clamped_label.cpp
   clock_ticks.cpp
   continuous_rect.cpp
   elided_label.cpp
