@@ -35,10 +35,6 @@ constexpr double kTileSize = 30;
 constexpr double kDotSize = 9;
 constexpr double kDotShift = 3;
 
-QColor secondary(const QPalette& p) {
-    return withOpacity(p.color(QPalette::WindowText), 0.55);
-}
-
 // A badge beside the title: a symbol, or a logo tinted in its colour.
 class BadgeIcon : public QWidget {
   public:
@@ -56,7 +52,7 @@ class BadgeIcon : public QWidget {
         QColor color;
         switch (badge_.tint) {
         case RowBadge::primary:
-            color = palette().color(QPalette::WindowText);
+            color = resolveColor(NamedColor::primary, palette());
             break;
         case RowBadge::agentOrange:
             color = QColor::fromRgbF(0.85f, 0.47f, 0.34f);
@@ -103,8 +99,8 @@ class PortTagLabel : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box(rect());
         painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(palette().color(QPalette::WindowText), 0.07));
-        painter.setPen(secondary(palette()));
+                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
+        painter.setPen(resolveColor(NamedColor::secondary, palette()));
         painter.drawText(box, Qt::AlignCenter, text_);
     }
 
@@ -148,9 +144,7 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     texts->addLayout(titleLine);
     subtitle_ = elidedLabel(11, QFont::Normal);
     subtitle_->setObjectName("rowSubtitle");
-    QPalette p = subtitle_->palette();
-    p.setColor(QPalette::WindowText, secondary(palette()));
-    subtitle_->setPalette(p);
+    setTextColor(subtitle_, NamedColor::secondary);
     texts->addWidget(subtitle_);
     texts->addStretch(1);
     line->addLayout(texts, 1);
@@ -255,7 +249,7 @@ void PanelPortRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRoundedRect(QRectF(rect()), 8),
-                     withOpacity(palette().color(QPalette::WindowText), 0.07));
+                     withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
 }
 
 void PanelPortRow::enterEvent(QEnterEvent* event) {

@@ -9,7 +9,9 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/palette_binding.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
@@ -33,10 +35,6 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QIcon buttonIcon(const std::string& symbol, const QWidget* button, NamedColor color = NamedColor::primary) {
-    return symbolIcon(symbol, 13, resolveColor(color, button->palette()), 16);
-}
-
 // A large control: a taller push button whose label fills its width.
 QPushButton* largeButton(QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -47,7 +45,7 @@ QPushButton* largeButton(QWidget* parent) {
 }
 
 void setSymbol(QAbstractButton* button, const std::string& symbol, NamedColor color = NamedColor::primary) {
-    button->setIcon(buttonIcon(symbol, button, color));
+    button->setIcon(symbolIcon(symbol, 13, color, 16));
     button->setProperty("symbolName", q(symbol));
 }
 
@@ -61,12 +59,10 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
     open_ = largeButton(this);
     open_->setText("Open in Browser");
     open_->setDefault(true); // the prominent look
-    QPalette accent = open_->palette();
-    accent.setColor(QPalette::Button, resolveColor(NamedColor::accent, accent));
-    accent.setColor(QPalette::ButtonText, Qt::white);
-    open_->setPalette(accent);
+    bindRoleColor(open_, QPalette::Button, NamedColor::accent);
+    bindRoleColor(open_, QPalette::ButtonText, Color::srgb(0xFFFFFF));
     setSymbol(open_, "safari");
-    open_->setIcon(symbolIcon("safari", 13, Qt::white, 16));
+    open_->setIcon(symbolIcon("safari", 13, Color::srgb(0xFFFFFF), 16));
     connect(open_, &QPushButton::clicked, this, [this] { model_->openInBrowser(); });
     column->addWidget(open_);
 
