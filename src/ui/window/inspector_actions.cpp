@@ -81,8 +81,6 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
     more_->setAccessibleName("More actions");
     setSymbol(more_, "ellipsis");
     more_->setMinimumHeight(28);
-    more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
     menu_ = new QMenu(more_);
     std::weak_ptr<PortInspectorModel> weak = model_;
     attachPortMenu(
@@ -103,7 +101,10 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
             else
                 perform(action, self->store());
         });
-    more_->setMenu(menu_);
+    // Opened by hand rather than as the button's menu: a menu button draws an arrow, and the style
+    // sheet that hid it froze the button's colours in the look it was built in.
+    connect(more_, &QToolButton::clicked, menu_,
+            [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
     row->addWidget(more_);
     column->addLayout(row);
     refresh();
