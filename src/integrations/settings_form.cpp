@@ -3,10 +3,10 @@
 #include "ui/kit/widgets/text_label.h"
 
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -53,13 +53,7 @@ FormSection::FormSection(QWidget* parent) : QWidget(parent) {
 
 void FormSection::addRow(const QString& label, QWidget* control, QLabel** secondLine) {
     if (rows_->count() > 0) {
-        auto* line = new QFrame(card_);
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, withOpacity(resolveColor(NamedColor::primary, palette), 0.08));
-        line->setPalette(palette);
-        rows_->addWidget(line);
+        rows_->addWidget(new Divider(0.08, card_));
     }
     auto* row = new QWidget(card_);
     row->setMinimumHeight(36);

@@ -35,7 +35,7 @@ SettingsWindow::~SettingsWindow() {
 QTabWidget* SettingsWindow::makeTabs(const Services& s) {
     auto* tabs = new QTabWidget;
     tabs->setDocumentMode(true);
-    const QColor tint = resolveColor(NamedColor::secondary, tabs->palette());
+    const Color tint = NamedColor::secondary;
     auto* updates = s.updater ? new UpdateSettingsView(*s.updater) : nullptr;
     tabs->addTab(new GeneralSettingsView(s.store, s.defaults, s.executor, s.copyInstallCommand, updates),
                  kitIcon("gearshape", tint), QStringLiteral("General"));

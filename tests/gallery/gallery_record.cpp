@@ -1,5 +1,6 @@
 #include "gallery_record.h"
 
+#include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/pulse_ring.h"
 
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -42,6 +44,8 @@ QJsonObject itemOf(const QWidget& widget) {
         if (value.typeId() == QMetaType::QString) put(name, value.toString());
     }
     if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) put("text", shownText(button->text()));
+    if (item.contains(QStringLiteral("text")))
+        put("color", widget.palette().color(widget.foregroundRole()).name(QColor::HexArgb));
     const QVariant caps = widget.property("caps");
     if (caps.isValid() && !caps.toStringList().isEmpty())
         item.insert(QStringLiteral("caps"), QJsonArray::fromStringList(caps.toStringList()));
@@ -83,17 +87,36 @@ bool hasContent(const QImage& image) {
     return false;
 }
 
+QString lookName(Look look) {
+    return look == Look::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+// The golden records hold what is shown, the same in either look; colours are checked by switching.
+QJsonArray withoutColors(QJsonArray items) {
+    for (auto&& value : items) {
+        QJsonObject item = value.toObject();
+        item.remove(QStringLiteral("color"));
+        value = item;
+    }
+    return items;
+}
+
 QString goldenPath(const Page& page, const QString& golden) {
     return golden + '/' + QString::fromStdString(page.name) + QStringLiteral(".json");
 }
 
 } // namespace
 
-Rendering renderPage(const Page& page, Look look, int scale, const QString& folder) {
+Rendering renderPage(const Page& page, Look built, Look shown, int scale, const QString& folder) {
+    Appearance::instance().pin(built);
     std::unique_ptr<QWidget> widget(page.build());
     widget->setAttribute(Qt::WA_DontShowOnScreen);
     widget->show();
     QApplication::processEvents();
+    if (shown != built) {
+        Appearance::instance().pin(shown);
+        QApplication::processEvents();
+    }
     widget->adjustSize();
     // A fixed moment of every pulse: each ring's dot may name its own, else 0.5 s in.
     for (PulseRing* ring : widget->findChildren<PulseRing*>()) {
@@ -102,10 +125,9 @@ Rendering renderPage(const Page& page, Look look, int scale, const QString& fold
     }
     QApplication::processEvents();
 
-    const QString base = QStringLiteral("%1/%2-%3@%4x")
-                             .arg(folder, QString::fromStdString(page.name),
-                                  look == Look::dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                             .arg(scale);
+    const QString lookText = built == shown ? lookName(shown) : lookName(built) + "-to-" + lookName(shown);
+    const QString base =
+        QStringLiteral("%1/%2-%3@%4x").arg(folder, QString::fromStdString(page.name), lookText).arg(scale);
     QImage image(widget->size() * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(windowBackgroundColor(widget->palette()));
@@ -119,8 +141,7 @@ Rendering renderPage(const Page& page, Look look, int scale, const QString& fold
 
     QJsonObject record;
     record.insert(QStringLiteral("page"), QString::fromStdString(page.name));
-    record.insert(QStringLiteral("look"),
-                  look == Look::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    record.insert(QStringLiteral("look"), lookText);
     record.insert(QStringLiteral("scale"), scale);
     record.insert(QStringLiteral("size"), QJsonArray{widget->width(), widget->height()});
     record.insert(QStringLiteral("items"), rendering.items);
@@ -136,10 +157,26 @@ bool sameItems(const Page& page, const Rendering& rendering, const QString& gold
         return false;
     }
     const QJsonArray expected = QJsonDocument::fromJson(file.readAll()).array();
-    if (expected == rendering.items) return true;
+    const QJsonArray rendered = withoutColors(rendering.items);
+    if (expected == rendered) return true;
     std::fprintf(stderr, "%s: items differ from %s\n--- expected\n%s\n--- rendered (%s)\n%s\n",
                  page.name.c_str(), qPrintable(file.fileName()), QJsonDocument(expected).toJson().constData(),
-                 qPrintable(rendering.imagePath), QJsonDocument(rendering.items).toJson().constData());
+                 qPrintable(rendering.imagePath), QJsonDocument(rendered).toJson().constData());
+    return false;
+}
+
+bool sameAfterSwitch(const Page& page, const Rendering& switched, const Rendering& direct) {
+    if (switched.items == direct.items) return true;
+    std::fprintf(stderr, "%s: switched view differs from the one built in its look\n", page.name.c_str());
+    for (qsizetype i = 0; i < std::max(switched.items.size(), direct.items.size()); ++i) {
+        const QJsonValue a = i < direct.items.size() ? direct.items[i] : QJsonValue();
+        const QJsonValue b = i < switched.items.size() ? switched.items[i] : QJsonValue();
+        if (a == b) continue;
+        std::fprintf(stderr, "  built: %s\n  switched (%s): %s\n",
+                     QJsonDocument(QJsonArray{a}).toJson(QJsonDocument::Compact).constData(),
+                     qPrintable(switched.imagePath),
+                     QJsonDocument(QJsonArray{b}).toJson(QJsonDocument::Compact).constData());
+    }
     return false;
 }
 
@@ -159,7 +196,7 @@ bool speaksLinux(const Page& page, const Rendering& rendering) {
 
 void writeGolden(const Page& page, const Rendering& rendering, const QString& golden) {
     QFile file(goldenPath(page, golden));
-    if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(rendering.items).toJson());
+    if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(withoutColors(rendering.items)).toJson());
 }
 
 } // namespace quaymark::gallery

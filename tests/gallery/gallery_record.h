@@ -12,14 +12,19 @@ namespace quaymark::gallery {
 struct Rendering {
     QString imagePath;
     bool hasContent = false;
-    QJsonArray items; // every visible text and symbol name, in widget order
+    QJsonArray items; // every visible text (with the colour it is drawn in) and symbol name, in widget order
 };
 
-// Builds the page, shows it offscreen, freezes its pulse rings, and writes the PNG and its record.
-Rendering renderPage(const Page& page, Look look, int scale, const QString& folder);
+// Builds the page in the look `built`, shows it offscreen, switches the app to `shown` when that
+// differs, freezes its pulse rings, and writes the PNG and its record.
+Rendering renderPage(const Page& page, Look built, Look shown, int scale, const QString& folder);
 
-// Compares the rendering's items with <golden>/<page>.json, printing the difference.
+// Compares the rendering's items, without their colours, with <golden>/<page>.json, printing the
+// difference.
 bool sameItems(const Page& page, const Rendering& rendering, const QString& golden);
+
+// A view switched to a look must show what the view built in that look shows, colours included.
+bool sameAfterSwitch(const Page& page, const Rendering& switched, const Rendering& direct);
 void writeGolden(const Page& page, const Rendering& rendering, const QString& golden);
 
 // False, printing what it found, when a text names the Mac, its parts or its key symbols: a Linux

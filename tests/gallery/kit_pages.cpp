@@ -172,7 +172,7 @@ QWidget* healthPage() {
     }
     sheet->addRow(QStringLiteral("The pulse at 0, 0.2, 0.4, 0.8 and 1.2 s"), {dotStage(frames, 48, 40)});
     auto* still = new HealthDot(Health::responding(200), 10, false);
-    auto* pulsing = new PulsingDot(resolveColor(NamedColor::purple, QApplication::palette()), 8);
+    auto* pulsing = new PulsingDot(NamedColor::purple, 8);
     sheet->addRow(QStringLiteral("Responds without pulse; a pulsing dot of any colour"),
                   {dotStage({still, pulsing}, 48, 40)});
     return sheet;

@@ -1,9 +1,11 @@
 // quaymark-gallery <folder> [--check <golden folder>] [--update-golden <golden folder>]
 //
 // Renders every registered view, light and dark, at scale 1 and 2, to <folder>/<page>-<look>@<n>x.png,
-// each with a JSON record beside it of every visible text and symbol name. With --check it also
-// verifies that every image has content, that each record's items equal the golden file
-// <golden>/<page>.json and that no text uses a Mac word; --update-golden writes those files instead.
+// each with a JSON record beside it of every visible text (with its colour) and symbol name, and each
+// view built in the other look and then switched to <look> as <page>-<built>-to-<look>@1x. With --check
+// it also verifies that every image has content, that each record's items equal the golden file
+// <golden>/<page>.json, that a switched view's record equals the one built in its look, and that no
+// text uses a Mac word; --update-golden writes the golden files instead.
 
 #include "gallery.h"
 #include "gallery_record.h"
@@ -129,9 +131,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Page& page : pages()) {
         for (Look look : {Look::light, Look::dark}) {
-            Appearance::instance().pin(look);
+            Rendering direct;
             for (int scale : {1, 2}) {
-                const Rendering rendering = renderPage(page, look, scale, folder);
+                const Rendering rendering = renderPage(page, look, look, scale, folder);
                 if (!rendering.hasContent) {
                     std::fprintf(stderr, "%s: the image has no content\n", qPrintable(rendering.imagePath));
                     ++failures;
@@ -141,7 +143,11 @@ int main(int argc, char** argv) {
                 else if (!golden.isEmpty() && !update && !sameItems(page, rendering, golden))
                     ++failures;
                 if (!golden.isEmpty() && !speaksLinux(page, rendering)) ++failures;
+                if (scale == 1) direct = rendering;
             }
+            const Look other = look == Look::dark ? Look::light : Look::dark;
+            const Rendering switched = renderPage(page, other, look, 1, folder);
+            if (!golden.isEmpty() && !update && !sameAfterSwitch(page, switched, direct)) ++failures;
         }
     }
     std::printf("%zu pages, %d failures\n", pages().size(), failures);

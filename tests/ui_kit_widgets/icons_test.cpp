@@ -55,7 +55,7 @@ TEST(KitIcons, TintedLogoCarriesOnlyTheTint) {
 
 TEST(KitIcons, IconEngineDrawsLogosAndSymbolsAndNothingForUnknownNames) {
     auto draw = [](const std::string& name) {
-        return kitIcon(name, QColor(Qt::red)).pixmap(QSize(24, 24)).toImage();
+        return kitIcon(name, Color::srgb(0xFF0000)).pixmap(QSize(24, 24)).toImage();
     };
     EXPECT_FALSE(isBlank(draw("logo-redis")));
     EXPECT_FALSE(isBlank(draw("gearshape.fill")));

@@ -45,7 +45,7 @@ TEST(SmallViews, SizeHintsFollowTheirSizes) {
     EXPECT_EQ(IconTile(symbolStyle("terminal.fill"), 30).sizeHint(), QSize(30, 30));
     EXPECT_EQ(IconTile(symbolStyle("terminal.fill"), 60).sizeHint(), QSize(60, 60));
     EXPECT_EQ(HealthDot(Health::unknown(), 10, false).sizeHint(), QSize(10, 10));
-    EXPECT_EQ(PulsingDot(Qt::green, 8).sizeHint(), QSize(8, 8));
+    EXPECT_EQ(PulsingDot(NamedColor::green, 8).sizeHint(), QSize(8, 8));
     EXPECT_EQ(IconButton("Stop", "stop.fill", NamedColor::red, {}).sizeHint(), QSize(26, 26));
 }
 

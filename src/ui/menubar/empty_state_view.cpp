@@ -2,7 +2,9 @@
 
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/link_button.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -28,16 +30,12 @@ class SymbolImage : public QWidget {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         drawSymbol(painter, name_, QRectF(rect()), kSymbolSize,
-                   withOpacity(palette().color(QPalette::WindowText), 0.3));
+                   withOpacity(resolveColor(NamedColor::primary, palette()), 0.3));
     }
 
   private:
     std::string name_;
 };
-
-QColor secondary(const QPalette& palette) {
-    return withOpacity(palette.color(QPalette::WindowText), 0.55);
-}
 
 } // namespace
 
@@ -50,27 +48,17 @@ EmptyStateView::EmptyStateView(const EmptyState& state, std::function<void()> sh
     column->setSpacing(8);
     column->addWidget(new SymbolImage(state.symbol), 0, Qt::AlignHCenter);
 
-    auto* message = new QLabel(QString::fromStdString(state.message));
+    auto* message =
+        textLabel(QString::fromStdString(state.message), kitFont(13, QFont::Medium), NamedColor::secondary);
     message->setObjectName("emptyMessage");
-    message->setTextFormat(Qt::PlainText);
-    message->setFont(kitFont(13, QFont::Medium));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    QPalette p = message->palette();
-    p.setColor(QPalette::WindowText, secondary(palette()));
-    message->setPalette(p);
     column->addWidget(message);
 
     if (state.showsSystemProcessesLink) {
-        auto* link = new QPushButton(QStringLiteral("Show system processes"));
+        auto* link = new LinkButton(QStringLiteral("Show system processes"), NamedColor::accent);
         link->setObjectName("showSystemProcesses");
-        link->setFlat(true);
-        link->setCursor(Qt::PointingHandCursor);
         link->setFont(kitFont(11));
-        QPalette lp = link->palette();
-        lp.setColor(QPalette::ButtonText, palette().color(QPalette::Link));
-        link->setPalette(lp);
-        link->setStyleSheet("QPushButton { border: none; background: transparent; padding: 0; }");
         connect(link, &QPushButton::clicked, this, [showSystemProcesses] { showSystemProcesses(); });
         column->addWidget(link, 0, Qt::AlignHCenter);
     }

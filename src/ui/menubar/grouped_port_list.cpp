@@ -3,6 +3,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <QHBoxLayout>
@@ -19,12 +20,6 @@ namespace {
 
 constexpr auto kScrollDuration = 150; // ms, ease-out
 
-void setSecondary(QWidget* w) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, withOpacity(w->palette().color(QPalette::WindowText), 0.55));
-    w->setPalette(p);
-}
-
 QString groupTitle(const PortSection& section) {
     return QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size()));
 }
@@ -39,16 +34,12 @@ QWidget* sectionHeader(const QString& title, int count) {
     line->setContentsMargins(8, 0, 8, 4);
     line->setSpacing(6);
     line->setAlignment(Qt::AlignBottom);
-    auto* name = new QLabel(title.toUpper());
-    name->setTextFormat(Qt::PlainText);
     QFont font = kitFont(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    name->setFont(font);
-    setSecondary(name);
-    auto* number = new QLabel(QString::number(count));
+    auto* name = textLabel(title.toUpper(), font, NamedColor::secondary);
+    auto* number = textLabel(QString::number(count), kitFont(10, QFont::Medium, FontDesign::monospacedDigits),
+                             NamedColor::secondary);
     number->setObjectName("sectionCount");
-    number->setFont(kitFont(10, QFont::Medium, FontDesign::monospacedDigits));
-    setSecondary(number);
     line->addWidget(name, 0, Qt::AlignBottom);
     line->addWidget(number, 0, Qt::AlignBottom);
     line->addStretch(1);
@@ -70,7 +61,6 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
     // The panel's material shows through the whole list.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     column_->setContentsMargins(6, 0, 6, 6);
     column_->setSpacing(0);
     setWidget(stack_);

@@ -10,7 +10,9 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/link_button.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_rows_model.h"
 
@@ -25,24 +27,12 @@ namespace quaymark {
 
 namespace {
 
-QColor primary(const QPalette& p) {
-    return p.color(QPalette::WindowText);
-}
-QColor secondary(const QPalette& p) {
-    return withOpacity(primary(p), 0.55);
-}
-
 QLabel* styled(QLabel* l, double size, QFont::Weight weight, bool secondaryStyle,
                FontDesign design = FontDesign::standard) {
-    l->setTextFormat(Qt::PlainText);
+    styleLabel(l, kitFont(size, weight, design),
+               secondaryStyle ? NamedColor::secondary : NamedColor::primary);
     // Inside a button a label would paint with the button's text role, not with the colour set here.
     l->setForegroundRole(QPalette::WindowText);
-    l->setFont(kitFont(size, weight, design));
-    if (secondaryStyle) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, secondary(p));
-        l->setPalette(p);
-    }
     return l;
 }
 
@@ -56,10 +46,6 @@ QLabel* nameLine(const QString& text, double size, QFont::Weight weight, bool se
     auto* l = styled(new ElidedLabel(text), size, weight, secondaryStyle);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
-}
-
-QString q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 } // namespace
@@ -82,16 +68,17 @@ void CapsuleButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF box(rect());
     auto capsule = continuousRoundedRect(box, box.height() / 2);
-    QColor text = secondary(palette());
+    const QColor primary = resolveColor(NamedColor::primary, palette());
+    QColor text = resolveColor(NamedColor::secondary, palette());
     switch (look_) {
     case chip:
         break;
     case selectedChip:
-        painter.fillPath(capsule, withOpacity(primary(palette()), 0.12));
-        text = primary(palette());
+        painter.fillPath(capsule, withOpacity(primary, 0.12));
+        text = primary;
         break;
     case stopVisible:
-        painter.fillPath(capsule, withOpacity(primary(palette()), 0.06));
+        painter.fillPath(capsule, withOpacity(primary, 0.06));
         break;
     case armed:
         painter.fillPath(capsule, resolveColor(Color(NamedColor::red), palette()));
@@ -112,13 +99,13 @@ SymbolTile::SymbolTile(std::string symbol, Color color, double size, double radi
                        QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), color_(color), radius_(radius), pointSize_(pointSize) {
     setFixedSize(int(size > 0 ? size : pointSize + 4), int(size > 0 ? size : pointSize + 4));
-    setProperty("symbolName", q(symbol_));
+    setProperty("symbolName", QString::fromStdString(symbol_));
     if (size <= 0) radius_ = -1;
 }
 
 void SymbolTile::setSymbol(std::string symbol) {
     symbol_ = std::move(symbol);
-    setProperty("symbolName", q(symbol_));
+    setProperty("symbolName", QString::fromStdString(symbol_));
     update();
 }
 
@@ -154,17 +141,17 @@ QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
     const std::string stackName = displayText(stack.name);
-    auto* name = nameLine(q(stackName), 12.5, QFont::DemiBold, false);
+    auto* name = nameLine(QString::fromStdString(stackName), 12.5, QFont::DemiBold, false);
     name->setObjectName("stackName");
     column->addWidget(name);
-    column->addWidget(label(q(stackCommandCount(stack)), 11, QFont::Normal, true));
-    texts->setToolTip(plainToolTip(q(stackTooltip(stack))));
+    column->addWidget(label(QString::fromStdString(stackCommandCount(stack)), 11, QFont::Normal, true));
+    texts->setToolTip(plainToolTip(QString::fromStdString(stackTooltip(stack))));
     line->addWidget(texts, 1);
-    auto* startButton =
-        new IconButton(q("Start " + stackName), "play.fill", Color(NamedColor::accent), std::move(start));
+    auto* startButton = new IconButton(QString::fromStdString("Start " + stackName), "play.fill",
+                                       Color(NamedColor::accent), std::move(start));
     startButton->setObjectName("startStack");
-    auto* deleteButton =
-        new IconButton(q("Delete " + stackName), "trash", Color(NamedColor::secondary), std::move(remove));
+    auto* deleteButton = new IconButton(QString::fromStdString("Delete " + stackName), "trash",
+                                        Color(NamedColor::secondary), std::move(remove));
     deleteButton->setObjectName("deleteStack");
     line->addWidget(startButton);
     line->addWidget(deleteButton);
@@ -186,10 +173,10 @@ QWidget* eventRow(const PortEvent& event, Date now, ClockTexts& clockTexts) {
     line->addWidget(tile);
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
-    auto* name = nameLine(q(displayText(event.name)), 12, QFont::DemiBold, false);
+    auto* name = nameLine(QString::fromStdString(displayText(event.name)), 12, QFont::DemiBold, false);
     name->setObjectName("eventName");
     column->addWidget(name);
-    auto* detail = nameLine(q(eventDetail(event)), 10.5, QFont::Normal, true);
+    auto* detail = nameLine(QString::fromStdString(eventDetail(event)), 10.5, QFont::Normal, true);
     detail->setObjectName("eventDetail");
     column->addWidget(detail);
     line->addLayout(column, 1);
@@ -197,8 +184,8 @@ QWidget* eventRow(const PortEvent& event, Date now, ClockTexts& clockTexts) {
     auto* time = label(QString(), 10.5, QFont::Normal, true, FontDesign::monospacedDigits);
     time->setObjectName("eventTime");
     clockTexts.add(
-        time, [date = event.date](Date at) { return q(eventTime(date, at)); }, now);
-    time->setToolTip(q(eventTooltip(event.date, CalendarSettings::current())));
+        time, [date = event.date](Date at) { return QString::fromStdString(eventTime(date, at)); }, now);
+    time->setToolTip(QString::fromStdString(eventTooltip(event.date, CalendarSettings::current())));
     line->addWidget(time);
     return row;
 }
@@ -241,15 +228,10 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     QObject::connect(toggle, &QAbstractButton::clicked, toggle, [f = actions.toggle] { f(); });
     line->addWidget(toggle, 1);
     if (showRecent) {
-        auto* clear = new QPushButton("Clear");
+        auto* clear = new LinkButton("Clear", NamedColor::secondary);
         clear->setObjectName("clearRecent");
-        clear->setFlat(true);
         clear->setFont(kitFont(11, QFont::Medium));
         clear->setToolTip("Clear history");
-        clear->setStyleSheet("QPushButton { border: none; background: transparent; }");
-        QPalette p = clear->palette();
-        p.setColor(QPalette::ButtonText, secondary(p));
-        clear->setPalette(p);
         QObject::connect(clear, &QPushButton::clicked, clear, [f = actions.clear] { f(); });
         line->addWidget(clear);
     }
@@ -267,7 +249,7 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
         dayLabel->setObjectName("eventDay");
         clockTexts.add(
             dayLabel,
-            [date = day.day](Date at) { return q(activityDayLabel(date, at, CalendarSettings::current())); },
+            [date = day.day](Date at) { return QString::fromStdString(activityDayLabel(date, at, CalendarSettings::current())); },
             now);
         dayLabel->setFixedHeight(int(RecentModel::kDayHeight));
         dayLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -282,22 +264,15 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(list);
-    scroll->setStyleSheet("QScrollArea { background: transparent; }");
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
     scroll->setFixedHeight(int(recentListHeight(shown.size(), days.size())));
     column->addWidget(scroll);
     if (auto text = showAllTitle(events.size(), showAllRecent)) {
-        auto* more = new QPushButton(q(*text));
+        auto* more = new LinkButton(QString::fromStdString(*text), NamedColor::accent);
         more->setObjectName("showAllRecent");
-        more->setFlat(true);
         more->setFont(kitFont(11));
-        more->setCursor(Qt::PointingHandCursor);
-        more->setStyleSheet("QPushButton { border: none; background: transparent; text-align: left; "
-                            "padding: 4px 8px 0 8px; }");
-        QPalette p = more->palette();
-        p.setColor(QPalette::ButtonText, resolveColor(Color(NamedColor::accent), p));
-        more->setPalette(p);
+        more->setContentsMargins(8, 4, 8, 0);
         QObject::connect(more, &QPushButton::clicked, more, [f = actions.toggleAll] { f(); });
         column->addWidget(more, 0, Qt::AlignLeft);
     }

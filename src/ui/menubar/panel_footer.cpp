@@ -2,6 +2,7 @@
 
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/keycaps.h"
+#include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
@@ -23,19 +24,6 @@ namespace quaymark {
 
 namespace {
 
-QColor secondaryText(const QPalette& palette) {
-    QColor c = palette.color(QPalette::WindowText);
-    c.setAlphaF(0.55);
-    return c;
-}
-
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
-
 // The settings menu's gear: the symbol at 12 points, no menu arrow.
 class GearButton : public QToolButton {
   public:
@@ -47,7 +35,7 @@ class GearButton : public QToolButton {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         drawSymbol(painter, PanelFooterModel::settingsSymbol, rect(), 12,
-                   palette().color(QPalette::WindowText));
+                   resolveColor(NamedColor::primary, palette()));
     }
 };
 
@@ -85,10 +73,7 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     row->addWidget(openWindow);
 
     // 3: the name; 4: the space that pushes the hot-key button right.
-    auto* name = new QLabel(PanelFooterModel::appName);
-    name->setFont(kitFont(11, QFont::Medium));
-    setTextColour(name, secondaryText(palette()));
-    row->addWidget(name);
+    row->addWidget(textLabel(PanelFooterModel::appName, kitFont(11, QFont::Medium), NamedColor::secondary));
     row->addStretch(1);
 
     // 5: the hot-key button, its whole rectangle clickable.
@@ -97,10 +82,10 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     hotKeyRow_ = new QHBoxLayout(hotKeyButton_);
     hotKeyRow_->setContentsMargins(0, 0, 0, 0);
     hotKeyRow_->setSpacing(6);
-    hotKeyText_ = new QLabel;
+    hotKeyText_ = textLabel(QString(), kitFont(11, QFont::Normal));
     hotKeyText_->setObjectName("hotKeyText");
-    hotKeyText_->setTextFormat(Qt::PlainText);
-    hotKeyText_->setFont(kitFont(11, QFont::Normal));
+    // Inside a button a label would paint with the button's text role, not with its own colour.
+    hotKeyText_->setForegroundRole(QPalette::WindowText);
     hotKeyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hotKeyRow_->addWidget(hotKeyText_);
     connect(hotKeyButton_, &QAbstractButton::clicked, this, &PanelFooter::toggleRecording);
@@ -129,8 +114,7 @@ void PanelFooter::fillMenu() {
 
 void PanelFooter::refreshHotKeyButton() {
     hotKeyText_->setText(QString::fromStdString(model_.hotKeyButtonText()));
-    setTextColour(hotKeyText_,
-                  model_.isRecording() ? palette().color(QPalette::WindowText) : secondaryText(palette()));
+    setTextColor(hotKeyText_, model_.isRecording() ? NamedColor::primary : NamedColor::secondary);
     hotKeyButton_->setToolTip(QString::fromStdString(model_.hotKeyButtonTooltip()));
     retireWidget(std::exchange(keycaps_, nullptr));
     auto caps = model_.hotKeyKeycaps();

@@ -40,10 +40,6 @@ constexpr RowFrame kFrame{8, 10, kTileSize, 4};
 constexpr int kTagSpacing = 4;
 constexpr int kBadgeSpacing = 5;
 
-QColor secondary(const QPalette& p) {
-    return withOpacity(p.color(QPalette::WindowText), 0.55);
-}
-
 // A badge beside the title: a symbol, or a logo tinted in its colour.
 class BadgeIcon : public QWidget {
   public:
@@ -61,7 +57,7 @@ class BadgeIcon : public QWidget {
         QColor color;
         switch (badge_.tint) {
         case RowBadge::primary:
-            color = palette().color(QPalette::WindowText);
+            color = resolveColor(NamedColor::primary, palette());
             break;
         case RowBadge::agentOrange:
             color = QColor::fromRgbF(0.85f, 0.47f, 0.34f);
@@ -108,8 +104,8 @@ class PortTagLabel : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box(rect());
         painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(palette().color(QPalette::WindowText), 0.07));
-        painter.setPen(secondary(palette()));
+                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
+        painter.setPen(resolveColor(NamedColor::secondary, palette()));
         painter.drawText(box, Qt::AlignCenter, text_);
     }
 
@@ -328,7 +324,7 @@ void PanelPortRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRoundedRect(QRectF(rect()), 8),
-                     withOpacity(palette().color(QPalette::WindowText), 0.07));
+                     withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
 }
 
 void PanelPortRow::enterEvent(QEnterEvent* event) {

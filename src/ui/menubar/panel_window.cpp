@@ -120,7 +120,7 @@ void PanelSurface::paintEvent(QPaintEvent*) {
     // Light mode tints the menu material white.
     if (lookOf(palette()) == Look::light) painter.fillPath(shape, withOpacity(Qt::white, 0.72));
     painter.setClipping(false);
-    painter.setPen(QPen(withOpacity(palette().color(QPalette::WindowText), 0.12), 0.5));
+    painter.setPen(QPen(withOpacity(resolveColor(NamedColor::primary, palette()), 0.12), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));
 }

@@ -4,11 +4,13 @@
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/menubar/empty_state_view.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -33,19 +35,11 @@ namespace quaymark {
 namespace {
 
 // A thin separator in the primary colour's faint alpha, at 0.6 opacity.
-class Divider : public QWidget {
-  public:
-    Divider() {
-        setObjectName("divider");
-        setFixedHeight(1);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), withOpacity(palette().color(QPalette::WindowText), 0.1 * 0.6));
-    }
-};
+QWidget* divider() {
+    auto* line = new Divider(0.1 * 0.6);
+    line->setObjectName("divider");
+    return line;
+}
 
 // The search bar's count: secondary digits on a faint capsule.
 class CountBadge : public QLabel {
@@ -54,9 +48,7 @@ class CountBadge : public QLabel {
         setTextFormat(Qt::PlainText);
         setFont(kitFont(11, QFont::DemiBold, FontDesign::monospacedDigits));
         setContentsMargins(7, 2, 7, 2);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, withOpacity(p.color(QPalette::WindowText), 0.55));
-        setPalette(p);
+        setTextColor(this, NamedColor::secondary);
     }
 
   protected:
@@ -65,7 +57,7 @@ class CountBadge : public QLabel {
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box(rect());
         painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(parentWidget()->palette().color(QPalette::WindowText), 0.08));
+                         withOpacity(resolveColor(NamedColor::primary, parentWidget()->palette()), 0.08));
         painter.end();
         QLabel::paintEvent(event);
     }
@@ -78,7 +70,7 @@ QWidget* dividedBlock(const char* name, QMargins padding) {
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new Divider);
+    column->addWidget(divider());
     auto* inside = new QVBoxLayout;
     inside->setContentsMargins(padding);
     inside->setSpacing(2);
@@ -107,7 +99,9 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     search_->setObjectName("searchField");
     search_->setFrame(false);
     search_->setFont(kitFont(13));
-    search_->setStyleSheet("QLineEdit { background: transparent; }");
+    QPalette seeThrough = search_->palette();
+    seeThrough.setColor(QPalette::Base, Qt::transparent);
+    search_->setPalette(seeThrough);
     searchRow->addWidget(new SymbolTile("magnifyingglass", Color(NamedColor::secondary), 0, 0, 13));
     search_->setPlaceholderText("Search ports, projects, containers");
     search_->installEventFilter(this);
@@ -146,7 +140,7 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     chipsRow_->setContentsMargins(10, 0, 10, 8);
     chipsRow_->setSpacing(4);
     layout->addWidget(chips_);
-    layout->addWidget(new Divider);
+    layout->addWidget(divider());
 
     // 4: the list or the empty state.
     middle_ = new QVBoxLayout;
@@ -198,7 +192,7 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     layout->addWidget(errorBanner_);
 
     // 8: divider; 9: the footer.
-    layout->addWidget(new Divider);
+    layout->addWidget(divider());
     footerRow_ = new QWidget;
     footerRow_->setObjectName("footer");
     footerRow_->setFixedHeight(38);

@@ -4,6 +4,7 @@
 #include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -44,17 +45,6 @@ constexpr Spring kRegroupSpring{0.4, 0.85};
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
-
-// A hairline between the groups of a card.
-class Divider : public QWidget {
-  public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), withOpacity(palette().color(QPalette::WindowText), 0.1));
-    }
-};
 
 // The green mark of a group with a running run.
 class RunningDot : public QWidget {
@@ -224,7 +214,7 @@ SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
     gap->setContentsMargins(0, 0, 0, 0);
     gap->setSpacing(0);
     gap->addSpacing(8);
-    gap->addWidget(new Divider(gap_));
+    gap->addWidget(new Divider(0.1, gap_));
     gap->addSpacing(8);
     outer->addWidget(gap_);
     column_ = new QVBoxLayout;

@@ -4,6 +4,7 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -69,8 +70,7 @@ ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidge
     dismiss_->setToolTip(QString::fromUtf8(ErrorBannerModel::kDismissHelp));
     dismiss_->setAccessibleName(QString::fromUtf8(ErrorBannerModel::kDismissHelp));
     dismiss_->setProperty("symbolName", QString::fromUtf8(ErrorBannerModel::kDismissSymbol));
-    dismiss_->setIcon(
-        symbolIcon(ErrorBannerModel::kDismissSymbol, 10, resolveColor(NamedColor::secondary, palette()), 14));
+    dismiss_->setIcon(symbolIcon(ErrorBannerModel::kDismissSymbol, 10, NamedColor::secondary, 14));
     dismiss_->setIconSize(QSize(14, 14));
     connect(dismiss_, &QToolButton::clicked, this, [this] { model_->dismiss(); });
 

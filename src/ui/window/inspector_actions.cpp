@@ -8,7 +8,9 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/palette_binding.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -33,10 +35,6 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QIcon buttonIcon(const std::string& symbol, const QWidget* button, NamedColor color = NamedColor::primary) {
-    return symbolIcon(symbol, 13, resolveColor(color, button->palette()), 16);
-}
-
 // A large control: a taller push button whose label fills its width.
 QPushButton* largeButton(QWidget* parent) {
     auto* button = new QPushButton(parent);
@@ -47,7 +45,7 @@ QPushButton* largeButton(QWidget* parent) {
 }
 
 void setSymbol(QAbstractButton* button, const std::string& symbol, NamedColor color = NamedColor::primary) {
-    button->setIcon(buttonIcon(symbol, button, color));
+    button->setIcon(symbolIcon(symbol, 13, color, 16));
     button->setProperty("symbolName", q(symbol));
 }
 
@@ -61,12 +59,10 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
     open_ = largeButton(this);
     open_->setText("Open in Browser");
     open_->setDefault(true); // the prominent look
-    QPalette accent = open_->palette();
-    accent.setColor(QPalette::Button, resolveColor(NamedColor::accent, accent));
-    accent.setColor(QPalette::ButtonText, Qt::white);
-    open_->setPalette(accent);
+    bindRoleColor(open_, QPalette::Button, NamedColor::accent);
+    bindRoleColor(open_, QPalette::ButtonText, Color::srgb(0xFFFFFF));
     setSymbol(open_, "safari");
-    open_->setIcon(symbolIcon("safari", 13, Qt::white, 16));
+    open_->setIcon(symbolIcon("safari", 13, Color::srgb(0xFFFFFF), 16));
     connect(open_, &QPushButton::clicked, this, [this] { model_->openInBrowser(); });
     column->addWidget(open_);
 
@@ -85,8 +81,6 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
     more_->setAccessibleName("More actions");
     setSymbol(more_, "ellipsis");
     more_->setMinimumHeight(28);
-    more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
     menu_ = new QMenu(more_);
     std::weak_ptr<PortInspectorModel> weak = model_;
     attachPortMenu(
@@ -107,7 +101,10 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
             else
                 perform(action, self->store());
         });
-    more_->setMenu(menu_);
+    // Opened by hand rather than as the button's menu: a menu button draws an arrow, and the style
+    // sheet that hid it froze the button's colours in the look it was built in.
+    connect(more_, &QToolButton::clicked, menu_,
+            [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
     row->addWidget(more_);
     column->addLayout(row);
     refresh();

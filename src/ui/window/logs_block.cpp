@@ -82,7 +82,9 @@ LogsBlock::LogsBlock(PortStore& store, const ListeningPort& port, QWidget* paren
     output_->setFont(kitFont(10.5, QFont::Normal, FontDesign::monospaced));
     output_->document()->setDocumentMargin(10);
     output_->viewport()->setAutoFillBackground(false);
-    output_->setStyleSheet("QPlainTextEdit { background: transparent; }");
+    QPalette seeThrough = output_->palette();
+    seeThrough.setColor(QPalette::Base, Qt::transparent);
+    output_->setPalette(seeThrough);
     paneLayout->addWidget(output_);
     placeholder_ = new QLabel(pane_);
     placeholder_->setTextFormat(Qt::PlainText);

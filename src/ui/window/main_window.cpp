@@ -3,9 +3,11 @@
 #include "store/port_store.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/error_banner_view.h"
@@ -75,8 +77,8 @@ constexpr int kSidebarMinWidth = 210;
 constexpr int kSidebarMaxWidth = 300;
 constexpr Spring kSidebarSpring{0.35, 0.86};
 
-QIcon toolbarIcon(const std::string& name, const QPalette& palette, double angle = 0) {
-    return symbolIcon(name, 15, resolveColor(NamedColor::secondary, palette), 18, angle);
+QIcon toolbarIcon(const std::string& name, double angle = 0) {
+    return symbolIcon(name, 15, NamedColor::secondary, 18, angle);
 }
 
 // Black at 12 % over the whole window, fading in and out with the palette; a click closes it.
@@ -197,7 +199,7 @@ void MainWindow::buildToolbar() {
     bar->setIconSize(QSize(18, 18));
     addToolBar(bar);
 
-    sidebarToggle_ = bar->addAction(toolbarIcon("sidebar.left", palette()), QStringLiteral("Sidebar"));
+    sidebarToggle_ = bar->addAction(toolbarIcon("sidebar.left"), QStringLiteral("Sidebar"));
     sidebarToggle_->setShortcut(QKeySequence(Qt::META | Qt::CTRL | Qt::Key_S));
     sidebarToggle_->setShortcutContext(Qt::WindowShortcut);
     connect(sidebarToggle_, &QAction::triggered, this, [this] { model_->toggleSidebar(); });
@@ -212,9 +214,7 @@ void MainWindow::buildToolbar() {
     subtitle_ = new QLabel;
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setFont(kitFont(11));
-    QPalette secondary = subtitle_->palette();
-    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, secondary));
-    subtitle_->setPalette(secondary);
+    setTextColor(subtitle_, NamedColor::secondary);
     titleColumn->addWidget(title_);
     titleColumn->addWidget(subtitle_);
     bar->addWidget(titles);
@@ -235,7 +235,7 @@ void MainWindow::buildToolbar() {
     more_ = new QToolButton;
     more_->setText(QStringLiteral("More"));
     more_->setToolTip(QStringLiteral("Command palette and view options"));
-    more_->setIcon(toolbarIcon("ellipsis.circle", palette()));
+    more_->setIcon(toolbarIcon("ellipsis.circle"));
     more_->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
     more_->setPopupMode(QToolButton::InstantPopup);
     moreMenu_ = new QMenu(more_);
@@ -251,7 +251,7 @@ void MainWindow::buildToolbar() {
     refresh_ = new QToolButton;
     refresh_->setText(QStringLiteral("Refresh"));
     refresh_->setToolTip(QStringLiteral("Refresh now (Ctrl+R)"));
-    refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
+    refresh_->setIcon(toolbarIcon("arrow.clockwise"));
     refresh_->setProperty("symbolName", QStringLiteral("arrow.clockwise"));
     connect(refresh_, &QToolButton::clicked, this, [this] { model_->refresh(); });
     bar->addWidget(refresh_);
@@ -262,7 +262,7 @@ void MainWindow::buildToolbar() {
     spin_->setDuration(700);
     spin_->setLoopCount(-1);
     connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
-        refresh_->setIcon(toolbarIcon("arrow.clockwise", palette(), angle.toDouble()));
+        refresh_->setIcon(toolbarIcon("arrow.clockwise", angle.toDouble()));
     });
 }
 
@@ -302,7 +302,7 @@ void MainWindow::updatePage() {
     for (QAction* action : fresh->actions()) {
         if (!action->property(PageFactories::kToolbarItemProperty).toBool()) continue;
         const QVariant symbol = action->property("symbolName");
-        action->setIcon(toolbarIcon(symbol.toString().toStdString(), palette()));
+        action->setIcon(toolbarIcon(symbol.toString().toStdString()));
         toolbar_->addAction(action);
         toolbar_->widgetForAction(action)->setProperty("symbolName", symbol);
     }
@@ -377,7 +377,7 @@ void MainWindow::updateRefresh() {
         spin_->start();
     } else {
         spin_->stop();
-        refresh_->setIcon(toolbarIcon("arrow.clockwise", palette()));
+        refresh_->setIcon(toolbarIcon("arrow.clockwise"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/clock_ticks.h"
 #include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/link_button.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
 #include "ui/window/appear_in.h"
@@ -153,12 +154,9 @@ QWidget* OverviewPage::sectionHeader(const QString& title, const QString& link, 
     label->setFont(kitFont(15, QFont::DemiBold));
     layout->addWidget(label);
     layout->addStretch(1);
-    auto* button = new QPushButton(link);
+    auto* button = new LinkButton(link, NamedColor::accent);
     button->setObjectName("link");
-    button->setFlat(true);
     button->setFont(kitFont(12));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet("QPushButton { color: palette(link); border: none; padding: 0; }");
     connect(button, &QPushButton::clicked, this, [model = model_, target] { model->navigate(target); });
     layout->addWidget(button);
     return row;

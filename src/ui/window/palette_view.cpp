@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/palette_binding.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/palette_list.h"
@@ -41,12 +42,6 @@ PaletteModel::Actions actionsFor(const std::shared_ptr<MainViewModel>& model) {
             [later] { later([](MainViewModel& m) { m.closePalette(); }); }};
 }
 
-void setRole(QWidget* widget, QPalette::ColorRole role, NamedColor color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, resolveColor(color, palette));
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
@@ -70,8 +65,8 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     field_->setPlaceholderText(PaletteModel::kPlaceholder);
     QPalette fieldPalette = field_->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
-    fieldPalette.setColor(QPalette::PlaceholderText, resolveColor(NamedColor::tertiary, fieldPalette));
     field_->setPalette(fieldPalette);
+    bindRoleColor(field_, QPalette::PlaceholderText, NamedColor::tertiary);
     field_->installEventFilter(this);
     setFocusProxy(field_);
     searchRow->addWidget(field_, 1);
@@ -103,7 +98,7 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     none_->setFont(kitFont(13));
     none_->setFixedWidth(kWidth);
     none_->setFixedHeight(QFontMetrics(none_->font()).height() + 2 * 28);
-    setRole(none_, QPalette::WindowText, NamedColor::secondary);
+    bindRoleColor(none_, QPalette::WindowText, NamedColor::secondary);
     column->addWidget(none_);
 
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/clamped_label.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/palette_binding.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -60,17 +62,6 @@ class CommandText : public ClampedLabel {
         ClampedLabel::paintEvent(event);
     }
 };
-
-// A hairline between the rows of a card.
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, withOpacity(resolveColor(NamedColor::primary, palette), 0.1));
-    line->setPalette(palette);
-    return line;
-}
 
 void applyCopyLook(IconButton* button, const CopyLook& look) {
     button->setSystemImage(look.symbol);
@@ -216,7 +207,9 @@ PortInspector::Slot PortInspector::makeHeader() {
     const ToolStyle style = toolStyle(model_->entry().port);
     auto* tile = new IconTile(style, 54, header);
     auto* shadow = new QGraphicsDropShadowEffect(tile);
-    shadow->setColor(withOpacity(resolveColor(style.tint, palette()), 0.25));
+    onPaletteChange(tile, [shadow, tile, tint = style.tint] {
+        shadow->setColor(withOpacity(resolveColor(tint, tile->palette()), 0.25));
+    });
     shadow->setBlurRadius(24); // twice the radius: Qt's blur is the whole spread
     shadow->setOffset(0, 4);
     tile->setGraphicsEffect(shadow);
@@ -281,7 +274,7 @@ void PortInspector::refreshStatus() {
     if (line.health)
         layout->addWidget(new HealthDot(*line.health, 8, true, status_));
     else
-        layout->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7, status_));
+        layout->addWidget(new PulsingDot(NamedColor::green, 7, status_));
     // In a narrow column the health's label shrinks and ends in "…" rather than push the capsule
     // wider; the short time and uptime stay whole while it can.
     const auto text = [&](const std::string& piece, QSizePolicy::Policy policy) {
@@ -321,7 +314,7 @@ void PortInspector::refreshDetails() {
         clearLayout(layout);
         for (size_t i = 0; i < rows.size(); ++i) {
             const DetailRow& row = rows[i];
-            if (i > 0) layout->addWidget(divider(detailsContent_));
+            if (i > 0) layout->addWidget(new Divider(0.1, detailsContent_));
             auto* line = new QWidget(detailsContent_);
             line->setMinimumHeight(34);
             auto* box = new QHBoxLayout(line);

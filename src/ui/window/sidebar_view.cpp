@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -111,7 +112,7 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
 
     auto* live = new QHBoxLayout;
     live->setSpacing(8);
-    live->addWidget(new PulsingDot(resolveColor(NamedColor::green, palette()), 7), 0, Qt::AlignVCenter);
+    live->addWidget(new PulsingDot(NamedColor::green, 7), 0, Qt::AlignVCenter);
     auto* liveTexts = new QVBoxLayout;
     liveTexts->setSpacing(1);
     liveTexts->addWidget(textLabel(QString::fromUtf8(Sidebar::kLiveTitle), kitFont(12, QFont::DemiBold)));
@@ -126,7 +127,7 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
     settings->setAccessibleName(QStringLiteral("Settings"));
     settings->setProperty("symbolName", QStringLiteral("gearshape"));
     settings->setIconSize(QSize(16, 16));
-    settings->setIcon(symbolIcon("gearshape", 13, resolveColor(NamedColor::secondary, palette()), 16));
+    settings->setIcon(symbolIcon("gearshape", 13, NamedColor::secondary, 16));
     connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
     live->addWidget(settings);
     column->addLayout(live);

@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/palette_binding.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
@@ -44,11 +45,9 @@ SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     domain->setFont(kitFont(13, QFont::DemiBold));
     texts->addWidget(domain);
     auto* caption = textLabel(QString::fromStdString(look.caption), kitFont(11));
-    QPalette secondary = caption->palette();
-    secondary.setColor(QPalette::WindowText, resolveColor(NamedColor::secondary, palette()));
+    bindRoleColor(caption, QPalette::WindowText, NamedColor::secondary);
     // Inside a button a label draws in the button text colour.
-    secondary.setColor(QPalette::ButtonText, secondary.color(QPalette::WindowText));
-    caption->setPalette(secondary);
+    bindRoleColor(caption, QPalette::ButtonText, NamedColor::secondary);
     texts->addWidget(caption);
     row->addLayout(texts, 1);
     row->addWidget(new SymbolView("arrow.up.right", 11, NamedColor::tertiary));

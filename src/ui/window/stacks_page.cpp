@@ -9,7 +9,9 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/link_button.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/prominent_button.h"
 #include "ui/kit/widgets/rounded_fill.h"
@@ -96,25 +98,6 @@ class StackRing : public QWidget {
 
 namespace {
 
-// A button drawn as its text alone, in the colour of its palette's button text.
-class LinkButton : public QPushButton {
-  public:
-    using QPushButton::QPushButton;
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QColor color = palette().color(QPalette::ButtonText);
-        if (isDown()) color = withOpacity(color, 0.6);
-        painter.setPen(color);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 // A 6-point running mark.
 class RunningDot : public QWidget {
   public:
@@ -177,12 +160,8 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     folderLine->addWidget(folder_, 1);
     footer->addWidget(folderRow_, 1);
     footer->addStretch(0);
-    delete_ = new LinkButton(content);
+    delete_ = new LinkButton(QString(), NamedColor::red, content);
     delete_->setFont(kitFont(11.5));
-    delete_->setCursor(Qt::PointingHandCursor);
-    QPalette red = delete_->palette();
-    red.setColor(QPalette::ButtonText, resolveColor(NamedColor::red, red));
-    delete_->setPalette(red);
     connect(delete_, &QPushButton::clicked, this, [this] { deleteTapped(); });
     footer->addWidget(delete_);
     column->addLayout(footer);
@@ -308,8 +287,7 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     column_->setContentsMargins(28, 28, 28, 28);
     column_->setSpacing(20);
     auto* headerButton = new QPushButton(StacksModel::kNewFromFolder, content);
-    headerButton->setIcon(
-        symbolIcon(StacksModel::kNewFromFolderSymbol, 13, resolveColor(NamedColor::primary, palette()), 16));
+    headerButton->setIcon(symbolIcon(StacksModel::kNewFromFolderSymbol, 13, NamedColor::primary, 16));
     connect(headerButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
     column_->addWidget(new PageHeader(StacksModel::kTitle, StacksModel::kSubtitle, headerButton, content));
     grid_ = new AdaptiveGrid(320, 520, 14, 14, content);

@@ -4,9 +4,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
-#include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -69,21 +67,6 @@ void SymbolView::bounce() {
     }
     bounce_->stop();
     bounce_->start();
-}
-
-QIcon symbolIcon(const std::string& name, double pointSize, const QColor& color, int side, double angle) {
-    // Drawn at twice the size so it stays sharp on scaled screens.
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(side / 2.0, side / 2.0);
-    painter.rotate(angle);
-    painter.translate(-side / 2.0, -side / 2.0);
-    drawSymbol(painter, name, QRectF(0, 0, side, side), pointSize, color);
-    painter.end();
-    return QIcon(pixmap);
 }
 
 void SymbolView::paintEvent(QPaintEvent*) {

@@ -6,7 +6,6 @@
 
 #include <string>
 
-class QIcon;
 class QVariantAnimation;
 
 namespace quaymark {
@@ -40,8 +39,5 @@ class SymbolView : public QWidget {
     QVariantAnimation* pulse_ = nullptr;
     QVariantAnimation* bounce_ = nullptr;
 };
-
-// A symbol as a button's icon: a square of `side` points, turned by `angle` degrees.
-QIcon symbolIcon(const std::string& name, double pointSize, const QColor& color, int side, double angle = 0);
 
 } // namespace quaymark

@@ -105,10 +105,14 @@ void HealthDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
     paintDot(painter, dot, dotColor(), palette());
 }
 
-PulsingDot::PulsingDot(QColor color, double size, QWidget* parent) : RingedDot(size, parent), color_(color) {
+PulsingDot::PulsingDot(Color color, double size, QWidget* parent) : RingedDot(size, parent), color_(color) {
     // Nothing to tell on hover: the pointer goes straight through.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setRing(true);
+}
+
+QColor PulsingDot::dotColor() const {
+    return resolveColor(color_, palette());
 }
 
 } // namespace quaymark

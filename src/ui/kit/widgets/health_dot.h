@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/health.h"
+#include "ui/kit/color.h"
 
 #include <QColor>
 #include <QWidget>
@@ -61,13 +62,13 @@ class HealthDot : public RingedDot {
 class PulsingDot : public RingedDot {
     Q_OBJECT
   public:
-    PulsingDot(QColor color, double size, QWidget* parent = nullptr);
+    PulsingDot(Color color, double size, QWidget* parent = nullptr);
 
   protected:
-    QColor dotColor() const override { return color_; }
+    QColor dotColor() const override;
 
   private:
-    QColor color_;
+    Color color_;
 };
 
 } // namespace quaymark

@@ -1,22 +1,34 @@
 #include "ui/kit/widgets/kit_icon_engine.h"
 
+#include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/logo_images.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+
+#include <optional>
 
 namespace quaymark {
 
 namespace {
 
+// A symbol's size and turn inside a square of a fixed side; without one the icon fills its rect.
+struct SymbolBox {
+    double pointSize;
+    int side;
+    double angle;
+};
+
 class KitIconEngine : public QIconEngine {
   public:
-    KitIconEngine(std::string name, QColor color) : name_(std::move(name)), color_(color) {}
+    KitIconEngine(std::string name, Color color, std::optional<SymbolBox> box)
+        : name_(std::move(name)), color_(color), box_(box) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor color = color_;
+        QColor color = resolveColor(color_, QApplication::palette());
         if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * 0.35f);
         if (name_.starts_with("logo-")) {
             const double dpr = paintPixelRatio(*painter);
@@ -24,8 +36,27 @@ class KitIconEngine : public QIconEngine {
             if (!image.isNull()) painter->drawImage(QRectF(rect), image);
             return;
         }
-        // Icons fill their square; a symbol of about 0.8 of the side looks balanced there.
-        drawSymbol(*painter, name_, rect, rect.height() * 0.8, color);
+        if (!box_) {
+            // Icons fill their square; a symbol of about 0.8 of the side looks balanced there.
+            drawSymbol(*painter, name_, rect, rect.height() * 0.8, color);
+            return;
+        }
+        const double side = std::min({double(box_->side), double(rect.width()), double(rect.height())});
+        const QRectF square(QPointF(rect.center()) + QPointF(0.5, 0.5) - QPointF(side / 2, side / 2),
+                            QSizeF(side, side));
+        const double pointSize = box_->pointSize * side / box_->side;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(square.center());
+        painter->rotate(box_->angle);
+        painter->translate(-square.center());
+        drawSymbol(*painter, name_, square, pointSize, color);
+        painter->restore();
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        if (!box_) return size;
+        return size.boundedTo(QSize(box_->side, box_->side));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -33,26 +64,32 @@ class KitIconEngine : public QIconEngine {
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        QPixmap pixmap(size * scale);
+        const QSize shown = actualSize(size, mode, state);
+        QPixmap pixmap(shown * scale);
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), size), mode, state);
+        paint(&painter, QRect(QPoint(), shown), mode, state);
         return pixmap;
     }
 
-    QIconEngine* clone() const override { return new KitIconEngine(name_, color_); }
+    QIconEngine* clone() const override { return new KitIconEngine(name_, color_, box_); }
     QString iconName() override { return QString::fromStdString(name_); }
 
   private:
     std::string name_;
-    QColor color_;
+    Color color_;
+    std::optional<SymbolBox> box_;
 };
 
 } // namespace
 
-QIcon kitIcon(const std::string& name, const QColor& color) {
-    return QIcon(new KitIconEngine(name, color));
+QIcon kitIcon(const std::string& name, Color color) {
+    return QIcon(new KitIconEngine(name, color, std::nullopt));
+}
+
+QIcon symbolIcon(const std::string& name, double pointSize, Color color, int side, double angle) {
+    return QIcon(new KitIconEngine(name, color, SymbolBox{pointSize, side, angle}));
 }
 
 } // namespace quaymark

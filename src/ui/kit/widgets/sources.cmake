@@ -12,11 +12,13 @@ quaymark_ui_sources(
   continuous_rect.cpp
   elided_label.cpp
   desktop_portal.cpp
+  divider.cpp
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp
   keycaps.cpp
   keyed_views.cpp
+  link_button.cpp
   kit_colors.cpp
   kit_fonts.cpp
   kit_icon_engine.cpp
@@ -25,6 +27,7 @@ quaymark_ui_sources(
   logo_images.cpp
   motion.cpp
   overhang_layer.cpp
+  palette_binding.cpp
   port_menu.cpp
   port_pill.cpp
   prominent_button.cpp

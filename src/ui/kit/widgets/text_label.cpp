@@ -1,8 +1,7 @@
 #include "ui/kit/widgets/text_label.h"
 
-#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/palette_binding.h"
 
-#include <QApplication>
 #include <QLabel>
 
 namespace quaymark {
@@ -29,9 +28,7 @@ QString mnemonicFree(const std::string& text) {
 }
 
 void setTextColor(QLabel* label, Color color) {
-    QPalette tinted = label->palette();
-    tinted.setColor(QPalette::WindowText, resolveColor(color, QApplication::palette(label)));
-    label->setPalette(tinted);
+    bindRoleColor(label, QPalette::WindowText, color);
 }
 
 } // namespace quaymark

@@ -25,8 +25,7 @@ QLabel* styleLabel(QLabel* label, const QFont& font, Color color = NamedColor::p
 QString mnemonicFree(const QString& text);
 QString mnemonicFree(const std::string& text);
 
-// Draws the label's text in a colour. Roles resolve against the application's colours, so a
-// recolour does not compound a tint set before.
+// Draws the label's text in a colour, resolved again whenever the look changes.
 void setTextColor(QLabel* label, Color color);
 
 } // namespace quaymark
