@@ -249,7 +249,9 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
         dayLabel->setObjectName("eventDay");
         clockTexts.add(
             dayLabel,
-            [date = day.day](Date at) { return QString::fromStdString(activityDayLabel(date, at, CalendarSettings::current())); },
+            [date = day.day](Date at) {
+                return QString::fromStdString(activityDayLabel(date, at, CalendarSettings::current()));
+            },
             now);
         dayLabel->setFixedHeight(int(RecentModel::kDayHeight));
         dayLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
