@@ -16,6 +16,7 @@ quaymark_ui_sources(
   about_settings_view.cpp
   general_settings_view.cpp
   hot_key_back_ends.cpp
+  intents_service.cpp
   kde_hot_key.cpp
   portal_hot_key.cpp
   qt_key_event.cpp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "store/port_store.h"
 #include "store/port_store_test_access.h"
 #include "store_fixture.h"

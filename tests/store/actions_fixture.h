@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_process_signals.h"

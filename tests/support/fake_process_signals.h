@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/process_signals.h"
+#include "os/process_signals.h"
 
 #include <cerrno>
 #include <csignal>

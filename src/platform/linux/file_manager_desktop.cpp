@@ -1,5 +1,7 @@
 #include "platform/linux/file_manager_desktop.h"
 
+#include "discovery/path_text.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
@@ -18,7 +20,7 @@ constexpr int kCallTimeoutMs = 10000;
 } // namespace
 
 FileManagerDesktop::FileManagerDesktop(Background background, QObject* parent)
-    : QObject(parent), OpenerDesktop(std::move(background)) {}
+    : QObject(parent), OpenerDesktop(std::move(background), bundleOf) {}
 
 void FileManagerDesktop::attach(QDBusConnection bus) {
     bus_ = std::move(bus);

@@ -2,7 +2,6 @@
 quaymark_ui_sources(
   dbus_notifier.cpp
   file_manager_desktop.cpp
-  intents_service.cpp
   qt_clipboard.cpp
   qt_executor.cpp
   quit_signals.cpp

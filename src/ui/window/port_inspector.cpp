@@ -1,6 +1,6 @@
 #include "ui/window/port_inspector.h"
 
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 #include "store/port_store.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/row_text.h"

@@ -29,4 +29,10 @@ void setToolPaths(ToolPaths paths);
 // Lookups through the table.
 std::optional<std::string> toolPath(const std::vector<std::string> ToolPaths::*tool);
 
+// First path in the list that names an executable file.
+std::optional<std::string> firstExecutablePath(const std::vector<std::string>& candidates);
+
+// The container engine's command-line tool.
+std::optional<std::string> dockerExecutable();
+
 } // namespace quaymark

@@ -1,4 +1,4 @@
-#include "platform/pidfd.h"
+#include "os/pidfd.h"
 
 #include <algorithm>
 #include <poll.h>

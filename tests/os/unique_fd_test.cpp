@@ -1,4 +1,4 @@
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

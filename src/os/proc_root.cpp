@@ -1,9 +1,9 @@
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
-#include "discovery/proc_stat.h"
-#include "discovery/text_parsing.h"
+#include "os/proc_stat.h"
+#include "os/text_parsing.h"
 
 #include <cerrno>
 #include <dirent.h>

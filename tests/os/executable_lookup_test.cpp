@@ -1,5 +1,5 @@
 #include "discovery/process_runner.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "support/fake_tool.h"
 
 #include <cstdlib>

@@ -1,5 +1,4 @@
-#include "discovery/process_runner.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>

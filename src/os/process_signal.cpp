@@ -1,6 +1,6 @@
-#include "discovery/process_signal.h"
+#include "os/process_signal.h"
 
-#include "platform/pidfd.h"
+#include "os/pidfd.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,8 +1,8 @@
-#include "platform/process_signals.h"
+#include "os/process_signals.h"
 
-#include "discovery/proc_root.h"
-#include "discovery/process_signal.h"
-#include "platform/pidfd.h"
+#include "os/pidfd.h"
+#include "os/proc_root.h"
+#include "os/process_signal.h"
 
 #include <cerrno>
 #include <csignal>

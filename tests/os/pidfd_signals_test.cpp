@@ -1,4 +1,4 @@
-#include "platform/process_signals.h"
+#include "os/process_signals.h"
 
 #include "support/child_process.h"
 

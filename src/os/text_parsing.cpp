@@ -1,6 +1,6 @@
-#include "discovery/text_parsing.h"
+#include "os/text_parsing.h"
 
-#include "discovery/ascii.h"
+#include "os/ascii.h"
 
 #include <charconv>
 #include <limits>

@@ -1,7 +1,6 @@
-#include "discovery/proc_stat.h"
+#include "os/proc_stat.h"
 
-#include "discovery/text_parsing.h"
-#include "discovery/unicode_text.h"
+#include "os/text_parsing.h"
 
 #include <charconv>
 #include <unistd.h>
@@ -53,16 +52,6 @@ std::optional<double> parseProcUptime(std::string_view text) {
     const auto words = splitWords(text);
     if (words.empty()) return std::nullopt;
     return parseDouble(words.front());
-}
-
-std::string commandLineFromProc(std::string_view cmdline, std::string_view comm) {
-    while (!cmdline.empty() && cmdline.back() == '\0')
-        cmdline.remove_suffix(1);
-    if (cmdline.empty()) return "[" + decodeUtf8Lossy(comm) + "]";
-    std::string line(cmdline);
-    for (char& c : line)
-        if (c == '\0') c = ' ';
-    return decodeUtf8Lossy(line);
 }
 
 } // namespace quaymark

@@ -1,4 +1,4 @@
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,8 +1,7 @@
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 
-#include "discovery/process_runner.h"
-#include "discovery/text_parsing.h"
-#include "discovery/user_folders.h"
+#include "os/text_parsing.h"
+#include "os/user_folders.h"
 
 #include <cstdlib>
 

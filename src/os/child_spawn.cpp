@@ -1,4 +1,4 @@
-#include "platform/child_spawn.h"
+#include "os/child_spawn.h"
 
 #include <csignal>
 #include <unistd.h>
