@@ -7,6 +7,7 @@ quaymark_core_sources(
   file_reading.cpp
   json_file_defaults.cpp
   json_text_repair.cpp
+  key_table.cpp
   opener_desktop.cpp
   process_group_memory.cpp
   snapshot_helper_capturer.cpp

@@ -22,7 +22,6 @@ set(QUAYMARK_FOLDER_EXCEPTIONS
   "ui/menubar/panel_footer.h|integrations/qt_key_event.h"
   "ui/menubar/panel_footer_model.h|integrations/global_hot_key.h"
   "ui/menubar/menu_bar_controller.cpp|integrations/global_hot_key.h"
-  "ui/menubar/panel_footer_model.cpp|integrations/key_table.h"
   # relativeDateText, to the kit's calendar helpers.
   "ui/menubar/panel_rows_model.cpp|integrations/update_settings_model.h"
   "ui/window/web_preview_model.cpp|integrations/update_settings_model.h"

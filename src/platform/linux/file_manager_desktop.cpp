@@ -1,6 +1,7 @@
 #include "platform/linux/file_manager_desktop.h"
 
 #include "discovery/path_text.h"
+#include "platform/linux/bus_names.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -37,9 +38,8 @@ void FileManagerDesktop::revealFile(const std::string& path) {
     const QString uri =
         QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(ec ? path : absolute.string())))
             .toString(QUrl::FullyEncoded);
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    auto message = QDBusMessage::createMethodCall(bus::file_manager::service, bus::file_manager::path,
+                                                  bus::file_manager::interface, QStringLiteral("ShowItems"));
     message.setArguments({QStringList{uri}, QString()});
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher* call) {

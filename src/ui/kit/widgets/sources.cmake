@@ -9,7 +9,6 @@ quaymark_ui_sources(
   card_frame.cpp
   continuous_rect.cpp
   elided_label.cpp
-  desktop_portal.cpp
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/global_hot_key.h"
+#include "platform/hot_key_back_end.h"
 
 #include <QAbstractNativeEventFilter>
 
@@ -14,7 +14,7 @@ namespace quaymark {
 
 // The hot key as a key grab on the X11 root window, through Qt's own connection. Only for a real
 // X11 session: under XWayland a grab fires only while one of our windows has focus.
-class X11HotKey final : public GlobalHotKey::BackEnd, private QAbstractNativeEventFilter {
+class X11HotKey final : public HotKeyBackEnd, private QAbstractNativeEventFilter {
   public:
     // BadAccess: another client holds the combination.
     static constexpr int badAccess = 10;
@@ -26,7 +26,7 @@ class X11HotKey final : public GlobalHotKey::BackEnd, private QAbstractNativeEve
     ~X11HotKey() override;
 
     int install(std::function<void()> pressed) override;
-    int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override;
+    int registerShortcut(const HotKeyCombination& shortcut) override;
     void unregisterShortcut() override;
 
   private:

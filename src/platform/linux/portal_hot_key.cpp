@@ -1,6 +1,7 @@
-#include "integrations/portal_hot_key.h"
+#include "platform/linux/portal_hot_key.h"
 
-#include "integrations/key_table.h"
+#include "platform/key_table.h"
+#include "platform/linux/bus_names.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -16,9 +17,9 @@ namespace quaymark {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString service = QString(bus::portal::service);
+const QString path = QString(bus::portal::path);
+const QString interface = QString(bus::portal::globalShortcuts);
 const QString shortcutId = QStringLiteral("toggle-panel");
 constexpr int callTimeoutMs = 5000;
 // Binding may wait for the user to confirm in a dialog of the desktop's.
@@ -56,8 +57,7 @@ std::unique_ptr<PortalHotKey> PortalHotKey::create() {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return nullptr;
     // A portal without a GlobalShortcuts back end has no such interface, so no version.
-    auto get = QDBusMessage::createMethodCall(
-        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    auto get = QDBusMessage::createMethodCall(service, path, bus::properties, QStringLiteral("Get"));
     get.setArguments({interface, QStringLiteral("version")});
     QDBusReply<QVariant> version = bus.call(get, QDBus::Block, callTimeoutMs);
     if (!version.isValid()) return nullptr;
@@ -68,7 +68,7 @@ PortalHotKey::~PortalHotKey() {
     unregisterShortcut();
 }
 
-std::optional<QString> PortalHotKey::trigger(const GlobalHotKey::Shortcut& shortcut) {
+std::optional<QString> PortalHotKey::trigger(const HotKeyCombination& shortcut) {
     auto keysym = keysymForKeyCode(shortcut.keyCode);
     if (!keysym || *keysym == 0) return std::nullopt;
     QString key;
@@ -121,9 +121,9 @@ void PortalHotKey::request(const QString& method, QVariantList arguments, int op
     // listen there before asking, so no answer is missed.
     const QString token = QStringLiteral("quaymark%1").arg(++nextToken_);
     QString sender = bus.baseService().mid(1).replace('.', '_');
-    requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    bus.connect(service, requestPath_, QStringLiteral("org.freedesktop.portal.Request"),
-                QStringLiteral("Response"), this, SLOT(requestAnswered(uint, QVariantMap)));
+    requestPath_ = QString(bus::portal::requestPath).arg(sender, token);
+    bus.connect(service, requestPath_, bus::portal::request, QStringLiteral("Response"), this,
+                SLOT(requestAnswered(uint, QVariantMap)));
     requestDone_ = std::move(done);
     auto options = arguments[optionsIndex].toMap();
     options.insert(QStringLiteral("handle_token"), token);
@@ -144,16 +144,16 @@ void PortalHotKey::request(const QString& method, QVariantList arguments, int op
 }
 
 void PortalHotKey::finishRequest(Answer answer) {
-    QDBusConnection::sessionBus().disconnect(
-        service, requestPath_, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
-        this, SLOT(requestAnswered(uint, QVariantMap)));
+    QDBusConnection::sessionBus().disconnect(service, requestPath_, bus::portal::request,
+                                             QStringLiteral("Response"), this,
+                                             SLOT(requestAnswered(uint, QVariantMap)));
     // Later: its call may be what is reporting right now.
     if (QObject* guard = std::exchange(requestGuard_, nullptr)) guard->deleteLater();
     auto done = std::exchange(requestDone_, nullptr);
     if (done) done(std::move(answer));
 }
 
-int PortalHotKey::registerShortcut(const GlobalHotKey::Shortcut& shortcut) {
+int PortalHotKey::registerShortcut(const HotKeyCombination& shortcut) {
     auto preferred = trigger(shortcut);
     if (!preferred) return noSuchKey;
     unregisterShortcut();
@@ -177,7 +177,7 @@ int PortalHotKey::registerShortcut(const GlobalHotKey::Shortcut& shortcut) {
                             if (registration == registration_) bound(std::move(answer));
                         });
             });
-    return GlobalHotKey::BackEnd::waiting;
+    return HotKeyBackEnd::waiting;
 }
 
 void PortalHotKey::bound(Answer answer) {
@@ -213,8 +213,8 @@ void PortalHotKey::unregisterShortcut() {
         finishRequest(std::nullopt);
     }
     if (session_.isEmpty()) return;
-    auto close = QDBusMessage::createMethodCall(
-        service, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
+    auto close =
+        QDBusMessage::createMethodCall(service, session_, bus::portal::session, QStringLiteral("Close"));
     QDBusConnection::sessionBus().call(close, QDBus::Block, callTimeoutMs);
     session_.clear();
 }

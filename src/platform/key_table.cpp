@@ -1,4 +1,4 @@
-#include "integrations/key_table.h"
+#include "platform/key_table.h"
 
 #include <array>
 #include <string_view>

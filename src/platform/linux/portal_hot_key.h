@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/global_hot_key.h"
+#include "platform/hot_key_back_end.h"
 
 #include <QDBusObjectPath>
 #include <QObject>
@@ -16,7 +16,7 @@ namespace quaymark {
 // implements it. Each registration is a session of its own; dropping it closes the session. The
 // portal answers a registration later (the desktop may ask the user first), never while the app
 // waits for it.
-class PortalHotKey final : public QObject, public GlobalHotKey::BackEnd {
+class PortalHotKey final : public QObject, public HotKeyBackEnd {
     Q_OBJECT
   public:
     // The portal answered with another trigger than the one asked for, or with none.
@@ -32,12 +32,12 @@ class PortalHotKey final : public QObject, public GlobalHotKey::BackEnd {
     int install(std::function<void()> pressed) override;
     // `waiting`, or at once a status when the key has no trigger; the portal's answer comes through
     // answered().
-    int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override;
+    int registerShortcut(const HotKeyCombination& shortcut) override;
     void unregisterShortcut() override;
 
     // The trigger in the shortcuts specification's form ("CTRL+ALT+p"); nothing for a key
     // outside the table.
-    static std::optional<QString> trigger(const GlobalHotKey::Shortcut& shortcut);
+    static std::optional<QString> trigger(const HotKeyCombination& shortcut);
 
   private slots:
     void activated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,

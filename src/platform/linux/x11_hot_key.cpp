@@ -1,6 +1,6 @@
-#include "integrations/x11_hot_key.h"
+#include "platform/linux/x11_hot_key.h"
 
-#include "integrations/key_table.h"
+#include "platform/key_table.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -79,7 +79,7 @@ uint8_t X11HotKey::keycodeFor(uint32_t keysym) const {
     return found;
 }
 
-int X11HotKey::registerShortcut(const GlobalHotKey::Shortcut& shortcut) {
+int X11HotKey::registerShortcut(const HotKeyCombination& shortcut) {
     auto keysym = keysymForKeyCode(shortcut.keyCode);
     const uint8_t keycode = keysym && *keysym ? keycodeFor(*keysym) : 0;
     if (keycode == 0) return noSuchKey;

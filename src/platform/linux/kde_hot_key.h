@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/global_hot_key.h"
+#include "platform/hot_key_back_end.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,7 +8,7 @@
 namespace quaymark {
 
 // The hot key through KDE's global-shortcut service (org.kde.kglobalaccel) on the session bus.
-class KdeHotKey final : public QObject, public GlobalHotKey::BackEnd {
+class KdeHotKey final : public QObject, public HotKeyBackEnd {
     Q_OBJECT
   public:
     // The service gave the key to someone else (it answers with another key than the one asked).
@@ -22,7 +22,7 @@ class KdeHotKey final : public QObject, public GlobalHotKey::BackEnd {
     static std::unique_ptr<KdeHotKey> create();
 
     int install(std::function<void()> pressed) override;
-    int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override;
+    int registerShortcut(const HotKeyCombination& shortcut) override;
     void unregisterShortcut() override;
 
   private slots:

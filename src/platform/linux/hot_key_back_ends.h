@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/global_hot_key.h"
+#include "platform/hot_key_back_end.h"
 
 #include <memory>
 
@@ -11,17 +11,17 @@ namespace quaymark {
 // the Qt app running.
 
 // The X11 grab, which needs no session bus; nothing where it does not apply.
-std::unique_ptr<GlobalHotKey::BackEnd> makeX11HotKeyBackEnd(const LogSink& log);
+std::unique_ptr<HotKeyBackEnd> makeX11HotKeyBackEnd(const LogSink& log);
 // The first way the session bus offers, else none. Only once the bus is known to answer: a bus
 // that accepts connections and stays silent would hold up the caller.
-std::unique_ptr<GlobalHotKey::BackEnd> makeSessionBusHotKeyBackEnd(const LogSink& log);
+std::unique_ptr<HotKeyBackEnd> makeSessionBusHotKeyBackEnd(const LogSink& log);
 
 // No way of grabbing a key: every registration fails, and the log says what to do instead.
-class NoHotKey final : public GlobalHotKey::BackEnd {
+class NoHotKey final : public HotKeyBackEnd {
   public:
     static constexpr int unavailable = -1;
     int install(std::function<void()>) override { return 0; }
-    int registerShortcut(const GlobalHotKey::Shortcut&) override { return unavailable; }
+    int registerShortcut(const HotKeyCombination&) override { return unavailable; }
     void unregisterShortcut() override {}
 };
 

@@ -1,6 +1,7 @@
-#include "integrations/kde_hot_key.h"
+#include "platform/linux/kde_hot_key.h"
 
-#include "integrations/key_table.h"
+#include "platform/key_table.h"
+#include "platform/linux/bus_names.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,11 +14,11 @@ namespace quaymark {
 
 namespace {
 
-const QString service = QStringLiteral("org.kde.kglobalaccel");
-const QString path = QStringLiteral("/kglobalaccel");
-const QString interface = QStringLiteral("org.kde.KGlobalAccel");
-const QString componentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
-const QString componentName = QStringLiteral("org.quaymark.Quaymark");
+const QString service = QString(bus::kglobalaccel::service);
+const QString path = QString(bus::kglobalaccel::path);
+const QString interface = QString(bus::kglobalaccel::interface);
+const QString componentInterface = QString(bus::kglobalaccel::component);
+const QString componentName = QString(bus::appName);
 const QString actionName = QStringLiteral("toggle-panel");
 // The keys are set now, not loaded from the service's own saved choice.
 constexpr uint setPresent = 2;
@@ -60,7 +61,7 @@ std::optional<QList<int>> KdeHotKey::setKeys(const QList<int>& keys) {
     return reply.value();
 }
 
-int KdeHotKey::registerShortcut(const GlobalHotKey::Shortcut& shortcut) {
+int KdeHotKey::registerShortcut(const HotKeyCombination& shortcut) {
     auto key = qtKeyForKeyCode(shortcut.keyCode);
     if (!key) return noSuchKey;
     const int combination = *key | static_cast<int>(qtModifiersFromCarbon(shortcut.carbonModifiers));

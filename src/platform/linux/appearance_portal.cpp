@@ -1,4 +1,6 @@
-#include "ui/kit/widgets/desktop_portal.h"
+#include "platform/linux/appearance_portal.h"
+
+#include "platform/linux/bus_names.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,10 +10,10 @@ namespace quaymark {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
+const QString kService = QString(bus::portal::service);
+const QString kPath = QString(bus::portal::path);
+const QString kInterface = QString(bus::portal::settings);
+const QString kNamespace = QString(bus::portal::appearance);
 
 // The portal wraps values in variants, some versions twice.
 std::optional<uint> unsignedValue(QVariant value) {

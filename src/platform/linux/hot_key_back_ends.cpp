@@ -1,18 +1,18 @@
-#include "integrations/hot_key_back_ends.h"
+#include "platform/linux/hot_key_back_ends.h"
 
-#include "integrations/kde_hot_key.h"
-#include "integrations/portal_hot_key.h"
-#include "integrations/x11_hot_key.h"
+#include "platform/linux/kde_hot_key.h"
+#include "platform/linux/portal_hot_key.h"
+#include "platform/linux/x11_hot_key.h"
 
 namespace quaymark {
 
-std::unique_ptr<GlobalHotKey::BackEnd> makeX11HotKeyBackEnd(const LogSink& log) {
+std::unique_ptr<HotKeyBackEnd> makeX11HotKeyBackEnd(const LogSink& log) {
     auto x11 = X11HotKey::create();
     if (x11 && log) log("hotkey: using an X11 key grab");
     return x11;
 }
 
-std::unique_ptr<GlobalHotKey::BackEnd> makeSessionBusHotKeyBackEnd(const LogSink& log) {
+std::unique_ptr<HotKeyBackEnd> makeSessionBusHotKeyBackEnd(const LogSink& log) {
     if (auto kde = KdeHotKey::create()) {
         if (log) log("hotkey: using KDE's global shortcuts");
         return kde;
