@@ -412,10 +412,6 @@ QWidget* PortInspector::block(InspectorBlock kind) const {
     return it == slots_.end() ? nullptr : it->second.widget;
 }
 
-QString PortInspector::titleText() const {
-    return title_->text();
-}
-
 QStringList PortInspector::statusTexts() const {
     QStringList texts;
     for (QLabel* piece : status_->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))

@@ -45,7 +45,6 @@ class PortInspector : public QWidget {
     // What tests read back.
     std::vector<InspectorBlock> shownBlocks() const;
     QWidget* block(InspectorBlock kind) const;
-    QString titleText() const;
     // The status capsule's texts in order, dots left out.
     QStringList statusTexts() const;
     // The details card's labels and values, and a row's copy button.

@@ -373,10 +373,6 @@ void PortRowView::placeDot() {
                       static_cast<int>(side), static_cast<int>(side));
 }
 
-QString PortRowView::titleText() const {
-    return title_->text();
-}
-
 QString PortRowView::subtitleText() const {
     return subtitle_->isHidden() ? QString() : subtitle_->text();
 }

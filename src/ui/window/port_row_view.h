@@ -47,7 +47,6 @@ class PortRowView : public QWidget {
     void refreshStatus();
 
     const PortRowLook& look() const { return look_; }
-    QString titleText() const;
     QString subtitleText() const;
     QString chipText() const;
     bool actionsShown() const;
