@@ -18,7 +18,8 @@ set(QUAYMARK_FOLDER_EXCEPTIONS
   "integrations/welcome_model.cpp|ui/menubar/tray_presence_model.h"
   # AppearIn, to the kit's animation helpers.
   "integrations/welcome_sheet.cpp|ui/window/appear_in.h"
-  # The key recorder's event conversion and the hot key's shortcut type, to platform.
+  # The hot key, which the panel's footer shares with the settings, below the features (platform);
+  # the recorder's Qt key conversion to kit/widgets.
   "ui/menubar/panel_footer.h|integrations/qt_key_event.h"
   "ui/menubar/panel_footer_model.h|integrations/global_hot_key.h"
   "ui/menubar/menu_bar_controller.cpp|integrations/global_hot_key.h"
