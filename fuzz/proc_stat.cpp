@@ -1,6 +1,7 @@
 // The /proc texts the scan reads: a stat line keeps its name whole however many parentheses and
 // spaces it holds, and a command line comes out as valid UTF-8 on one line per argument list.
-#include "discovery/proc_stat.h"
+#include "os/proc_stat.h"
+#include "discovery/proc_command_line.h"
 #include "support/fuzz_check.h"
 #include "support/utf8.h"
 

@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
 #include "cli/terminal_output.h"
-#include "discovery/text_parsing.h"
+#include "os/text_parsing.h"
 
 #include <algorithm>
 #include <array>

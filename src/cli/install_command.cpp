@@ -1,6 +1,6 @@
 #include "cli/install_command.h"
 #include "cli/command_line.h"
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 
 #include <filesystem>
 #include <system_error>

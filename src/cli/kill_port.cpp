@@ -2,7 +2,7 @@
 #include "cli/terminal_output.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_net_tcp.h"
-#include "discovery/process_signal.h"
+#include "os/process_signal.h"
 
 #include <algorithm>
 

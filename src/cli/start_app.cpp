@@ -1,5 +1,5 @@
 #include "cli/command_line.h"
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "discovery/process_arguments.h"
 
 #include "discovery/path_text.h"
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "discovery/health_check.h"
 
 #include "discovery/tcp_exchange.h"
-#include "platform/wait_time.h"
+#include "os/wait_time.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "discovery/health_check.h"
 
-#include "discovery/text_parsing.h"
 #include "discovery/unicode_text.h"
+#include "os/text_parsing.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "discovery/process_arguments.h"
 
-#include "discovery/ascii.h"
 #include "discovery/regex.h"
 #include "discovery/text_lines.h"
+#include "os/ascii.h"
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include "discovery/path_text.h"
 #include "discovery/regex.h"
 #include "discovery/unicode_text.h"
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 
 #include <array>
 #include <cmath>

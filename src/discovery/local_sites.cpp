@@ -1,8 +1,8 @@
 #include "discovery/local_sites.h"
 
-#include "discovery/ascii.h"
 #include "discovery/unicode_text.h"
-#include "discovery/user_folders.h"
+#include "os/ascii.h"
+#include "os/user_folders.h"
 
 #include <algorithm>
 #include <fstream>

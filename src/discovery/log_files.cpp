@@ -2,8 +2,8 @@
 
 #include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
-#include "discovery/user_folders.h"
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
+#include "os/user_folders.h"
 
 #include <cerrno>
 #include <fcntl.h>

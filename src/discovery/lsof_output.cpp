@@ -1,7 +1,7 @@
 // Parsers of `lsof -F` field output: one field per line, its first character naming it.
 #include "discovery/listener_records.h"
 #include "discovery/port_scanner.h"
-#include "discovery/text_parsing.h"
+#include "os/text_parsing.h"
 
 #include <algorithm>
 #include <tuple>

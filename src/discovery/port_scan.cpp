@@ -3,13 +3,13 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
-#include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
 #include "discovery/process_tree.h"
 #include "discovery/recent_cpu.h"
 #include "discovery/scan_tools.h"
 #include "discovery/systemd_units.h"
-#include "discovery/tool_paths.h"
+#include "os/proc_root.h"
+#include "os/tool_paths.h"
 
 #include <algorithm>
 #include <future>

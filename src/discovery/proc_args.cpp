@@ -1,7 +1,7 @@
 #include "discovery/process_arguments.h"
 
-#include "discovery/proc_root.h"
 #include "discovery/unicode_text.h"
+#include "os/proc_root.h"
 
 #include <cstring>
 

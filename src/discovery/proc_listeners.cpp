@@ -3,9 +3,9 @@
 #include "discovery/listener_records.h"
 #include "discovery/proc_net_tcp.h"
 #include "discovery/proc_readers.h"
-#include "discovery/proc_root.h"
-#include "discovery/proc_stat.h"
 #include "discovery/unicode_text.h"
+#include "os/proc_root.h"
+#include "os/proc_stat.h"
 
 #include <cerrno>
 #include <cwctype>

@@ -1,7 +1,7 @@
 #include "discovery/proc_net_tcp.h"
 
-#include "discovery/proc_root.h"
-#include "discovery/text_parsing.h"
+#include "os/proc_root.h"
+#include "os/text_parsing.h"
 
 #include <array>
 #include <charconv>

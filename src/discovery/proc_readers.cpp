@@ -1,8 +1,8 @@
 #include "discovery/proc_readers.h"
 
-#include "discovery/proc_root.h"
-#include "discovery/text_parsing.h"
 #include "discovery/unicode_text.h"
+#include "os/proc_root.h"
+#include "os/text_parsing.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "discovery/port_scanner.h"
-#include "discovery/proc_stat.h"
+#include "discovery/proc_command_line.h"
 #include "discovery/process_node.h"
+#include "os/proc_stat.h"
 
 #include <cstdint>
 #include <map>

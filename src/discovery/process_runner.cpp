@@ -2,10 +2,10 @@
 
 #include "discovery/tool_runs.h"
 #include "discovery/unicode_text.h"
-#include "platform/child_spawn.h"
-#include "platform/pidfd.h"
-#include "platform/unique_fd.h"
-#include "platform/wait_time.h"
+#include "os/child_spawn.h"
+#include "os/pidfd.h"
+#include "os/unique_fd.h"
+#include "os/wait_time.h"
 
 #include <algorithm>
 #include <cerrno>

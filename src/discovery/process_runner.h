@@ -1,5 +1,8 @@
 #pragma once
 
+// Callers find what they run through the tool table.
+#include "os/tool_paths.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -58,11 +61,5 @@ RunResult runCommand(const std::string& executable, const std::vector<std::strin
 // (a time-out keeps what came before it), but nothing of a run cut off at the output limit, as
 // such a run failed.
 std::string outputText(RunResult result);
-
-// First path in the list that names an executable file.
-std::optional<std::string> firstExecutablePath(const std::vector<std::string>& candidates);
-
-// The container engine's command-line tool.
-std::optional<std::string> dockerExecutable();
 
 } // namespace quaymark

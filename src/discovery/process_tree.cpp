@@ -3,11 +3,11 @@
 #include "discovery/path_text.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_readers.h"
-#include "discovery/proc_root.h"
 #include "discovery/scan_tools.h"
-#include "discovery/text_parsing.h"
-#include "discovery/tool_paths.h"
 #include "discovery/unicode_text.h"
+#include "os/proc_root.h"
+#include "os/text_parsing.h"
+#include "os/tool_paths.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "discovery/project_detector.h"
 
 #include "discovery/unicode_text.h"
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 // The per-process `ps` run and the artisan-serve worker rule built on it.
 #include "discovery/port_scanner.h"
 #include "discovery/proc_readers.h"
-#include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
 #include "discovery/scan_tools.h"
-#include "discovery/text_parsing.h"
-#include "discovery/tool_paths.h"
+#include "os/proc_root.h"
+#include "os/text_parsing.h"
+#include "os/tool_paths.h"
 
 #include <algorithm>
 

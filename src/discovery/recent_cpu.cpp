@@ -1,6 +1,6 @@
 #include "discovery/recent_cpu.h"
 
-#include "discovery/proc_stat.h"
+#include "os/proc_stat.h"
 
 namespace quaymark {
 

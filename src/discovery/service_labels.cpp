@@ -1,7 +1,7 @@
 // Parsers of the launchd job list and the container engine's published ports.
 #include "discovery/port_scanner.h"
 #include "discovery/regex.h"
-#include "discovery/text_parsing.h"
+#include "os/text_parsing.h"
 
 namespace quaymark::PortScanner {
 

@@ -1,6 +1,6 @@
 #include "discovery/process_arguments.h"
 
-#include "discovery/ascii.h"
+#include "os/ascii.h"
 
 namespace quaymark::ProcessArguments {
 

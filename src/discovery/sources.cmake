@@ -1,6 +1,5 @@
 quaymark_core_sources(
   captured_launch.cpp
-  executable_lookup.cpp
   health_check.cpp
   health_status_line.cpp
   lan_address.cpp
@@ -12,13 +11,11 @@ quaymark_core_sources(
   path_text.cpp
   port_scan.cpp
   proc_args.cpp
+  proc_command_line.cpp
   proc_listeners.cpp
   proc_net_tcp.cpp
   proc_readers.cpp
-  proc_root.cpp
-  proc_stat.cpp
   process_runner.cpp
-  process_signal.cpp
   process_tree.cpp
   project_detector.cpp
   project_files.cpp
@@ -32,9 +29,6 @@ quaymark_core_sources(
   systemd_units.cpp
   tcp_exchange.cpp
   text_lines.cpp
-  text_parsing.cpp
-  tool_paths.cpp
   tool_runs.cpp
   unicode_text.cpp
-  user_folders.cpp
 )

@@ -1,10 +1,10 @@
 #include "discovery/systemd_units.h"
 
-#include "discovery/proc_root.h"
 #include "discovery/process_runner.h"
 #include "discovery/text_lines.h"
-#include "discovery/text_parsing.h"
-#include "discovery/tool_paths.h"
+#include "os/proc_root.h"
+#include "os/text_parsing.h"
+#include "os/tool_paths.h"
 
 #include <unistd.h>
 

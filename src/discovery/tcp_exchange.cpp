@@ -1,7 +1,7 @@
 #include "discovery/tcp_exchange.h"
 
-#include "platform/unique_fd.h"
-#include "platform/wait_time.h"
+#include "os/unique_fd.h"
+#include "os/wait_time.h"
 
 #include <algorithm>
 #include <cerrno>

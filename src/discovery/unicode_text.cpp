@@ -1,6 +1,6 @@
 #include "discovery/unicode_text.h"
 
-#include "discovery/ascii.h"
+#include "os/ascii.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,24 +81,6 @@ std::string_view trimmedBlanks(std::string_view text) {
         end = previous;
     }
     return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
-}
-
-std::string decodeUtf8Lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int64_t>(bytes.size());
-    int64_t i = 0;
-    while (i < length) {
-        const int64_t start = i;
-        UChar32 c;
-        U8_NEXT(s, i, length, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(bytes.data() + start, static_cast<size_t>(i - start));
-    }
-    return out;
 }
 
 std::vector<std::string_view> graphemeClusters(std::string_view text) {

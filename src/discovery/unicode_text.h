@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/utf8.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +18,6 @@ std::string_view trimmedBlanks(std::string_view text);
 
 // The text in canonical composed form (NFC); ASCII and ill-formed input come back unchanged.
 std::string canonicalComposed(std::string_view text);
-
-// Decodes bytes as UTF-8; each ill-formed sequence (maximal subpart) becomes U+FFFD.
-std::string decodeUtf8Lossy(std::string_view bytes);
 
 // The text cut into user-perceived characters (extended grapheme clusters).
 std::vector<std::string_view> graphemeClusters(std::string_view text);

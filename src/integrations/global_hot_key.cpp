@@ -2,8 +2,8 @@
 
 #include "async/executor.h"
 #include "discovery/unicode_text.h"
-#include "integrations/key_table.h"
 #include "platform/defaults.h"
+#include "platform/key_table.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/observed.h"
+#include "platform/hot_key_back_end.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,18 +24,12 @@ struct KeyEvent {
     std::string characters;
 };
 
-// Where hot-key log lines go. Each line begins with its category, "hotkey: ".
-using LogSink = std::function<void(std::string_view line)>;
 // One line per message on standard error.
 LogSink standardErrorLog();
 
 class GlobalHotKey {
   public:
-    struct Shortcut {
-        uint32_t keyCode = 0;
-        uint32_t carbonModifiers = 0;
-        std::string display;
-
+    struct Shortcut : HotKeyCombination {
         bool operator==(const Shortcut&) const = default;
 
         // Nothing when the event cannot be a global shortcut: none of Ctrl, Alt or Super held
@@ -56,26 +51,7 @@ class GlobalHotKey {
         static std::optional<Shortcut> fromJson(std::string_view text);
     };
 
-    // A desktop's way of grabbing one key combination. Main thread only.
-    class BackEnd {
-      public:
-        // The desktop answers later (it may ask the user first); the status then comes through
-        // answered().
-        static constexpr int waiting = -1000;
-
-        virtual ~BackEnd() = default;
-        // Prepares to receive presses, which arrive through pressed on the main thread; zero on
-        // success, else a status for the log.
-        virtual int install(std::function<void()> pressed) = 0;
-        // Zero when the combination is now ours, `waiting` when the answer comes later; any other
-        // value is a status for the log.
-        virtual int registerShortcut(const Shortcut& shortcut) = 0;
-        virtual void unregisterShortcut() = 0;
-
-        // Set by the hot key: a registration that answered `waiting` reports its status here once,
-        // on a later turn of the main loop, unless another registration or unregistering came first.
-        std::function<void(int status)> answered;
-    };
+    using BackEnd = HotKeyBackEnd;
 
     static constexpr const char* defaultsKey = "hotKey";
 

@@ -1,6 +1,6 @@
 #include "integrations/shortcut_settings_model.h"
 
-#include "integrations/key_table.h"
+#include "platform/key_table.h"
 
 namespace quaymark {
 

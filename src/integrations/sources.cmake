@@ -6,7 +6,6 @@ quaymark_core_sources(
   global_hot_key.cpp
   intent_texts.cpp
   intents.cpp
-  key_table.cpp
   shortcut_settings_model.cpp
   update_settings_model.cpp
   updater.cpp
@@ -15,16 +14,13 @@ quaymark_core_sources(
 quaymark_ui_sources(
   about_settings_view.cpp
   general_settings_view.cpp
-  hot_key_back_ends.cpp
-  kde_hot_key.cpp
-  portal_hot_key.cpp
+  intents_service.cpp
   qt_key_event.cpp
   settings_form.cpp
   settings_window.cpp
   shortcut_settings_view.cpp
   update_settings_view.cpp
   welcome_sheet.cpp
-  x11_hot_key.cpp
 )
 
 # The About tab's version line: the project's version and the build's number.

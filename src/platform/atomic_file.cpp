@@ -1,6 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "platform/detached_start.h"
 
-#include "discovery/tool_paths.h"
-#include "platform/child_spawn.h"
-#include "platform/pidfd.h"
+#include "os/child_spawn.h"
+#include "os/pidfd.h"
+#include "os/tool_paths.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/file_reading.h"
 
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
 #include <cerrno>
 #include <fcntl.h>

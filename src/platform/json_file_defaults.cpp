@@ -1,6 +1,6 @@
 #include "platform/json_file_defaults.h"
 
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/json_text_repair.h"

@@ -1,6 +1,6 @@
 #include "platform/json_text_repair.h"
 
-#include "discovery/unicode_text.h"
+#include "os/utf8.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,7 @@
 #include "platform/opener_desktop.h"
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 
-#include "discovery/ascii.h"
-#include "discovery/path_text.h"
+#include "os/ascii.h"
 #include "platform/detached_start.h"
 
 #include <algorithm>
@@ -24,7 +23,8 @@ std::string absolutePath(const std::string& path) {
 
 } // namespace
 
-OpenerDesktop::OpenerDesktop(Background background) : background_(std::move(background)) {
+OpenerDesktop::OpenerDesktop(Background background, BundleOf bundleOf)
+    : background_(std::move(background)), bundleOf_(std::move(bundleOf)) {
     if (!background_) background_ = [](std::function<void()> job) { std::thread(std::move(job)).detach(); };
 }
 
@@ -59,7 +59,8 @@ std::vector<Desktop::RunningApplication> OpenerDesktop::runningApplications() {
     for (const int32_t pid : procPids()) {
         RunningApplication app;
         app.pid = pid;
-        if (const auto exe = readProcLink(pid, "exe")) app.bundlePath = bundleOf(*exe);
+        const auto exe = bundleOf_ ? readProcLink(pid, "exe") : std::nullopt;
+        if (exe) app.bundlePath = bundleOf_(*exe);
         apps.push_back(std::move(app));
     }
     std::sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });

@@ -3,6 +3,9 @@
 #include "platform/desktop.h"
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace quaymark {
 
@@ -12,9 +15,12 @@ namespace quaymark {
 class OpenerDesktop : public Desktop {
   public:
     using Background = std::function<void(std::function<void()>)>;
+    // The application bundle an executable belongs to, if any.
+    using BundleOf = std::function<std::optional<std::string>(std::string_view executablePath)>;
 
     // `background` runs a blocking job off the calling thread; by default a detached thread.
-    explicit OpenerDesktop(Background background = {});
+    // Without `bundleOf`, no running application has a bundle.
+    explicit OpenerDesktop(Background background = {}, BundleOf bundleOf = {});
 
     void openURL(const std::string& url) override;
     void openFile(const std::string& path) override;
@@ -30,6 +36,7 @@ class OpenerDesktop : public Desktop {
   private:
     void runOpener(std::string argument);
     Background background_;
+    BundleOf bundleOf_;
 };
 
 } // namespace quaymark

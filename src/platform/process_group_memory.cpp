@@ -1,7 +1,7 @@
 #include "platform/process_group_memory.h"
 
-#include "discovery/proc_root.h"
-#include "discovery/proc_stat.h"
+#include "os/proc_root.h"
+#include "os/proc_stat.h"
 
 #include <charconv>
 #include <string_view>

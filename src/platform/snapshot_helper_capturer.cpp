@@ -1,10 +1,10 @@
 #include "platform/snapshot_helper_capturer.h"
 
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 
-#include "platform/child_spawn.h"
+#include "os/child_spawn.h"
+#include "os/wait_time.h"
 #include "platform/process_group_memory.h"
-#include "platform/wait_time.h"
 #include "snapshot/protocol.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "os/unique_fd.h"
 #include "platform/page_capturer.h"
-#include "platform/unique_fd.h"
 
 #include <chrono>
 #include <condition_variable>

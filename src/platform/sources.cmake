@@ -2,15 +2,13 @@ quaymark_core_sources(
   atomic_file.cpp
   base64.cpp
   bus_name.cpp
-  child_spawn.cpp
   defaults.cpp
   detached_start.cpp
   file_reading.cpp
   json_file_defaults.cpp
   json_text_repair.cpp
+  key_table.cpp
   opener_desktop.cpp
-  pidfd.cpp
-  pidfd_signals.cpp
   process_group_memory.cpp
   snapshot_helper_capturer.cpp
   xdg_autostart.cpp

@@ -1,8 +1,8 @@
 #include "platform/xdg_autostart.h"
 
-#include "discovery/proc_root.h"
-#include "discovery/user_folders.h"
-#include "platform/unique_fd.h"
+#include "os/proc_root.h"
+#include "os/unique_fd.h"
+#include "os/user_folders.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "discovery/process_runner.h"
 #include "discovery/regex.h"
 #include "discovery/unicode_text.h"
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 #include "store/log_tail.h"
 
 #include <fcntl.h>

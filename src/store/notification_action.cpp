@@ -1,6 +1,6 @@
 #include "store/notification_action.h"
 
-#include "discovery/ascii.h"
+#include "os/ascii.h"
 #include "platform/notifier.h"
 
 namespace quaymark {

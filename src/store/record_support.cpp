@@ -1,6 +1,6 @@
 #include "store/record_support.h"
 
-#include "discovery/ascii.h"
+#include "os/ascii.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

@@ -1,7 +1,7 @@
 #include "async/background.h"
 #include "async/sleep.h"
 #include "discovery/systemd_units.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "store/port_store.h"
 
 #include <chrono>

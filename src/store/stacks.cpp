@@ -1,6 +1,6 @@
 #include "async/sleep.h"
-#include "discovery/proc_root.h"
-#include "discovery/proc_stat.h"
+#include "os/proc_root.h"
+#include "os/proc_stat.h"
 #include "store/launch_notice.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"

@@ -4,8 +4,8 @@
 #include "discovery/report_name.h"
 #include "discovery/systemd_units.h"
 #include "discovery/text_lines.h"
-#include "discovery/tool_paths.h"
-#include "discovery/user_folders.h"
+#include "os/tool_paths.h"
+#include "os/user_folders.h"
 #include "store/port_store.h"
 
 #include <chrono>

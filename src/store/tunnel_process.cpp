@@ -1,9 +1,9 @@
 #include "store/tunnel_process.h"
 
 #include "discovery/unicode_text.h"
-#include "platform/child_spawn.h"
-#include "platform/pidfd.h"
-#include "platform/unique_fd.h"
+#include "os/child_spawn.h"
+#include "os/pidfd.h"
+#include "os/unique_fd.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "store/tunnel_tool.h"
 
 #include "discovery/regex.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 
 namespace quaymark {
 

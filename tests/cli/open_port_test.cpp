@@ -1,5 +1,5 @@
 #include "cli/command_line.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "support/fake_tool.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include "discovery/port_scanner.h"
-#include "discovery/proc_root.h"
-#include "discovery/tool_paths.h"
+#include "os/proc_root.h"
+#include "os/tool_paths.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
 #include "support/temp_dir.h"

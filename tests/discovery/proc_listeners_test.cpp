@@ -3,7 +3,7 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_net_tcp.h"
-#include "discovery/proc_root.h"
+#include "os/proc_root.h"
 #include "support/listener_process.h"
 #include "support/proc_text.h"
 #include "support/temp_dir.h"

@@ -2,9 +2,9 @@
 // processes.
 #include "discovery/port_scanner.h"
 #include "discovery/proc_readers.h"
-#include "discovery/proc_root.h"
 #include "discovery/process_tree.h"
 #include "discovery/recent_cpu.h"
+#include "os/proc_root.h"
 #include "support/child_process.h"
 #include "support/listener_process.h"
 #include "support/proc_text.h"

@@ -1,7 +1,7 @@
 #include "discovery/port_scanner.h"
-#include "discovery/proc_root.h"
 #include "discovery/process_tree.h"
-#include "discovery/tool_paths.h"
+#include "os/proc_root.h"
+#include "os/tool_paths.h"
 #include "support/child_process.h"
 #include "support/fake_tool.h"
 

@@ -4,7 +4,7 @@
 #include "gallery.h"
 #include "gallery_fixture.h"
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "support/row_entry.h"
 #include "ui/window/port_inspector.h"
 

@@ -5,11 +5,11 @@
 #include "async/manual_executor.h"
 #include "integrations/about_settings_view.h"
 #include "integrations/general_settings_view.h"
-#include "integrations/hot_key_back_ends.h"
 #include "integrations/shortcut_settings_view.h"
 #include "integrations/update_settings_view.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
+#include "platform/linux/hot_key_back_ends.h"
 #include "store/fixture_store.h"
 
 #include <QCoreApplication>

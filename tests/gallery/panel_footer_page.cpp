@@ -2,8 +2,8 @@
 #include "gallery.h"
 
 #include "async/manual_executor.h"
-#include "integrations/hot_key_back_ends.h"
 #include "platform/defaults.h"
+#include "platform/linux/hot_key_back_ends.h"
 #include "store/port_store.h"
 #include "ui/menubar/panel_footer.h"
 

@@ -1,8 +1,8 @@
 #include "integrations/global_hot_key.h"
 
 #include "async/manual_executor.h"
-#include "integrations/key_table.h"
 #include "platform/defaults.h"
+#include "platform/key_table.h"
 #include "support/fake_hot_key_back_end.h"
 
 #include <gtest/gtest.h>

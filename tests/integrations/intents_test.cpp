@@ -151,7 +151,7 @@ TEST(KillPortIntent, AnswersForEachOutcome) {
         c.setUp(f);
         EXPECT_EQ(f.result(KillPortIntent::perform(f.environment(), c.port)), c.dialog) << c.name;
         std::vector<int32_t> signalled;
-        for (const auto& [pid, signal] : f.signals.signals)
+        for (const auto& [pid, signal] : f.processSignals.sent)
             signalled.push_back(pid);
         EXPECT_EQ(signalled, c.signalled) << c.name;
     }

@@ -1,8 +1,8 @@
 #include "integrations/shortcut_settings_model.h"
 
 #include "async/manual_executor.h"
-#include "integrations/key_table.h"
 #include "platform/defaults.h"
+#include "platform/key_table.h"
 #include "support/fake_hot_key_back_end.h"
 
 #include <gtest/gtest.h>

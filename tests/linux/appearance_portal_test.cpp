@@ -1,4 +1,4 @@
-#include "ui/kit/widgets/desktop_portal.h"
+#include "platform/linux/appearance_portal.h"
 #include "ui/kit/widgets/reduce_motion.h"
 
 #include "fake_notification_server.h"

@@ -1,8 +1,8 @@
 #include "platform/linux/file_manager_desktop.h"
 
-#include "discovery/tool_paths.h"
 #include "fake_bus_service.h"
 #include "linux_test_env.h"
+#include "os/tool_paths.h"
 #include "support/fake_tool.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/intents_service.h"
+#include "integrations/intents_service.h"
 
 #include "fake_notification_server.h"
 #include "integrations/intents.h"

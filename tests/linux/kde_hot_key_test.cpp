@@ -1,8 +1,9 @@
-#include "integrations/kde_hot_key.h"
+#include "platform/linux/kde_hot_key.h"
 
 #include "fake_bus_service.h"
-#include "integrations/key_table.h"
+#include "integrations/global_hot_key.h"
 #include "linux_test_env.h"
+#include "platform/key_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "integrations/portal_hot_key.h"
+#include "platform/linux/portal_hot_key.h"
 
 #include "fake_bus_service.h"
-#include "integrations/key_table.h"
+#include "integrations/global_hot_key.h"
 #include "linux_test_env.h"
+#include "platform/key_table.h"
 
 #include <QDBusObjectPath>
 #include <gtest/gtest.h>

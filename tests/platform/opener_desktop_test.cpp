@@ -1,6 +1,6 @@
 #include "platform/opener_desktop.h"
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "support/fake_tool.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 #include "platform/json_file_defaults.h"
 #include "platform/xdg_autostart.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "store/port_store.h"
 #include "store/port_store_test_access.h"
 #include "store_fixture.h"
@@ -21,7 +21,7 @@ struct ActionFixture : StoreFixture {
     TempHome home;
     FakeNotifier notifier;
     FakeDesktop desktop;
-    FakeProcessSignals signals;
+    FakeProcessSignals processSignals;
     FakeTools tools;
     std::map<int32_t, PortScanner::ProcessDetails> details;
     std::map<int32_t, ProcessArguments::Info> infos;
@@ -43,7 +43,7 @@ struct ActionFixture : StoreFixture {
         services.startScanLoop = false;
         services.notifier = &notifier;
         services.desktop = &desktop;
-        services.processSignals = &signals;
+        services.processSignals = &processSignals;
         services.launchShell = shell;
         services.processDetails = [this](const std::string& pid) {
             PortScanner::DetailsMap found;
@@ -64,7 +64,7 @@ struct ActionFixture : StoreFixture {
         port.startedAt = executor.clock().now() - std::chrono::seconds(static_cast<int>(uptime));
         if (!port.args) port.args = port.command + " server.js";
         details[port.pid] = PortScanner::ProcessDetails{1, uptime, *port.args, 0, 0};
-        return signals.add(port.pid);
+        return processSignals.add(port.pid);
     }
 
     // A folder under the temporary home, made if needed.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_process_signals.h"
@@ -18,7 +18,7 @@ struct ActionsFixture : StoreFixture {
     FakeClipboard clipboard;
     FakeDesktop desktop;
     FakeLoginItems loginItems;
-    FakeProcessSignals signals;
+    FakeProcessSignals processSignals;
     PortScanner::DetailsMap processTable; // what `ps` finds
     std::vector<std::string> psRuns;      // the PIDs each `ps` run asked for
     std::function<void()> whilePsRuns;    // what happens to the process table meanwhile
@@ -40,7 +40,7 @@ struct ActionsFixture : StoreFixture {
         services.clipboard = &clipboard;
         services.desktop = &desktop;
         services.loginItems = &loginItems;
-        services.processSignals = &signals;
+        services.processSignals = &processSignals;
         services.processDetails = [this](const std::string& pids) {
             psRuns.push_back(pids);
             if (whilePsRuns) whilePsRuns();
@@ -74,7 +74,7 @@ struct ActionsFixture : StoreFixture {
         p.args = "node server.js";
         p.startedAt = executor.clock().now() - std::chrono::seconds(60);
         processTable[pid] = {.ppid = 1, .uptime = 60, .args = "node server.js"};
-        signals.add(pid);
+        processSignals.add(pid);
         return p;
     }
 };

@@ -60,7 +60,7 @@ TEST_F(Restart, OnlyContainersServicesAndProjectServersRestart) {
         EXPECT_EQ(run(store->restart(port)), 0);
         EXPECT_EQ(after(10s), 0);
     }
-    EXPECT_TRUE(signals.held.empty());
+    EXPECT_TRUE(processSignals.held.empty());
     EXPECT_FALSE(store->error.get());
     EXPECT_TRUE(shellRuns().empty());
 }
@@ -74,7 +74,7 @@ TEST_F(Restart, ContainerRestartsThroughDockerAndRescansAtOnce) {
     EXPECT_EQ(run(store->restart(port)), 1);
     EXPECT_EQ(tools.calls("docker"), (std::vector<std::vector<std::string>>{{"restart", "web"}}));
     EXPECT_FALSE(store->error.get());
-    EXPECT_TRUE(signals.signals.empty());
+    EXPECT_TRUE(processSignals.sent.empty());
 }
 
 TEST_F(Restart, ServiceIsKickstartedAndRescannedAfterThePause) {
@@ -87,7 +87,7 @@ TEST_F(Restart, ServiceIsKickstartedAndRescannedAfterThePause) {
     EXPECT_EQ(tools.calls("launchctl"), (std::vector<std::vector<std::string>>{{"kickstart", "-k", target}}));
     EXPECT_EQ(after(1499ms), 0);
     EXPECT_EQ(after(1ms), 1);
-    EXPECT_TRUE(signals.signals.empty());
+    EXPECT_TRUE(processSignals.sent.empty());
 }
 
 TEST_F(Restart, SystemdUnitRestartsThroughSystemctl) {
@@ -110,7 +110,7 @@ TEST_F(Restart, SystemdUnitRestartsThroughSystemctl) {
               (std::vector<std::vector<std::string>>{{"restart", "postgresql.service"},
                                                      {"--user", "restart", "homebrew.redis.service"}}));
     EXPECT_TRUE(tools.calls("launchctl").empty());
-    EXPECT_TRUE(signals.signals.empty());
+    EXPECT_TRUE(processSignals.sent.empty());
 }
 
 TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
@@ -120,7 +120,7 @@ TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
     infos[40] = {{"node", "my server.js", "--name=it's"}, {{"PORT", "3000"}, {"MARK", "restarted"}}};
 
     EXPECT_EQ(run(store->restart(port)), 0);
-    EXPECT_EQ(signals.signals, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
+    EXPECT_EQ(processSignals.sent, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
     // It is gone at the first probe: no wait, started at once, rescanned a second later.
     waitForLaunched();
     EXPECT_EQ(shellRuns(), (std::vector<std::vector<std::string>>{
@@ -171,7 +171,7 @@ TEST_F(Restart, KillAndRetry) {
     waitForLaunched();
     EXPECT_EQ(shellRuns().size(), 1u);
     EXPECT_EQ(after(1500ms), 1);
-    EXPECT_TRUE(signals.held.empty());
+    EXPECT_TRUE(processSignals.held.empty());
 
     // A holder that cannot be stopped: the stop's message is replaced and nothing starts.
     ListeningPort holder = devPort(50, 3000, "node", "/Users/dev/api");

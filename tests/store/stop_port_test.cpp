@@ -19,7 +19,7 @@ TEST(StopPort, PlainProcessGetsSIGTERMThenAPauseAndARescan) {
     store->error = std::string("an older message");
     f.run(store->stop(f.runningPort(100, 3000)));
     EXPECT_EQ(f.psRuns, std::vector<std::string>{"100"});
-    EXPECT_EQ(f.signals.signals, (Signals{{100, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.sent, (Signals{{100, SIGTERM}}));
     EXPECT_EQ(store->error.get(), std::nullopt);
     EXPECT_EQ(f.scans, 1);
     EXPECT_EQ(f.executor.elapsed(), 500ms);
@@ -30,7 +30,7 @@ TEST(StopPort, ConfirmsTheStopAndNamesWhatStillListens) {
         ActionsFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 3000);
-        f.signals.processes[100].exitsOnTerm = false;
+        f.processSignals.processes[100].exitsOnTerm = false;
         f.run(store->stop(p));
         EXPECT_EQ(store->error.get(), "node (PID 100) didn't stop within 2 seconds.");
         EXPECT_EQ(f.executor.elapsed(), 500ms);
@@ -62,7 +62,8 @@ TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
          "Couldn't verify PID 100 is still shop \u2014 nothing was stopped.", 0, false},
         {"ps finds nothing", [](ActionsFixture& f, ListeningPort&) { f.processTable.clear(); },
          "shop already exited.", 1, false},
-        {"gone before the hold", [](ActionsFixture& f, ListeningPort&) { f.signals.processes.clear(); },
+        {"gone before the hold",
+         [](ActionsFixture& f, ListeningPort&) { f.processSignals.processes.clear(); },
          "shop already exited.", 1, false},
         {"other arguments",
          [](ActionsFixture& f, ListeningPort&) { f.processTable[100].args = "node other.js"; },
@@ -95,7 +96,7 @@ TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
         f.run(store->stop(p));
         EXPECT_EQ(store->error.get().value_or(""), c.error) << c.name;
         EXPECT_EQ(f.scans, c.scans) << c.name;
-        EXPECT_EQ(!f.signals.signals.empty(), c.signalled) << c.name;
+        EXPECT_EQ(!f.processSignals.sent.empty(), c.signalled) << c.name;
     }
 }
 
@@ -104,11 +105,11 @@ TEST(StopPort, APIDTakenOverDuringTheCheckIsNeverSignalled) {
     auto store = f.makeStore();
     ListeningPort p = f.runningPort(100, 3000);
     // The checked process exits while ps runs and a look-alike gets its PID.
-    f.whilePsRuns = [&f] { f.signals.recycle(100); };
+    f.whilePsRuns = [&f] { f.processSignals.recycle(100); };
     f.run(store->stop(p));
-    EXPECT_TRUE(f.signals.signals.empty());
+    EXPECT_TRUE(f.processSignals.sent.empty());
     EXPECT_EQ(store->error.get(), "shop already exited.");
-    EXPECT_TRUE(f.signals.isAlive(100));
+    EXPECT_TRUE(f.processSignals.isAlive(100));
 }
 
 TEST(StopPort, FailedSIGTERMIsReportedWithoutPauseOrRescan) {
@@ -123,7 +124,7 @@ TEST(StopPort, FailedSIGTERMIsReportedWithoutPauseOrRescan) {
         ActionsFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 3000);
-        f.signals.processes[100].failure = c.failure;
+        f.processSignals.processes[100].failure = c.failure;
         f.run(store->stop(p));
         EXPECT_EQ(store->error.get(), c.error);
         EXPECT_EQ(f.scans, 0);
@@ -160,7 +161,7 @@ TEST(StopPort, DockerStopsContainersAndItsOutputDecidesTheMessage) {
         if (c.script) {
             EXPECT_EQ(f.tools.calls("docker"), (std::vector<std::vector<std::string>>{{"stop", "web"}}));
         }
-        EXPECT_TRUE(f.signals.signals.empty()) << c.name;
+        EXPECT_TRUE(f.processSignals.sent.empty()) << c.name;
         EXPECT_EQ(f.scans, 1) << c.name;
     }
 }
@@ -186,7 +187,7 @@ TEST(StopPort, ServicesGoThroughBrewOrLaunchctl) {
                       (Calls{{"bootout", "gui/" + uid + "/homebrew.mxcl.postgresql@16"}}));
         }
         EXPECT_EQ(store->error.get(), std::nullopt) << "whatever the tool said";
-        EXPECT_TRUE(f.signals.signals.empty());
+        EXPECT_TRUE(f.processSignals.sent.empty());
         EXPECT_EQ(f.scans, 1);
     }
 }
@@ -235,7 +236,7 @@ TEST(StopPort, SystemdUnitsStopThroughSystemctl) {
         EXPECT_EQ(f.tools.calls("systemctl"), c.systemctl) << c.unit;
         EXPECT_EQ(store->error.get(), c.error) << c.unit;
         EXPECT_TRUE(f.tools.calls("launchctl").empty());
-        EXPECT_TRUE(f.signals.signals.empty()) << "systemd would start it again";
+        EXPECT_TRUE(f.processSignals.sent.empty()) << "systemd would start it again";
         EXPECT_EQ(f.scans, 1);
     }
 }
@@ -257,10 +258,10 @@ TEST(StopPort, WorkerIsPolledAndGetsItsOwnSIGTERMAtPoll20) {
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 8000);
         p.workerPID = 101;
-        f.signals.add(101, {.parent = c.workerParent, .exitsOnTerm = c.workerExitsOnTerm});
+        f.processSignals.add(101, {.parent = c.workerParent, .exitsOnTerm = c.workerExitsOnTerm});
         // The parent's SIGTERM does not stop the worker that holds the socket.
         f.run(store->stop(p));
-        EXPECT_EQ(f.signals.signals, c.signals) << c.name;
+        EXPECT_EQ(f.processSignals.sent, c.signals) << c.name;
         EXPECT_EQ(f.executor.elapsed(), c.elapsed) << c.name;
         EXPECT_EQ(f.scans, 1) << c.name;
     }
@@ -272,7 +273,7 @@ TEST(StopPort, WorkerThatIsGoneEndsTheWaitAtOnce) {
     ListeningPort p = f.runningPort(100, 8000);
     p.workerPID = 101; // not in the table
     f.run(store->stop(p));
-    EXPECT_EQ(f.signals.signals, (Signals{{100, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.sent, (Signals{{100, SIGTERM}}));
     EXPECT_EQ(f.executor.elapsed(), 500ms);
 }
 
@@ -283,7 +284,7 @@ TEST(StopAll, StopsOnePortPerPlainProcessAndNamesEveryFailure) {
     ListeningPort webAgain = web;
     webAgain.port = 3001;
     ListeningPort api = f.runningPort(200, 4000, "/home/dev/api");
-    f.signals.processes[200].failure = EPERM;
+    f.processSignals.processes[200].failure = EPERM;
     ListeningPort docs = f.runningPort(300, 5000, "/home/dev/docs");
     docs.args.reset();
     ListeningPort container = f.runningPort(400, 8080);
@@ -299,8 +300,8 @@ TEST(StopAll, StopsOnePortPerPlainProcessAndNamesEveryFailure) {
 
     f.run(store->stopAll({web, webAgain, api, docs, container, service, runtime, root, redis, self}));
 
-    EXPECT_EQ(f.signals.held, (std::vector<int32_t>{100, 200, 800}));
-    EXPECT_EQ(f.signals.signals, (Signals{{100, SIGTERM}, {800, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.held, (std::vector<int32_t>{100, 200, 800}));
+    EXPECT_EQ(f.processSignals.sent, (Signals{{100, SIGTERM}, {800, SIGTERM}}));
     EXPECT_EQ(store->error.get(), "Couldn't stop api, docs.");
     EXPECT_EQ(f.scans, 1);
 }
@@ -314,7 +315,7 @@ TEST(StopAll, NothingToStopStillPausesAndRescans) {
     service.service = "com.example.agent";
     store->error = std::string("kept");
     f.run(store->stopAll({container, service}));
-    EXPECT_TRUE(f.signals.held.empty());
+    EXPECT_TRUE(f.processSignals.held.empty());
     EXPECT_EQ(f.scans, 1);
     EXPECT_EQ(f.executor.elapsed(), 500ms);
     EXPECT_EQ(store->error.get(), "kept");

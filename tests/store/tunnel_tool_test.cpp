@@ -1,6 +1,6 @@
 #include "store/tunnel_tool.h"
 
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "support/fake_tool.h"
 
 #include <gtest/gtest.h>

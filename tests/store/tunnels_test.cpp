@@ -1,5 +1,5 @@
 #include "async/manual_executor.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "store/port_store_test_access.h"

@@ -10,7 +10,7 @@ namespace quaymark::test {
 
 // A desktop where other apps hold some combinations; ours is held until unregistered. With
 // `answersLater`, a registration answers `waiting` and its status comes with answer().
-class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
+class FakeHotKeyBackEnd : public HotKeyBackEnd {
   public:
     struct State {
         std::set<std::string> heldByOthers; // display texts
@@ -29,7 +29,7 @@ class FakeHotKeyBackEnd : public GlobalHotKey::BackEnd {
         state_.pressed = std::move(pressed);
         return state_.installStatus;
     }
-    int registerShortcut(const GlobalHotKey::Shortcut& shortcut) override {
+    int registerShortcut(const HotKeyCombination& shortcut) override {
         state_.calls.push_back("register " + shortcut.display);
         const int status = state_.heldByOthers.count(shortcut.display) || state_.ours ? -9878 : 0;
         if (status == 0) state_.ours = shortcut.display;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/process_signals.h"
+#include "os/process_signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -44,8 +44,8 @@ class FakeProcessSignals : public ProcessSignals {
     }
 
     std::map<int32_t, Entry> processes;
-    std::vector<int32_t> held;                    // every PID asked for
-    std::vector<std::pair<int32_t, int>> signals; // (pid, signal) delivered, probes left out
+    std::vector<int32_t> held;                 // every PID asked for
+    std::vector<std::pair<int32_t, int>> sent; // (pid, signal) delivered, probes left out
 
   private:
     class Held : public Process {
@@ -58,7 +58,7 @@ class FakeProcessSignals : public ProcessSignals {
             if (!e) return ESRCH;
             if (signal == 0) return 0;
             if (e->failure) return e->failure;
-            table_->signals.emplace_back(pid_, signal);
+            table_->sent.emplace_back(pid_, signal);
             if (signal == SIGTERM && e->exitsOnTerm) e->alive = false;
             return 0;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "discovery/proc_root.h"
-#include "discovery/tool_paths.h"
+#include "os/proc_root.h"
+#include "os/tool_paths.h"
 #include "support/fake_tool.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "discovery/process_arguments.h"
-#include "discovery/tool_paths.h"
+#include "os/tool_paths.h"
 #include "store/log_tail.h"
 #include "store/store_fixture.h"
 #include "support/fake_tool.h"

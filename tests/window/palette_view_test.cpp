@@ -15,9 +15,6 @@
 
 #include <csignal>
 
-// The fixture's process table is called signals, which Qt reserves as a keyword.
-#undef signals
-
 namespace quaymark {
 
 namespace {
@@ -106,7 +103,7 @@ TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     ASSERT_EQ(w.window.findChild<PaletteView*>(), view);
     EXPECT_TRUE(view->list()->rows()[0].armed);
     EXPECT_EQ(w.titles(view), std::vector<std::string>{"Press ↩ again to kill api"});
-    EXPECT_TRUE(fixture.signals.signals.empty());
+    EXPECT_TRUE(fixture.processSignals.sent.empty());
 
     // Up and Down disarm; the next Return only arms again.
     QTest::keyClick(view->searchField(), Qt::Key_Down);
@@ -122,7 +119,7 @@ TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     // Gone for good once the event loop is back: the Return that closed it was its own.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w.window.findChild<PaletteView*>(), nullptr);
-    EXPECT_EQ(fixture.signals.signals, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
+    EXPECT_EQ(fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
 }
 
 TEST(PaletteView, ArrowsStopAtTheEndsEscapeClosesAndReopeningStartsAfresh) {

@@ -1,6 +1,4 @@
-// Before any Qt header: the fixture has a member named like Qt's `signals` keyword.
 #include "store/actions_fixture.h"
-
 #include "store/port_store_test_access.h"
 #include "support/row_entry.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -16,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
-#undef signals
 
 namespace quaymark {
 
@@ -74,7 +70,7 @@ TEST_F(PortInspectorView, TwoPressesOnTheStopButtonStopOnce) {
     f.executor.settle(); // `ps` sees the process as it was recorded
     after(5s);
     EXPECT_EQ(store->error.get(), std::nullopt);
-    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
     EXPECT_EQ(f.psRuns.size(), 1u);
 }
 
@@ -207,7 +203,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     EXPECT_EQ(second->copyButton("PID")->symbolName(), "doc.on.doc");
     after(4s); // the first inspector's timers touch nothing of the second
     EXPECT_FALSE(second->killButton()->isArmed());
-    EXPECT_TRUE(f.signals.signals.empty());
+    EXPECT_TRUE(f.processSignals.sent.empty());
 
     model->selectedPort = std::nullopt;
     EXPECT_TRUE(view.showsNoSelection());

@@ -283,7 +283,7 @@ TEST_F(Inspector, TwoPressStopArmsForFourSecondsAndTimersAreNeverCancelled) {
     EXPECT_FALSE(model->armedKill.get());
     after(10s);
     EXPECT_EQ(f.psRuns.size(), 1u);
-    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
 }
 
 TEST_F(Inspector, ATimerOfAGoneInspectorTouchesNothing) {

@@ -94,7 +94,7 @@ TEST_F(PortsPage, BackspaceNeedsControlAndStopsOnTheFirstRepeat) {
     EXPECT_EQ(page->armedKill.get(), std::nullopt);
     f.executor.settle();
     after(1s);
-    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{100, SIGTERM}}));
 }
 
 TEST_F(PortsPage, TwoPressStopArmsOneRowAndEachTimerClearsOnlyItsOwn) {
@@ -109,7 +109,7 @@ TEST_F(PortsPage, TwoPressStopArmsOneRowAndEachTimerClearsOnlyItsOwn) {
     EXPECT_EQ(page->armedKill.get(), "200:5432");
     after(3s); // B's own four seconds
     EXPECT_EQ(page->armedKill.get(), std::nullopt);
-    EXPECT_TRUE(f.signals.signals.empty());
+    EXPECT_TRUE(f.processSignals.sent.empty());
 
     b = f.runningPort(200, 5432); // its process table entry as of now
     page->kill(b);
@@ -120,7 +120,7 @@ TEST_F(PortsPage, TwoPressStopArmsOneRowAndEachTimerClearsOnlyItsOwn) {
     page->kill(b);
     f.executor.settle();
     after(1s);
-    EXPECT_EQ(f.signals.signals, (std::vector<std::pair<int32_t, int>>{{200, SIGTERM}}));
+    EXPECT_EQ(f.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{200, SIGTERM}}));
 }
 
 TEST_F(PortsPage, CopiedShowsOnOneRowForItsOwnTimeAndTheSelectionReattaches) {

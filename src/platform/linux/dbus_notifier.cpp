@@ -1,5 +1,7 @@
 #include "platform/linux/dbus_notifier.h"
 
+#include "platform/linux/bus_names.h"
+
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
@@ -9,9 +11,9 @@ namespace quaymark {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kService = bus::notifications::service;
+const QString kPath = QString(bus::notifications::path);
+const QString kInterface = bus::notifications::interface;
 constexpr std::chrono::milliseconds kCallTimeout{5000};
 // Servers that never send NotificationClosed must not make the table grow without end.
 constexpr size_t kMaxRemembered = 256;

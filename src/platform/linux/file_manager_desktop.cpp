@@ -1,5 +1,8 @@
 #include "platform/linux/file_manager_desktop.h"
 
+#include "discovery/path_text.h"
+#include "platform/linux/bus_names.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFile>
@@ -18,7 +21,7 @@ constexpr int kCallTimeoutMs = 10000;
 } // namespace
 
 FileManagerDesktop::FileManagerDesktop(Background background, QObject* parent)
-    : QObject(parent), OpenerDesktop(std::move(background)) {}
+    : QObject(parent), OpenerDesktop(std::move(background), bundleOf) {}
 
 void FileManagerDesktop::attach(QDBusConnection bus) {
     bus_ = std::move(bus);
@@ -35,9 +38,8 @@ void FileManagerDesktop::revealFile(const std::string& path) {
     const QString uri =
         QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(ec ? path : absolute.string())))
             .toString(QUrl::FullyEncoded);
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    auto message = QDBusMessage::createMethodCall(bus::file_manager::service, bus::file_manager::path,
+                                                  bus::file_manager::interface, QStringLiteral("ShowItems"));
     message.setArguments({QStringList{uri}, QString()});
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher* call) {

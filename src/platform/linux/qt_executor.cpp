@@ -1,6 +1,6 @@
 #include "platform/linux/qt_executor.h"
 
-#include "platform/wait_time.h"
+#include "os/wait_time.h"
 
 #include <QMetaObject>
 #include <QObject>

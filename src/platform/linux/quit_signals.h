@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/unique_fd.h"
+#include "os/unique_fd.h"
 
 #include <functional>
 #include <memory>

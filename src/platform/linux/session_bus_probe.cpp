@@ -1,6 +1,6 @@
 #include "platform/linux/session_bus_probe.h"
 
-#include "discovery/text_parsing.h"
+#include "os/text_parsing.h"
 
 #include <QSocketNotifier>
 

@@ -1,5 +1,6 @@
 #include "platform/linux/single_instance.h"
 
+#include "platform/linux/bus_names.h"
 #include "platform/linux/session_bus_probe.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ QString localPath(const QString& name, const char* suffix) {
 
 QString SingleInstance::instanceName() {
     QString name = qEnvironmentVariable("QUAYMARK_INSTANCE_NAME");
-    return name.isEmpty() ? QStringLiteral("org.quaymark.Quaymark") : name;
+    return name.isEmpty() ? QString(bus::appName) : name;
 }
 
 SingleInstance::SingleInstance() : name_(instanceName()) {}
@@ -124,7 +125,7 @@ bool SingleInstance::claimBus() {
 }
 
 bool SingleInstance::handOverOnBus(Request request) {
-    const QString interface = QStringLiteral("org.freedesktop.Application");
+    const QString interface = bus::application;
     QDBusMessage message;
     if (request == Request::activate) {
         message = QDBusMessage::createMethodCall(name_, objectPath(), interface, "Activate");

@@ -1,13 +1,17 @@
 # Qt adapters of the platform interfaces.
 quaymark_ui_sources(
+  appearance_portal.cpp
   dbus_notifier.cpp
   file_manager_desktop.cpp
-  intents_service.cpp
+  hot_key_back_ends.cpp
+  kde_hot_key.cpp
+  portal_hot_key.cpp
   qt_clipboard.cpp
   qt_executor.cpp
   quit_signals.cpp
   session_bus_probe.cpp
   single_instance.cpp
   tray_host.cpp
+  x11_hot_key.cpp
   x11_selection.cpp
 )

@@ -1,5 +1,6 @@
 #include "platform/linux/tray_host.h"
 
+#include "platform/linux/bus_names.h"
 #include "platform/linux/x11_selection.h"
 
 #include <QDBusConnectionInterface>
@@ -14,8 +15,8 @@
 namespace quaymark {
 
 namespace {
-const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kWatcher = bus::status_notifier::watcher;
+const QString kWatcherPath = bus::status_notifier::watcherPath;
 constexpr int kXembedPollMs = 2000;
 // A watcher that takes longer to say whether a host is there is not waited for; it is asked
 // again after kRecheckMs.
@@ -50,8 +51,7 @@ void TrayHost::start() {
 
 void TrayHost::checkWatcher() {
     if (ready_ || !bus_.isConnected()) return;
-    QDBusMessage get =
-        QDBusMessage::createMethodCall(kWatcher, kWatcherPath, "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, kWatcherPath, bus::properties, "Get");
     get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
     check_ = new QDBusPendingCallWatcher(bus_.asyncCall(get, kCheckTimeoutMs), this);
     connect(check_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

@@ -1,8 +1,8 @@
 #include "ui/menubar/menu_bar_controller.h"
 
 #include "integrations/global_hot_key.h"
+#include "platform/linux/appearance_portal.h"
 #include "store/port_store.h"
-#include "ui/kit/widgets/desktop_portal.h"
 #include "ui/menubar/panel_model.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"

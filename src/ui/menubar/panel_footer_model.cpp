@@ -1,6 +1,6 @@
 #include "ui/menubar/panel_footer_model.h"
 
-#include "integrations/key_table.h"
+#include "platform/key_table.h"
 #include "store/port_store.h"
 
 namespace quaymark {

@@ -1,6 +1,6 @@
 #include "ui/menubar/tray_desktop.h"
 
-#include "ui/kit/widgets/desktop_portal.h"
+#include "platform/linux/appearance_portal.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -122,7 +122,6 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     : QMainWindow(parent), store_(std::move(store)), model_(std::move(model)),
       bannerModel_(std::make_shared<ErrorBannerModel>(store_)), welcomeSeen_(std::move(welcomeSeen)) {
     setWindowTitle(QStringLiteral("Quaymark"));
-    setUnifiedTitleAndToolBarOnMac(true);
 
     auto* central = new QWidget;
     central->setMinimumSize(kMinimumWidth, kMinimumHeight);

@@ -1,7 +1,7 @@
 #include "ui/window/new_stack_sheet.h"
 
 #include "discovery/path_text.h"
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"

@@ -1,6 +1,6 @@
 #include "ui/window/port_inspector.h"
 
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 #include "store/port_store.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/row_text.h"
@@ -405,10 +405,6 @@ std::vector<InspectorBlock> PortInspector::shownBlocks() const {
 QWidget* PortInspector::block(InspectorBlock kind) const {
     const auto it = slots_.find(kind);
     return it == slots_.end() ? nullptr : it->second.widget;
-}
-
-QString PortInspector::titleText() const {
-    return title_->text();
 }
 
 QStringList PortInspector::titleLines() const {

@@ -46,7 +46,6 @@ class PortInspector : public QWidget {
     // What tests read back.
     std::vector<InspectorBlock> shownBlocks() const;
     QWidget* block(InspectorBlock kind) const;
-    QString titleText() const;
     // The title's and the command's lines as drawn.
     QStringList titleLines() const;
     QStringList commandLines() const;

@@ -430,10 +430,6 @@ void PortRowView::placeDot() {
     dot_->raise();
 }
 
-QString PortRowView::titleText() const {
-    return title_->text();
-}
-
 QString PortRowView::visibleTitle() const {
     return title_->isVisibleTo(this) && title_->width() > 0 ? title_->shownText() : QString();
 }

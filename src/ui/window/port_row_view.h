@@ -51,7 +51,6 @@ class PortRowView : public QWidget {
     const PortRowLook& look() const { return look_; }
     // Where the pieces are, across the row's width.
     const RowLayout& placement() const { return placement_; }
-    QString titleText() const;
     // The title as drawn: whole, cut with "…", or empty when it has no room at all.
     QString visibleTitle() const;
     QString subtitleText() const;

@@ -1,7 +1,7 @@
 #include "ui/window/stacks_page.h"
 
 #include "discovery/unicode_text.h"
-#include "discovery/user_folders.h"
+#include "os/user_folders.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"

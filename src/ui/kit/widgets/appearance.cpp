@@ -1,6 +1,6 @@
 #include "ui/kit/widgets/appearance.h"
 
-#include "ui/kit/widgets/desktop_portal.h"
+#include "platform/linux/appearance_portal.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_style.h"
 

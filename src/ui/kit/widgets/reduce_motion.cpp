@@ -2,7 +2,7 @@
 
 #include "discovery/process_runner.h"
 #include "discovery/text_lines.h"
-#include "ui/kit/widgets/desktop_portal.h"
+#include "platform/linux/appearance_portal.h"
 
 #include <QByteArray>
 

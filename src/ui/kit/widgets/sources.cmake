@@ -11,7 +11,6 @@ quaymark_ui_sources(
   clock_ticks.cpp
   continuous_rect.cpp
   elided_label.cpp
-  desktop_portal.cpp
   divider.cpp
   health_dot.cpp
   icon_button.cpp

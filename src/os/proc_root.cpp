@@ -1,0 +1,131 @@
+#include "os/proc_root.h"
+
+#include "os/unique_fd.h"
+
+#include "os/proc_stat.h"
+#include "os/text_parsing.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quaymark {
+
+namespace {
+
+std::string& root() {
+    static std::string folder = "/proc";
+    return folder;
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    return data;
+}
+
+std::optional<std::string> readLink(const std::string& path) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<size_t>(n) < target.size()) {
+            target.resize(static_cast<size_t>(n));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+} // namespace
+
+const std::string& procRoot() {
+    return root();
+}
+
+void setProcRoot(std::string folder) {
+    root() = std::move(folder);
+}
+
+bool procAvailable() {
+    return ::access((root() + "/uptime").c_str(), R_OK) == 0;
+}
+
+std::string procPath(int32_t pid, std::string_view entry) {
+    std::string path = root();
+    path += '/';
+    path += std::to_string(pid);
+    path += '/';
+    path += entry;
+    return path;
+}
+
+std::optional<std::string> readProcFile(int32_t pid, std::string_view entry) {
+    if (pid <= 0) return std::nullopt;
+    return readWhole(procPath(pid, entry));
+}
+
+std::optional<std::string> readProcTable(int32_t pid, std::string_view entry) {
+    // The kernel hands such a table out in pieces of at most its buffer, at least a page, less
+    // the line that would not fit (a line is under 256 bytes): a piece shorter than that is the
+    // last one.
+    constexpr size_t kLastPieceBelow = 4096 - 256;
+    if (pid <= 0) return std::nullopt;
+    const UniqueFd fd(::open(procPath(pid, entry).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    std::string data;
+    std::string buffer(65536, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        data.append(buffer.data(), static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < kLastPieceBelow) break;
+    }
+    return data;
+}
+
+std::optional<std::string> readProcRootFile(std::string_view entry) {
+    std::string path = root();
+    path += '/';
+    path += entry;
+    return readWhole(path);
+}
+
+std::optional<std::string> readProcLink(int32_t pid, std::string_view entry) {
+    if (pid <= 0) return std::nullopt;
+    return readLink(procPath(pid, entry));
+}
+
+std::optional<std::string> ownExecutablePath() {
+    return readLink(root() + "/self/exe");
+}
+
+std::vector<int32_t> procPids() {
+    std::vector<int32_t> pids;
+    DIR* folder = ::opendir(root().c_str());
+    if (!folder) return pids;
+    while (const dirent* entry = ::readdir(folder))
+        if (const auto pid = parseInt32(entry->d_name); pid && *pid > 0) pids.push_back(*pid);
+    ::closedir(folder);
+    return pids;
+}
+
+std::optional<int32_t> procParentPid(int32_t pid) {
+    const auto text = readProcFile(pid, "stat");
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    return stat ? std::optional(stat->ppid) : std::nullopt;
+}
+
+} // namespace quaymark

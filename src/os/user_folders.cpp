@@ -1,0 +1,53 @@
+#include "os/user_folders.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quaymark {
+
+namespace {
+
+std::string_view withoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    return path;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default under home.
+std::filesystem::path xdgFolder(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value && *value == '/') return value;
+    return homeFolder() / underHome;
+}
+
+} // namespace
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir == '/')
+        return found->pw_dir;
+    return "/";
+}
+
+std::filesystem::path configHome() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::filesystem::path stateHome() {
+    return xdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
+bool isHomeFolder(std::string_view path) {
+    if (path.empty() || path.front() != '/') return false;
+    return withoutTrailingSlashes(path) == withoutTrailingSlashes(homeFolder().native());
+}
+
+bool isSessionRootFolder(std::string_view path) {
+    return path == "/" || isHomeFolder(path);
+}
+
+} // namespace quaymark

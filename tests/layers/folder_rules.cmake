@@ -1,0 +1,34 @@
+# The folders of src/ by layer, lowest first. A file may include files of its own folder and of
+# folders on lower ranks; folders on one rank never include each other (discovery and platform
+# both stand on os; the three features share the kit and core, not each other's files).
+set(QUAYMARK_FOLDER_RANKS
+  "os async snapshot"            # the system, the runtime, the preview helper's wire protocol
+  "discovery platform"           # scanning; the platform interfaces and their file-based forms
+  "store cli"                    # the store; the command line
+  "ui/kit platform/linux"        # the kit's models; the Qt, D-Bus and X11 adapters
+  "ui/kit/widgets"               # the kit's widgets
+  "ui/menubar ui/window integrations" # the features
+  "app"                          # start-up, which wires everything
+)
+
+# Includes between the features that are still to move, as "<file>|<included file>", both under
+# src/. Remove a line once its helper has moved; a line that no longer matches is reported.
+set(QUAYMARK_FOLDER_EXCEPTIONS
+  # The tray presence rule, to the kit.
+  "integrations/welcome_model.cpp|ui/menubar/tray_presence_model.h"
+  # AppearIn, to the kit's animation helpers.
+  "integrations/welcome_sheet.cpp|ui/window/appear_in.h"
+  # The hot key, which the panel's footer shares with the settings, below the features (platform);
+  # the recorder's Qt key conversion to kit/widgets.
+  "ui/menubar/panel_footer.h|integrations/qt_key_event.h"
+  "ui/menubar/panel_footer_model.h|integrations/global_hot_key.h"
+  "ui/menubar/menu_bar_controller.cpp|integrations/global_hot_key.h"
+  # relativeDateText, to the kit's calendar helpers.
+  "ui/menubar/panel_rows_model.cpp|integrations/update_settings_model.h"
+  "ui/window/web_preview_model.cpp|integrations/update_settings_model.h"
+  # SwitchToggle, to kit/widgets.
+  "ui/window/inspector_actions.cpp|integrations/switch_toggle.h"
+  # eventTime, eventDetail and portTags, to the kit's row texts.
+  "ui/window/overview_cards.cpp|ui/menubar/panel_rows_model.h"
+  "ui/window/port_inspector_model.cpp|ui/menubar/panel_rows_model.h"
+)
