@@ -23,11 +23,6 @@ set(QUAYMARK_FOLDER_EXCEPTIONS
   "ui/menubar/panel_footer.h|integrations/qt_key_event.h"
   "ui/menubar/panel_footer_model.h|integrations/global_hot_key.h"
   "ui/menubar/menu_bar_controller.cpp|integrations/global_hot_key.h"
-  # relativeDateText, to the kit's calendar helpers.
-  "ui/menubar/panel_rows_model.cpp|integrations/update_settings_model.h"
-  "ui/window/web_preview_model.cpp|integrations/update_settings_model.h"
-  # SwitchToggle, to kit/widgets.
-  "ui/window/inspector_actions.cpp|integrations/switch_toggle.h"
   # eventTime, eventDetail and portTags, to the kit's row texts.
   "ui/window/overview_cards.cpp|ui/menubar/panel_rows_model.h"
   "ui/window/port_inspector_model.cpp|ui/menubar/panel_rows_model.h"
