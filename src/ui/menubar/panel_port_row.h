@@ -11,6 +11,7 @@
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -31,6 +32,9 @@ class PanelPortRow : public QWidget {
     const PortRowModel& model() const { return model_; }
     // The menu of the last secondary click or "More actions" press.
     QMenu* openMenu() const { return menu_; }
+    // The hover background, 0 idle to 1 active, easing out over 0.12 s.
+    double activeLevel() const { return activeLevel_; }
+    QVariantAnimation* activeEase() const { return activeEase_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +46,7 @@ class PanelPortRow : public QWidget {
   private:
     void popUpMenu(const QPoint& globalPos);
     void placeDot();
+    void easeActive(bool active);
 
     std::weak_ptr<PortStore> store_;
     PanelCommands& commands_;
@@ -62,6 +67,8 @@ class PanelPortRow : public QWidget {
     QHBoxLayout* tags_ = nullptr;
     QHBoxLayout* tileHost_ = nullptr;
     QMenu* menu_ = nullptr;
+    double activeLevel_ = 0;
+    QVariantAnimation* activeEase_ = nullptr;
 };
 
 } // namespace quaymark

@@ -9,6 +9,7 @@ quaymark_ui_sources(
   card_frame.cpp
   continuous_rect.cpp
   elided_label.cpp
+  fading_picture.cpp
   desktop_portal.cpp
   health_dot.cpp
   icon_button.cpp
@@ -20,8 +21,10 @@ quaymark_ui_sources(
   kit_icon_engine.cpp
   kit_paint.cpp
   kit_style.cpp
+  list_motion.cpp
   logo_images.cpp
   motion.cpp
+  motion_effect.cpp
   overhang_layer.cpp
   port_menu.cpp
   port_pill.cpp

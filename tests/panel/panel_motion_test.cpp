@@ -1,0 +1,127 @@
+#include "store/store_fixture.h"
+#include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/list_motion.h"
+#include "ui/kit/widgets/motion_effect.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_port_row.h"
+#include "ui/menubar/port_list_view.h"
+
+#include <QApplication>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+
+namespace {
+
+struct MotionFixture : StoreFixture {
+    std::unique_ptr<PortListView> view;
+    MotionFixture() {
+        setReduceMotionOverride(false);
+        makeStore();
+        scan({devPort(10, 3000, "node", "/home/dev/shop"), devPort(20, 3001, "node", "/home/dev/blog")});
+        view = std::make_unique<PortListView>(executor, store);
+        view->show();
+        QApplication::processEvents();
+    }
+    ~MotionFixture() {
+        view.reset();
+        setReduceMotionOverride(true);
+    }
+    QWidget* row(const char* id) const { return view->list()->row(id); }
+    static MotionEffect* effect(QWidget* widget) {
+        return qobject_cast<MotionEffect*>(widget->graphicsEffect());
+    }
+    void finish(QVariantAnimation* animation) { animation->setCurrentTime(animation->totalDuration()); }
+};
+
+} // namespace
+
+// A new row comes down 6 points while it fades in, the rows it pushes slide from where they were
+// drawn, and a row that goes leaves its fading picture; at rest no effect or animation is left.
+TEST(PanelMotion, RowsSlideInAndFadeOutThenRest) {
+    MotionFixture f;
+    QWidget* blog = f.row("20:3001");
+    const int blogWas = blog->y();
+    f.scan({devPort(5, 2000, "node", "/home/dev/api"), devPort(10, 3000, "node", "/home/dev/shop"),
+            devPort(20, 3001, "node", "/home/dev/blog")});
+    QWidget* api = f.row("5:2000");
+    ASSERT_TRUE(api);
+    ASSERT_TRUE(f.effect(api));
+    EXPECT_EQ(f.effect(api)->offset(), QPointF(0, -6));
+    EXPECT_EQ(f.effect(api)->opacity(), 0);
+    ListMotion* motion = f.view->list()->motion();
+    EXPECT_TRUE(motion->isMoving());
+    QApplication::processEvents(); // the layout puts the rows in their new places
+    ASSERT_TRUE(f.effect(blog));
+    EXPECT_EQ(blog->y() + f.effect(blog)->offset().y(), blogWas) << "drawn where it was";
+
+    f.finish(motion->animation());
+    EXPECT_FALSE(motion->isMoving());
+    EXPECT_FALSE(api->graphicsEffect());
+    EXPECT_FALSE(blog->graphicsEffect());
+
+    f.scan({devPort(10, 3000, "node", "/home/dev/shop"), devPort(20, 3001, "node", "/home/dev/blog")});
+    auto pictures = f.view->list()->findChildren<FadingPicture*>();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(pictures[0]->animation()->state() == QAbstractAnimation::Running);
+    EXPECT_TRUE(motion->isMoving()) << "the rows below slide up into its place";
+    f.finish(pictures[0]->animation());
+    f.finish(motion->animation());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.view->list()->findChildren<FadingPicture*>().isEmpty());
+    EXPECT_FALSE(blog->graphicsEffect());
+}
+
+// Updates that move nothing leave a slide under way alone; under Reduce Motion nothing moves.
+TEST(PanelMotion, UnchangedPlacesKeepTheSlideAndReducedMotionMovesNothing) {
+    MotionFixture f;
+    f.scan({devPort(5, 2000, "node", "/home/dev/api"), devPort(10, 3000, "node", "/home/dev/shop"),
+            devPort(20, 3001, "node", "/home/dev/blog")});
+    QApplication::processEvents();
+    ListMotion* motion = f.view->list()->motion();
+    motion->animation()->setCurrentTime(60);
+    const QPointF midway = f.effect(f.row("5:2000"))->offset();
+    ListeningPort busier = devPort(20, 3001, "node", "/home/dev/blog");
+    busier.cpu = 40; // a scan that changes a row, not the places
+    f.scan({devPort(5, 2000, "node", "/home/dev/api"), devPort(10, 3000, "node", "/home/dev/shop"), busier});
+    EXPECT_EQ(motion->animation()->currentTime(), 60);
+    EXPECT_EQ(f.effect(f.row("5:2000"))->offset(), midway);
+
+    setReduceMotionOverride(true);
+    f.scan({devPort(10, 3000, "node", "/home/dev/shop")});
+    EXPECT_FALSE(motion->isMoving());
+    EXPECT_TRUE(f.view->list()->findChildren<FadingPicture*>().isEmpty());
+    EXPECT_FALSE(f.row("10:3000")->graphicsEffect());
+}
+
+// The hover background and the action group ease in and out together over 0.12 s.
+TEST(PanelMotion, HoverEasesTheBackgroundAndTheActionGroup) {
+    MotionFixture f;
+    auto* shop = static_cast<PanelPortRow*>(f.row("10:3000"));
+    f.store->isMenuOpen = true;
+    f.view->catchUp();
+    f.view->commands().hoverChanged(true, "10:3000");
+    f.view->catchUp();
+    QVariantAnimation* ease = shop->activeEase();
+    EXPECT_EQ(ease->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(ease->duration(), 120);
+    auto* actions = shop->findChild<QWidget*>("rowActions");
+    ASSERT_TRUE(f.effect(actions));
+    ease->setCurrentTime(60);
+    EXPECT_GT(shop->activeLevel(), 0.5);
+    EXPECT_LT(shop->activeLevel(), 1);
+    EXPECT_EQ(f.effect(actions)->opacity(), shop->activeLevel());
+    f.finish(ease);
+    EXPECT_EQ(shop->activeLevel(), 1);
+    EXPECT_FALSE(actions->graphicsEffect());
+
+    f.view->commands().hoverChanged(false, "10:3000");
+    f.view->catchUp();
+    EXPECT_FALSE(actions->isVisible());
+    ASSERT_EQ(shop->findChildren<FadingPicture*>().size(), 1) << "the group's picture fades out";
+    f.finish(ease);
+    EXPECT_EQ(shop->activeLevel(), 0);
+}
