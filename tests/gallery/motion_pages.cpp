@@ -1,0 +1,121 @@
+// Motion caught mid-way and at rest: the panel's rows sliding and fading, a row's hover easing in,
+// cards lifting under the pointer and rising in on their entrance.
+
+#include "gallery.h"
+#include "gallery_fixture.h"
+
+#include "store/port_store.h"
+#include "ui/menubar/panel_window.h"
+#include "ui/menubar/port_list_view.h"
+#include "ui/window/appear_in.h"
+#include "ui/window/appear_in_model.h"
+#include "ui/window/hover_lift.h"
+#include "ui/window/overview_cards.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVariantAnimation>
+
+namespace quaymark::gallery {
+
+namespace {
+
+// Lets timers that start entrances fire, then holds every running animation under `owner` at
+// `fraction` of its length.
+void catchMidway(QObject* owner, double fraction, int waitMs = 0) {
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents();
+    while (waited.elapsed() < waitMs);
+    for (QVariantAnimation* animation : owner->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running) {
+            animation->pause();
+            animation->setCurrentTime(static_cast<int>(animation->totalDuration() * fraction));
+        }
+}
+
+std::vector<ListeningPort> panelPorts() {
+    return {galleryPort(410, 3000, "node", "/home/dev/shop"),
+            galleryPort(522, 5173, "vite", "/home/dev/blog"), galleryPort(610, 8000, "php", "/home/dev/api"),
+            galleryPort(711, 8080, "python3", "/home/dev/tool")};
+}
+
+// A panel that has shown these ports, then a scan that adds one at the top and drops the third,
+// and the pointer on the blog's row; caught at `fraction`, or at rest when it is 1.
+QWidget* panelInMotion(double fraction) {
+    auto* holder = new StoreHolder;
+    auto ports = panelPorts();
+    holder->fixture.setPorts(ports);
+    static ManualExecutor views;
+    auto* list = new PortListView(views, holder->fixture.store());
+    holder->fixture.store()->isMenuOpen = true;
+    auto* surface = new PanelSurface(list);
+    holder->setParent(surface);
+    surface->show();
+    QCoreApplication::processEvents();
+    ports.erase(ports.begin() + 2);
+    ports.insert(ports.begin(), galleryPort(305, 2000, "node", "/home/dev/docs"));
+    holder->fixture.setPorts(ports);
+    list->commands().hoverChanged(true, "522:5173");
+    list->catchUp();
+    catchMidway(surface, fraction);
+    return surface;
+}
+
+const Registration panelRows{"panel-row-transitions", [] {
+                                 auto* sheet = new Sheet;
+                                 sheet->addRow("A third of the way: the new row coming down, the gone one "
+                                               "fading, the hover easing in; and at rest",
+                                               {panelInMotion(0.3), panelInMotion(1)});
+                                 return sheet;
+                             }};
+
+StatCard* tile(const char* title, size_t value) {
+    StatTile stat;
+    stat.title = title;
+    stat.value = value;
+    stat.symbol = "bolt.horizontal.circle";
+    auto* card = new StatCard(stat);
+    card->setFixedSize(200, 110);
+    return card;
+}
+
+// Four tiles: hovered (caught mid-lift and lifted), and two entering (mid-rise and risen).
+QWidget* cardsInMotion() {
+    auto* row = new QWidget;
+    row->setFixedSize(960, 170);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 20, 20, 30);
+    layout->setSpacing(30);
+    StatCard* lifting = tile("Lifting", 3);
+    StatCard* lifted = tile("Lifted", 4);
+    AppearInModel::firstAppearance().reset();
+    StatCard* rising = tile("Rising", 5);
+    AppearIn::apply(rising, 0);
+    StatCard* resting = tile("Resting", 6);
+    for (QWidget* card : {lifting, lifted, rising, resting})
+        layout->addWidget(card);
+    row->show();
+    QCoreApplication::processEvents();
+    for (QWidget* card : {lifting, lifted}) {
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(card, &enter);
+    }
+    lifted->findChild<HoverLift*>()->animation()->setCurrentTime(10000);
+    catchMidway(row, 0.25, 50);
+    return row;
+}
+
+const Registration cards{"card-motion", [] {
+                             auto* sheet = new Sheet;
+                             sheet->addRow("Hover lift mid-way and lifted; entrance a quarter in; at rest",
+                                           {cardsInMotion()});
+                             return sheet;
+                         }};
+
+} // namespace
+
+} // namespace quaymark::gallery
