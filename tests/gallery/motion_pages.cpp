@@ -10,12 +10,15 @@
 #include "ui/window/appear_in.h"
 #include "ui/window/appear_in_model.h"
 #include "ui/window/hover_lift.h"
+#include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
+#include "ui/window/ports_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace quaymark::gallery {
@@ -115,6 +118,36 @@ const Registration cards{"card-motion", [] {
                                            {cardsInMotion()});
                              return sheet;
                          }};
+
+// The Ports page with the selection moved from the shop to the blog: the inspectors swapping.
+QWidget* inspectorSwap(double fraction) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(900, 420);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    holder->fixture.setPorts({galleryPort(4101, 3000, "node", "/home/dev/shop"),
+                              galleryPort(4202, 5173, "vite", "/home/dev/blog")});
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    model->selectedPort = std::optional<std::string>("4101:3000");
+    auto* view = new PortsView(model);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    frame->show();
+    QCoreApplication::processEvents();
+    model->selectedPort = std::optional<std::string>("4202:5173");
+    catchMidway(frame, fraction);
+    return frame;
+}
+
+const Registration swap{"ports-inspector-swap", [] {
+                            auto* sheet = new Sheet;
+                            sheet->addRow("The blog's inspector moving in as the shop's leaves, a fifth of "
+                                          "the way",
+                                          {inspectorSwap(0.2)});
+                            return sheet;
+                        }};
 
 } // namespace
 

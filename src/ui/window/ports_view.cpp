@@ -8,6 +8,8 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
+#include "ui/kit/widgets/spring_easing.h"
+#include "ui/kit/widgets/swap_transition.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
@@ -36,6 +38,8 @@
 namespace quaymark {
 
 namespace {
+
+constexpr Spring kInspectorSwapSpring{0.35, 0.85};
 
 // The selected row's accent background: one view under the rows that glides from row to row.
 // The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
@@ -379,6 +383,8 @@ void PortsView::refreshInspector() {
     const std::optional<RowEntry> entry = page_->selectedEntry();
     std::vector<std::string> ids;
     if (entry) ids.push_back(entry->id());
+    // Another selection: the new inspector moves in from the trailing edge as the old one leaves.
+    SwapTransition* swap = ids != inspectorView_.keys() ? SwapTransition::begin(inspector_) : nullptr;
     inspectorView_.update(
         ids,
         [&](size_t) {
@@ -388,10 +394,15 @@ void PortsView::refreshInspector() {
             };
             inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
             inspector_->layout()->addWidget(inspector);
+            inspector->show(); // now, not on the next turn, so a swap pictures it
             return inspector;
         },
         [&](PortInspector* inspector, size_t) { inspector->setEntry(*entry); });
     noSelection_->setVisible(!entry);
+    if (swap) {
+        useSpring<kInspectorSwapSpring>(swap->animation());
+        swap->play();
+    }
 }
 
 void PortsView::scrollToSelection() {

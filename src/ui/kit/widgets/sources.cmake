@@ -34,6 +34,7 @@ quaymark_ui_sources(
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp
+  swap_transition.cpp
   symbol_painter.cpp
   text_label.cpp
   visual_effect_background.cpp
