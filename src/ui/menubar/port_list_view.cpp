@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -47,29 +48,36 @@ class Divider : public QWidget {
     }
 };
 
-// The search bar's count: secondary digits on a faint capsule.
-class CountBadge : public QLabel {
+} // namespace
+
+// The search bar's count: secondary digits on a faint capsule, rolling to a new count on the
+// list spring.
+class CountBadge : public QWidget {
   public:
-    CountBadge() {
-        setTextFormat(Qt::PlainText);
-        setFont(kitFont(11, QFont::DemiBold, FontDesign::monospacedDigits));
-        setContentsMargins(7, 2, 7, 2);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, withOpacity(p.color(QPalette::WindowText), 0.55));
-        setPalette(p);
+    CountBadge()
+        : number_(new RollingNumber(kitFont(11, QFont::DemiBold, FontDesign::monospacedDigits),
+                                    Color(NamedColor::secondary), this, kListSpring)) {
+        auto* pad = new QHBoxLayout(this);
+        pad->setContentsMargins(7, 2, 7, 2);
+        pad->addWidget(number_);
     }
+    void setCount(size_t count) { number_->setValue(static_cast<long long>(count)); }
+    QString text() const { return number_->text(); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box(rect());
         painter.fillPath(continuousRoundedRect(box, box.height() / 2),
                          withOpacity(parentWidget()->palette().color(QPalette::WindowText), 0.08));
-        painter.end();
-        QLabel::paintEvent(event);
     }
+
+  private:
+    RollingNumber* number_;
 };
+
+namespace {
 
 // A block of later panel sections: a divider and its padded container.
 QWidget* dividedBlock(const char* name, QMargins padding) {
@@ -334,7 +342,7 @@ void PortListView::setFooter(PanelFooter* footer) {
 void PortListView::rebuildList() {
     updateChips();
     auto ports = filteredPorts(*store_, state_);
-    count_->setText(QString::number(ports.size()));
+    count_->setCount(ports.size());
     count_->setToolTip(QString("%1 listening").arg(ports.size()));
     clear_->setVisible(!state_.query.empty());
     auto sections = portSections(ports, *store_);

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class CountBadge;
 class Executor;
 class GroupedPortList;
 class PanelFooter;
@@ -73,7 +74,7 @@ class PortListView : public QWidget {
     QWidget* errorBanner_ = nullptr;
     QLabel* errorText_ = nullptr;
     QWidget* clear_ = nullptr;
-    QLabel* count_ = nullptr;
+    CountBadge* count_ = nullptr;
     QWidget* chips_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     std::vector<PortFilter> shownChips_;

@@ -12,7 +12,9 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -38,14 +40,19 @@
 
 namespace quaymark {
 
+namespace {
+
+constexpr Spring kRingSpring{0.6, 0.8};
+
+} // namespace
+
 // The running share of a stack: a faint full circle under a green arc that grows clockwise from
 // twelve o'clock, with the stack symbol in the middle.
 class StackRing : public QWidget {
   public:
     explicit StackRing(QWidget* parent) : QWidget(parent), spring_(new QVariantAnimation(this)) {
         setFixedSize(40, 40);
-        spring_->setEasingCurve(springEasing());
-        spring_->setDuration(springMilliseconds());
+        useSpring<kRingSpring>(spring_);
         connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             shown_ = value.toDouble();
             update();
@@ -150,9 +157,14 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     name_ = textLabel(QString(), kitFont(15, QFont::DemiBold), NamedColor::primary, content);
+    auto* runningLine = new QHBoxLayout;
+    runningLine->setSpacing(0);
+    runningCount_ = new RollingNumber(kitFont(11.5), Color(NamedColor::secondary), content, kListSpring);
     line_ = textLabel(QString(), kitFont(11.5), NamedColor::secondary, content);
+    runningLine->addWidget(runningCount_);
+    runningLine->addWidget(line_, 1);
     texts->addWidget(name_);
-    texts->addWidget(line_);
+    texts->addLayout(runningLine);
     header->addLayout(texts, 1);
     start_ = new ProminentButton(QString(), StacksModel::kStartSymbol, 13, content);
     connect(start_, &QPushButton::clicked, this, [this] { store_->start(store_->startStack(stack_)); });
@@ -205,7 +217,9 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     const auto card = StacksModel::card(stack, running, homeFolder().string());
     ring_->setFraction(card.ring);
     name_->setText(QString::fromStdString(displayText(stack.name)));
-    line_->setText(QString::fromStdString(card.runningLine));
+    const std::string count = std::to_string(card.running);
+    runningCount_->setValue(card.running);
+    line_->setText(QString::fromStdString(card.runningLine.substr(count.size())));
     start_->setText(QString::fromStdString(card.startLabel));
     start_->setEnabled(card.startEnabled);
     start_->updateGeometry();
@@ -239,7 +253,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
 }
 
 QString StackCard::runningLine() const {
-    return line_->text();
+    return runningCount_->text() + line_->text();
 }
 
 void StackCard::deleteTapped() {

@@ -42,7 +42,8 @@ class StackCard : public QWidget {
     TwoPress confirmDelete_;
     class StackRing* ring_;
     QLabel* name_;
-    QLabel* line_;
+    class RollingNumber* runningCount_; // rolls to the new number as commands start and stop
+    QLabel* line_;                      // the rest of the running line
     QPushButton* start_;
     QWidget* commands_;
     QVBoxLayout* commandRows_;
