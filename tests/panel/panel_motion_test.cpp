@@ -4,6 +4,7 @@
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_port_row.h"
 #include "ui/menubar/port_list_view.h"
 
@@ -124,4 +125,34 @@ TEST(PanelMotion, HoverEasesTheBackgroundAndTheActionGroup) {
     ASSERT_EQ(shop->findChildren<FadingPicture*>().size(), 1) << "the group's picture fades out";
     f.finish(ease);
     EXPECT_EQ(shop->activeLevel(), 0);
+}
+
+// The selected chip's fill slides from the chip picked before to the new one, then the chip draws
+// its own fill again.
+TEST(PanelMotion, TheChipHighlightSlidesToThePickedChip) {
+    MotionFixture f;
+    f.scan(
+        {devPort(10, 3000, "node", "/home/dev/shop"), devPort(30, 5432, "postgres", "/var/lib/postgresql")});
+    f.view->catchUp();
+    QApplication::processEvents();
+    auto chip = [&f](const char* filter) -> CapsuleButton* {
+        for (auto* button : f.view->findChildren<CapsuleButton*>("chip"))
+            if (button->property("filter") == filter && !button->isHidden()) return button;
+        return nullptr;
+    };
+    CapsuleButton* all = chip("All");
+    ASSERT_TRUE(all && chip("Web"));
+    const QRect allPlace = all->geometry();
+    f.view->commands().pickChip(PortFilter::web);
+    f.view->catchUp();
+    auto* highlight = f.view->findChild<QWidget*>("chipHighlight");
+    ASSERT_TRUE(highlight);
+    EXPECT_TRUE(highlight->isVisible());
+    EXPECT_EQ(highlight->geometry(), allPlace);
+    auto* slide = highlight->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->state(), QAbstractAnimation::Running);
+    f.finish(slide);
+    EXPECT_EQ(highlight->geometry(), chip("Web")->geometry());
+    EXPECT_FALSE(highlight->isVisible());
 }

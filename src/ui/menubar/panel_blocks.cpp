@@ -76,6 +76,12 @@ QSize CapsuleButton::sizeHint() const {
     return {QFontMetrics(font()).horizontalAdvance(text()) + 18, 22};
 }
 
+void CapsuleButton::setFillShown(bool shown) {
+    if (shown == fillShown_) return;
+    fillShown_ = shown;
+    update();
+}
+
 void CapsuleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -86,7 +92,7 @@ void CapsuleButton::paintEvent(QPaintEvent*) {
     case chip:
         break;
     case selectedChip:
-        painter.fillPath(capsule, withOpacity(primary(palette()), 0.12));
+        if (fillShown_) painter.fillPath(capsule, withOpacity(primary(palette()), 0.12));
         text = primary(palette());
         break;
     case stopVisible:

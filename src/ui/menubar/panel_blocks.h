@@ -21,6 +21,8 @@ class CapsuleButton : public QAbstractButton {
     enum Look { chip, selectedChip, stopVisible, armed };
     CapsuleButton(QString text, Look look, std::function<void()> action, QWidget* parent = nullptr);
     Look look() const { return look_; }
+    // A selected chip leaves its fill to the highlight while that slides to it.
+    void setFillShown(bool shown);
     QSize sizeHint() const override;
 
   protected:
@@ -28,6 +30,7 @@ class CapsuleButton : public QAbstractButton {
 
   private:
     Look look_;
+    bool fillShown_ = true;
 };
 
 // A plain button whose whole rectangle takes clicks; its content is the row of widgets it holds,

@@ -7,6 +7,8 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -26,8 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quaymark {
 
@@ -78,6 +82,50 @@ class CountBadge : public QWidget {
 };
 
 namespace {
+
+// The selected chip's fill while it slides from the chip picked before to the new one, on the
+// list spring; at rest the selected chip draws its own fill.
+class ChipHighlight : public QWidget {
+  public:
+    explicit ChipHighlight(QWidget* chips) : QWidget(chips), slide_(new QVariantAnimation(this)) {
+        setObjectName("chipHighlight");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+        slide_->setEasingCurve(springEasing());
+        slide_->setDuration(springMilliseconds());
+        connect(slide_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { setGeometry(value.toRectF().toAlignedRect()); });
+        connect(slide_, &QVariantAnimation::finished, this, [this] {
+            hide();
+            if (target_) target_->setFillShown(true);
+        });
+    }
+    QVariantAnimation* slide() const { return slide_; }
+    void glide(QRect from, CapsuleButton* to) {
+        slide_->stop();
+        target_ = to;
+        to->setFillShown(false);
+        setGeometry(from);
+        lower();
+        show();
+        slide_->setStartValue(QRectF(from));
+        slide_->setEndValue(QRectF(to->geometry()));
+        startOrFinish(slide_);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
+                         withOpacity(palette().color(QPalette::WindowText), 0.12));
+    }
+
+  private:
+    QVariantAnimation* slide_;
+    QPointer<CapsuleButton> target_;
+};
 
 // A block of later panel sections: a divider and its padded container.
 QWidget* dividedBlock(const char* name, QMargins padding) {
@@ -287,8 +335,13 @@ void PortListView::updateChips() {
     // A scan that changes nothing here leaves the chips (and the pointer over one) alone.
     const auto look = std::make_tuple(available, state_.filter, stoppable, state_.armedStopAll);
     if (shownChipsLook_ == look) return;
+    const bool filterMoved = shownChipsLook_ && std::get<1>(*shownChipsLook_) != state_.filter;
     shownChipsLook_ = look;
+    std::optional<QRect> pickedBefore;
+    for (auto* chip : chips_->findChildren<CapsuleButton*>())
+        if (chip->look() == CapsuleButton::selectedChip && chip->isVisible()) pickedBefore = chip->geometry();
     clearLayout(chipsRow_);
+    CapsuleButton* picked = nullptr;
     for (auto chip : available) {
         auto* button =
             new CapsuleButton(QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())),
@@ -296,6 +349,7 @@ void PortListView::updateChips() {
                               [this, chip] { commands_->pickChip(chip); });
         button->setObjectName("chip");
         button->setAccessibleDescription(chip == state_.filter ? "selected" : "");
+        if (chip == state_.filter) picked = button;
         button->setProperty("filter",
                             QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())));
         chipsRow_->addWidget(button);
@@ -309,6 +363,14 @@ void PortListView::updateChips() {
         stop->setObjectName("stopVisible");
         stop->setToolTip(QString::fromStdString(stopAllHelp(stoppable, state_.armedStopAll)));
         chipsRow_->addWidget(stop);
+    }
+    if (filterMoved && pickedBefore && picked && chips_->isVisible() && !reduceMotion()) {
+        for (auto* chip : chips_->findChildren<CapsuleButton*>())
+            if (chipsRow_->indexOf(chip) >= 0) chip->show(); // placed now, not on the next turn
+        chipsRow_->activate();
+        auto* highlight = static_cast<ChipHighlight*>(chips_->findChild<QWidget*>("chipHighlight"));
+        if (!highlight) highlight = new ChipHighlight(chips_);
+        highlight->glide(*pickedBefore, picked);
     }
 }
 
