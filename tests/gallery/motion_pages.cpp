@@ -4,6 +4,7 @@
 #include "gallery.h"
 #include "gallery_fixture.h"
 
+#include "store/port_event.h"
 #include "store/port_store.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
@@ -14,6 +15,7 @@
 #include "ui/window/overview_cards.h"
 #include "ui/window/ports_view.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -75,6 +77,45 @@ const Registration panelRows{"panel-row-transitions", [] {
                                                {panelInMotion(0.3), panelInMotion(1)});
                                  return sheet;
                              }};
+
+// A panel with the Web chip just picked and the recent section just opened, caught at `fraction`.
+QWidget* chipAndRecent(double fraction) {
+    auto* holder = new StoreHolder;
+    holder->fixture.setPorts({galleryPort(410, 3000, "node", "/home/dev/shop"),
+                              galleryPort(610, 5432, "postgres", "/var/lib/postgresql")});
+    const std::shared_ptr<PortStore>& store = holder->fixture.store();
+    std::vector<PortEvent> events;
+    for (int i = 0; i < 3; ++i) {
+        PortEvent event;
+        event.date = store->clock().now() - std::chrono::minutes(10 * i + 1);
+        event.port = 3000 + i;
+        event.name = "node";
+        event.started = i != 1;
+        events.push_back(event);
+    }
+    store->events = events;
+    static ManualExecutor views;
+    auto* list = new PortListView(views, store);
+    store->isMenuOpen = true;
+    auto* surface = new PanelSurface(list);
+    holder->setParent(surface);
+    surface->show();
+    QCoreApplication::processEvents();
+    list->commands().pickChip(PortFilter::web);
+    list->catchUp();
+    list->findChild<QAbstractButton*>("recentToggle")->click();
+    QCoreApplication::processEvents();
+    catchMidway(surface, fraction);
+    return surface;
+}
+
+const Registration chips{"panel-chip-and-recent-motion", [] {
+                             auto* sheet = new Sheet;
+                             sheet->addRow("The highlight on its way from All to Web and the recent list "
+                                           "opening, a third of the way; and at rest",
+                                           {chipAndRecent(0.3), chipAndRecent(1)});
+                             return sheet;
+                         }};
 
 StatCard* tile(const char* title, size_t value) {
     StatTile stat;

@@ -8,6 +8,7 @@
 #include "ui/menubar/panel_port_row.h"
 #include "ui/menubar/port_list_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -155,4 +156,48 @@ TEST(PanelMotion, TheChipHighlightSlidesToThePickedChip) {
     f.finish(slide);
     EXPECT_EQ(highlight->geometry(), chip("Web")->geometry());
     EXPECT_FALSE(highlight->isVisible());
+}
+
+// Opening the recent section eases its height over 0.15 s while the list fades in; closing it
+// fades the open list's picture out over the section closing.
+TEST(PanelMotion, TheRecentSectionEasesOpenAndClosed) {
+    MotionFixture f;
+    PortEvent event;
+    event.date = f.store->clock().now();
+    event.port = 3000;
+    event.name = "node";
+    event.started = true;
+    f.store->events = std::vector<PortEvent>{event, event};
+    f.view->catchUp();
+    QApplication::processEvents();
+    auto toggle = [&f] {
+        f.view->findChild<QAbstractButton*>("recentToggle")->click();
+        QApplication::processEvents(); // the section is rebuilt after the click returns
+        QApplication::processEvents(); // and shown
+    };
+    auto section = [&f] {
+        QWidget* shown = nullptr;
+        for (auto* widget : f.view->findChildren<QWidget*>("recentSection"))
+            if (!widget->isHidden()) shown = widget;
+        return shown;
+    };
+    const int closedHeight = section()->height();
+    toggle();
+    QWidget* open = section();
+    ASSERT_TRUE(open);
+    auto* ease = open->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(ease);
+    EXPECT_EQ(ease->duration(), 150);
+    EXPECT_EQ(open->maximumHeight(), closedHeight) << "starts at the closed height";
+    auto* list = open->findChild<QWidget*>("recentList");
+    ASSERT_TRUE(f.effect(list));
+    EXPECT_EQ(f.effect(list)->opacity(), 0);
+    f.finish(ease);
+    EXPECT_FALSE(list->graphicsEffect());
+    EXPECT_EQ(open->maximumHeight(), QWIDGETSIZE_MAX);
+
+    toggle();
+    auto pictures = f.view->findChildren<FadingPicture*>();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0]->animation()->duration(), 150);
 }

@@ -4,10 +4,12 @@
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
@@ -126,6 +128,8 @@ class ChipHighlight : public QWidget {
     QVariantAnimation* slide_;
     QPointer<CapsuleButton> target_;
 };
+
+constexpr int kRecentEaseMs = 150;
 
 // A block of later panel sections: a divider and its padded container.
 QWidget* dividedBlock(const char* name, QMargins padding) {
@@ -440,6 +444,16 @@ void PortListView::updateStacks() {
 }
 
 void PortListView::updateRecent() {
+    QWidget* before = recentInside_->count() > 0 ? recentInside_->itemAt(0)->widget() : nullptr;
+    const bool ease = std::exchange(easeRecent_, false) && before && recent_->isVisible() && !reduceMotion();
+    const int heightBefore = before ? before->height() : 0;
+    // Collapsing, the open list's picture fades out over the section closing under it.
+    FadingPicture* closing = nullptr;
+    if (ease && !state_.showRecent) {
+        closing = new FadingPicture(*before, before->geometry(), recent_);
+        closing->animation()->setDuration(kRecentEaseMs);
+        closing->animation()->setEasingCurve(QEasingCurve::OutCubic);
+    }
     clearLayout(recentInside_);
     const auto& events = store_->events.get();
     if (events.empty()) return;
@@ -452,11 +466,46 @@ void PortListView::updateRecent() {
             });
         };
     };
-    recentInside_->addWidget(
+    QWidget* section =
         recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(),
-                      {later([this] { state_.showRecent = !state_.showRecent; }),
+                      {later([this] {
+                           state_.showRecent = !state_.showRecent;
+                           easeRecent_ = true;
+                       }),
                        later([this] { state_.showAllRecent = !state_.showAllRecent; }),
-                       [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }}));
+                       [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }});
+    recentInside_->addWidget(section);
+    if (ease) easeRecent(section, heightBefore);
+    if (closing) {
+        closing->raise();
+        closing->fade();
+    }
+}
+
+void PortListView::easeRecent(QWidget* section, int heightBefore) {
+    // The section's height eases between its two sizes in a slot of its own, the panel following
+    // it; an opening list fades in as it shows.
+    auto* ease = new QVariantAnimation(section);
+    ease->setDuration(kRecentEaseMs);
+    ease->setEasingCurve(QEasingCurve::OutCubic);
+    ease->setStartValue(heightBefore);
+    ease->setEndValue(section->sizeHint().height());
+    MotionEffect* fading = nullptr;
+    if (auto* list = section->findChild<QWidget*>("recentList")) fading = MotionEffect::of(list);
+    connect(ease, &QVariantAnimation::valueChanged, section, [section, ease, fading](const QVariant& value) {
+        section->setFixedHeight(value.toInt());
+        if (fading) fading->setOpacity(ease->currentTime() / double(ease->duration()));
+    });
+    connect(ease, &QVariantAnimation::finished, section, [section, fading] {
+        section->setMinimumHeight(0);
+        section->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (fading) fading->setOpacity(1);
+        if (auto* list = section->findChild<QWidget*>("recentList"); list && fading)
+            list->setGraphicsEffect(nullptr);
+    });
+    section->setFixedHeight(heightBefore);
+    if (fading) fading->setOpacity(0);
+    ease->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PortListView::updateBlocks() {

@@ -57,6 +57,7 @@ class PortListView : public QWidget {
     void updateChips();
     void updateStacks();
     void updateRecent();
+    void easeRecent(QWidget* section, int heightBefore);
     void stateChanged();
     void menuOpenChanged(bool open);
 
@@ -85,6 +86,7 @@ class PortListView : public QWidget {
     WhenShown* rebuild_ = nullptr;
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
+    bool easeRecent_ = false; // the next rebuild of the recent section follows its expand or collapse
     std::vector<Subscription> subscriptions_;
 };
 
