@@ -24,6 +24,7 @@ class InspectorActionsBlock;
 class InspectorKillButton;
 class InspectorNotifyCard;
 class InspectorShareCard;
+class ListMotion;
 class PortStore;
 
 // The detail column of the ports page for one row id: a scrolling column of blocks, each under
@@ -45,6 +46,8 @@ class PortInspector : public QWidget {
     // What tests read back.
     std::vector<InspectorBlock> shownBlocks() const;
     QWidget* block(InspectorBlock kind) const;
+    // Blocks sliding to their places while others come and go; null before the first change.
+    ListMotion* blockMotion() const { return motion_; }
     QString titleText() const;
     // The status capsule's texts in order, dots left out.
     QStringList statusTexts() const;
@@ -81,6 +84,7 @@ class PortInspector : public QWidget {
     QVBoxLayout* column_;
     std::map<InspectorBlock, Slot> slots_;
     std::vector<InspectorBlock> shown_;
+    ListMotion* motion_ = nullptr; // blocks sliding to their places as others come and go
 
     // Header.
     QLabel* title_ = nullptr;

@@ -36,6 +36,7 @@ quaymark_ui_sources(
   scroll_bar_reveal.cpp
   swap_transition.cpp
   symbol_painter.cpp
+  symbol_replace.cpp
   text_label.cpp
   visual_effect_background.cpp
   widget_lifetime.cpp
