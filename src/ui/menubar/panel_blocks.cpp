@@ -128,7 +128,11 @@ void SymbolTile::setSymbol(std::string symbol) {
 }
 
 void SymbolTile::setTurned(bool turned) {
-    turned_ = turned;
+    setTurn(turned ? 1 : 0);
+}
+
+void SymbolTile::setTurn(double quarter) {
+    turn_ = quarter;
     update();
 }
 
@@ -138,9 +142,9 @@ void SymbolTile::paintEvent(QPaintEvent*) {
     QColor color = resolveColor(color_, palette());
     QRectF box(rect());
     if (radius_ >= 0) painter.fillPath(continuousRoundedRect(box, radius_), withOpacity(color, 0.16));
-    if (turned_) {
+    if (turn_ != 0) {
         painter.translate(box.center());
-        painter.rotate(90);
+        painter.rotate(90 * turn_);
         painter.translate(-box.center());
     }
     drawSymbol(painter, symbol_, box, pointSize_, color);
@@ -237,6 +241,7 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     count->setObjectName("recentCount");
     inside->addWidget(count);
     auto* chevron = new SymbolTile("chevron.right", Color(NamedColor::tertiary), 0, 0, 8);
+    chevron->setObjectName("recentChevron");
     chevron->setTurned(showRecent);
     inside->addWidget(chevron);
     inside->addStretch(1);

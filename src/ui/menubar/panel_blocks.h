@@ -52,6 +52,8 @@ class SymbolTile : public QWidget {
                QWidget* parent = nullptr);
     void setSymbol(std::string symbol);
     void setTurned(bool turned);
+    // How far it has turned a quarter clockwise, 0 to 1, while it turns.
+    void setTurn(double quarter);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +63,7 @@ class SymbolTile : public QWidget {
     Color color_;
     double radius_;
     double pointSize_;
-    bool turned_ = false;
+    double turn_ = 0;
 };
 
 // One stack of the panel: tile, name, command count with the command lines as tooltip, Start and

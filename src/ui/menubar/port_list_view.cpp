@@ -492,10 +492,16 @@ void PortListView::easeRecent(QWidget* section, int heightBefore) {
     ease->setEndValue(section->sizeHint().height());
     MotionEffect* fading = nullptr;
     if (auto* list = section->findChild<QWidget*>("recentList")) fading = MotionEffect::of(list);
-    connect(ease, &QVariantAnimation::valueChanged, section, [section, ease, fading](const QVariant& value) {
-        section->setFixedHeight(value.toInt());
-        if (fading) fading->setOpacity(ease->currentTime() / double(ease->duration()));
-    });
+    auto* chevron = static_cast<SymbolTile*>(section->findChild<QWidget*>("recentChevron"));
+    const bool opening = state_.showRecent;
+    connect(ease, &QVariantAnimation::valueChanged, section,
+            [section, ease, fading, chevron, opening](const QVariant& value) {
+                section->setFixedHeight(value.toInt());
+                const double eased =
+                    ease->easingCurve().valueForProgress(ease->currentTime() / double(ease->duration()));
+                if (fading) fading->setOpacity(eased);
+                if (chevron) chevron->setTurn(opening ? eased : 1 - eased);
+            });
     connect(ease, &QVariantAnimation::finished, section, [section, fading] {
         section->setMinimumHeight(0);
         section->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -505,6 +511,7 @@ void PortListView::easeRecent(QWidget* section, int heightBefore) {
     });
     section->setFixedHeight(heightBefore);
     if (fading) fading->setOpacity(0);
+    if (chevron) chevron->setTurn(opening ? 0 : 1);
     ease->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

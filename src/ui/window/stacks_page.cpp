@@ -6,12 +6,15 @@
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/spring_easing.h"
@@ -37,12 +40,14 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quaymark {
 
 namespace {
 
 constexpr Spring kRingSpring{0.6, 0.8};
+constexpr Spring kDeleteSpring{0.5, 1.0};
 
 } // namespace
 
@@ -294,7 +299,16 @@ QString StackQuickRow::countLine() const {
 }
 
 StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
-    : QWidget(parent), store_(std::move(store)) {
+    : QWidget(parent), store_(std::move(store)), reflow_(new ListMotion(this)) {
+    useSpring<kDeleteSpring>(reflow_->animation());
+    // A deleted stack's card fades out where it was, on the delete's spring.
+    cards_.onRemove = [this](StackCard* card) {
+        if (!isVisible() || reduceMotion() || !card->isVisible()) return;
+        auto* picture = new FadingPicture(*card, card->geometry(), grid_);
+        useSpring<kDeleteSpring>(picture->animation());
+        picture->lower();
+        picture->fade();
+    };
     modes_ = new QStackedLayout(this);
 
     auto* empty = new QWidget(this);
@@ -345,6 +359,12 @@ std::vector<StackCard*> StacksPage::cards() const {
 
 void StacksPage::refresh() {
     const auto& stacks = store_->stacks.get();
+    if (stacks.empty() && modes_->currentIndex() == 1 && isVisible() && !reduceMotion()) {
+        modes_->setCurrentIndex(0);
+        auto* empty = findChild<EmptyPage*>();
+        useSpring<kDeleteSpring>(empty->entrance());
+        empty->enter();
+    }
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();
     // Cards are kept by stack id, so an armed delete survives the scans. A card is a cell of its
@@ -352,6 +372,11 @@ void StacksPage::refresh() {
     std::vector<std::string> ids;
     for (const auto& stack : stacks)
         ids.push_back(stack.id.uuidString());
+    const bool moving = isVisible() && !reduceMotion();
+    std::unordered_map<const QWidget*, QPointF> drawn;
+    if (moving)
+        for (StackCard* card : cards_.views())
+            drawn.emplace(card, QPointF(card->pos()) + ListMotion::drawnOffset(card));
     const RowChanges& changes = cards_.update(
         ids,
         [&](size_t index) {
@@ -363,6 +388,12 @@ void StacksPage::refresh() {
     if (changes.empty()) return;
     const std::vector<StackCard*> cards = cards_.views();
     grid_->setCells({cards.begin(), cards.end()});
+    if (!moving) return;
+    std::vector<ListMotion::Move> moves;
+    for (StackCard* card : cards)
+        if (const auto was = drawn.find(card); was != drawn.end() && was->second != QPointF(card->pos()))
+            moves.push_back({card, was->second - QPointF(card->pos())});
+    if (!moves.empty()) reflow_->start(std::move(moves));
 }
 
 void StacksPage::newFromFolder() {

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class ListMotion;
 class PortStore;
 
 // One stack on its lifted card: its ring and running line, the start button, its commands with
@@ -87,6 +88,7 @@ class StacksPage : public QWidget {
     QVBoxLayout* column_;
     class AdaptiveGrid* grid_ = nullptr;
     KeyedViews<StackCard> cards_;
+    ListMotion* reflow_; // the cards left move into the place of a deleted one
     class WhenShown* updates_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
