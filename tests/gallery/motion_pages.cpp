@@ -6,20 +6,25 @@
 
 #include "store/port_event.h"
 #include "store/port_store.h"
+#include "ui/kit/row_entries.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
 #include "ui/window/appear_in.h"
 #include "ui/window/appear_in_model.h"
 #include "ui/window/hover_lift.h"
+#include "ui/window/inspector_actions.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
+#include "ui/window/port_inspector.h"
 #include "ui/window/ports_view.h"
+#include "ui/window/stacks_page.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -189,6 +194,71 @@ const Registration swap{"ports-inspector-swap", [] {
                                           {inspectorSwap(0.2)});
                             return sheet;
                         }};
+
+// The Stacks page a moment after the first stack is deleted and a command of the last one started:
+// the deleted card fading, the others moving up, the ring and the running count on their way.
+QWidget* stacksInMotion(double fraction) {
+    auto* holder = new StoreHolder;
+    auto stackOf = [](const char* name, std::vector<Stack::Command> commands) {
+        Stack stack;
+        stack.name = name;
+        stack.commands = std::move(commands);
+        return stack;
+    };
+    const Stack shop = stackOf("shop", {{"npm run dev", "/home/dev/shop"}});
+    const Stack blog = stackOf("blog", {{"hugo server", "/home/dev/blog"}});
+    const Stack api = stackOf("api", {{"npm run api", "/home/dev/api"}, {"npm run worker", "/home/dev/api"}});
+    holder->fixture.setStacks({shop, blog, api});
+    auto* page = new StacksPage(holder->fixture.store());
+    holder->setParent(page);
+    page->setFixedSize(860, 520);
+    page->show();
+    QCoreApplication::processEvents();
+    ListeningPort api1;
+    api1.pid = 5101;
+    api1.port = 4000;
+    api1.command = "node";
+    api1.args = "npm run api";
+    api1.cwd = "/home/dev/api";
+    holder->fixture.setPorts({api1});
+    holder->fixture.setStacks({blog, api});
+    holder->executor.settle();
+    catchMidway(page, fraction);
+    return page;
+}
+
+const Registration stacks{"stacks-motion", [] {
+                              auto* sheet = new Sheet;
+                              sheet->addRow("A card deleted and a command started, a fifth of the way",
+                                            {stacksInMotion(0.2)});
+                              return sheet;
+                          }};
+
+// The inspector's stop armed, its symbol caught mid-swap.
+QWidget* inspectorButtons(double fraction) {
+    auto* holder = new StoreHolder;
+    ListeningPort web = galleryPort(4101, 3000, "node", "/home/dev/shop");
+    web.cpu = 2.5;
+    holder->fixture.setPorts({web});
+    RowEntry entry;
+    entry.port = web;
+    entry.isWeb = true;
+    auto* inspector = new PortInspector(holder->fixture.store(), entry);
+    holder->setParent(inspector);
+    inspector->setFixedSize(340, 1320);
+    inspector->show();
+    QCoreApplication::processEvents();
+    inspector->killButton()->click();
+    catchMidway(inspector, fraction);
+    return inspector;
+}
+
+const Registration buttons{"inspector-buttons-motion", [] {
+                               auto* sheet = new Sheet;
+                               sheet->addRow("Stop armed, its symbol a quarter into its swap",
+                                             {inspectorButtons(0.25)});
+                               return sheet;
+                           }};
 
 } // namespace
 

@@ -95,7 +95,7 @@ void MotionEffect::setOpacity(double opacity) {
 void MotionEffect::setOffset(QPointF offset) {
     if (offset == offset_) return;
     offset_ = offset;
-    update();
+    updateBoundingRect(); // a move may take the picture far from its place
 }
 
 void MotionEffect::setScale(double scale) {
@@ -127,6 +127,11 @@ bool MotionEffect::isIdentity() const {
 }
 
 QRectF MotionEffect::boundingRectFor(const QRectF& rect) const {
+    if (!offset_.isNull()) return boundingRectAt(rect).united(boundingRectAt(rect.translated(offset_)));
+    return boundingRectAt(rect);
+}
+
+QRectF MotionEffect::boundingRectAt(const QRectF& rect) const {
     double margin = kMotionMargin + kGrowthMargin * std::max(rect.width(), rect.height());
     if (shadows_) {
         for (const CastShadow& shadow : {shadows_->first, shadows_->second})

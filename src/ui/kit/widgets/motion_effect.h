@@ -52,6 +52,7 @@ class MotionEffect : public QGraphicsEffect {
 
   private:
     using QGraphicsEffect::QGraphicsEffect;
+    QRectF boundingRectAt(const QRectF& rect) const;
     const QImage& shadowImage(const QPixmap& source, double radius, int which);
 
     double opacity_ = 1;
