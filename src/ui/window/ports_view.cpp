@@ -40,6 +40,8 @@ namespace quaymark {
 namespace {
 
 constexpr Spring kInspectorSwapSpring{0.35, 0.85};
+constexpr Spring kSelectSpring{0.32, 0.8};   // the highlight glides within the selection's change
+constexpr Spring kSectionsSpring{0.4, 0.85}; // rows coming, going or moving
 
 // The selected row's accent background: one view under the rows that glides from row to row.
 // The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
@@ -132,8 +134,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     scroll_->setWidget(listContent_);
     highlight_ = new SelectionHighlight(listContent_);
     gliding_ = new QVariantAnimation(this);
-    gliding_->setDuration(springMilliseconds());
-    gliding_->setEasingCurve(springEasing());
+    useSpring<kSelectSpring>(gliding_);
     connect(gliding_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { highlight_->setGeometry(value.toRect()); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
@@ -295,6 +296,7 @@ void PortsView::leaveInPicture(PortRowView* row) {
     auto* leaving = new LeavingRow(*row, listContent_);
     delete listLayout_->replaceWidget(row, leaving);
     leaving->show();
+    useSpring<kSectionsSpring>(leaving->animation());
     leaving->leave();
 }
 
@@ -305,8 +307,7 @@ void PortsView::fadeIn(QWidget* row) {
     effect->setOpacity(0);
     row->setGraphicsEffect(effect);
     auto* fade = new QVariantAnimation(row);
-    fade->setDuration(springMilliseconds());
-    fade->setEasingCurve(springEasing());
+    useSpring<kSectionsSpring>(fade);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     connect(fade, &QVariantAnimation::valueChanged, effect,
