@@ -3,6 +3,7 @@
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_port_row.h"
@@ -200,4 +201,15 @@ TEST(PanelMotion, TheRecentSectionEasesOpenAndClosed) {
     auto pictures = f.view->findChildren<FadingPicture*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0]->animation()->duration(), 150);
+}
+
+// The search bar's count rolls to a new number on the list spring.
+TEST(PanelMotion, TheCountRollsToTheNewNumber) {
+    MotionFixture f;
+    auto* count = f.view->findChild<QWidget*>("portCount")->findChild<RollingNumber*>();
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), "2");
+    f.scan({devPort(10, 3000, "node", "/home/dev/shop")});
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_TRUE(count->isRolling());
 }
