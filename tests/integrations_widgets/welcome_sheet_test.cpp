@@ -7,7 +7,7 @@
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/appear_in_model.h"
 
-#include <QGraphicsOpacityEffect>
+#include "ui/kit/widgets/motion_effect.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -64,10 +64,12 @@ TEST(WelcomeSheet, IconAndRowsEnterInTurnUnlessMotionIsReduced) {
         ASSERT_EQ(items.size(), 5u);
         for (QWidget* item : items) {
             ASSERT_TRUE(item);
-            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(item->graphicsEffect());
-            EXPECT_EQ(fade != nullptr, !reduced) << reduced;
-            if (fade) {
-                EXPECT_EQ(fade->opacity(), 0);
+            auto* rise = qobject_cast<MotionEffect*>(item->graphicsEffect());
+            EXPECT_EQ(rise != nullptr, !reduced) << reduced;
+            if (rise) { // hidden: transparent, 12 points down and slightly smaller
+                EXPECT_EQ(rise->opacity(), 0);
+                EXPECT_EQ(rise->offset(), QPointF(0, 12));
+                EXPECT_DOUBLE_EQ(rise->drawnScale(), 0.985);
             }
         }
         EXPECT_FALSE(sheet.getStartedButton()->graphicsEffect()) << "the button appears without it";

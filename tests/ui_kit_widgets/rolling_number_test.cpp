@@ -24,5 +24,19 @@ TEST(RollingNumber, TheFirstValueShowsAtOnceAndLaterOnesRollInUnlessMotionIsRedu
     setReduceMotionOverride(true);
 }
 
+// A figure given as text rolls to a new text and stays put when the text is the same.
+TEST(RollingNumber, AFigureGivenAsTextRollsOnlyWhenItsTextChanges) {
+    setReduceMotionOverride(false);
+    RollingNumber figure(kitFont(15), Color(NamedColor::primary), nullptr, Spring{0.5, 0.85});
+    figure.setText("1.5%");
+    EXPECT_EQ(figure.progress(), 1);
+    figure.setText("12.0%");
+    EXPECT_EQ(figure.text(), "12.0%");
+    EXPECT_TRUE(figure.isRolling());
+    figure.setText("12.0%");
+    EXPECT_TRUE(figure.isRolling()) << "the same text keeps the roll under way";
+    setReduceMotionOverride(true);
+}
+
 } // namespace
 } // namespace quaymark

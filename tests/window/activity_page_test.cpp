@@ -1,14 +1,20 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/motion_effect.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/activity_page.h"
+#include "ui/window/empty_page.h"
 #include "ui/window/page_header.h"
 
 #include "support/port_events.h"
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -174,5 +180,30 @@ TEST_F(ActivityViewTest, TheArmedClearOutlivesItsPage) {
 }
 
 } // namespace
+
+// Clearing the history while the page is shown fades the list out over the empty state growing
+// in from 0.96, both on the clear's spring; at rest no effect is left.
+TEST_F(ActivityViewTest, ClearingSwitchesToTheEmptyStateOnItsSpring) {
+    setReduceMotionOverride(false);
+    fixture->events = {portEvent("vite", 5173, now(), true)};
+    ActivityView view(fixture.store(), utc);
+    view.resize(800, 600);
+    view.show();
+    QApplication::processEvents();
+    fixture->events = std::vector<PortEvent>{};
+    EXPECT_TRUE(view.showsEmptyState());
+    auto* empty = view.findChild<EmptyPage*>();
+    ASSERT_TRUE(empty);
+    auto* rise = qobject_cast<MotionEffect*>(empty->graphicsEffect());
+    ASSERT_TRUE(rise);
+    EXPECT_EQ(empty->entrance()->state(), QAbstractAnimation::Running);
+    EXPECT_LT(rise->scale(), 1);
+    const auto pictures = view.findChildren<FadingPicture*>();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0]->animation()->duration(), empty->entrance()->duration());
+    empty->entrance()->setCurrentTime(empty->entrance()->duration());
+    EXPECT_FALSE(empty->graphicsEffect());
+    setReduceMotionOverride(true);
+}
 
 } // namespace quaymark

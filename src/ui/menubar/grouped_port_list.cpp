@@ -1,7 +1,9 @@
 #include "ui/menubar/grouped_port_list.h"
 
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/port_list_model.h"
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quaymark {
@@ -19,6 +22,7 @@ namespace quaymark {
 namespace {
 
 constexpr auto kScrollDuration = 150; // ms, ease-out
+constexpr double kEnterShift = -6;    // a new row comes down from just above its place
 
 QString groupTitle(const PortSection& section) {
     return QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size()));
@@ -52,7 +56,7 @@ void setSectionCount(QWidget* header, int count) {
 
 GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent)
     : QScrollArea(parent), stack_(new QWidget), column_(new QVBoxLayout(stack_)), makeRow_(std::move(make)),
-      updateRow_(std::move(update)) {
+      updateRow_(std::move(update)), motion_(new ListMotion(this)) {
     setObjectName("portList");
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -65,6 +69,25 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
     column_->setSpacing(0);
     setWidget(stack_);
     stack_->setAutoFillBackground(false);
+    // A row that goes fades out where it was drawn, under the rows that slide over its place.
+    rows_.onRemove = [this](QWidget* row) {
+        if (reduceMotion() || !isVisible() || !row->isVisible()) return;
+        const QRect drawn = row->geometry().translated(ListMotion::drawnOffset(row).toPoint());
+        if (!drawn.intersects(shownArea())) return;
+        auto* picture = new FadingPicture(*row, drawn, stack_);
+        picture->lower();
+        picture->fade();
+    };
+}
+
+double GroupedPortList::placeOf(const QWidget* view) const {
+    // The place given at the last update, which the layout may not have reached yet.
+    const auto found = places_.find(view);
+    return found != places_.end() ? found->second : view->y();
+}
+
+QRect GroupedPortList::shownArea() const {
+    return {0, verticalScrollBar()->value(), stack_->width(), viewport()->height()};
 }
 
 void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
@@ -77,6 +100,15 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
             rowIds.push_back(row.id());
         }
     }
+    // Where each row and header is drawn now, so the ones that stay can slide from there.
+    const bool moving = isVisible() && !reduceMotion();
+    std::unordered_map<const QWidget*, double> drawnY;
+    if (moving)
+        for (const auto* views : {&rows_, &headers_})
+            for (QWidget* view : views->views())
+                if (view->isVisible())
+                    drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
+    if (!moving) places_.clear();
     headers_.update(
         sectionKeys,
         [&](size_t index) {
@@ -106,6 +138,37 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
     for (QWidget* widget : order)
         widget->show();
     setFixedHeight(int(listHeight(sections)));
+    if (moving)
+        slide(order, drawnY);
+    else if (motion_->isMoving())
+        motion_->start({}); // lands at once
+}
+
+void GroupedPortList::slide(const std::vector<QWidget*>& order,
+                            const std::unordered_map<const QWidget*, double>& drawnY) {
+    // Every view has its fixed height and the column no spacing, so the places are known before
+    // the layout runs. Only what is seen before or after moves.
+    const QRect shown = shownArea();
+    std::vector<ListMotion::Move> moves;
+    bool placesChanged = false; // else a slide under way goes on undisturbed
+    std::unordered_map<const QWidget*, double> places;
+    double y = column_->contentsMargins().top();
+    for (QWidget* view : order) {
+        const double height = view->minimumHeight();
+        const auto was = drawnY.find(view);
+        const bool seenAfter = y + height > shown.top() && y < shown.bottom();
+        if (was == drawnY.end() || placeOf(view) != y) placesChanged = true;
+        places.emplace(view, y);
+        if (was == drawnY.end()) {
+            if (seenAfter) moves.push_back({view, {0, kEnterShift}, 0});
+        } else if (was->second != y) {
+            const bool seenBefore = was->second + height > shown.top() && was->second < shown.bottom();
+            if (seenBefore || seenAfter) moves.push_back({view, {0, was->second - y}});
+        }
+        y += height;
+    }
+    places_ = std::move(places);
+    if (placesChanged) motion_->start(std::move(moves));
 }
 
 void GroupedPortList::scrollToRow(const std::string& rowId) {

@@ -8,11 +8,14 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QVBoxLayout;
 
 namespace quaymark {
+
+class ListMotion;
 
 // A section header of the panel: the title in capitals and the count, at the fixed header height.
 // The stacks section uses it too.
@@ -35,14 +38,22 @@ class GroupedPortList : public QScrollArea {
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const std::string& rowId);
     QWidget* row(const std::string& rowId) const { return rows_.find(rowId); }
+    // Rows and headers sliding to their new places, new rows fading in.
+    ListMotion* motion() const { return motion_; }
 
   private:
+    QRect shownArea() const;
+    double placeOf(const QWidget* view) const;
+    void slide(const std::vector<QWidget*>& order, const std::unordered_map<const QWidget*, double>& drawnY);
+
     QWidget* stack_;
     QVBoxLayout* column_;
     MakeRow makeRow_;
     UpdateRow updateRow_;
     KeyedViews<QWidget> rows_;
     KeyedViews<QWidget> headers_;
+    ListMotion* motion_;
+    std::unordered_map<const QWidget*, double> places_;
 };
 
 } // namespace quaymark

@@ -63,6 +63,12 @@ QSize CapsuleButton::sizeHint() const {
     return {QFontMetrics(font()).horizontalAdvance(text()) + 18, 22};
 }
 
+void CapsuleButton::setFillShown(bool shown) {
+    if (shown == fillShown_) return;
+    fillShown_ = shown;
+    update();
+}
+
 void CapsuleButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +80,7 @@ void CapsuleButton::paintEvent(QPaintEvent*) {
     case chip:
         break;
     case selectedChip:
-        painter.fillPath(capsule, withOpacity(primary, 0.12));
+        if (fillShown_) painter.fillPath(capsule, withOpacity(primary, 0.12));
         text = primary;
         break;
     case stopVisible:
@@ -110,7 +116,11 @@ void SymbolTile::setSymbol(std::string symbol) {
 }
 
 void SymbolTile::setTurned(bool turned) {
-    turned_ = turned;
+    setTurn(turned ? 1 : 0);
+}
+
+void SymbolTile::setTurn(double quarter) {
+    turn_ = quarter;
     update();
 }
 
@@ -120,9 +130,9 @@ void SymbolTile::paintEvent(QPaintEvent*) {
     QColor color = resolveColor(color_, palette());
     QRectF box(rect());
     if (radius_ >= 0) painter.fillPath(continuousRoundedRect(box, radius_), withOpacity(color, 0.16));
-    if (turned_) {
+    if (turn_ != 0) {
         painter.translate(box.center());
-        painter.rotate(90);
+        painter.rotate(90 * turn_);
         painter.translate(-box.center());
     }
     drawSymbol(painter, symbol_, box, pointSize_, color);
@@ -220,6 +230,7 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     count->setObjectName("recentCount");
     inside->addWidget(count);
     auto* chevron = new SymbolTile("chevron.right", Color(NamedColor::tertiary), 0, 0, 8);
+    chevron->setObjectName("recentChevron");
     chevron->setTurned(showRecent);
     inside->addWidget(chevron);
     inside->addStretch(1);

@@ -21,6 +21,8 @@ class CapsuleButton : public QAbstractButton {
     enum Look { chip, selectedChip, stopVisible, armed };
     CapsuleButton(QString text, Look look, std::function<void()> action, QWidget* parent = nullptr);
     Look look() const { return look_; }
+    // A selected chip leaves its fill to the highlight while that slides to it.
+    void setFillShown(bool shown);
     QSize sizeHint() const override;
 
   protected:
@@ -28,6 +30,7 @@ class CapsuleButton : public QAbstractButton {
 
   private:
     Look look_;
+    bool fillShown_ = true;
 };
 
 // A plain button whose whole rectangle takes clicks; its content is the row of widgets it holds,
@@ -49,6 +52,8 @@ class SymbolTile : public QWidget {
                QWidget* parent = nullptr);
     void setSymbol(std::string symbol);
     void setTurned(bool turned);
+    // How far it has turned a quarter clockwise, 0 to 1, while it turns.
+    void setTurn(double quarter);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,7 +63,7 @@ class SymbolTile : public QWidget {
     Color color_;
     double radius_;
     double pointSize_;
-    bool turned_ = false;
+    double turn_ = 0;
 };
 
 // One stack of the panel: tile, name, command count with the command lines as tooltip, Start and

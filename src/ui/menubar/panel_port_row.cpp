@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/armed_capsule.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/icon_tile.h"
@@ -12,7 +13,10 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/logo_images.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/port_menu.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -26,6 +30,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -39,6 +44,7 @@ constexpr double kDotShift = 3;
 constexpr RowFrame kFrame{8, 10, kTileSize, 4};
 constexpr int kTagSpacing = 4;
 constexpr int kBadgeSpacing = 5;
+constexpr int kActiveEaseMs = 120;
 
 // A badge beside the title: a symbol, or a logo tinted in its colour.
 class BadgeIcon : public QWidget {
@@ -150,6 +156,21 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     : QWidget(parent), store_(std::move(store)), commands_(commands) {
     setFixedHeight(50);
     setAttribute(Qt::WA_Hover);
+    // Background and action group follow the active look together, as one ease-out.
+    activeEase_ = new QVariantAnimation(this);
+    activeEase_->setDuration(kActiveEaseMs);
+    activeEase_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(activeEase_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        activeLevel_ = value.toDouble();
+        if (auto* effect = qobject_cast<MotionEffect*>(actions_->graphicsEffect()))
+            effect->setOpacity(activeLevel_);
+        update();
+    });
+    connect(activeEase_, &QVariantAnimation::finished, this, [this] {
+        if (auto* effect = qobject_cast<MotionEffect*>(actions_->graphicsEffect());
+            effect && effect->opacity() >= 1)
+            actions_->setGraphicsEffect(nullptr);
+    });
     // The pieces are placed by the row layout rule (placePieces), not by a layout.
     texts_ = new QWidget(this);
     auto* texts = new QVBoxLayout(texts_);
@@ -235,6 +256,10 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
         dot_->hide();
     }
 
+    if (!first && model.showsActions != old.showsActions)
+        easeActive(model.showsActions);
+    else if (first)
+        activeLevel_ = model.showsActions ? 1 : 0;
     actions_->setVisible(model.showsActions);
     open_->setVisible(entry.isWeb);
     copy_->setTitle(QString::fromStdString(model.copyTitle));
@@ -319,12 +344,36 @@ QSize PanelPortRow::minimumSizeHint() const {
     return sizeHint();
 }
 
+void PanelPortRow::easeActive(bool active) {
+    // The group fades in over its place; going, its picture fades out over what takes its place.
+    if (active && isVisible()) {
+        if (auto* effect = MotionEffect::of(actions_)) effect->setOpacity(activeLevel_);
+    } else if (!active) {
+        actions_->setGraphicsEffect(nullptr);
+        if (!reduceMotion() && isVisible() && actions_->isVisible()) {
+            auto* picture = new FadingPicture(*actions_, actions_->geometry(), this);
+            picture->animation()->setDuration(kActiveEaseMs);
+            picture->animation()->setEasingCurve(QEasingCurve::OutCubic);
+            picture->fade();
+        }
+    }
+    activeEase_->stop();
+    if (!isVisible()) { // a closed panel's rows take their look at once
+        actions_->setGraphicsEffect(nullptr);
+        activeLevel_ = active ? 1 : 0;
+        return;
+    }
+    activeEase_->setStartValue(activeLevel_);
+    activeEase_->setEndValue(active ? 1.0 : 0.0);
+    startOrFinish(activeEase_);
+}
+
 void PanelPortRow::paintEvent(QPaintEvent*) {
-    if (!model_.showsActions) return;
+    if (activeLevel_ <= 0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRoundedRect(QRectF(rect()), 8),
-                     withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
+                     withOpacity(resolveColor(NamedColor::primary, palette()), 0.07 * activeLevel_));
 }
 
 void PanelPortRow::enterEvent(QEnterEvent* event) {

@@ -12,6 +12,7 @@
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -42,6 +43,9 @@ class PanelPortRow : public QWidget {
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The hover background, 0 idle to 1 active, easing out over 0.12 s.
+    double activeLevel() const { return activeLevel_; }
+    QVariantAnimation* activeEase() const { return activeEase_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +60,7 @@ class PanelPortRow : public QWidget {
     // actions lie over the tags' place before the texts shrink further.
     void placePieces();
     void placeDot();
+    void easeActive(bool active);
 
     std::weak_ptr<PortStore> store_;
     PanelCommands& commands_;
@@ -78,6 +83,8 @@ class PanelPortRow : public QWidget {
     QWidget* tags_ = nullptr;
     QWidget* collapsedTags_ = nullptr;
     QMenu* menu_ = nullptr;
+    double activeLevel_ = 0;
+    QVariantAnimation* activeEase_ = nullptr;
 };
 
 } // namespace quaymark

@@ -88,7 +88,8 @@ void PanelWindow::orderOut() {
 void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
     if (animation_) animation_->stop();
     if (wayland_) return;
-    if (reduceMotion()) {
+    // Without a compositing manager X11 draws no window opacity: nothing to animate.
+    if (reduceMotion() || !x11SelectionOwned("_NET_WM_CM_S0")) {
         setWindowOpacity(target);
         return;
     }

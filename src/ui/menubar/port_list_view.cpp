@@ -5,9 +5,14 @@
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/divider.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/motion_effect.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
@@ -27,8 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quaymark {
 
@@ -41,27 +48,82 @@ QWidget* divider() {
     return line;
 }
 
-// The search bar's count: secondary digits on a faint capsule.
-class CountBadge : public QLabel {
+} // namespace
+
+// The search bar's count: secondary digits on a faint capsule, rolling to a new count on the
+// list spring.
+class CountBadge : public QWidget {
   public:
-    CountBadge() {
-        setTextFormat(Qt::PlainText);
-        setFont(kitFont(11, QFont::DemiBold, FontDesign::monospacedDigits));
-        setContentsMargins(7, 2, 7, 2);
-        setTextColor(this, NamedColor::secondary);
+    CountBadge()
+        : number_(new RollingNumber(kitFont(11, QFont::DemiBold, FontDesign::monospacedDigits),
+                                    Color(NamedColor::secondary), this, kListSpring)) {
+        auto* pad = new QHBoxLayout(this);
+        pad->setContentsMargins(7, 2, 7, 2);
+        pad->addWidget(number_);
     }
+    void setCount(size_t count) { number_->setValue(static_cast<long long>(count)); }
+    QString text() const { return number_->text(); }
 
   protected:
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box(rect());
         painter.fillPath(continuousRoundedRect(box, box.height() / 2),
                          withOpacity(resolveColor(NamedColor::primary, parentWidget()->palette()), 0.08));
-        painter.end();
-        QLabel::paintEvent(event);
     }
+
+  private:
+    RollingNumber* number_;
 };
+
+namespace {
+
+// The selected chip's fill while it slides from the chip picked before to the new one, on the
+// list spring; at rest the selected chip draws its own fill.
+class ChipHighlight : public QWidget {
+  public:
+    explicit ChipHighlight(QWidget* chips) : QWidget(chips), slide_(new QVariantAnimation(this)) {
+        setObjectName("chipHighlight");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+        slide_->setEasingCurve(springEasing());
+        slide_->setDuration(springMilliseconds());
+        connect(slide_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { setGeometry(value.toRectF().toAlignedRect()); });
+        connect(slide_, &QVariantAnimation::finished, this, [this] {
+            hide();
+            if (target_) target_->setFillShown(true);
+        });
+    }
+    QVariantAnimation* slide() const { return slide_; }
+    void glide(QRect from, CapsuleButton* to) {
+        slide_->stop();
+        target_ = to;
+        to->setFillShown(false);
+        setGeometry(from);
+        lower();
+        show();
+        slide_->setStartValue(QRectF(from));
+        slide_->setEndValue(QRectF(to->geometry()));
+        startOrFinish(slide_);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
+                         withOpacity(palette().color(QPalette::WindowText), 0.12));
+    }
+
+  private:
+    QVariantAnimation* slide_;
+    QPointer<CapsuleButton> target_;
+};
+
+constexpr int kRecentEaseMs = 150;
 
 // A block of later panel sections: a divider and its padded container.
 QWidget* dividedBlock(const char* name, QMargins padding) {
@@ -275,8 +337,13 @@ void PortListView::updateChips() {
     // A scan that changes nothing here leaves the chips (and the pointer over one) alone.
     const auto look = std::make_tuple(available, state_.filter, stoppable, state_.armedStopAll);
     if (shownChipsLook_ == look) return;
+    const bool filterMoved = shownChipsLook_ && std::get<1>(*shownChipsLook_) != state_.filter;
     shownChipsLook_ = look;
+    std::optional<QRect> pickedBefore;
+    for (auto* chip : chips_->findChildren<CapsuleButton*>())
+        if (chip->look() == CapsuleButton::selectedChip && chip->isVisible()) pickedBefore = chip->geometry();
     clearLayout(chipsRow_);
+    CapsuleButton* picked = nullptr;
     for (auto chip : available) {
         auto* button =
             new CapsuleButton(QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())),
@@ -284,6 +351,7 @@ void PortListView::updateChips() {
                               [this, chip] { commands_->pickChip(chip); });
         button->setObjectName("chip");
         button->setAccessibleDescription(chip == state_.filter ? "selected" : "");
+        if (chip == state_.filter) picked = button;
         button->setProperty("filter",
                             QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())));
         chipsRow_->addWidget(button);
@@ -297,6 +365,14 @@ void PortListView::updateChips() {
         stop->setObjectName("stopVisible");
         stop->setToolTip(QString::fromStdString(stopAllHelp(stoppable, state_.armedStopAll)));
         chipsRow_->addWidget(stop);
+    }
+    if (filterMoved && pickedBefore && picked && chips_->isVisible() && !reduceMotion()) {
+        for (auto* chip : chips_->findChildren<CapsuleButton*>())
+            if (chipsRow_->indexOf(chip) >= 0) chip->show(); // placed now, not on the next turn
+        chipsRow_->activate();
+        auto* highlight = static_cast<ChipHighlight*>(chips_->findChild<QWidget*>("chipHighlight"));
+        if (!highlight) highlight = new ChipHighlight(chips_);
+        highlight->glide(*pickedBefore, picked);
     }
 }
 
@@ -330,7 +406,7 @@ void PortListView::setFooter(PanelFooter* footer) {
 void PortListView::rebuildList() {
     updateChips();
     auto ports = filteredPorts(*store_, state_);
-    count_->setText(QString::number(ports.size()));
+    count_->setCount(ports.size());
     count_->setToolTip(QString("%1 listening").arg(ports.size()));
     clear_->setVisible(!state_.query.empty());
     auto sections = portSections(ports, *store_);
@@ -366,6 +442,16 @@ void PortListView::updateStacks() {
 }
 
 void PortListView::updateRecent() {
+    QWidget* before = recentInside_->count() > 0 ? recentInside_->itemAt(0)->widget() : nullptr;
+    const bool ease = std::exchange(easeRecent_, false) && before && recent_->isVisible() && !reduceMotion();
+    const int heightBefore = before ? before->height() : 0;
+    // Collapsing, the open list's picture fades out over the section closing under it.
+    FadingPicture* closing = nullptr;
+    if (ease && !state_.showRecent) {
+        closing = new FadingPicture(*before, before->geometry(), recent_);
+        closing->animation()->setDuration(kRecentEaseMs);
+        closing->animation()->setEasingCurve(QEasingCurve::OutCubic);
+    }
     clearLayout(recentInside_);
     recentTimes_.clear();
     const auto& events = store_->events.get();
@@ -379,11 +465,53 @@ void PortListView::updateRecent() {
             });
         };
     };
-    recentInside_->addWidget(
+    QWidget* section =
         recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(), recentTimes_,
-                      {later([this] { state_.showRecent = !state_.showRecent; }),
+                      {later([this] {
+                           state_.showRecent = !state_.showRecent;
+                           easeRecent_ = true;
+                       }),
                        later([this] { state_.showAllRecent = !state_.showAllRecent; }),
-                       [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }}));
+                       [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }});
+    recentInside_->addWidget(section);
+    if (ease) easeRecent(section, heightBefore);
+    if (closing) {
+        closing->raise();
+        closing->fade();
+    }
+}
+
+void PortListView::easeRecent(QWidget* section, int heightBefore) {
+    // The section's height eases between its two sizes in a slot of its own, the panel following
+    // it; an opening list fades in as it shows.
+    auto* ease = new QVariantAnimation(section);
+    ease->setDuration(kRecentEaseMs);
+    ease->setEasingCurve(QEasingCurve::OutCubic);
+    ease->setStartValue(heightBefore);
+    ease->setEndValue(section->sizeHint().height());
+    MotionEffect* fading = nullptr;
+    if (auto* list = section->findChild<QWidget*>("recentList")) fading = MotionEffect::of(list);
+    auto* chevron = static_cast<SymbolTile*>(section->findChild<QWidget*>("recentChevron"));
+    const bool opening = state_.showRecent;
+    connect(ease, &QVariantAnimation::valueChanged, section,
+            [section, ease, fading, chevron, opening](const QVariant& value) {
+                section->setFixedHeight(value.toInt());
+                const double eased =
+                    ease->easingCurve().valueForProgress(ease->currentTime() / double(ease->duration()));
+                if (fading) fading->setOpacity(eased);
+                if (chevron) chevron->setTurn(opening ? eased : 1 - eased);
+            });
+    connect(ease, &QVariantAnimation::finished, section, [section, fading] {
+        section->setMinimumHeight(0);
+        section->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (fading) fading->setOpacity(1);
+        if (auto* list = section->findChild<QWidget*>("recentList"); list && fading)
+            list->setGraphicsEffect(nullptr);
+    });
+    section->setFixedHeight(heightBefore);
+    if (fading) fading->setOpacity(0);
+    if (chevron) chevron->setTurn(opening ? 0 : 1);
+    ease->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PortListView::updateBlocks() {

@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class CountBadge;
 class Executor;
 class GroupedPortList;
 class PanelFooter;
@@ -57,6 +58,7 @@ class PortListView : public QWidget {
     void updateChips();
     void updateStacks();
     void updateRecent();
+    void easeRecent(QWidget* section, int heightBefore);
     void stateChanged();
     void menuOpenChanged(bool open);
 
@@ -74,7 +76,7 @@ class PortListView : public QWidget {
     QWidget* errorBanner_ = nullptr;
     QLabel* errorText_ = nullptr;
     QWidget* clear_ = nullptr;
-    QLabel* count_ = nullptr;
+    CountBadge* count_ = nullptr;
     QWidget* chips_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
     std::vector<PortFilter> shownChips_;
@@ -86,6 +88,7 @@ class PortListView : public QWidget {
     WhenShown* rebuild_ = nullptr;
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
+    bool easeRecent_ = false; // the next rebuild of the recent section follows its expand or collapse
     std::vector<Subscription> subscriptions_;
 };
 

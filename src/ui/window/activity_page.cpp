@@ -6,11 +6,13 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
@@ -41,6 +43,7 @@ constexpr int kColumnWidth = 900;
 constexpr int kPickerWidth = 200;
 constexpr int kDurationWidth = 64;
 constexpr Spring kRegroupSpring{0.4, 0.85};
+constexpr Spring kClearSpring{0.5, 1.0};
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -373,6 +376,17 @@ SessionRowView* ActivityView::row(const std::string& id) const {
 void ActivityView::refresh() {
     const auto page =
         ActivityPage::content(store_->events.get(), grouping_, store_->clock().now(), settings_);
+    if (page.empty && modes_->currentIndex() == 1 && isVisible() && !reduceMotion()) {
+        // The list fades out over the empty state growing in, on the clear's spring.
+        auto* picture = new FadingPicture(*modes_->widget(1), modes_->widget(1)->geometry(), this);
+        useSpring<kClearSpring>(picture->animation());
+        modes_->setCurrentIndex(0);
+        auto* empty = static_cast<EmptyPage*>(modes_->widget(0));
+        useSpring<kClearSpring>(empty->entrance());
+        empty->enter();
+        picture->raise();
+        picture->fade();
+    }
     modes_->setCurrentIndex(page.empty ? 0 : 1);
     header_->setSubtitle(qs(page.subtitle));
     // Day sections are kept by day, and inside them groups and rows by their keys.

@@ -2,19 +2,42 @@
 
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/symbol_view.h"
 
 #include <QLabel>
 
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace quaymark {
 
+namespace {
+
+constexpr double kEnterScale = 0.96;
+
+} // namespace
+
 EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QString& message, QWidget* parent)
     : QWidget(parent), symbol_(new SymbolView(symbol, 40, NamedColor::tertiary)), title_(new QLabel(title)),
-      message_(new QLabel(message)) {
+      message_(new QLabel(message)), entrance_(new QVariantAnimation(this)) {
+    entrance_->setEasingCurve(springEasing());
+    entrance_->setDuration(springMilliseconds());
+    entrance_->setStartValue(0.0);
+    entrance_->setEndValue(1.0);
+    connect(entrance_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        auto* effect = qobject_cast<MotionEffect*>(graphicsEffect());
+        if (!effect) return;
+        const double progress = value.toDouble();
+        effect->setOpacity(std::clamp(progress, 0.0, 1.0));
+        effect->setScale(kEnterScale + (1 - kEnterScale) * progress);
+    });
+    connect(entrance_, &QVariantAnimation::finished, this, [this] {
+        if (qobject_cast<MotionEffect*>(graphicsEffect())) setGraphicsEffect(nullptr);
+    });
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(kitFont(15, QFont::DemiBold));
     title_->setAlignment(Qt::AlignHCenter);
@@ -31,6 +54,16 @@ EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QStr
     column->addWidget(message_, 0, Qt::AlignHCenter);
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void EmptyPage::enter() {
+    entrance_->stop();
+    auto* effect = MotionEffect::of(this);
+    if (!effect) return;
+    effect->setOpacity(0);
+    effect->setScale(kEnterScale);
+    startOrFinish(entrance_);
+    if (entrance_->state() != QAbstractAnimation::Running) setGraphicsEffect(nullptr);
 }
 
 QString EmptyPage::title() const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -23,6 +24,10 @@ class EmptyPage : public QWidget {
     QString message() const;
     QLabel* messageLabel() const { return message_; }
     void setTexts(const QString& title, const QString& message);
+    // Enters within an animated change: grows from 0.96 around its centre as it fades in, on the
+    // list spring unless the caller sets the entrance's own; at once under Reduce Motion.
+    QVariantAnimation* entrance() const { return entrance_; }
+    void enter();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -34,6 +39,7 @@ class EmptyPage : public QWidget {
     SymbolView* symbol_;
     QLabel* title_;
     QLabel* message_;
+    QVariantAnimation* entrance_;
 };
 
 } // namespace quaymark

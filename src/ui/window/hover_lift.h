@@ -2,22 +2,25 @@
 
 #include <QObject>
 
-class QGraphicsDropShadowEffect;
 class QVariantAnimation;
 class QWidget;
 
 namespace quaymark {
 
-// Lifts a card under the pointer: a deeper shadow while hovered. Owns the card's graphics effect,
-// so the card is best a grid's cell itself (a wrapper of its size would cut the shadow) and shows
-// at once rather than fading in (AppearIn).
+class MotionEffect;
+
+// Lifts a card under the pointer: it grows by 1.2 % around its centre (not under Reduce Motion)
+// and its shadow deepens, on its own spring. Draws through the card's motion effect, which an
+// entrance (AppearIn) shares, so the card is best a grid's cell itself: a wrapper of its size
+// would cut the shadow.
 class HoverLift : public QObject {
     Q_OBJECT
   public:
     static HoverLift* apply(QWidget* card);
 
     bool isHovering() const { return hovering_; }
-    QGraphicsDropShadowEffect* shadow() const { return shadow_; }
+    MotionEffect* effect() const { return effect_; }
+    QVariantAnimation* animation() const { return animation_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,7 +31,7 @@ class HoverLift : public QObject {
     void applyProgress(double progress);
 
     QWidget* card_;
-    QGraphicsDropShadowEffect* shadow_;
+    MotionEffect* effect_;
     QVariantAnimation* animation_;
     bool hovering_ = false;
 };

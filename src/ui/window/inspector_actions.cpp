@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -13,7 +14,10 @@
 #include "ui/kit/widgets/palette_binding.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/switch_toggle.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/symbol_replace.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/port_inspector_model.h"
 #include "ui/window/symbol_view.h"
@@ -44,6 +48,11 @@ QPushButton* largeButton(QWidget* parent) {
     return button;
 }
 
+// The copy's "Copied" and the armed kill come in on the springs of their changes.
+constexpr Spring kCopiedSpring{0.5, 0.85};
+constexpr Spring kArmSpring{0.3, 0.7};
+constexpr int kUrlEaseMs = 200;
+
 void setSymbol(QAbstractButton* button, const std::string& symbol, NamedColor color = NamedColor::primary) {
     button->setIcon(symbolIcon(symbol, 13, color, 16));
     button->setProperty("symbolName", q(symbol));
@@ -70,6 +79,20 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
     row->setSpacing(8);
     copy_ = largeButton(this);
     connect(copy_, &QPushButton::clicked, this, [this] { model_->copyAddress(); });
+    copySymbol_ = new SymbolReplace(copy_);
+    useSpring<kCopiedSpring>(copySymbol_->animation());
+    connect(copySymbol_, &SymbolReplace::changed, copy_, [button = copy_, symbol = copySymbol_] {
+        // The icon is drawn anew for each step of the swap.
+        QPixmap pixmap(32, 32);
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        symbol->paint(painter, QRectF(0, 0, 16, 16), 13,
+                      resolveColor(NamedColor::primary, button->palette()));
+        painter.end();
+        button->setIcon(QIcon(pixmap));
+    });
     row->addWidget(copy_);
     restart_ = largeButton(this);
     restart_->setText("Restart");
@@ -114,7 +137,8 @@ void InspectorActionsBlock::refresh() {
     open_->setVisible(model_->entry().isWeb);
     const PrimaryCopyLook look = model_->primaryCopyLook();
     copy_->setText(q(look.title));
-    setSymbol(copy_, look.symbol);
+    copy_->setProperty("symbolName", q(look.symbol));
+    copySymbol_->setSymbol(q(look.symbol), isVisible());
     restart_->setVisible(model_->restartable());
 }
 
@@ -215,6 +239,15 @@ InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model
 void InspectorShareCard::refresh() {
     using Kind = ShareState::Kind;
     const ShareState state = model_->shareState();
+    const std::optional<std::string> url =
+        state.kind == Kind::shared ? std::optional<std::string>(state.url) : std::nullopt;
+    if (url != shownUrl_ && isVisible() && !reduceMotion()) {
+        auto* before = new FadingPicture(*this, rect(), this);
+        before->animation()->setDuration(kUrlEaseMs);
+        before->animation()->setEasingCurve(QEasingCurve::OutCubic);
+        before->fade();
+    }
+    shownUrl_ = url;
     sharedRow_->setVisible(state.kind == Kind::shared);
     startingRow_->setVisible(state.kind == Kind::starting);
     hint_->setVisible(state.kind == Kind::ready || state.kind == Kind::noTool);
@@ -246,7 +279,9 @@ QString InspectorShareCard::stateText() const {
 }
 
 InspectorKillButton::InspectorKillButton(std::shared_ptr<PortInspectorModel> model, QWidget* parent)
-    : QAbstractButton(parent), model_(std::move(model)) {
+    : QAbstractButton(parent), model_(std::move(model)), replace_(new SymbolReplace(this)) {
+    useSpring<kArmSpring>(replace_->animation());
+    connect(replace_, &SymbolReplace::changed, this, qOverload<>(&QWidget::update));
     setFont(kitFont(12.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -261,6 +296,7 @@ void InspectorKillButton::refresh() {
     setAccessibleName(q(look.title));
     setToolTip(plainToolTip(q(look.help)));
     symbol_ = q(look.symbol);
+    replace_->setSymbol(symbol_, isVisible());
     armed_ = look.solid;
     update();
 }
@@ -279,8 +315,7 @@ void InspectorKillButton::paintEvent(QPaintEvent*) {
     const double symbolSide = 16;
     const double gap = 6;
     const double left = (width() - (symbolSide + gap + textWidth)) / 2;
-    drawSymbol(painter, symbol_.toStdString(),
-               QRectF(left, (height() - symbolSide) / 2, symbolSide, symbolSide), 12.5, ink);
+    replace_->paint(painter, QRectF(left, (height() - symbolSide) / 2, symbolSide, symbolSide), 12.5, ink);
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRectF(left + symbolSide + gap, 0, textWidth + 1, height()),

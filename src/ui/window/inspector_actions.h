@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QPushButton;
@@ -14,6 +16,7 @@ class QProgressBar;
 namespace quaymark {
 
 class PortInspectorModel;
+class SymbolReplace;
 class SwitchToggle;
 class IconButton;
 class ElidedLabel;
@@ -28,11 +31,13 @@ class InspectorActionsBlock : public QWidget {
     QPushButton* copyButton() const { return copy_; }
     QPushButton* restartButton() const { return restart_; }
     QToolButton* moreButton() const { return more_; }
+    SymbolReplace* copySymbol() const { return copySymbol_; }
 
   private:
     std::shared_ptr<PortInspectorModel> model_;
     QPushButton* open_;
     QPushButton* copy_;
+    SymbolReplace* copySymbol_; // "Copied" swaps its symbol in on the copy spring
     QPushButton* restart_;
     QToolButton* more_;
     QMenu* menu_;
@@ -67,6 +72,7 @@ class InspectorShareCard : public QWidget {
     std::shared_ptr<PortInspectorModel> model_;
     QWidget* sharedRow_;
     ElidedLabel* url_;
+    std::optional<std::string> shownUrl_; // a new public address eases in over the old
     IconButton* copyURL_;
     QWidget* startingRow_;
     QProgressBar* progress_;
@@ -86,6 +92,7 @@ class InspectorKillButton : public QAbstractButton {
     QString symbolName() const { return symbol_; }
     bool isArmed() const { return armed_; }
     QSize sizeHint() const override;
+    SymbolReplace* symbolReplace() const { return replace_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,6 +101,7 @@ class InspectorKillButton : public QAbstractButton {
     std::shared_ptr<PortInspectorModel> model_;
     QString symbol_;
     bool armed_ = false;
+    SymbolReplace* replace_; // arming swaps the symbol on the arm spring
 };
 
 } // namespace quaymark

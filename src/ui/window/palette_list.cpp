@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 
@@ -22,6 +23,8 @@ namespace quaymark {
 
 namespace {
 
+// An armed kill turns into its confirmation look on this spring.
+constexpr Spring kArmSpring{0.5, 0.85};
 constexpr double kTile = 28;
 constexpr double kInset = 10; // the row's own padding left and right
 constexpr double kGap = 12;
@@ -55,8 +58,7 @@ PaletteList::PaletteList(std::function<void(int)> clicked, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     arm_->setStartValue(0.0);
     arm_->setEndValue(1.0);
-    arm_->setEasingCurve(springEasing());
-    arm_->setDuration(springMilliseconds());
+    useSpring<kArmSpring>(arm_);
     connect(arm_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         armProgress_ = value.toDouble();
         update();

@@ -10,6 +10,7 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/icon_tile.h"
@@ -17,6 +18,8 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/palette_binding.h"
+#include "ui/kit/widgets/list_motion.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -37,6 +40,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <unordered_map>
 
 namespace quaymark {
 
@@ -124,8 +129,21 @@ void PortInspector::rebuildBlocks() {
         wanted.push_back(kind);
     }
     if (wanted == shown_) return;
+    // Blocks that stay slide from where they were drawn, new ones fade in, gone ones fade out.
+    const bool moving = isVisible() && !reduceMotion();
+    std::unordered_map<const QWidget*, int> drawnY;
+    if (moving)
+        for (InspectorBlock kind : shown_)
+            if (QWidget* block = slots_[kind].widget)
+                drawnY.emplace(block, block->y() + int(ListMotion::drawnOffset(block).y()));
     for (auto it = slots_.begin(); it != slots_.end();) {
         if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {
+            if (moving && it->second.widget->isVisible()) {
+                auto* picture = new FadingPicture(*it->second.widget, it->second.widget->geometry(),
+                                                  it->second.widget->parentWidget());
+                picture->lower();
+                picture->fade();
+            }
             retireWidget(it->second.widget); // a press in it may be what changed the blocks
             it = slots_.erase(it);
         } else {
@@ -138,6 +156,21 @@ void PortInspector::rebuildBlocks() {
         column_->addWidget(slots_[kind].widget);
     column_->addStretch(1);
     shown_ = std::move(wanted);
+    if (!moving) return;
+    for (InspectorBlock kind : shown_)
+        slots_[kind].widget->show(); // placed now, not on the next turn
+    column_->activate();
+    std::vector<ListMotion::Move> moves;
+    for (InspectorBlock kind : shown_) {
+        QWidget* block = slots_[kind].widget;
+        const auto was = drawnY.find(block);
+        if (was == drawnY.end())
+            moves.push_back({block, {}, 0});
+        else if (was->second != block->y())
+            moves.push_back({block, {0, double(was->second - block->y())}});
+    }
+    if (!motion_) motion_ = new ListMotion(this);
+    motion_->start(std::move(moves));
 }
 
 PortInspector::Slot PortInspector::makeBlock(InspectorBlock kind) {

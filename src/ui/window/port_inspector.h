@@ -25,6 +25,7 @@ class InspectorActionsBlock;
 class InspectorKillButton;
 class InspectorNotifyCard;
 class InspectorShareCard;
+class ListMotion;
 class PortStore;
 
 // The detail column of the ports page for one row id: a scrolling column of blocks, each under
@@ -49,6 +50,8 @@ class PortInspector : public QWidget {
     // The title's and the command's lines as drawn.
     QStringList titleLines() const;
     QStringList commandLines() const;
+    // Blocks sliding to their places while others come and go; null before the first change.
+    ListMotion* blockMotion() const { return motion_; }
     // The status capsule's texts in order, dots left out.
     QStringList statusTexts() const;
     // The details card's labels and values, and a row's copy button.
@@ -84,6 +87,7 @@ class PortInspector : public QWidget {
     QVBoxLayout* column_;
     std::map<InspectorBlock, Slot> slots_;
     std::vector<InspectorBlock> shown_;
+    ListMotion* motion_ = nullptr; // blocks sliding to their places as others come and go
 
     // Header.
     ClampedLabel* title_ = nullptr;

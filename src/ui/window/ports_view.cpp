@@ -8,6 +8,8 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
+#include "ui/kit/widgets/spring_easing.h"
+#include "ui/kit/widgets/swap_transition.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
@@ -37,6 +39,10 @@
 namespace quaymark {
 
 namespace {
+
+constexpr Spring kInspectorSwapSpring{0.35, 0.85};
+constexpr Spring kSelectSpring{0.32, 0.8};   // the highlight glides within the selection's change
+constexpr Spring kSectionsSpring{0.4, 0.85}; // rows coming, going or moving
 
 // The selected row's accent background: one view under the rows that glides from row to row.
 // The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
@@ -132,8 +138,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     scroll_->setWidget(listContent_);
     highlight_ = new SelectionHighlight(listContent_);
     gliding_ = new QVariantAnimation(this);
-    gliding_->setDuration(springMilliseconds());
-    gliding_->setEasingCurve(springEasing());
+    useSpring<kSelectSpring>(gliding_);
     connect(gliding_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { highlight_->setGeometry(value.toRect()); });
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
@@ -295,6 +300,7 @@ void PortsView::leaveInPicture(PortRowView* row) {
     auto* leaving = new LeavingRow(*row, listContent_);
     delete listLayout_->replaceWidget(row, leaving);
     leaving->show();
+    useSpring<kSectionsSpring>(leaving->animation());
     leaving->leave();
 }
 
@@ -309,8 +315,7 @@ void PortsView::fadeIn(PortRowView* row) {
     effect->setOpacity(0);
     row->setGraphicsEffect(effect);
     auto* fade = new QVariantAnimation(row);
-    fade->setDuration(springMilliseconds());
-    fade->setEasingCurve(springEasing());
+    useSpring<kSectionsSpring>(fade);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     connect(fade, &QVariantAnimation::valueChanged, effect, [effect, row, rise](const QVariant& value) {
@@ -392,6 +397,8 @@ void PortsView::refreshInspector() {
     const std::optional<RowEntry> entry = page_->selectedEntry();
     std::vector<std::string> ids;
     if (entry) ids.push_back(entry->id());
+    // Another selection: the new inspector moves in from the trailing edge as the old one leaves.
+    SwapTransition* swap = ids != inspectorView_.keys() ? SwapTransition::begin(inspector_) : nullptr;
     inspectorView_.update(
         ids,
         [&](size_t) {
@@ -401,10 +408,15 @@ void PortsView::refreshInspector() {
             };
             inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
             inspector_->layout()->addWidget(inspector);
+            inspector->show(); // now, not on the next turn, so a swap pictures it
             return inspector;
         },
         [&](PortInspector* inspector, size_t) { inspector->setEntry(*entry); });
     noSelection_->setVisible(!entry);
+    if (swap) {
+        useSpring<kInspectorSwapSpring>(swap->animation());
+        swap->play();
+    }
 }
 
 void PortsView::scrollToSelection() {

@@ -104,13 +104,11 @@ void SitesPage::rebuild() {
     grid->setObjectName("sitesGrid");
     int order = 0;
     for (const LocalSites::Site& site : sites) {
-        auto* wrapper = new QWidget;
-        auto* wrap = new QVBoxLayout(wrapper);
-        wrap->setContentsMargins(0, 0, 0, 0);
-        wrap->addWidget(new SiteCard(site, opener_));
-        if (entrance_) AppearIn::apply(wrapper, order);
+        // The card is its own cell, so its entrance and its lift share one effect.
+        auto* siteCard = new SiteCard(site, opener_);
+        if (entrance_) AppearIn::apply(siteCard, order);
         ++order;
-        grid->addCell(wrapper);
+        grid->addCell(siteCard);
     }
     stack->addWidget(grid);
     stack->addStretch(1);

@@ -6,15 +6,20 @@
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/link_button.h"
+#include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -37,8 +42,16 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quaymark {
+
+namespace {
+
+constexpr Spring kRingSpring{0.6, 0.8};
+constexpr Spring kDeleteSpring{0.5, 1.0};
+
+} // namespace
 
 // The running share of a stack: a faint full circle under a green arc that grows clockwise from
 // twelve o'clock, with the stack symbol in the middle.
@@ -46,8 +59,7 @@ class StackRing : public QWidget {
   public:
     explicit StackRing(QWidget* parent) : QWidget(parent), spring_(new QVariantAnimation(this)) {
         setFixedSize(40, 40);
-        spring_->setEasingCurve(springEasing());
-        spring_->setDuration(springMilliseconds());
+        useSpring<kRingSpring>(spring_);
         connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             shown_ = value.toDouble();
             update();
@@ -133,9 +145,14 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     name_ = styleLabel(new ElidedLabel(content), kitFont(15, QFont::DemiBold));
+    auto* runningLine = new QHBoxLayout;
+    runningLine->setSpacing(0);
+    runningCount_ = new RollingNumber(kitFont(11.5), Color(NamedColor::secondary), content, kListSpring);
     line_ = textLabel(QString(), kitFont(11.5), NamedColor::secondary, content);
+    runningLine->addWidget(runningCount_);
+    runningLine->addWidget(line_, 1);
     texts->addWidget(name_);
-    texts->addWidget(line_);
+    texts->addLayout(runningLine);
     header->addLayout(texts, 1);
     start_ = new ProminentButton(QString(), StacksModel::kStartSymbol, 13, content);
     connect(start_, &QPushButton::clicked, this, [this] { store_->start(store_->startStack(stack_)); });
@@ -184,7 +201,9 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     const auto card = StacksModel::card(stack, running, homeFolder().string());
     ring_->setFraction(card.ring);
     name_->setText(QString::fromStdString(displayText(stack.name)));
-    line_->setText(QString::fromStdString(card.runningLine));
+    const std::string count = std::to_string(card.running);
+    runningCount_->setValue(card.running);
+    line_->setText(QString::fromStdString(card.runningLine.substr(count.size())));
     start_->setText(QString::fromStdString(card.startLabel));
     start_->setEnabled(card.startEnabled);
     start_->updateGeometry();
@@ -218,7 +237,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
 }
 
 QString StackCard::runningLine() const {
-    return line_->text();
+    return runningCount_->text() + line_->text();
 }
 
 void StackCard::deleteTapped() {
@@ -259,7 +278,16 @@ QString StackQuickRow::countLine() const {
 }
 
 StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
-    : QWidget(parent), store_(std::move(store)) {
+    : QWidget(parent), store_(std::move(store)), reflow_(new ListMotion(this)) {
+    useSpring<kDeleteSpring>(reflow_->animation());
+    // A deleted stack's card fades out where it was, on the delete's spring.
+    cards_.onRemove = [this](StackCard* card) {
+        if (!isVisible() || reduceMotion() || !card->isVisible()) return;
+        auto* picture = new FadingPicture(*card, card->geometry(), grid_);
+        useSpring<kDeleteSpring>(picture->animation());
+        picture->lower();
+        picture->fade();
+    };
     modes_ = new QStackedLayout(this);
 
     auto* empty = new QWidget(this);
@@ -309,6 +337,12 @@ std::vector<StackCard*> StacksPage::cards() const {
 
 void StacksPage::refresh() {
     const auto& stacks = store_->stacks.get();
+    if (stacks.empty() && modes_->currentIndex() == 1 && isVisible() && !reduceMotion()) {
+        modes_->setCurrentIndex(0);
+        auto* empty = findChild<EmptyPage*>();
+        useSpring<kDeleteSpring>(empty->entrance());
+        empty->enter();
+    }
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();
     // Cards are kept by stack id, so an armed delete survives the scans. A card is a cell of its
@@ -316,6 +350,11 @@ void StacksPage::refresh() {
     std::vector<std::string> ids;
     for (const auto& stack : stacks)
         ids.push_back(stack.id.uuidString());
+    const bool moving = isVisible() && !reduceMotion();
+    std::unordered_map<const QWidget*, QPointF> drawn;
+    if (moving)
+        for (StackCard* card : cards_.views())
+            drawn.emplace(card, QPointF(card->pos()) + ListMotion::drawnOffset(card));
     const RowChanges& changes = cards_.update(
         ids,
         [&](size_t index) {
@@ -327,6 +366,12 @@ void StacksPage::refresh() {
     if (changes.empty()) return;
     const std::vector<StackCard*> cards = cards_.views();
     grid_->setCells({cards.begin(), cards.end()});
+    if (!moving) return;
+    std::vector<ListMotion::Move> moves;
+    for (StackCard* card : cards)
+        if (const auto was = drawn.find(card); was != drawn.end() && was->second != QPointF(card->pos()))
+            moves.push_back({card, was->second - QPointF(card->pos())});
+    if (!moves.empty()) reflow_->start(std::move(moves));
 }
 
 void StacksPage::newFromFolder() {

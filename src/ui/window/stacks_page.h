@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class ListMotion;
 class PortStore;
 
 // One stack on its lifted card: its ring and running line, the start button, its commands with
@@ -42,7 +43,8 @@ class StackCard : public QWidget {
     TwoPress confirmDelete_;
     class StackRing* ring_;
     QLabel* name_;
-    QLabel* line_;
+    class RollingNumber* runningCount_; // rolls to the new number as commands start and stop
+    QLabel* line_;                      // the rest of the running line
     QPushButton* start_;
     QWidget* commands_;
     QVBoxLayout* commandRows_;
@@ -86,6 +88,7 @@ class StacksPage : public QWidget {
     QVBoxLayout* column_;
     class AdaptiveGrid* grid_ = nullptr;
     KeyedViews<StackCard> cards_;
+    ListMotion* reflow_; // the cards left move into the place of a deleted one
     class WhenShown* updates_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };

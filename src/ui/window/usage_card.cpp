@@ -2,6 +2,7 @@
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/card_parts.h"
 #include "ui/window/sparkline.h"
@@ -14,12 +15,16 @@ namespace quaymark {
 
 namespace {
 
-// A caption over a figure; returns the figure's label.
-QLabel* addStat(QHBoxLayout* row, const char* title) {
+// Figures roll to a new value on this spring.
+constexpr Spring kFigureSpring{0.5, 0.85};
+
+// A caption over a figure; returns the figure.
+RollingNumber* addStat(QHBoxLayout* row, const char* title) {
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(textLabel(title, kitFont(10.5, QFont::Medium), NamedColor::secondary));
-    auto* value = textLabel(QString(), kitFont(15, QFont::DemiBold, FontDesign::rounded));
+    auto* value = new RollingNumber(kitFont(15, QFont::DemiBold, FontDesign::rounded),
+                                    Color(NamedColor::primary), nullptr, kFigureSpring);
     column->addWidget(value);
     row->addLayout(column);
     return value;

@@ -5,11 +5,10 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace quaymark {
 
 class PortStore;
+class RollingNumber;
 class Sparkline;
 
 // What the process behind a port costs: CPU and memory figures and a chart of the CPU samples of
@@ -31,8 +30,8 @@ class UsageCard : public QWidget {
 
     PortStore& store_;
     ListeningPort port_;
-    QLabel* cpu_;
-    QLabel* memory_;
+    RollingNumber* cpu_; // figures roll to their new text
+    RollingNumber* memory_;
     Sparkline* sparkline_;
     Subscription history_;
 };

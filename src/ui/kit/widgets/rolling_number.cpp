@@ -40,10 +40,16 @@ RollingNumber::RollingNumber(QFont font, Color color, QWidget* parent, std::opti
 
 void RollingNumber::setValue(long long value) {
     if (hasValue_ && value == value_) return;
-    previous_ = text_;
-    rising_ = !hasValue_ || value > value_;
-    text_ = QString::number(value);
+    const bool rising = !hasValue_ || value > value_;
     value_ = value;
+    setText(QString::number(value), rising);
+}
+
+void RollingNumber::setText(const QString& text, bool rising) {
+    if (hasValue_ && text == text_) return;
+    previous_ = text_;
+    rising_ = rising;
+    text_ = text;
     setAccessibleName(text_);
     updateGeometry();
     if (!hasValue_) {

@@ -21,6 +21,8 @@ class RollingNumber : public QWidget {
     RollingNumber(QFont font, Color color, QWidget* parent = nullptr, std::optional<Spring> spring = {});
 
     void setValue(long long value);
+    // A figure shown as text ("12.5%", "48 MB"): the new text rolls in, upwards unless told.
+    void setText(const QString& text, bool rising = true);
     QString text() const { return text_; }
     long long value() const { return value_; }
     bool isRolling() const { return progress_ < 1; }

@@ -12,6 +12,7 @@ quaymark_ui_sources(
   continuous_rect.cpp
   elided_label.cpp
   divider.cpp
+  fading_picture.cpp
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp
@@ -23,8 +24,10 @@ quaymark_ui_sources(
   kit_icon_engine.cpp
   kit_paint.cpp
   kit_style.cpp
+  list_motion.cpp
   logo_images.cpp
   motion.cpp
+  motion_effect.cpp
   overhang_layer.cpp
   palette_binding.cpp
   port_menu.cpp
@@ -35,8 +38,10 @@ quaymark_ui_sources(
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp
+  swap_transition.cpp
   switch_toggle.cpp
   symbol_painter.cpp
+  symbol_replace.cpp
   text_label.cpp
   visual_effect_background.cpp
   widget_lifetime.cpp

@@ -3,6 +3,7 @@
 #include "ui/kit/spring_curve.h"
 
 #include <QEasingCurve>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -23,6 +24,12 @@ template <const Spring& spring> QEasingCurve springEasingOf() {
 
 inline int springDuration(const Spring& spring) {
     return static_cast<int>(std::lround(springSettleSeconds(spring) * 1000));
+}
+
+// Runs `animation` on `spring`: its curve and the time it takes to settle.
+template <const Spring& spring> void useSpring(QVariantAnimation* animation) {
+    animation->setEasingCurve(springEasingOf<spring>());
+    animation->setDuration(springDuration(spring));
 }
 
 } // namespace quaymark

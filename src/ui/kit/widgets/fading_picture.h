@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace quaymark {
+
+// The picture of a widget that went, fading out where it was on the list spring, then deleting
+// itself. The owner places it (it sits in no layout); it takes no clicks, so the widget itself
+// can go at once.
+class FadingPicture : public QWidget {
+    Q_OBJECT
+  public:
+    // Takes the picture of `widget` as it is drawn now, over `geometry` of `parent`.
+    FadingPicture(QWidget& widget, QRect geometry, QWidget* parent);
+
+    // Runs the fade; a caller makes none under Reduce Motion.
+    void fade();
+    double progress() const { return progress_; }
+    QVariantAnimation* animation() const { return animation_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPixmap picture_;
+    double progress_ = 0;
+    QVariantAnimation* animation_;
+};
+
+} // namespace quaymark

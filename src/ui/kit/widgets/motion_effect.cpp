@@ -1,0 +1,196 @@
+#include "ui/kit/widgets/motion_effect.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quaymark {
+
+namespace {
+
+// The largest entrance shift and growth the effect's area must hold.
+constexpr double kMotionMargin = 12;
+constexpr double kGrowthMargin = 0.015;
+
+double blurSigma(double radius) {
+    return radius / 2;
+}
+
+int shadowPadding(double radius) {
+    return static_cast<int>(std::ceil(3 * blurSigma(radius))) + 1;
+}
+
+// One pass of a box blur along rows (or columns) of an 8-bit alpha image.
+void boxPass(std::vector<int>& values, int width, int height, int reach, bool alongRows) {
+    const int length = alongRows ? width : height, lines = alongRows ? height : width;
+    const int step = alongRows ? 1 : width, lineStep = alongRows ? width : 1;
+    const int span = 2 * reach + 1;
+    std::vector<int> line(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        int* start = values.data() + l * lineStep;
+        for (int i = 0; i < length; ++i)
+            line[static_cast<size_t>(i)] = start[i * step];
+        long sum = 0;
+        for (int i = -reach; i <= reach; ++i)
+            sum += (i >= 0 && i < length) ? line[static_cast<size_t>(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            start[i * step] = static_cast<int>(sum / span);
+            const int out = i - reach, in = i + reach + 1;
+            if (out >= 0) sum -= line[static_cast<size_t>(out)];
+            if (in < length) sum += line[static_cast<size_t>(in)];
+        }
+    }
+}
+
+// A black image of the source's outline blurred by `radius`, padded so the blur fits.
+QImage blurredOutline(const QImage& source, double radius) {
+    const int pad = shadowPadding(radius);
+    const int width = source.width() + 2 * pad, height = source.height() + 2 * pad;
+    std::vector<int> alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            alpha[static_cast<size_t>((y + pad) * width + x + pad)] = qAlpha(line[x]);
+    }
+    // Three box passes each way come close to a Gaussian of that sigma.
+    const int reach = std::max(0, static_cast<int>(std::lround(blurSigma(radius))));
+    for (int pass = 0; pass < 3 && reach > 0; ++pass) {
+        boxPass(alpha, width, height, reach, true);
+        boxPass(alpha, width, height, reach, false);
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgba(0, 0, 0, alpha[static_cast<size_t>(y * width + x)]);
+    }
+    return image;
+}
+
+} // namespace
+
+MotionEffect* MotionEffect::of(QWidget* widget) {
+    if (auto* effect = qobject_cast<MotionEffect*>(widget->graphicsEffect())) return effect;
+    if (widget->graphicsEffect()) return nullptr;
+    // Qt cannot draw an effect inside another: none goes where one sits above or below.
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (up->graphicsEffect()) return nullptr;
+    const auto children = widget->findChildren<QWidget*>();
+    if (std::any_of(children.begin(), children.end(), [](QWidget* child) { return child->graphicsEffect(); }))
+        return nullptr;
+    auto* effect = new MotionEffect;
+    widget->setGraphicsEffect(effect); // the widget owns it from here
+    return effect;
+}
+
+void MotionEffect::setOpacity(double opacity) {
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
+void MotionEffect::setOffset(QPointF offset) {
+    if (offset == offset_) return;
+    offset_ = offset;
+    updateBoundingRect(); // a move may take the picture far from its place
+}
+
+void MotionEffect::setScale(double scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    update();
+}
+
+void MotionEffect::setShadows(CastShadow rest, CastShadow lifted) {
+    shadows_ = std::pair(rest, lifted);
+    shadowSize_ = {};
+    updateBoundingRect();
+}
+
+void MotionEffect::setLift(double lift) {
+    if (lift == lift_) return;
+    lift_ = lift;
+    update();
+}
+
+void MotionEffect::setLiftScale(double scale) {
+    if (scale == liftScale_) return;
+    liftScale_ = scale;
+    update();
+}
+
+bool MotionEffect::isIdentity() const {
+    return opacity_ >= 1 && offset_.isNull() && drawnScale() == 1 && !shadows_;
+}
+
+QRectF MotionEffect::boundingRectFor(const QRectF& rect) const {
+    if (!offset_.isNull()) return boundingRectAt(rect).united(boundingRectAt(rect.translated(offset_)));
+    return boundingRectAt(rect);
+}
+
+QRectF MotionEffect::boundingRectAt(const QRectF& rect) const {
+    double margin = kMotionMargin + kGrowthMargin * std::max(rect.width(), rect.height());
+    if (shadows_) {
+        for (const CastShadow& shadow : {shadows_->first, shadows_->second})
+            margin =
+                std::max(margin, kMotionMargin + shadowPadding(shadow.radius) + std::abs(shadow.offsetY));
+    }
+    return rect.adjusted(-margin, -margin, margin, margin);
+}
+
+const QImage& MotionEffect::shadowImage(const QPixmap& source, double radius, int which) {
+    const QSize size = source.deviceIndependentSize().toSize();
+    if (size != shadowSize_) {
+        shadowSize_ = size;
+        shadowImages_[0] = shadowImages_[1] = QImage();
+    }
+    QImage& image = shadowImages_[which];
+    if (image.isNull()) {
+        // Blurred at one pixel per point: a shadow shows no detail worth the finer pixels.
+        const QImage outline = source.toImage()
+                                   .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32);
+        image = blurredOutline(outline, radius);
+    }
+    return image;
+}
+
+void MotionEffect::draw(QPainter* painter) {
+    if (isIdentity()) {
+        drawSource(painter);
+        return;
+    }
+    if (opacity_ <= 0) return;
+    QPoint origin;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
+    if (pixmap.isNull()) return;
+    const QRectF box(origin, pixmap.deviceIndependentSize());
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = box.center();
+    painter->translate(centre + offset_);
+    painter->scale(drawnScale(), drawnScale());
+    painter->translate(-centre);
+    const double base = painter->opacity() * opacity_;
+    if (shadows_) {
+        const auto& [rest, lifted] = *shadows_;
+        const double offsetY = rest.offsetY + (lifted.offsetY - rest.offsetY) * lift_;
+        const std::pair<const CastShadow*, double> layers[] = {{&rest, 1 - lift_}, {&lifted, lift_}};
+        for (int which = 0; which < 2; ++which) {
+            const auto [shadow, weight] = layers[which];
+            if (weight <= 0.001 || shadow->opacity <= 0) continue;
+            const QImage& image = shadowImage(pixmap, shadow->radius, which);
+            const int pad = shadowPadding(shadow->radius);
+            painter->setOpacity(base * weight * shadow->opacity);
+            painter->drawImage(box.topLeft() + QPointF(-pad, offsetY - pad), image);
+        }
+    }
+    painter->setOpacity(base);
+    painter->drawPixmap(box.topLeft(), pixmap);
+    painter->restore();
+}
+
+} // namespace quaymark

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QGraphicsEffect>
+#include <QImage>
+
+#include <optional>
+
+class QWidget;
+
+namespace quaymark {
+
+// A black shadow under a widget's opaque parts: opacity, blur radius and how far down it falls.
+struct CastShadow {
+    double opacity;
+    double radius;
+    double offsetY;
+};
+
+// How a widget is drawn while it moves, as one graphics effect so that an entrance and a hover
+// lift on the same card never nest: faded, shifted, scaled around its centre, and casting a
+// shadow blended between a resting and a lifted one. The shadow is a blurred image of the
+// widget's outline, kept until its size changes. At rest with no shadow it draws the widget as is.
+class MotionEffect : public QGraphicsEffect {
+    Q_OBJECT
+  public:
+    // The widget's motion effect, made on first use; null when it holds another kind of effect or
+    // one would nest with an effect above or below it.
+    static MotionEffect* of(QWidget* widget);
+
+    void setOpacity(double opacity);
+    void setOffset(QPointF offset);
+    void setScale(double scale);
+    // The shadow at rest (lift 0) and lifted (lift 1); `lift` blends them.
+    void setShadows(CastShadow rest, CastShadow lifted);
+    void setLift(double lift);
+    // The hover's own growth, on top of the scale an entrance gives.
+    void setLiftScale(double scale);
+
+    double opacity() const { return opacity_; }
+    QPointF offset() const { return offset_; }
+    double scale() const { return scale_; }
+    double lift() const { return lift_; }
+    double drawnScale() const { return scale_ * liftScale_; }
+    bool castsShadow() const { return shadows_.has_value(); }
+    // Whether it changes nothing in how its widget is drawn.
+    bool isIdentity() const;
+
+    QRectF boundingRectFor(const QRectF& rect) const override;
+
+  protected:
+    void draw(QPainter* painter) override;
+
+  private:
+    using QGraphicsEffect::QGraphicsEffect;
+    QRectF boundingRectAt(const QRectF& rect) const;
+    const QImage& shadowImage(const QPixmap& source, double radius, int which);
+
+    double opacity_ = 1;
+    QPointF offset_;
+    double scale_ = 1;
+    double lift_ = 0;
+    double liftScale_ = 1;
+    std::optional<std::pair<CastShadow, CastShadow>> shadows_;
+    // The resting and lifted shadows' images, and the source size they were made for.
+    QImage shadowImages_[2];
+    QSize shadowSize_;
+};
+
+} // namespace quaymark
