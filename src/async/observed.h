@@ -46,14 +46,38 @@ class ObservedBase {
 
     // onChange runs after every announced change, on the thread that made it (the main thread).
     [[nodiscard]] Subscription observe(std::function<void()> onChange) const;
+    // Counts the announced changes: what was derived from the value at one count holds while the
+    // count stays. Reading it is no read of the value.
+    uint64_t version() const { return version_; }
 
   protected:
     void noteRead() const;
-    void announce() const { observers_->notify(); }
+    void announce() {
+        ++version_;
+        observers_->notify();
+    }
 
   private:
     std::shared_ptr<detail::ObserverList> observers_;
+    uint64_t version_ = 0;
 };
+
+// One step that changes several values (a scan: the ports, the CPU history, the activity):
+// while a batch is open on this thread, work handed to afterChanges() waits until the outermost
+// batch closes, so a view that follows several of the values brings itself up to date once, after
+// the step. Batches nest.
+class ChangeBatch {
+  public:
+    ChangeBatch();
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    static bool isOpen();
+};
+
+// Runs the work now, or, while a batch is open, when the outermost one closes (in the order handed
+// over; work handed over then runs at once).
+void afterChanges(std::function<void()> work);
 
 // notifyEqual false: an assigned value equal to the current one tells nobody.
 // notifyEqual true: every assignment tells (for values without a meaningful equality).
