@@ -159,6 +159,11 @@ QWidget* AppDelegate::makeWelcome(std::shared_ptr<PortStore> store, std::functio
         if (notifier) notifier->requestAuthorization();
     };
     auto* sheet = new WelcomeSheet(std::move(store), hotKey_->current().caps(), std::move(services));
+    if (menuBar_) {
+        sheet->setTrayMissing(menuBar_->isTrayMissing());
+        QObject::connect(menuBar_.get(), &MenuBarController::trayMissingChanged, sheet,
+                         &WelcomeSheet::setTrayMissing);
+    }
     // Drawn inside the main window's sheet rather than as a window of its own.
     sheet->setWindowFlags(Qt::Widget);
     return sheet;

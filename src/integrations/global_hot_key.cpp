@@ -215,7 +215,7 @@ bool GlobalHotKey::registerShortcut(const Shortcut& shortcut) {
     if (status == BackEnd::waiting) {
         registered_ = true;
         waitingFor_ = shortcut;
-        log("hotkey: asked the desktop for " + shortcut.display);
+        log("hotkey: asked the desktop for " + shortcut.text());
         return true;
     }
     if (status == 0) {
@@ -261,10 +261,10 @@ void GlobalHotKey::answered(int status) {
     const std::optional<Shortcut> fallback = std::exchange(fallback_, std::nullopt);
     const auto savedBefore = std::exchange(savedBefore_, std::nullopt);
     if (status == 0) {
-        log("hotkey: registered " + asked.display);
+        log("hotkey: registered " + asked.text());
         return;
     }
-    log("hotkey: couldn't register " + asked.display + ": " + std::to_string(status));
+    log("hotkey: couldn't register " + asked.text() + ": " + std::to_string(status));
     registered_ = false;
     if (!fallback) return;
     // What a refusal at once would have left: the shortcut before it, and what was saved.
@@ -274,6 +274,30 @@ void GlobalHotKey::answered(int status) {
     else if (savedBefore)
         defaults_.remove(defaultsKey);
     registerShortcut(*fallback);
+}
+
+void GlobalHotKey::pause() {
+    if (pauses_++ > 0) return;
+    registerOnResume_ = registered_;
+    if (!registered_) return;
+    backEnd_->unregisterShortcut();
+    registered_ = false;
+    log("hotkey: paused");
+}
+
+void GlobalHotKey::resume() {
+    if (pauses_ == 0) return;
+    if (--pauses_ > 0) {
+        // A recorder that ended with update() registered its key; another one still waits.
+        if (registered_) {
+            backEnd_->unregisterShortcut();
+            registered_ = false;
+            registerOnResume_ = true;
+        }
+        return;
+    }
+    if (!registered_ && registerOnResume_) registerShortcut(current());
+    registerOnResume_ = false;
 }
 
 } // namespace quaymark

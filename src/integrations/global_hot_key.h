@@ -100,6 +100,24 @@ class GlobalHotKey {
     // new shortcut counts as registered until it refuses; then the old one comes back.
     bool update(const Shortcut& shortcut);
 
+    // While a recorder waits for a key, the shortcut in force must reach it instead of firing: the
+    // registration is dropped until the last pause ends, then made again. A shortcut saved by
+    // update() meanwhile is the one made again.
+    void pause();
+    void resume();
+    bool isPaused() const { return pauses_ > 0; }
+    // Holds the hot key paused for as long as it lives.
+    class Pause {
+      public:
+        explicit Pause(GlobalHotKey& hotKey) : hotKey_(hotKey) { hotKey_.pause(); }
+        ~Pause() { hotKey_.resume(); }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+      private:
+        GlobalHotKey& hotKey_;
+    };
+
     // The stored shortcut, or the default when it is missing, unreadable or not global; writes
     // nothing.
     Shortcut loadCurrent() const;
@@ -125,6 +143,8 @@ class GlobalHotKey {
     std::optional<Shortcut> waitingFor_;
     std::optional<Shortcut> fallback_;
     std::optional<std::optional<std::vector<uint8_t>>> savedBefore_;
+    int pauses_ = 0;
+    bool registerOnResume_ = false;
     // Presses already posted hold this weakly, so none reaches a destroyed hot key.
     std::shared_ptr<GlobalHotKey*> alive_;
 };

@@ -17,10 +17,12 @@ void ShortcutSettingsModel::click() {
 void ShortcutSettingsModel::startRecording() {
     isRecording_ = true;
     message_ = std::nullopt;
+    if (!hotKeyPause_) hotKeyPause_.emplace(hotKey_);
 }
 
 void ShortcutSettingsModel::stopRecording() {
     isRecording_ = false;
+    hotKeyPause_.reset();
 }
 
 bool ShortcutSettingsModel::handleKey(const KeyEvent& event) {

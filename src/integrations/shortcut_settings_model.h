@@ -40,6 +40,8 @@ class ShortcutSettingsModel {
   private:
     GlobalHotKey& hotKey_;
     bool isRecording_ = false;
+    // While recording, the key in force must reach the recorder rather than open the panel.
+    std::optional<GlobalHotKey::Pause> hotKeyPause_;
     std::vector<std::string> caps_;
     std::optional<std::string> message_;
 };

@@ -1,6 +1,7 @@
 #include "integrations/welcome_model.h"
 
 #include "store/port_store.h"
+#include "ui/menubar/tray_presence_model.h"
 
 namespace quaymark {
 
@@ -20,6 +21,12 @@ const std::vector<WelcomeModel::Row>& WelcomeModel::rows() {
          "berthctl ports \u00b7 berthctl kill 3000 \u00b7 berthctl open 5173", Control::copyInstallButton},
     };
     return rows;
+}
+
+std::string WelcomeModel::description(const Row& row) const {
+    if (trayMissing_ && row.control == Control::keycaps)
+        return std::string(TrayPresenceModel::kMissingLine) + ".";
+    return row.description;
 }
 
 bool WelcomeModel::launchAtLogin() const {

@@ -38,6 +38,11 @@ class WelcomeModel {
     WelcomeModel(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps, Services services);
 
     static const std::vector<Row>& rows();
+    // The row's description; with no tray to show the icon in, the shortcut's row says how the
+    // panel is reached instead.
+    std::string description(const Row& row) const;
+    bool isTrayMissing() const { return trayMissing_; }
+    void setTrayMissing(bool missing) { trayMissing_ = missing; }
     const std::vector<std::string>& shortcutCaps() const { return shortcutCaps_; }
     const std::shared_ptr<PortStore>& store() const { return store_; }
 
@@ -59,6 +64,7 @@ class WelcomeModel {
     std::shared_ptr<PortStore> store_;
     std::vector<std::string> shortcutCaps_;
     Services services_;
+    bool trayMissing_ = false;
     bool notificationsAsked_ = false;
     bool copied_ = false;
 };

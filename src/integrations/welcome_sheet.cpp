@@ -11,6 +11,7 @@
 #include "ui/kit/widgets/prominent_button.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/window/appear_in.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ QLabel* text(const QString& value, double size, QFont::Weight weight, QWidget* p
 } // namespace
 
 WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps,
-                           WelcomeModel::Services services, QWidget* parent)
+                           WelcomeModel::Services services, bool entrance, QWidget* parent)
     : QDialog(parent), model_(std::move(store), std::move(shortcutCaps), [this, services] {
           auto withClose = services;
           withClose.done = [this, done = services.done] {
@@ -80,6 +81,8 @@ WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::st
     icon->setPixmap(appIcon().pixmap(76, 76));
     icon->setFixedSize(76, 76);
     icon->setScaledContents(true);
+    icon->setObjectName("welcomeIcon");
+    if (entrance) AppearIn::apply(icon, 0);
     header->addWidget(icon, 0, Qt::AlignHCenter);
     header->addWidget(
         text(WelcomeModel::title, 24, QFont::Bold, this, NamedColor::primary, FontDesign::rounded), 0,
@@ -90,8 +93,12 @@ WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::st
 
     auto* rows = new QVBoxLayout;
     rows->setSpacing(10);
-    for (const auto& row : WelcomeModel::rows())
-        rows->addWidget(rowView(row));
+    int order = 1;
+    for (const auto& row : WelcomeModel::rows()) {
+        QWidget* view = rowView(row);
+        if (entrance) AppearIn::apply(view, order++);
+        rows->addWidget(view);
+    }
     column->addLayout(rows);
 
     getStarted_ = new ProminentButton(QString::fromLatin1(WelcomeModel::getStartedTitle), {}, 13, this);
@@ -119,8 +126,8 @@ QWidget* WelcomeSheet::rowView(const WelcomeModel::Row& row) {
     texts->setSpacing(2);
     auto* title = text(QString::fromStdString(row.title), 13, QFont::DemiBold, content);
     texts->addWidget(title);
-    auto* description =
-        text(QString::fromStdString(row.description), 11.5, QFont::Normal, content, NamedColor::secondary);
+    auto* description = text(QString::fromStdString(model_.description(row)), 11.5, QFont::Normal, content,
+                             NamedColor::secondary);
     description->setWordWrap(true);
     texts->addWidget(description);
     layout->addLayout(texts, 1);
@@ -129,12 +136,28 @@ QWidget* WelcomeSheet::rowView(const WelcomeModel::Row& row) {
     // The card does not pass heights for widths down, so the wrapped description asks for its
     // lines here: the sheet's width less the margins, paddings, tile, spacings and control.
     const int textWidth = 500 - 2 * 28 - 2 * 12 - 34 - 2 * 12 - control->sizeHint().width();
+    fitRowTexts(title, description, textWidth);
+    if (row.control == WelcomeModel::Control::keycaps) {
+        shortcutRow_ = &row;
+        shortcutTitle_ = title;
+        shortcutDescription_ = description;
+        shortcutTextWidth_ = textWidth;
+    }
+    return card(content, 12, 12);
+}
+
+void WelcomeSheet::fitRowTexts(QLabel* title, QLabel* description, int textWidth) {
     const int lines = description->fontMetrics()
                           .boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, description->text())
                           .height();
     description->setFixedHeight(lines);
-    content->setFixedHeight(std::max(34, title->sizeHint().height() + 2 + lines));
-    return card(content, 12, 12);
+    description->parentWidget()->setFixedHeight(std::max(34, title->sizeHint().height() + 2 + lines));
+}
+
+void WelcomeSheet::setTrayMissing(bool missing) {
+    model_.setTrayMissing(missing);
+    shortcutDescription_->setText(QString::fromStdString(model_.description(*shortcutRow_)));
+    fitRowTexts(shortcutTitle_, shortcutDescription_, shortcutTextWidth_);
 }
 
 QWidget* WelcomeSheet::trailingControl(WelcomeModel::Control control) {

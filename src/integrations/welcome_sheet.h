@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace quaymark {
@@ -16,8 +17,9 @@ class SwitchToggle;
 class WelcomeSheet : public QDialog {
     Q_OBJECT
   public:
+    // entrance: whether the icon and the rows rise in one after another (still pictures go without).
     WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps,
-                 WelcomeModel::Services services, QWidget* parent = nullptr);
+                 WelcomeModel::Services services, bool entrance = true, QWidget* parent = nullptr);
     ~WelcomeSheet() override;
 
     WelcomeModel& model() { return model_; }
@@ -25,6 +27,9 @@ class WelcomeSheet : public QDialog {
     QPushButton* copyButton() const { return copy_; }
     QPushButton* getStartedButton() const { return getStarted_; }
     SwitchToggle* launchSwitch() const { return launch_; }
+
+    // No tray host has come (or one came after all): the shortcut's row follows.
+    void setTrayMissing(bool missing);
 
   protected:
     // The window that holds the sheet takes its title.
@@ -34,12 +39,18 @@ class WelcomeSheet : public QDialog {
     QWidget* rowView(const WelcomeModel::Row& row);
     QWidget* trailingControl(WelcomeModel::Control control);
     void refresh();
+    // The row keeps its texts' heights, the wrapped description's at the width left to it.
+    static void fitRowTexts(QLabel* title, QLabel* description, int textWidth);
 
     WelcomeModel model_;
     QPushButton* allow_ = nullptr;
     QPushButton* copy_ = nullptr;
     QPushButton* getStarted_ = nullptr;
     SwitchToggle* launch_ = nullptr;
+    const WelcomeModel::Row* shortcutRow_ = nullptr; // one of the model's static rows
+    QLabel* shortcutTitle_ = nullptr;
+    QLabel* shortcutDescription_ = nullptr;
+    int shortcutTextWidth_ = 0;
     Subscription launchObservation_;
 };
 

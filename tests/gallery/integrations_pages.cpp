@@ -34,19 +34,21 @@ Fixture& fixture() {
     return fixtures.emplace_back();
 }
 
-QWidget* welcome(bool used) {
+QWidget* welcome(bool used, bool trayMissing = false) {
     Fixture& f = fixture();
     f.store.setLaunchAtLogin(used);
-    auto* sheet = new WelcomeSheet(f.store.store(), {"Ctrl", "Alt", "P"}, {});
+    auto* sheet = new WelcomeSheet(f.store.store(), {"Ctrl", "Alt", "P"}, {}, false);
     if (used) {
         sheet->allowButton()->click();
         sheet->copyButton()->click();
     }
+    sheet->setTrayMissing(trayMissing);
     return sheet;
 }
 
 const Registration welcomeFirst{"welcome-sheet", [] { return welcome(false); }};
 const Registration welcomeUsed{"welcome-sheet-used", [] { return welcome(true); }};
+const Registration welcomeNoTray{"welcome-sheet-no-tray", [] { return welcome(false, true); }};
 
 // A settings tab at the window's width.
 QWidget* tab(QWidget* content) {

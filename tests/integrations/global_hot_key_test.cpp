@@ -246,7 +246,7 @@ TEST_F(HotKeyUpdate, ADesktopThatAnswersLaterIsTrustedUntilItRefuses) {
     hotKey.setUp();
     ASSERT_TRUE(desktop.answer);
     desktop.answer();
-    EXPECT_EQ(log.back(), "hotkey: registered ⌘Space");
+    EXPECT_EQ(log.back(), "hotkey: registered Ctrl+Space");
 
     // Granted after a while: kept and saved.
     EXPECT_TRUE(hotKey.update(next));
@@ -264,10 +264,10 @@ TEST_F(HotKeyUpdate, ADesktopThatAnswersLaterIsTrustedUntilItRefuses) {
     EXPECT_EQ(hotKey.current(), next);
     EXPECT_EQ(stored(), bytes(next.json()));
     EXPECT_EQ(desktop.calls, (Lines{"unregister", "register ⌥⇥", "register ⌘K"}));
-    EXPECT_EQ(log.back(), "hotkey: asked the desktop for ⌘K");
+    EXPECT_EQ(log.back(), "hotkey: asked the desktop for Ctrl+K");
     desktop.answer();
     EXPECT_EQ(desktop.ours, "⌘K");
-    EXPECT_EQ(log.back(), "hotkey: registered ⌘K");
+    EXPECT_EQ(log.back(), "hotkey: registered Ctrl+K");
 }
 
 TEST_F(HotKeySetUp, AStoredShortcutRefusedLaterFallsBackToTheDefaultForThisRun) {
@@ -281,7 +281,68 @@ TEST_F(HotKeySetUp, AStoredShortcutRefusedLaterFallsBackToTheDefaultForThisRun) 
     EXPECT_EQ(stored(), bytes(chosen.json()));
     desktop.answer();
     EXPECT_EQ(desktop.ours, "⌥⌘P");
-    EXPECT_EQ(log.back(), "hotkey: registered ⌥⌘P");
+    EXPECT_EQ(log.back(), "hotkey: registered Ctrl+Alt+P");
+}
+
+using HotKeyPause = HotKeyFixture;
+
+// Paused, the desktop holds no key of ours, so the key in force reaches a recorder.
+TEST_F(HotKeyPause, DropsTheKeyUntilTheLastPauseEnds) {
+    hotKey.setUp();
+    desktop.calls.clear();
+    {
+        GlobalHotKey::Pause recorder(hotKey);
+        EXPECT_FALSE(desktop.ours);
+        {
+            GlobalHotKey::Pause another(hotKey);
+            EXPECT_TRUE(hotKey.isPaused());
+        }
+        EXPECT_FALSE(desktop.ours) << "one recorder still waits";
+    }
+    EXPECT_FALSE(hotKey.isPaused());
+    EXPECT_EQ(desktop.ours, "⌥⌘P");
+    EXPECT_EQ(desktop.calls, (Lines{"unregister", "register ⌥⌘P"}));
+    EXPECT_EQ(log.back(), "hotkey: registered Ctrl+Alt+P");
+    hotKey.resume(); // unmatched: nothing
+    EXPECT_EQ(desktop.calls.size(), 2u);
+}
+
+TEST(HotKeyPauseUpdate, ARecordingThatEndsInUpdateKeepsTheNewKey) {
+    struct Case {
+        const char* what;
+        Shortcut recorded;
+        std::set<std::string> heldByOthers;
+        bool saved;
+        std::string inForce;
+    };
+    const std::vector<Case> cases = {
+        {"the key in force again", Shortcut::defaultShortcut(), {}, true, "⌥⌘P"},
+        {"a new key", {40, 0x100, "⌘K"}, {}, true, "⌘K"},
+        {"a key another app holds", {40, 0x100, "⌘K"}, {"⌘K"}, false, "⌥⌘P"},
+    };
+    for (const auto& c : cases) {
+        InMemoryDefaults defaults;
+        ManualExecutor executor;
+        test::FakeDesktopHotKey f(defaults, executor);
+        f.hotKey.setUp();
+        f.desktop.heldByOthers = c.heldByOthers;
+        {
+            GlobalHotKey::Pause recorder(f.hotKey);
+            EXPECT_EQ(f.hotKey.update(c.recorded), c.saved) << c.what;
+        }
+        EXPECT_EQ(f.desktop.ours, c.inForce) << c.what;
+        EXPECT_EQ(f.hotKey.current().display, c.inForce) << c.what;
+        EXPECT_EQ(f.desktop.calls.back(), "register " + c.inForce) << c.what;
+    }
+}
+
+TEST_F(HotKeyPause, AKeyThatWasNeverRegisteredIsNotTriedAgain) {
+    desktop.heldByOthers = {"⌥⌘P"};
+    hotKey.setUp();
+    desktop.calls.clear();
+    { GlobalHotKey::Pause recorder(hotKey); }
+    { GlobalHotKey::Pause beforeSetUp(hotKey); }
+    EXPECT_TRUE(desktop.calls.empty()) << desktop.calls.front();
 }
 
 TEST(KeyTable, TranslatesKeysAndModifiersBothWays) {

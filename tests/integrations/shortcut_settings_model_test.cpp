@@ -32,31 +32,43 @@ TEST(ShortcutSettingsModel, RecordingOutcomes) {
         std::vector<std::string> caps;
         std::string footer;
         bool saved;
+        std::optional<std::string> held; // what the desktop holds for us afterwards
     } cases[] = {
         {"letter alone and shifted letter are swallowed",
          {{'K', 0, "k"}, {'K', shift, "K"}},
          true,
          {"Ctrl", "Alt", "P"},
          ShortcutSettingsModel::hint,
-         false},
+         false,
+         std::nullopt},
         {"escape cancels",
          {{qt_key::escape, 0, "\x1b"}},
          false,
          {"Ctrl", "Alt", "P"},
          ShortcutSettingsModel::hint,
-         false},
+         false,
+         "\u2325\u2318P"},
+        {"the combination in force",
+         {{'P', ctrl | alt, "p"}},
+         false,
+         {"Ctrl", "Alt", "P"},
+         ShortcutSettingsModel::hint,
+         true,
+         "\u2325\u2318P"},
         {"a free combination",
          {{'K', ctrl | alt, "k"}},
          false,
          {"Ctrl", "Alt", "K"},
          ShortcutSettingsModel::hint,
-         true},
+         true,
+         "\u2325\u2318K"},
         {"a taken combination",
          {{'J', ctrl | alt, "j"}},
          false,
          {"Ctrl", "Alt", "P"},
          "Ctrl+Alt+J is already used by another app.",
-         false},
+         false,
+         "\u2325\u2318P"},
     };
     for (const auto& c : cases) {
         ShortcutFixture f;
@@ -68,7 +80,22 @@ TEST(ShortcutSettingsModel, RecordingOutcomes) {
         EXPECT_EQ(f.model.caps(), c.caps) << c.name;
         EXPECT_EQ(f.model.footer(), c.footer) << c.name;
         EXPECT_EQ(f.defaults.object(GlobalHotKey::defaultsKey).has_value(), c.saved) << c.name;
+        EXPECT_EQ(f.desktop.ours, c.held) << c.name;
     }
+}
+
+// Closing the settings window in the middle of a recording gives the key back.
+TEST(ShortcutSettingsModel, ARecorderThatGoesAwayResumesTheHotKey) {
+    ManualExecutor executor;
+    InMemoryDefaults defaults;
+    test::FakeDesktopHotKey desk(defaults, executor);
+    desk.hotKey.setUp();
+    {
+        ShortcutSettingsModel model(desk.hotKey);
+        model.click();
+        EXPECT_FALSE(desk.desktop.ours);
+    }
+    EXPECT_EQ(desk.desktop.ours, "\u2325\u2318P");
 }
 
 TEST(ShortcutSettingsModel, ANewRecordingClearsTheMessageAndAClickStopsIt) {

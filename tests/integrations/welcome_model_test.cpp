@@ -40,6 +40,20 @@ TEST(WelcomeModel, AllowAsksOnceAndCopyStaysCopied) {
     EXPECT_EQ(f.dones, 1);
 }
 
+// Without a tray the sheet must not promise the tray panel.
+TEST(WelcomeModel, WithNoTrayTheShortcutRowSaysHowToReachThePanel) {
+    WelcomeFixture f;
+    const auto& rows = WelcomeModel::rows();
+    EXPECT_EQ(f.model->description(rows[0]), "Press the shortcut in any app to open the tray panel.");
+    f.model->setTrayMissing(true);
+    EXPECT_EQ(f.model->description(rows[0]),
+              "No system tray found: use quaymark --toggle-panel or the shortcut to open the panel.");
+    for (size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(f.model->description(rows[i]), rows[i].description) << rows[i].title;
+    f.model->setTrayMissing(false);
+    EXPECT_EQ(f.model->description(rows[0]), rows[0].description);
+}
+
 TEST(WelcomeModel, LaunchAtLoginFollowsTheStore) {
     struct Case {
         const char* name;

@@ -3,7 +3,12 @@
 
 #include "integrations/switch_toggle.h"
 #include "integrations/welcome_sheet.h"
+#include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/appear_in_model.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -38,6 +43,56 @@ TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_EQ(dones, 1);
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
+std::vector<QWidget*> enteringItems(WelcomeSheet& sheet) {
+    std::vector<QWidget*> items{sheet.findChild<QLabel*>("welcomeIcon")};
+    for (auto* card : sheet.findChildren<CardFrame*>())
+        items.push_back(card);
+    return items;
+}
+
+// The icon and the four rows wait for their entrance; under Reduce Motion they are there at once.
+TEST(WelcomeSheet, IconAndRowsEnterInTurnUnlessMotionIsReduced) {
+    ActionsFixture f;
+    auto store = f.makeStore();
+    for (bool reduced : {false, true}) {
+        AppearInModel::firstAppearance().reset();
+        setReduceMotionOverride(reduced);
+        WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {});
+        const auto items = enteringItems(sheet);
+        ASSERT_EQ(items.size(), 5u);
+        for (QWidget* item : items) {
+            ASSERT_TRUE(item);
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(item->graphicsEffect());
+            EXPECT_EQ(fade != nullptr, !reduced) << reduced;
+            if (fade) {
+                EXPECT_EQ(fade->opacity(), 0);
+            }
+        }
+        EXPECT_FALSE(sheet.getStartedButton()->graphicsEffect()) << "the button appears without it";
+    }
+    setReduceMotionOverride(true);
+}
+
+TEST(WelcomeSheet, WithNoTrayTheShortcutRowSaysHowToReachThePanel) {
+    ActionsFixture f;
+    auto store = f.makeStore();
+    WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {});
+    auto shown = [&sheet](const QString& text) {
+        for (auto* label : sheet.findChildren<QLabel*>())
+            if (label->text() == text) return true;
+        return false;
+    };
+    const QString tray = "Press the shortcut in any app to open the tray panel.";
+    const QString noTray =
+        "No system tray found: use quaymark --toggle-panel or the shortcut to open the panel.";
+    EXPECT_TRUE(shown(tray));
+    sheet.setTrayMissing(true);
+    EXPECT_TRUE(shown(noTray));
+    EXPECT_FALSE(shown(tray));
+    sheet.setTrayMissing(false);
+    EXPECT_TRUE(shown(tray));
 }
 
 } // namespace

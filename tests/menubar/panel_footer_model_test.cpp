@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quaymark {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 using Item = SettingsMenuItem;
 using Action = Item::Action;
 
-struct FooterFixture : ::testing::Test {
+struct FooterFixtureCase {
     test::StoreFixture fixture;
     std::shared_ptr<PortStore> store = fixture.makeStore();
     test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
@@ -31,6 +33,8 @@ struct FooterFixture : ::testing::Test {
         return PanelFooterModel(state, store, hotKey, services);
     }
 };
+
+struct FooterFixture : FooterFixtureCase, ::testing::Test {};
 
 using PanelFooter = FooterFixture;
 
@@ -118,6 +122,41 @@ TEST_F(PanelFooter, RecorderSwallowsEveryKeyAndActsOnlyOnAShortcut) {
     }
     // Idle, keys pass on to the panel.
     EXPECT_FALSE(model.captureHotKey({qt_key::escape, 0, "\x1b"}));
+}
+
+// The key in force must reach the recorder, so no back end holds it while a recording runs.
+TEST_F(PanelFooter, RecordingPausesTheHotKeyHoweverItEnds) {
+    struct Case {
+        const char* what;
+        std::function<void(PanelFooterModel&, PortListState&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"the button again", [](PanelFooterModel& m, PortListState&) { m.toggleHotKeyRecording(); }},
+        {"Escape",
+         [](PanelFooterModel& m, PortListState&) {
+             m.captureHotKey({qt_key::escape, 0, "\x1b"});
+         }},
+        {"the key in force recorded",
+         [](PanelFooterModel& m, PortListState&) {
+             m.captureHotKey({'P', qt_key::controlModifier | qt_key::altModifier, "p"});
+         }},
+        {"the panel closing",
+         [](PanelFooterModel& m, PortListState& s) {
+             s.menuOpenChanged(
+                 false, [] {}, [&m] { m.stopRecordingHotKey(); });
+         }},
+    };
+    for (const auto& c : cases) {
+        FooterFixtureCase f;
+        f.hotKey.setUp();
+        auto model = f.footer(false);
+        model.toggleHotKeyRecording();
+        EXPECT_FALSE(f.desktop.ours) << c.what;
+        c.end(model, f.state);
+        EXPECT_FALSE(f.state.isRecordingHotKey) << c.what;
+        EXPECT_FALSE(f.hotKey.isPaused()) << c.what;
+        EXPECT_EQ(f.desktop.ours, "⌥⌘P") << c.what;
+    }
 }
 
 } // namespace

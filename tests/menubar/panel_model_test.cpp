@@ -46,24 +46,56 @@ TEST(PanelPlacement, CentresUnderTheIconAndStaysInsideTheArea) {
     };
     const PanelRect bottomBar{0, 0, 1920, 1040}; // a 40-point bar at the bottom
     const std::vector<Case> cases = {
-        {"centred", {1000, 4, 22, 22}, kScreen, {400, 300}, {811, 32, 400, 300}},
-        {"far right", {1900, 4, 22, 22}, kScreen, {400, 300}, {1512, 32, 400, 300}},
-        {"far left", {0, 4, 22, 22}, kScreen, {400, 300}, {8, 32, 400, 300}},
+        {"centred", {1000, 4, 22, 22}, kScreen, {400, 300}, {811, 36, 400, 300}},
+        {"far right", {1900, 4, 22, 22}, kScreen, {400, 300}, {1512, 36, 400, 300}},
+        {"far left", {0, 4, 22, 22}, kScreen, {400, 300}, {8, 36, 400, 300}},
         {"wider than the area: right margin wins",
          {100, 4, 22, 22},
          {0, 30, 300, 500},
          {400, 300},
-         {-108, 32, 400, 300}},
-        {"pointer only", {1500, 10, 0, 0}, kScreen, {400, 100}, {1300, 16, 400, 100}},
+         {-108, 36, 400, 300}},
         {"tray at the bottom opens upwards",
          {1890, 1050, 22, 22},
          bottomBar,
          {400, 300},
-         {1512, 744, 400, 300}},
+         {1512, 734, 400, 300}},
         {"no screen", {0, 0, 0, 0}, {}, {400, 300}, {-408, 6, 400, 300}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(placePanel({c.icon, c.area}, c.size).frame, c.expected) << c.what;
+    }
+}
+
+// A bar's strut takes its strip out of the available area; the panel keeps its gap from the
+// bar's inner edge however far into the bar the icon, or the click on it, lies.
+TEST(PanelPlacement, ClearOfTheBarThatHoldsTheIcon) {
+    struct Case {
+        const char* what;
+        PanelRect icon;
+        PanelRect area;
+        PanelRect expected;
+    };
+    const PanelRect topStrut{0, 28, 1600, 972};   // a 28-point bar at the top
+    const PanelRect bottomStrut{0, 0, 1600, 960}; // a 40-point bar at the bottom
+    const PanelRect bothStruts{0, 28, 1600, 932}; // bars at the top and at the bottom
+    const PanelRect noStrut{0, 0, 1600, 1000};    // a bar that reserves nothing
+    const std::vector<Case> cases = {
+        {"click in a top bar", {1500, 14, 0, 0}, topStrut, {1192, 34, 400, 300}},
+        {"click on the bar's top row", {1500, 0, 0, 0}, topStrut, {1192, 34, 400, 300}},
+        {"icon geometry inside a top bar", {1480, 3, 22, 22}, topStrut, {1192, 34, 400, 300}},
+        {"hot key: the area's top-right corner", {1600, 28, 0, 0}, topStrut, {1192, 34, 400, 300}},
+        {"click in a bottom bar", {1500, 980, 0, 0}, bottomStrut, {1192, 654, 400, 300}},
+        {"click on the bar's bottom row", {1500, 999, 0, 0}, bottomStrut, {1192, 654, 400, 300}},
+        {"icon geometry inside a bottom bar", {1480, 969, 22, 22}, bottomStrut, {1192, 654, 400, 300}},
+        {"both bars, icon in the top one", {1500, 14, 0, 0}, bothStruts, {1192, 34, 400, 300}},
+        {"both bars, icon in the bottom one", {1500, 975, 0, 0}, bothStruts, {1192, 654, 400, 300}},
+        {"no strut: from the icon itself", {1480, 3, 22, 22}, noStrut, {1192, 31, 400, 300}},
+        {"no strut, bottom: from the icon itself", {1480, 975, 22, 22}, noStrut, {1192, 669, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        const auto placement = placePanel({c.icon, c.area}, {400, 300});
+        EXPECT_EQ(placement.frame, c.expected) << c.what;
+        EXPECT_EQ(placement.growsDown, c.expected.y > c.icon.y) << c.what;
     }
 }
 
@@ -73,7 +105,7 @@ TEST(PanelModel, OpenShowsFadesInAndAcknowledgesStoppedPorts) {
     f.toggle();
     EXPECT_TRUE(f.panel->isVisible());
     EXPECT_EQ(f.calls, (std::vector<std::string>{"front", "fade 1 120"}));
-    EXPECT_EQ(f.frames.back(), (PanelRect{811, 32, 400, 300}));
+    EXPECT_EQ(f.frames.back(), (PanelRect{811, 36, 400, 300}));
     EXPECT_TRUE(f.store->isMenuOpen.get());
     EXPECT_TRUE(f.store->downWatchedPorts.get().empty());
 }
@@ -136,7 +168,7 @@ TEST(PanelModel, ResizeKeepsTheAnchoredEdge) {
     PanelFixture f;
     f.toggle();
     f.panel->resize({400, 500});
-    EXPECT_EQ(f.frames.back(), (PanelRect{811, 32, 400, 500}));
+    EXPECT_EQ(f.frames.back(), (PanelRect{811, 36, 400, 500}));
     f.panel->resize({0, 200}); // ignored
     f.panel->resize({400, 500});
     EXPECT_EQ(f.frames.size(), 2u);
@@ -144,7 +176,7 @@ TEST(PanelModel, ResizeKeepsTheAnchoredEdge) {
     PanelFixture up;
     up.panel->togglePanel({{1890, 1050, 22, 22}, {0, 0, 1920, 1040}});
     up.panel->resize({400, 100});
-    EXPECT_EQ(up.frames.back(), (PanelRect{1512, 944, 400, 100}));
+    EXPECT_EQ(up.frames.back(), (PanelRect{1512, 934, 400, 100}));
 
     // Placed while its content still reported a narrower size, then grown to full width at the
     // screen's right edge: it moves in rather than reach past the edge.

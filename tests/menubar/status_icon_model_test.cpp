@@ -11,16 +11,21 @@ TEST(StatusIconModel, TooltipListsStoppedPortsAscending) {
         std::set<int64_t> down;
         bool alert;
         const char* tooltip;
+        const char* trayToolTip;
     };
     const std::vector<Case> cases = {
-        {{}, false, "Quaymark"},
-        {{5432}, true, "Stopped: port 5432"},
-        {{8080, 3000}, true, "Stopped: ports 3000, 8080"},
+        {{}, false, "Quaymark", "Quaymark"},
+        {{5432}, true, "Stopped: port 5432", "Quaymark — a watched port stopped\nStopped: port 5432"},
+        {{8080, 3000},
+         true,
+         "Stopped: ports 3000, 8080",
+         "Quaymark — a watched port stopped\nStopped: ports 3000, 8080"},
     };
     for (const auto& c : cases) {
         auto model = StatusIconModel::forDownPorts(c.down);
         EXPECT_EQ(model.alert, c.alert) << c.tooltip;
         EXPECT_EQ(model.tooltip, c.tooltip);
+        EXPECT_EQ(model.trayToolTip(), c.trayToolTip);
         EXPECT_EQ(model.width, c.alert ? 20 : 18);
         EXPECT_EQ(model.accessibleName, c.alert ? "Quaymark — a watched port stopped" : "Quaymark");
         EXPECT_EQ(model.themeIconName,

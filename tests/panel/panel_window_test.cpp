@@ -1,6 +1,9 @@
 #include "ui/menubar/panel_window.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -20,6 +23,43 @@ TEST(PanelWindow, FramePlacesTheWindowOnlyOffWayland) {
         EXPECT_EQ(window.pos(), c.position) << c.wayland;
         EXPECT_EQ(window.windowType(), c.wayland ? Qt::Tool : Qt::Popup) << c.wayland;
     }
+}
+
+bool activated(QWidget& widget) {
+    widget.show();
+    widget.activateWindow();
+    for (int i = 0; i < 20 && QGuiApplication::focusWindow() != widget.windowHandle(); ++i)
+        QApplication::processEvents();
+    return QGuiApplication::focusWindow() == widget.windowHandle();
+}
+
+// On Wayland the app stays active when the focus moves to another of its windows (the main
+// window); the panel has lost the focus all the same.
+TEST(PanelWindow, AnotherWindowOfOursTakingTheFocusIsAFocusLoss) {
+    PanelWindow window(new QLabel("content"), true);
+    int lost = 0;
+    window.onFocusLost = [&] { ++lost; };
+    window.resize(400, 300);
+    ASSERT_TRUE(activated(window));
+
+    QMenu menu(&window); // a menu opened from the panel is part of it
+    menu.addAction("Show System Processes");
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    menu.close();
+    QApplication::processEvents();
+    EXPECT_EQ(lost, 0);
+
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    ASSERT_TRUE(activated(mainWindow));
+    EXPECT_EQ(lost, 1);
+
+    window.hide(); // a hidden panel has nothing to lose
+    QWidget other;
+    other.resize(300, 200);
+    ASSERT_TRUE(activated(other));
+    EXPECT_EQ(lost, 1);
 }
 
 } // namespace

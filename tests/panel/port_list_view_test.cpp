@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace quaymark;
@@ -93,4 +94,72 @@ TEST(PortListView, TenRowsScrollAndTheSelectionComesIntoView) {
     EXPECT_LE(row->y() + row->height(), value + list->viewport()->height());
     f.view->setSelection(std::nullopt); // clearing scrolls nothing
     EXPECT_EQ(list->verticalScrollBar()->value(), value);
+}
+
+namespace {
+
+// What a tooltip shows: Qt reads a text that looks like markup as markup.
+QString shownTooltip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+} // namespace
+
+TEST(PortListView, TooltipsShowOutsideTextAsWritten) {
+    auto server = devPort(410, 3000, "node", "/home/dev/<b>shop</b>");
+    server.args = "node server.js --title <b>Shop</b>";
+    server.agent = "<i>codex</i>";
+    auto database = devPort(411, 5432, "postgres");
+    database.container = "<b>db</b> · postgres:16";
+    ViewFixture f({server, database});
+    f.store->addStack("<b>Stack</b>", {{"<b>npm</b> run dev", "/home/dev/shop"}, {"npm run api", "/tmp"}});
+    QApplication::processEvents();
+
+    QStringList shown;
+    for (auto* widget : f.view->findChildren<QWidget*>())
+        if (!widget->toolTip().isEmpty()) shown << shownTooltip(widget->toolTip());
+    for (const char* expected : {
+             "node server.js --title <b>Shop</b>\nPID 410\nStarted by <i>codex</i>\n/home/dev/<b>shop</b>",
+             "Started by <i>codex</i>",
+             "Stop container (docker stop <b>db</b>)",
+             "<b>npm</b> run dev\nnpm run api",
+             "Start <b>Stack</b>",
+         })
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                 << shown.join("\n--\n").toStdString();
+}
+
+// The header's texts keep their secondary colour inside the button that toggles the section, and
+// names too long for their line end in an ellipsis instead of widening the panel.
+TEST(PortListView, RecentAndStacksBlocksKeepTheirLook) {
+    ViewFixture f;
+    const std::string longName(200, 'x');
+    f.store->addStack(longName, {{"npm run dev", "/home/dev/shop"}});
+    PortEvent event;
+    event.date = f.store->clock().now();
+    event.port = 3000;
+    event.name = longName;
+    event.started = true;
+    f.store->events = std::vector<PortEvent>{event};
+    f.view->sharedState().showRecent = true;
+    f.store->events = std::vector<PortEvent>{event, event};
+    QApplication::processEvents();
+
+    auto* toggle = f.view->findChild<QAbstractButton*>("recentToggle");
+    ASSERT_TRUE(toggle);
+    const QColor text = f.view->palette().color(QPalette::WindowText);
+    for (auto* label : toggle->findChildren<QLabel*>()) {
+        const QColor drawn = label->palette().color(label->foregroundRole()); // what it paints with
+        EXPECT_EQ(drawn.rgb(), text.rgb()) << label->text().toStdString();
+        EXPECT_NEAR(drawn.alphaF(), 0.55, 0.01) << label->text().toStdString();
+    }
+    for (const char* name : {"stackName", "eventName", "eventDetail"}) {
+        auto* label = f.view->findChild<QLabel*>(name);
+        ASSERT_TRUE(label) << name;
+        EXPECT_TRUE(label->inherits("quaymark::ElidedLabel")) << name;
+    }
+    EXPECT_EQ(f.view->width(), 400);
 }

@@ -242,8 +242,14 @@ TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
     const Stack::Command web{"web", shop}, worker{"worker", shop}, db{"db", shop};
     Stack stack;
     stack.commands = {web, worker, db};
+    // The shells record their runs as they start, which may be after the store's call returned.
+    const auto shellRunsReach = [&](size_t count) {
+        for (int i = 0; i < 500 && shellRuns().size() < count; ++i)
+            std::this_thread::sleep_for(10ms);
+        return shellRuns().size();
+    };
     startAndSettle(stack);
-    ASSERT_EQ(shellRuns().size(), 3u);
+    ASSERT_EQ(shellRunsReach(3), 3u);
 
     const auto inShop = [&] {
         std::vector<ListeningPort> found;
@@ -266,7 +272,8 @@ TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
     EXPECT_FALSE(running.count(db));
     // Start skips them by the same rule.
     startAndSettle(stack);
-    EXPECT_EQ(shellRuns().size(), 4u);
+    EXPECT_EQ(shellRunsReach(4), 4u);
+    EXPECT_EQ(shellRuns().back(), (std::vector<std::string>{"-ilc", "exec db"}));
 
     for (const auto& p : PortStoreTestAccess::launched(*store))
         if (p.isRunning()) ::kill(-p.pid(), SIGKILL); // each started shell leads a group of its own

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <xcb/xcb.h>
 
 using namespace quaymark::test;
@@ -21,6 +22,38 @@ bool logSays(const TrayApp& app, const std::string& line) {
 
 void pressCtrlAltP() {
     runProgram("/usr/bin/xdotool", {"key", "ctrl+alt+p"});
+}
+
+size_t occurrences(const std::string& text, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = text.find(line + "\n"); at != std::string::npos; at = text.find(line + "\n", at + 1))
+        ++count;
+    return count;
+}
+
+// The footer's hot-key button, at the panel's bottom right: its key caps end 12 points from the
+// right edge, in the middle of the 38-point footer.
+bool clickHotKeyButton() {
+    auto found = runProgram("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Quaymark panel$"});
+    if (found.exitStatus != 0 || found.out.empty()) return false;
+    const std::string window = found.out.substr(0, found.out.find('\n'));
+    auto geometry = runProgram("/usr/bin/xdotool", {"getwindowgeometry", "--shell", window});
+    int x = 0, y = 0, width = 0, height = 0;
+    std::istringstream lines(geometry.out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (name == "X") x = value;
+        if (name == "Y") y = value;
+        if (name == "WIDTH") width = value;
+        if (name == "HEIGHT") height = value;
+    }
+    if (width == 0 || height == 0) return false;
+    return runProgram("/usr/bin/xdotool", {"mousemove", std::to_string(x + width - 22),
+                                           std::to_string(y + height - 19), "click", "1"})
+               .exitStatus == 0;
 }
 
 // The first key code that gives this keysym on the server's keyboard; 0 for none.
@@ -100,4 +133,29 @@ TEST(HotKey, AWaylandSessionNeverGrabsX11KeysEvenOnAnXServer) {
     TrayApp app({}, kNoWindowAtLaunch, {"XDG_SESSION_TYPE=wayland"});
     ASSERT_TRUE(logSays(app, "hotkey: couldn't register Ctrl+Alt+P: -1")) << app.standardError();
     EXPECT_EQ(app.standardError().find("X11"), std::string::npos) << app.standardError();
+}
+
+// The grab would take the key before the recorder sees it: while recording, the key is let go.
+TEST(HotKey, RecordingTheShortcutInForceKeepsItAndThePanel) {
+    REQUIRE_DESKTOP();
+    TrayApp app({}, kNoWindowAtLaunch);
+    ASSERT_TRUE(logSays(app, "hotkey: registered Ctrl+Alt+P")) << app.standardError();
+    pressCtrlAltP();
+    ASSERT_TRUE(waitUntil(panelShown)) << app.standardError();
+    ASSERT_TRUE(clickHotKeyButton());
+    ASSERT_TRUE(logSays(app, "hotkey: paused")) << app.standardError();
+
+    pressCtrlAltP();
+    EXPECT_TRUE(waitUntil([&] {
+        return occurrences(app.standardError(), "hotkey: registered Ctrl+Alt+P") == 2;
+    })) << app.standardError();
+    EXPECT_EQ(occurrences(app.standardError(), "hotkey: pressed"), 1u) << app.standardError();
+    EXPECT_TRUE(panelShown()) << "the recorded key toggled the panel";
+    EXPECT_TRUE(waitUntil([&] {
+        return readFile(app.home() / ".config/quaymark/defaults.json").find("hotKey") != std::string::npos;
+    })) << "the recorded key was not saved";
+
+    // Recorded, the key is in force again.
+    pressCtrlAltP();
+    EXPECT_TRUE(waitUntil([] { return !panelShown(); })) << app.standardError();
 }

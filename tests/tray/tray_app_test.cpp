@@ -68,7 +68,7 @@ TEST(TrayApp, TooltipNamesAWatchedPortThatStopped) {
     ASSERT_TRUE(iconRegistered(watcher));
     // Nothing outside tells when a scan ran, so the server comes and goes, more slowly than the
     // app scans, until the app has seen it both listening and gone.
-    const QString expected = QStringLiteral("Stopped: port %1").arg(port);
+    const QString expected = QStringLiteral("Quaymark — a watched port stopped\nStopped: port %1").arg(port);
     std::optional<ListenerProcess> server;
     bool stopped = false;
     for (int phase = 0; phase < 15 && !stopped; ++phase) {

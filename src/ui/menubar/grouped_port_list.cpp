@@ -47,7 +47,7 @@ QWidget* sectionHeader(const QString& title, int count) {
     setSecondary(name);
     auto* number = new QLabel(QString::number(count));
     number->setObjectName("sectionCount");
-    number->setFont(kitFont(10, QFont::Medium, FontDesign::monospaced));
+    number->setFont(kitFont(10, QFont::Medium, FontDesign::monospacedDigits));
     setSecondary(number);
     line->addWidget(name, 0, Qt::AlignBottom);
     line->addWidget(number, 0, Qt::AlignBottom);

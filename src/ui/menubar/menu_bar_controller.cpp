@@ -1,5 +1,6 @@
 #include "ui/menubar/menu_bar_controller.h"
 
+#include "integrations/global_hot_key.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/desktop_portal.h"
 #include "ui/menubar/panel_model.h"
@@ -72,6 +73,7 @@ MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortSto
 
     window_->onCancel = [this] { model_->close(); };
     window_->onHiddenBySystem = [this] { model_->windowHidden(); };
+    window_->onFocusLost = [this] { model_->close(); };
     window_->onContentSize = [this](QSize size) {
         model_->resize({double(size.width()), double(size.height())});
     };
@@ -84,15 +86,20 @@ MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortSto
 
     downPorts_ = store_->downWatchedPorts.observe([this] { updateStatusItem(); });
 
+    presence_ = std::make_unique<TrayPresenceModel>(
+        executor, standardErrorLog(), [this](bool missing) { emit trayMissingChanged(missing); });
     connect(&trayHost_, &TrayHost::ready, this, &MenuBarController::createTrayIcon);
     trayHost_.start();
+    presence_->start();
 }
 
 MenuBarController::~MenuBarController() {
     downPorts_.cancel();
+    presence_.reset();
     // The window may still report its hiding while it goes; nobody listens any more.
     window_->onCancel = [] {};
     window_->onHiddenBySystem = [] {};
+    window_->onFocusLost = [] {};
     window_->onContentSize = [](QSize) {};
     model_.reset();
     delete window_;
@@ -101,6 +108,7 @@ MenuBarController::~MenuBarController() {
 
 void MenuBarController::createTrayIcon(bool needsMenu) {
     if (trayIcon_) return;
+    presence_->trayFound();
     trayIcon_ = new QSystemTrayIcon(this);
     if (needsMenu) {
         trayMenu_ = new QMenu();
@@ -125,7 +133,7 @@ void MenuBarController::updateStatusItem() {
     if (trayRecolorsSymbolicIcons(desktop.currentDesktop) && symbolicIconInstalled(model.themeIconName))
         themeName = QString::fromStdString(model.themeIconName);
     trayIcon_->setIcon(statusIcon(model, trayBarLook(desktop), themeName));
-    trayIcon_->setToolTip(QString::fromStdString(model.tooltip));
+    trayIcon_->setToolTip(QString::fromStdString(model.trayToolTip()));
 }
 
 void MenuBarController::attachSessionBus() {

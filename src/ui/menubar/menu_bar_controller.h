@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "platform/linux/tray_host.h"
+#include "ui/menubar/tray_presence_model.h"
 
 #include <QObject>
 #include <QPoint>
@@ -38,6 +39,11 @@ class MenuBarController : public QObject {
     PortListView* listView() const { return list_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     const PanelModel& model() const { return *model_; }
+    // No tray host came within the grace after the start: the icon cannot show.
+    bool isTrayMissing() const { return presence_->isMissing(); }
+
+  signals:
+    void trayMissingChanged(bool missing);
 
   private:
     void createTrayIcon(bool needsMenu);
@@ -48,6 +54,7 @@ class MenuBarController : public QObject {
     PanelWindow* window_ = nullptr;
     std::unique_ptr<PanelModel> model_;
     TrayHost trayHost_;
+    std::unique_ptr<TrayPresenceModel> presence_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     std::optional<QPoint> clickedAt_;

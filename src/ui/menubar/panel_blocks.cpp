@@ -4,9 +4,11 @@
 #include "ui/kit/activity_sessions.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_rows_model.h"
@@ -29,16 +31,29 @@ QColor secondary(const QPalette& p) {
     return withOpacity(primary(p), 0.55);
 }
 
-QLabel* label(const QString& text, double size, QFont::Weight weight, bool secondaryStyle,
-              FontDesign design = FontDesign::standard) {
-    auto* l = new QLabel(text);
+QLabel* styled(QLabel* l, double size, QFont::Weight weight, bool secondaryStyle,
+               FontDesign design = FontDesign::standard) {
     l->setTextFormat(Qt::PlainText);
+    // Inside a button a label would paint with the button's text role, not with the colour set here.
+    l->setForegroundRole(QPalette::WindowText);
     l->setFont(kitFont(size, weight, design));
     if (secondaryStyle) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, secondary(p));
         l->setPalette(p);
     }
+    return l;
+}
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, bool secondaryStyle,
+              FontDesign design = FontDesign::standard) {
+    return styled(new QLabel(text), size, weight, secondaryStyle, design);
+}
+
+// A name on one line, ending in "…" where it does not fit.
+QLabel* nameLine(const QString& text, double size, QFont::Weight weight, bool secondaryStyle) {
+    auto* l = styled(new ElidedLabel(text), size, weight, secondaryStyle);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 
@@ -86,6 +101,12 @@ void CapsuleButton::paintEvent(QPaintEvent*) {
     painter.drawText(box, Qt::AlignCenter, this->text());
 }
 
+RowButton::RowButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void RowButton::paintEvent(QPaintEvent*) {}
+
 SymbolTile::SymbolTile(std::string symbol, Color color, double size, double radius, double pointSize,
                        QWidget* parent)
     : QWidget(parent), symbol_(std::move(symbol)), color_(color), radius_(radius), pointSize_(pointSize) {
@@ -132,11 +153,11 @@ QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
     const std::string stackName = displayText(stack.name);
-    auto* name = label(q(stackName), 12.5, QFont::DemiBold, false);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* name = nameLine(q(stackName), 12.5, QFont::DemiBold, false);
+    name->setObjectName("stackName");
     column->addWidget(name);
     column->addWidget(label(q(stackCommandCount(stack)), 11, QFont::Normal, true));
-    texts->setToolTip(q(stackTooltip(stack)));
+    texts->setToolTip(plainToolTip(q(stackTooltip(stack))));
     line->addWidget(texts, 1);
     auto* startButton =
         new IconButton(q("Start " + stackName), "play.fill", Color(NamedColor::accent), std::move(start));
@@ -164,16 +185,16 @@ QWidget* eventRow(const PortEvent& event, Date now) {
     line->addWidget(tile);
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
-    auto* name = label(q(displayText(event.name)), 12, QFont::DemiBold, false);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* name = nameLine(q(displayText(event.name)), 12, QFont::DemiBold, false);
+    name->setObjectName("eventName");
     column->addWidget(name);
-    auto* detail = label(q(eventDetail(event)), 10.5, QFont::Normal, true);
+    auto* detail = nameLine(q(eventDetail(event)), 10.5, QFont::Normal, true);
     detail->setObjectName("eventDetail");
-    detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(detail);
     line->addLayout(column, 1);
     line->addSpacing(6);
-    auto* time = label(q(eventTime(event.date, now)), 10.5, QFont::Normal, true, FontDesign::monospaced);
+    auto* time =
+        label(q(eventTime(event.date, now)), 10.5, QFont::Normal, true, FontDesign::monospacedDigits);
     time->setObjectName("eventTime");
     time->setToolTip(q(eventTooltip(event.date, CalendarSettings::current())));
     line->addWidget(time);
@@ -195,10 +216,8 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(8);
-    auto* toggle = new QPushButton;
+    auto* toggle = new RowButton;
     toggle->setObjectName("recentToggle");
-    toggle->setFlat(true);
-    toggle->setStyleSheet("QPushButton { border: none; background: transparent; }");
     auto* inside = new QHBoxLayout(toggle);
     inside->setContentsMargins(0, 0, 0, 0);
     inside->setSpacing(6);
@@ -207,7 +226,8 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     title->setFont(font);
     inside->addWidget(title);
-    auto* count = label(QString::number(events.size()), 10, QFont::Medium, true, FontDesign::monospaced);
+    auto* count =
+        label(QString::number(events.size()), 10, QFont::Medium, true, FontDesign::monospacedDigits);
     count->setObjectName("recentCount");
     inside->addWidget(count);
     auto* chevron = new SymbolTile("chevron.right", Color(NamedColor::tertiary), 0, 0, 8);
@@ -216,7 +236,7 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
     inside->addStretch(1);
     for (auto* child : toggle->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QObject::connect(toggle, &QPushButton::clicked, toggle, [f = actions.toggle] { f(); });
+    QObject::connect(toggle, &QAbstractButton::clicked, toggle, [f = actions.toggle] { f(); });
     line->addWidget(toggle, 1);
     if (showRecent) {
         auto* clear = new QPushButton("Clear");

@@ -30,6 +30,17 @@ class CapsuleButton : public QAbstractButton {
     Look look_;
 };
 
+// A plain button whose whole rectangle takes clicks; its content is the row of widgets it holds,
+// which draw themselves. Labels in it paint with the button's text role unless told otherwise.
+class RowButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit RowButton(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A symbol centred on a rounded square filled with its colour at 16 % (or, with a zero size, the
 // bare symbol).
 class SymbolTile : public QWidget {

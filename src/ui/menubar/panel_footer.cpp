@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
+#include "ui/menubar/panel_blocks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,15 +49,6 @@ class GearButton : public QToolButton {
         drawSymbol(painter, PanelFooterModel::settingsSymbol, rect(), 12,
                    palette().color(QPalette::WindowText));
     }
-};
-
-// A plain button whose whole rectangle takes clicks; its content is the row of widgets it holds.
-class RowButton : public QAbstractButton {
-  public:
-    RowButton() { setCursor(Qt::PointingHandCursor); }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {}
 };
 
 } // namespace

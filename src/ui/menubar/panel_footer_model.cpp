@@ -80,10 +80,12 @@ void PanelFooterModel::toggleHotKeyRecording() {
 
 void PanelFooterModel::startRecordingHotKey() {
     state_.isRecordingHotKey = true;
+    if (!hotKeyPause_) hotKeyPause_.emplace(hotKey_);
 }
 
 void PanelFooterModel::stopRecordingHotKey() {
     state_.isRecordingHotKey = false;
+    hotKeyPause_.reset();
 }
 
 bool PanelFooterModel::captureHotKey(const KeyEvent& event) {

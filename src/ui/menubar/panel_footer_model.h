@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ class PanelFooterModel {
     std::shared_ptr<PortStore> store_;
     GlobalHotKey& hotKey_;
     Services services_;
+    // While recording, the key in force must reach the recorder rather than toggle the panel.
+    std::optional<GlobalHotKey::Pause> hotKeyPause_;
 };
 
 } // namespace quaymark

@@ -19,11 +19,13 @@ PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
     const double x =
         std::min(area.maxX() - w - kSideMargin, std::max(icon.midX() - w / 2, area.x + kSideMargin));
     placement.growsDown = icon.midY() - area.y <= area.maxY() - icon.midY();
+    // The bar that holds the icon reserves its strip of the screen: the gap is kept from the
+    // bar's edge, which lies past the icon (or the click on it).
     if (placement.growsDown) {
-        placement.anchorEdge = icon.maxY() + kIconGap;
+        placement.anchorEdge = std::max(icon.maxY(), area.y) + kIconGap;
         placement.frame = {x, placement.anchorEdge, w, h};
     } else {
-        placement.anchorEdge = icon.y - kIconGap;
+        placement.anchorEdge = std::min(icon.y, area.maxY()) - kIconGap;
         placement.frame = {x, placement.anchorEdge - h, w, h};
     }
     return placement;

@@ -36,8 +36,9 @@ struct PanelAnchor {
 
 // The panel's frame for an anchor: centred under the icon, 8 points inside the area's left and
 // right edges (the right one wins when the panel is wider than the area), 6 points away from the
-// icon on the side of the screen edge the icon is nearest to. A tray at the bottom of the screen
-// opens the panel upwards.
+// icon on the side of the screen edge the icon is nearest to, and never over the bar that holds
+// the icon: at least 6 points inside the available area. A tray at the bottom of the screen opens
+// the panel upwards.
 struct PanelPlacement {
     PanelRect frame;
     bool growsDown = true;

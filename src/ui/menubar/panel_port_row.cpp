@@ -10,6 +10,7 @@
 #include "ui/kit/widgets/icon_tile.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/logo_images.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -43,7 +44,8 @@ class BadgeIcon : public QWidget {
   public:
     explicit BadgeIcon(RowBadge badge) : badge_(std::move(badge)) {
         setFixedSize(11, 11);
-        setToolTip(QString::fromStdString(badge_.help));
+        // The agent's name and the public address come from outside.
+        setToolTip(plainToolTip(QString::fromStdString(badge_.help)));
         setAccessibleName(QString::fromStdString(badge_.accessibilityLabel));
     }
 
@@ -199,7 +201,7 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
     }
     title_->setText(QString::fromStdString(text.title));
     subtitle_->setText(QString::fromStdString(text.subtitle));
-    const QString tip = QString::fromStdString(rowTooltip(entry.port));
+    const QString tip = plainToolTip(QString::fromStdString(rowTooltip(entry.port)));
     title_->setToolTip(tip);
     subtitle_->setToolTip(tip);
 
@@ -219,11 +221,9 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
 
     actions_->setVisible(model.showsActions);
     open_->setVisible(entry.isWeb);
-    copy_->setToolTip(QString::fromStdString(model.copyTitle));
-    copy_->setAccessibleName(QString::fromStdString(model.copyTitle));
+    copy_->setTitle(QString::fromStdString(model.copyTitle));
     copy_->setSystemImage(model.copySymbol);
-    stop_->setToolTip(QString::fromStdString(model.stopTitle));
-    stop_->setAccessibleName(QString::fromStdString(model.stopTitle));
+    stop_->setTitle(QString::fromStdString(model.stopTitle)); // may name a container or a service
     stop_->setVisible(!model.isArmed);
     static_cast<QAbstractButton*>(armed_)->setText(QString::fromStdString(model.armedTitle));
     armed_->setFixedSize(armed_->sizeHint());

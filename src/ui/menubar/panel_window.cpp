@@ -8,12 +8,14 @@
 #include "ui/kit/widgets/visual_effect_background.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quaymark {
 
@@ -45,6 +47,11 @@ PanelWindow::PanelWindow(QWidget* content, bool wayland)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(new PanelSurface(content_));
     content_->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (!isVisible() || !focused || focused == windowHandle()) return;
+        if (focused->type() == Qt::Popup || focused->type() == Qt::ToolTip) return;
+        onFocusLost();
+    });
 }
 
 PanelWindow::~PanelWindow() = default;

@@ -43,6 +43,9 @@ class PanelWindow : public QWidget {
 
     std::function<void()> onCancel = [] {};
     std::function<void()> onHiddenBySystem = [] {};
+    // Another window of ours took the focus while the panel showed: the app stays active, yet
+    // the panel has lost the focus. Menus and tooltips opened from the panel do not count.
+    std::function<void()> onFocusLost = [] {};
     std::function<void(QSize)> onContentSize = [](QSize) {};
 
     bool isWayland() const { return wayland_; }

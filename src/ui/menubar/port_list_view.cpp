@@ -52,7 +52,7 @@ class CountBadge : public QLabel {
   public:
     CountBadge() {
         setTextFormat(Qt::PlainText);
-        setFont(kitFont(11, QFont::DemiBold, FontDesign::monospaced));
+        setFont(kitFont(11, QFont::DemiBold, FontDesign::monospacedDigits));
         setContentsMargins(7, 2, 7, 2);
         QPalette p = palette();
         p.setColor(QPalette::WindowText, withOpacity(p.color(QPalette::WindowText), 0.55));

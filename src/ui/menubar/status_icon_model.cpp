@@ -23,4 +23,8 @@ StatusIconModel StatusIconModel::forDownPorts(const std::set<int64_t>& down) {
     return model;
 }
 
+std::string StatusIconModel::trayToolTip() const {
+    return tooltip == accessibleName ? tooltip : accessibleName + "\n" + tooltip;
+}
+
 } // namespace quaymark

@@ -15,6 +15,10 @@ struct StatusIconModel {
     double width = 18, height = 18;
 
     static StatusIconModel forDownPorts(const std::set<int64_t>& down);
+    // The one text a tray item carries: its first line is the item's title, which the tray's
+    // tooltip heads and a screen reader reads, so the accessible name leads and the stopped
+    // ports follow on a line of their own.
+    std::string trayToolTip() const;
     bool operator==(const StatusIconModel&) const = default;
 };
 

@@ -29,6 +29,9 @@ QFont kitFont(double pixelSize, QFont::Weight weight, FontDesign design) {
         else
             font.setFamily(monospacedFamily());
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (design == FontDesign::monospacedDigits) font.setFeature(QFont::Tag("tnum"), 1);
+#endif
     // Pixel sizes are whole; a half rounds down so that 11.5 and 12 stay distinct sizes.
     font.setPixelSize(std::max(1, static_cast<int>(std::ceil(pixelSize - 0.5))));
     font.setWeight(weight);
