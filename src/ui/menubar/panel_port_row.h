@@ -47,6 +47,7 @@ class PanelPortRow : public QWidget {
     PanelCommands& commands_;
     RowEntry entry_;
     PortRowModel model_;
+    RowText text_;
     bool hasEntry_ = false;
     IconTile* tile_ = nullptr;
     HealthDot* dot_ = nullptr;

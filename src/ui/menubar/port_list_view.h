@@ -53,7 +53,7 @@ class PortListView : public QWidget {
   private:
     void rebuildList();
     void updateBlocks();
-    void updateChips();
+    void updateChips(const PanelLists& lists);
     void updateStacks();
     void updateRecent();
     void stateChanged();
@@ -84,6 +84,7 @@ class PortListView : public QWidget {
     WhenShown* rebuild_ = nullptr;
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
+    std::optional<std::string> shownSelection_; // the selected row as of the last rebuild
     std::vector<Subscription> subscriptions_;
 };
 

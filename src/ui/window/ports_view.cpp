@@ -286,8 +286,10 @@ void PortsView::layoutRows() {
 void PortsView::leaveInPicture(PortRowView* row) {
     if (row == highlighted_) highlighted_ = nullptr;
     // The row itself goes at once, so it takes no click and is never found again; a picture of
-    // it leaves in its place, unless motion is reduced or nobody sees it.
+    // it leaves in its place, unless motion is reduced or nobody sees it: a row below the visible
+    // part of the list moves nothing that shows as it closes up.
     if (reduceMotion() || !row->isVisible()) return;
+    if (row->y() >= scroll_->verticalScrollBar()->value() + scroll_->viewport()->height()) return;
     auto* leaving = new LeavingRow(*row, listContent_);
     delete listLayout_->replaceWidget(row, leaving);
     leaving->show();
