@@ -10,8 +10,8 @@
 #include "async/task.h"
 #include "bench_support.h"
 #include "platform/defaults.h"
-#include "store/stored_keys.h"
 #include "store/port_store_test_access.h"
+#include "store/stored_keys.h"
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/menubar/port_list_view.h"
@@ -68,7 +68,12 @@ int main(int argc, char** argv) {
         model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
         model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
         model->selectedPort = ports[10].id();
-        MainWindow window(store, model, [] { return QStringList{"Ctrl", "Alt", "P"}; }, [] {});
+        MainWindow window(
+            store, model,
+            [] {
+                return QStringList{"Ctrl", "Alt", "P"};
+            },
+            [] {});
         window.resize(1080, 760);
         window.show();
 
