@@ -3,6 +3,7 @@
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/appear_in_model.h"
+#include "ui/window/card_shadow.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -31,15 +32,20 @@ AppearIn::AppearIn(QWidget* item, int order)
     : QObject(item), item_(item), order_(order),
       shown_(quaymark::AppearInModel::initialShown(monotonicNow())) {
     // Qt cannot paint a graphics effect inside another (a card's hover lift inside this fade): such
-    // an item is shown at once rather than drawn broken while it fades.
+    // an item is shown at once rather than drawn broken while it fades. A lifted card fades through
+    // its own shadow effect, together with its shadow.
     const auto children = item_->findChildren<QWidget*>();
     const bool nestsEffect =
-        item_->graphicsEffect() ||
         std::any_of(children.begin(), children.end(), [](QWidget* child) { return child->graphicsEffect(); });
-    if (!shown_ && !reduceMotion() && !nestsEffect) {
-        effect_ = new QGraphicsOpacityEffect;
-        effect_->setOpacity(0);
-        item_->setGraphicsEffect(effect_);
+    auto* lifted = qobject_cast<CardShadowEffect*>(item_->graphicsEffect());
+    if (!shown_ && !reduceMotion() && !nestsEffect && (lifted || !item_->graphicsEffect())) {
+        if (lifted) {
+            lifted_ = lifted;
+        } else {
+            effect_ = new QGraphicsOpacityEffect;
+            item_->setGraphicsEffect(effect_);
+        }
+        fading()->setProperty("opacity", 0.0);
     }
     item_->installEventFilter(this);
 }
@@ -52,24 +58,34 @@ bool AppearIn::eventFilter(QObject* watched, QEvent* event) {
 void AppearIn::appear() {
     const auto delay = quaymark::AppearInModel::onAppear(order_, shown_, reduceMotion(), monotonicNow());
     if (!delay) {
-        if (effect_ && reduceMotion()) item_->setGraphicsEffect(nullptr), effect_ = nullptr;
+        if (reduceMotion()) finish();
         return;
     }
     shown_ = true;
     const int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*delay).count());
     QTimer::singleShot(ms, this, [this] {
-        if (!effect_) return;
-        auto* fade = new QPropertyAnimation(effect_, "opacity", this);
+        QObject* target = fading();
+        if (!target) return;
+        auto* fade = new QPropertyAnimation(target, "opacity", this);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         fade->setEasingCurve(springEasing());
         fade->setDuration(springMilliseconds());
-        connect(fade, &QPropertyAnimation::finished, this, [this] {
-            item_->setGraphicsEffect(nullptr); // deletes the effect
-            effect_ = nullptr;
-        });
+        connect(fade, &QPropertyAnimation::finished, this, [this] { finish(); });
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     });
+}
+
+QObject* AppearIn::fading() const {
+    if (effect_) return effect_;
+    return lifted_.data();
+}
+
+void AppearIn::finish() {
+    if (effect_) item_->setGraphicsEffect(nullptr); // deletes the effect
+    effect_ = nullptr;
+    if (lifted_) lifted_->setOpacity(1); // the shadow stays with the card
+    lifted_ = nullptr;
 }
 
 } // namespace quaymark

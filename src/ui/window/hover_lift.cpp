@@ -1,10 +1,10 @@
 #include "ui/window/hover_lift.h"
 
+#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/motion.h"
-#include "ui/window/hover_lift_model.h"
+#include "ui/window/card_shadow.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -14,8 +14,18 @@ HoverLift* HoverLift::apply(QWidget* card) {
     return new HoverLift(card);
 }
 
+namespace {
+
+// The card's corner radius, from the card frame it holds.
+double cornerRadiusOf(const QWidget* card) {
+    const auto* frame = card->findChild<CardFrame*>();
+    return frame ? frame->cornerRadius() : 12;
+}
+
+} // namespace
+
 HoverLift::HoverLift(QWidget* card)
-    : QObject(card), card_(card), shadow_(new QGraphicsDropShadowEffect),
+    : QObject(card), card_(card), shadow_(new CardShadowEffect(cornerRadiusOf(card))),
       animation_(new QVariantAnimation(this)) {
     card_->setGraphicsEffect(shadow_); // the card owns it from here
     card_->setAttribute(Qt::WA_Hover);
@@ -47,13 +57,7 @@ void HoverLift::setHovering(bool hovering) {
 
 void HoverLift::applyProgress(double progress) {
     // The shadow moves between its two states; it deepens also with motion reduced.
-    const auto rest = HoverLiftModel::lift(false, true);
-    const auto up = HoverLiftModel::lift(true, true);
-    const auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
-    shadow_->setColor(
-        QColor::fromRgbF(0, 0, 0, static_cast<float>(mix(rest.shadowOpacity, up.shadowOpacity))));
-    shadow_->setBlurRadius(2 * mix(rest.shadowRadius, up.shadowRadius));
-    shadow_->setOffset(0, mix(rest.shadowOffsetY, up.shadowOffsetY));
+    shadow_->setLift(progress);
 }
 
 } // namespace quaymark

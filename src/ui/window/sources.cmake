@@ -28,6 +28,7 @@ quaymark_ui_sources(
   adaptive_grid.cpp
   appear_in.cpp
   card_parts.cpp
+  card_shadow.cpp
   empty_page.cpp
   error_banner_view.cpp
   health_check_card.cpp
