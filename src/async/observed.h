@@ -46,20 +46,13 @@ class ObservedBase {
 
     // onChange runs after every announced change, on the thread that made it (the main thread).
     [[nodiscard]] Subscription observe(std::function<void()> onChange) const;
-    // Counts the announced changes: what was derived from the value at one count holds while the
-    // count stays. Reading it is no read of the value.
-    uint64_t version() const { return version_; }
 
   protected:
     void noteRead() const;
-    void announce() {
-        ++version_;
-        observers_->notify();
-    }
+    void announce() const { observers_->notify(); }
 
   private:
     std::shared_ptr<detail::ObserverList> observers_;
-    uint64_t version_ = 0;
 };
 
 // One step that changes several values (a scan: the ports, the CPU history, the activity):

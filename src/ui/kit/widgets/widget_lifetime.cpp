@@ -62,7 +62,7 @@ void WhenShown::requestNow() {
 }
 
 void WhenShown::flush() {
-    if (pending_) run();
+    if (pending_ || wanted_) run();
 }
 
 void WhenShown::run() {

@@ -33,7 +33,8 @@ class WhenShown : public QObject {
     WhenShown(QWidget* view, std::function<void()> update);
 
     void request();
-    // Runs a pending update now, as for a view about to show whose size must be known first.
+    // Runs a pending update (or one waiting for its store step to end) now, as for a view about to
+    // show whose size must be known first.
     void flush();
     bool isPending() const { return pending_; }
     // How often the update ran.
