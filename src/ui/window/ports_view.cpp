@@ -372,8 +372,16 @@ bool PortsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortsView::refreshStates() {
-    for (PortRowView* view : rows_.views())
-        view->refreshState();
+    // Only the rows that were or are now hovered, armed, copied or selected can look different.
+    std::set<std::string> marked;
+    for (const auto* id : {&page_->hovered.get(), &page_->armedKill.get(), &page_->copied.get(),
+                           &model_->selectedPort.get()})
+        if (*id) marked.insert(**id);
+    std::set<std::string> touched = marked;
+    touched.insert(marked_.begin(), marked_.end());
+    marked_ = std::move(marked);
+    for (const std::string& id : touched)
+        if (PortRowView* view = rows_.find(id)) view->refreshState();
 }
 
 void PortsView::refreshInspector() {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ class PortsView : public QWidget {
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
     std::vector<QWidget*> order_; // the list layout's widgets, in order
+    std::set<std::string> marked_; // the rows hovered, armed, copied or selected, as last shown
     int rowsBuilt_ = 0;
     bool populated_ = false;
     QVariantAnimation* scrolling_;
