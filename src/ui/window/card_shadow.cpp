@@ -3,12 +3,14 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/window/hover_lift_model.h"
 
+#include <QBackingStore>
 #include <QCache>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 #include <tuple>
@@ -71,8 +73,8 @@ const QImage& cachedShadow(QSizeF size, double cornerRadius, bool lifted, qreal 
 
 } // namespace
 
-CardShadowEffect::CardShadowEffect(double cornerRadius, QObject* parent)
-    : QGraphicsEffect(parent), cornerRadius_(cornerRadius) {}
+CardShadowEffect::CardShadowEffect(QWidget* card, double cornerRadius)
+    : QGraphicsEffect(card), card_(card), cornerRadius_(cornerRadius) {}
 
 void CardShadowEffect::setLift(double progress) {
     if (progress == lift_) return;
@@ -113,9 +115,15 @@ void CardShadowEffect::draw(QPainter* painter) {
         }
         painter->restore();
     }
-    // The card as one picture in device pixels, as Qt's own effects draw it (drawing the source
-    // straight through lands it elsewhere when the window is rendered into an image); while it
-    // fades, its overlapping parts do not show through each other.
+    // Painting on screen, the card draws itself straight through, clipped to what changed (a
+    // pulse in it repaints just its ring). Qt lands such a card elsewhere when the window is
+    // rendered into an image, so there, and while it fades, it is drawn as one picture in device
+    // pixels, as Qt's own effects draw it.
+    QBackingStore* store = card_ ? card_->window()->backingStore() : nullptr;
+    if (opacity_ >= 1 && store && painter->device() == store->paintDevice()) {
+        drawSource(painter);
+        return;
+    }
     QPoint at;
     const Qt::CoordinateSystem system = sourceIsPixmap() ? Qt::LogicalCoordinates : Qt::DeviceCoordinates;
     const QPixmap pixmap = sourcePixmap(system, &at, QGraphicsEffect::NoPad);

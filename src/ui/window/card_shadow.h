@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPointer>
 
 namespace quaymark {
 
@@ -12,7 +13,8 @@ class CardShadowEffect : public QGraphicsEffect {
     Q_OBJECT
     Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
   public:
-    explicit CardShadowEffect(double cornerRadius, QObject* parent = nullptr);
+    // For `card`, which takes it as its graphics effect.
+    CardShadowEffect(QWidget* card, double cornerRadius);
 
     // From 0, at rest, to 1, lifted under the pointer.
     void setLift(double progress);
@@ -25,6 +27,7 @@ class CardShadowEffect : public QGraphicsEffect {
     void draw(QPainter* painter) override;
 
   private:
+    QPointer<QWidget> card_;
     double cornerRadius_;
     double lift_ = 0;
     qreal opacity_ = 1;

@@ -25,7 +25,7 @@ double cornerRadiusOf(const QWidget* card) {
 } // namespace
 
 HoverLift::HoverLift(QWidget* card)
-    : QObject(card), card_(card), shadow_(new CardShadowEffect(cornerRadiusOf(card))),
+    : QObject(card), card_(card), shadow_(new CardShadowEffect(card, cornerRadiusOf(card))),
       animation_(new QVariantAnimation(this)) {
     card_->setGraphicsEffect(shadow_); // the card owns it from here
     card_->setAttribute(Qt::WA_Hover);
