@@ -374,8 +374,8 @@ bool PortsView::eventFilter(QObject* watched, QEvent* event) {
 void PortsView::refreshStates() {
     // Only the rows that were or are now hovered, armed, copied or selected can look different.
     std::set<std::string> marked;
-    for (const auto* id : {&page_->hovered.get(), &page_->armedKill.get(), &page_->copied.get(),
-                           &model_->selectedPort.get()})
+    for (const auto* id :
+         {&page_->hovered.get(), &page_->armedKill.get(), &page_->copied.get(), &model_->selectedPort.get()})
         if (*id) marked.insert(**id);
     std::set<std::string> touched = marked;
     touched.insert(marked_.begin(), marked_.end());
