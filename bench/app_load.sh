@@ -9,7 +9,8 @@
 # session bus of its own (Xvfb, openbox, the test tray). The listeners are test_listener
 # processes of PER_PROCESS (10) sockets each, run from a project folder so every socket is a dev
 # port; MODE "silent" (default) accepts no connection, so every health probe waits for its
-# time-out. Usage: bench/app_load.sh [output folder, default build/out]
+# time-out; "http" answers 200, so web servers respond, their dots pulse and their pages are
+# captured unless PREVIEWS is "off". Usage: bench/app_load.sh [output folder, default build/out]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -20,6 +21,7 @@ states=${STATES:-hidden panel overview all-ports web services other watched stac
 seconds=${DURATION:-30}
 settle=${SETTLE:-10}
 mode=${MODE:-silent}
+previews=${PREVIEWS:-on}
 ulimit -n 4096 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 work=$(mktemp -d)
@@ -106,7 +108,10 @@ for n in $sizes; do
     show=false
     case $state in hidden | panel) ;; *) show=true ;; esac
     mkdir -p "$HOME/.config/quaymark"
-    echo "{\"hasSeenWelcome\": true, \"showWindowAtLaunch\": $show}" >"$HOME/.config/quaymark/defaults.json"
+    shown=true
+    [ "$previews" = off ] && shown=false
+    echo "{\"hasSeenWelcome\": true, \"showWindowAtLaunch\": $show, \"showWebPreviews\": $shown}" \
+      >"$HOME/.config/quaymark/defaults.json"
     : >"$work/stall"
     QUAYMARK_STALL_PROBE="$work/stall" "$out/quaymark" >>"$work/log" 2>&1 &
     app=$!

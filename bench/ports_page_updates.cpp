@@ -1,67 +1,133 @@
-// The ports page under the scan loop: 500 ports, then scans that change 5 of them each. Prints the
-// time per update and how many row widgets were built beyond the new ones.
+// One scan on the real path, as a user with the window and the panel open sees it: the store's
+// refresh finds 500 ports of which 5 are new, and the main window on All Ports (its sidebar, its
+// toolbar and the inspector of a selected row) and the open panel take the news in and paint.
+// Prints the UI thread's time per scan (its CPU time and the wall time, from the refresh's start
+// to the last paint), the same for a health pass that changes 16 ports' health, and how many row
+// widgets were built for ids that did not change (it must be 0).
+// Usage (offscreen): build/out/bench_ports_page_updates [rows, default 500]
 
 #include "async/manual_executor.h"
-#include "store/fixture_store.h"
+#include "async/task.h"
+#include "bench_support.h"
+#include "platform/defaults.h"
+#include "store/port_store_test_access.h"
+#include "store/stored_keys.h"
+#include "ui/kit/widgets/appearance.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/menubar/port_list_view.h"
 #include "ui/window/main_view_model.h"
+#include "ui/window/main_window.h"
+#include "ui/window/main_window_controller.h"
 #include "ui/window/ports_view.h"
 
 #include <QApplication>
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace quaymark;
-
-namespace {
-
-ListeningPort listening(int32_t pid, int64_t number) {
-    ListeningPort p;
-    p.pid = pid;
-    p.port = number;
-    p.command = "node";
-    p.cwd = "/home/dev/app" + std::to_string(pid);
-    return p;
-}
-
-} // namespace
+using namespace quaymark::bench;
 
 int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    Appearance::instance().pin(Look::light);
+    setReduceMotionOverride(false); // as most users run it
+    installWindowPages();
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int scans = 40;
+    const int changing = 5;
+
     ManualExecutor executor;
     {
-        FixtureStore fixture(executor, executor.clock());
+        // The store's own refresh finds what `found` holds; a health probe answers at once, the
+        // web servers with 200.
+        InMemoryDefaults defaults;
+        defaults.set(StoredKeys::kShowWebPreviews, false); // no page captures: they run elsewhere
+        auto found = std::make_shared<std::vector<ListeningPort>>();
+        PortStore::Services services(executor, executor.clock(), defaults);
+        services.scanner = [found] { return PortScanner::ScanResult(*found); };
+        services.healthProbe = [](int64_t port, std::string_view, std::chrono::milliseconds) {
+            return port % 2 == 0 ? HealthCheck::Result{Health::responding(200), 3}
+                                 : HealthCheck::Result{Health::noResponse(), std::nullopt};
+        };
+        services.startScanLoop = false;
+        std::shared_ptr<PortStore> store = PortStore::create(std::move(services));
+        const auto rescan = [&] {
+            spawn(executor, store->refresh());
+            executor.settle();
+        };
         std::vector<ListeningPort> ports;
-        for (int i = 0; i < 500; ++i)
-            ports.push_back(listening(10000 + i, 20000 + i));
-        fixture.setPorts(ports);
-        auto model = MainViewModel::create(fixture.store(), false);
-        model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-        PortsView view(model);
-        view.resize(900, 700);
-        view.show();
-        app.processEvents();
+        for (int i = 0; i < rows; ++i)
+            ports.push_back(listening(i, 20000 + i));
+        *found = ports;
+        store->isWindowVisible = true;
+        rescan();
 
-        const int scans = 40;
-        int next = 30000;
-        std::chrono::nanoseconds total{0};
+        auto model = MainViewModel::create(store, false);
+        model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
+        model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+        model->selectedPort = ports[10].id();
+        MainWindow window(
+            store, model,
+            [] {
+                return QStringList{"Ctrl", "Alt", "P"};
+            },
+            [] {});
+        window.resize(1080, 760);
+        window.show();
+
+        PortListView panel(executor, store);
+        panel.show();
+        store->isMenuOpen = true;
+        executor.settle();
+        app.processEvents();
+        auto* page = qobject_cast<PortsView*>(window.page());
+        if (!page) {
+            std::fprintf(stderr, "the window shows no ports page\n");
+            return 1;
+        }
+        const int builtBefore = page->rowsBuilt();
+
+        // The scans: each replaces 5 processes with new ones, found by the store's own refresh.
+        std::vector<Cost> scanCosts;
+        int next = rows;
         for (int scan = 0; scan < scans; ++scan) {
-            for (int k = 0; k < 5; ++k) {
-                const size_t at = static_cast<size_t>((scan * 5 + k) * 7 % 500);
-                ports[at] = listening(next, next);
+            for (int k = 0; k < changing; ++k) {
+                const size_t at = static_cast<size_t>((scan * changing + k) * 7 % rows);
+                if (at == 10) continue; // the selected row stays
+                ports[at] = listening(next, 20000 + next);
                 ++next;
             }
-            const auto start = std::chrono::steady_clock::now();
-            fixture.setPorts(ports);
-            executor.runReady();
-            app.processEvents();
-            total += std::chrono::steady_clock::now() - start;
+            *found = ports;
+            scanCosts.push_back(measure(rescan));
         }
-        const int extra = view.rowsBuilt() - 500 - scans * 5;
-        std::printf(
-            "500 ports, %d scans changing 5 each: %.2f ms per update, %d rows rebuilt for unchanged ids\n",
-            scans, std::chrono::duration<double, std::milli>(total).count() / scans, extra);
-        executor.runReady();
+
+        // The health passes: each changes 16 ports' results, as a pass does while servers come and go.
+        std::vector<Cost> healthCosts;
+        std::map<std::string, Health> health = store->health.get();
+        size_t probed = 0;
+        for (int pass = 0; pass < scans; ++pass) {
+            for (int k = 0; k < 16; ++k, ++probed) {
+                const ListeningPort& port = ports[(probed * 11) % ports.size()];
+                health[port.id()] = pass % 2 ? Health::responding(200) : Health::serverError(502);
+            }
+            healthCosts.push_back(measure([&] { PortStoreTestAccess::set(store->health, health); }));
+        }
+
+        const int extra = page->rowsBuilt() - builtBefore - static_cast<int>(next - rows);
+        std::printf("%d rows, window on All Ports with the inspector and the panel open:\n", rows);
+        std::printf("  scan changing %d rows: UI thread %.2f ms CPU, %.2f ms wall (median of %d; "
+                    "longest %.2f ms)\n",
+                    changing, medianCPU(scanCosts), medianWall(scanCosts), scans, maxWall(scanCosts));
+        std::printf("  health pass changing 16 ports: UI thread %.2f ms CPU, %.2f ms wall (median of %d; "
+                    "longest %.2f ms)\n",
+                    medianCPU(healthCosts), medianWall(healthCosts), scans, maxWall(healthCosts));
+        std::printf("  row widgets built for unchanged ids: %d\n", extra);
+        store->isMenuOpen = false;
+        store->isWindowVisible = false;
+        executor.settle();
     }
+    executor.runReady();
     return 0;
 }

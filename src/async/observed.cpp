@@ -21,6 +21,12 @@ void ObserverList::notify() {
 }
 
 namespace {
+struct Batch {
+    int depth = 0;
+    std::vector<std::function<void()>> waiting;
+};
+thread_local Batch batch;
+
 struct Tracker {
     std::vector<std::weak_ptr<ObserverList>> reads;
 };
@@ -34,6 +40,29 @@ struct TrackingState {
 } // namespace
 
 } // namespace detail
+
+ChangeBatch::ChangeBatch() {
+    ++detail::batch.depth;
+}
+
+ChangeBatch::~ChangeBatch() {
+    if (--detail::batch.depth > 0) return;
+    // Work may hand over more work; with no batch open that runs at once.
+    auto waiting = std::exchange(detail::batch.waiting, {});
+    for (auto& work : waiting)
+        work();
+}
+
+bool ChangeBatch::isOpen() {
+    return detail::batch.depth > 0;
+}
+
+void afterChanges(std::function<void()> work) {
+    if (ChangeBatch::isOpen())
+        detail::batch.waiting.push_back(std::move(work));
+    else
+        work();
+}
 
 Subscription& Subscription::operator=(Subscription&& other) noexcept {
     if (this != &other) {

@@ -55,6 +55,23 @@ class ObservedBase {
     std::shared_ptr<detail::ObserverList> observers_;
 };
 
+// One step that changes several values (a scan: the ports, the CPU history, the activity):
+// while a batch is open on this thread, work handed to afterChanges() waits until the outermost
+// batch closes, so a view that follows several of the values brings itself up to date once, after
+// the step. Batches nest.
+class ChangeBatch {
+  public:
+    ChangeBatch();
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+    static bool isOpen();
+};
+
+// Runs the work now, or, while a batch is open, when the outermost one closes (in the order handed
+// over; work handed over then runs at once).
+void afterChanges(std::function<void()> work);
+
 // notifyEqual false: an assigned value equal to the current one tells nobody.
 // notifyEqual true: every assignment tells (for values without a meaningful equality).
 // Read by anyone; written through Observed, or by the owner of an OwnedObserved.

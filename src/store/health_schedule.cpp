@@ -93,6 +93,7 @@ Task<bool> PortStore::healthPass() {
 }
 
 void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Result>& results) {
+    const ChangeBatch batch; // health and response times reach the views as one change
     std::set<std::string> currentIds;
     for (const auto& p : ports.get())
         currentIds.insert(p.id());

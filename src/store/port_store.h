@@ -131,6 +131,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // Scan loop and refresh.
     Task<void> refresh();
     std::vector<ListeningPort> visiblePorts() const;
+    // visiblePorts() without copying the records: valid until `ports` next changes.
+    std::vector<const ListeningPort*> visiblePortsInPlace() const;
     // Ends the scan loop at its next step; the app never does, tests do.
     void stopScanLoop() { scanLoopTask_.cancel(); }
 
@@ -210,8 +212,6 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     explicit PortStore(Services services);
     static Task<void> scanLoop(std::shared_ptr<PortStore> store);
     void applyScan(std::vector<ListeningPort> fresh);
-    // visiblePorts() without copying the records: valid until `ports` next changes.
-    std::vector<const ListeningPort*> visiblePortsInPlace() const;
     void sampleCPU();
     void assertMainThread() const;
     Defaults& defaults() const { return services_.defaults; }

@@ -30,6 +30,9 @@ Task<void> PortStore::refresh() {
     // Named, not a temporary inside the co_await: g++ 12 destroys such captures twice.
     auto scanning = background([scanner] { return scanner(); });
     PortScanner::ScanResult fresh = co_await scanning;
+    // What the scan changes (ports, CPU history, activity, ...) reaches the views as one change.
+    // Nothing below waits, so the batch closes before this coroutine next suspends.
+    const ChangeBatch batch;
     // Refreshes are not serialised: this one diffs against whatever is in place now. A scan that
     // could not list the listeners is no news: every port stays as it was, nothing stops or starts.
     if (!fresh.failure) applyScan(std::move(fresh.ports));

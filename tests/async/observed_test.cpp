@@ -88,3 +88,26 @@ TEST(Observed, OnlyTheOwnerWritesAnOwnedValue) {
     EXPECT_EQ(owner.value.get(), 1);
     EXPECT_EQ(calls, 1);
 }
+
+// Work handed over during a store step waits for the outermost batch to close, in order; outside a
+// batch, and once it has closed, it runs at once.
+TEST(Observed, ChangeBatchHoldsWorkUntilTheOutermostBatchCloses) {
+    std::vector<std::string> ran;
+    afterChanges([&] { ran.push_back("alone"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"alone"});
+    {
+        const ChangeBatch outer;
+        afterChanges([&] { ran.push_back("first"); });
+        {
+            const ChangeBatch inner;
+            afterChanges([&] {
+                ran.push_back("second");
+                EXPECT_FALSE(ChangeBatch::isOpen());
+                afterChanges([&] { ran.push_back("handed on"); });
+            });
+        }
+        EXPECT_TRUE(ChangeBatch::isOpen());
+        EXPECT_EQ(ran.size(), 1u);
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"alone", "first", "second", "handed on"}));
+}

@@ -73,7 +73,7 @@ TEST_F(Rows, GroupRule) {
 }
 
 TEST_F(Rows, SectionsMergeEachProcessWithinItsGroup) {
-    EXPECT_TRUE(portSections({}, *store).empty());
+    EXPECT_TRUE(portSections(std::vector<ListeningPort>{}, *store).empty());
 
     const auto a3000 = makePort({.command = "node", .port = 3000, .pid = 10, .cwd = kProject});
     const auto a3001 = makePort({.command = "node", .port = 3001, .pid = 10, .cwd = kProject});

@@ -1,3 +1,4 @@
+#include "async/observed.h"
 #include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 
@@ -184,6 +185,41 @@ TEST(WhenShown, ARequestFromInsideTheUpdateRunsItAgainAfterwards) {
     });
     shown->request();
     EXPECT_EQ(updates, 2);
+}
+
+// A store step that changes several values the view follows brings it up to date once, after the
+// step; a hidden view still waits until it shows.
+TEST(WhenShown, RequestsWithinOneStoreStepRunTheUpdateOnceAfterIt) {
+    QWidget window;
+    int updates = 0;
+    auto* shown = new WhenShown(&window, [&] { ++updates; });
+    window.show();
+    {
+        const ChangeBatch step;
+        shown->request();
+        {
+            const ChangeBatch inner;
+            shown->request();
+        }
+        EXPECT_EQ(updates, 0);
+        shown->request();
+    }
+    EXPECT_EQ(updates, 1);
+    {
+        const ChangeBatch step;
+        shown->request();
+        shown->flush(); // an update that runs meanwhile takes the request in
+        EXPECT_EQ(updates, 2);
+    }
+    EXPECT_EQ(updates, 2);
+    window.hide();
+    {
+        const ChangeBatch step;
+        shown->request();
+    }
+    EXPECT_EQ(updates, 2);
+    window.show();
+    EXPECT_EQ(updates, 3);
 }
 
 } // namespace quaymark

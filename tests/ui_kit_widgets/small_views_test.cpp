@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace quaymark {
 
@@ -272,6 +273,37 @@ TEST(SmallViewsMotion, PulseStartsOnceWhenMotionIsAllowed) {
     dot->show();
     const_cast<PulseRing*>(dot->ring())->start();
     EXPECT_EQ(dot->ring()->findChildren<QVariantAnimation*>().size(), 1);
+}
+
+// Out of sight the ring holds still, so no animation timer runs for it, and it goes on once seen.
+TEST(SmallViewsMotion, PulseRestsWhileItsDotIsHiddenOrItsWindowMinimisedOrInactive) {
+    MotionOn motion;
+    QWidget host;
+    auto* dot = new HealthDot(Health::responding(200), 10, true, &host);
+    host.show();
+    const PulseRing* ring = dot->ring();
+    ASSERT_TRUE(ring->isRunning());
+    const auto sendToWindow = [&](QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent(&host, &event);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> away, back;
+    } cases[] = {
+        {"the dot hidden", [&] { dot->hide(); }, [&] { dot->show(); }},
+        {"the window hidden", [&] { host.hide(); }, [&] { host.show(); }},
+        {"the window minimised", [&] { host.setWindowState(Qt::WindowMinimized); },
+         [&] { host.setWindowState(Qt::WindowNoState); }},
+        {"the window inactive", [&] { sendToWindow(QEvent::WindowDeactivate); },
+         [&] { sendToWindow(QEvent::WindowActivate); }},
+    };
+    for (const auto& c : cases) {
+        c.away();
+        EXPECT_FALSE(ring->isRunning()) << c.what;
+        c.back();
+        EXPECT_TRUE(ring->isRunning()) << c.what;
+    }
 }
 
 TEST(SmallViewsMotion, IconButtonHoverIsImmediateUnderReduceMotion) {

@@ -44,10 +44,20 @@ PortGroup portGroup(const ListeningPort& port, const PortStore& store) {
 }
 
 std::vector<PortSection> portSections(const std::vector<ListeningPort>& ports, const PortStore& store) {
+    std::vector<const ListeningPort*> listed;
+    listed.reserve(ports.size());
+    for (const auto& port : ports)
+        listed.push_back(&port);
+    return portSections(listed, store);
+}
+
+std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& ports,
+                                      const PortStore& store) {
     constexpr auto groups = PortGroup::allCases();
     std::array<std::vector<RowEntry>, groups.size()> rows;
     std::array<std::map<int32_t, size_t>, groups.size()> rowOfPID;
-    for (const auto& port : ports) {
+    for (const ListeningPort* listed : ports) {
+        const ListeningPort& port = *listed;
         const PortGroup group = portGroup(port, store);
         auto& groupRows = rows[group.value()];
         auto& index = rowOfPID[group.value()];

@@ -59,6 +59,7 @@ PortGroup portGroup(const ListeningPort& port, const PortStore& store);
 // One row per process and group, in the order the ports are given; sections in the order web,
 // services, other, each only when it has rows.
 std::vector<PortSection> portSections(const std::vector<ListeningPort>& ports, const PortStore& store);
+std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& ports, const PortStore& store);
 
 } // namespace quaymark
 

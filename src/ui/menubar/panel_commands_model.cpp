@@ -36,17 +36,19 @@ KeyResult PanelCommands::handleKey(const KeyPress& press) {
 }
 
 KeyResult PanelCommands::moveSelection(int delta) {
-    auto rows = navigableRows(*store_, state_);
+    const PanelLists lists = panelLists(*store_, state_);
+    std::vector<std::string> rows;
+    for (const auto& section : lists.sections)
+        for (const auto& row : section.rows)
+            rows.push_back(row.id());
     if (rows.empty()) return KeyResult::ignored;
-    auto current = selectedPort(*store_, state_);
     int count = int(rows.size());
     int index = delta >= 1 ? 0 : count - 1;
-    if (current) {
-        auto it = std::find_if(rows.begin(), rows.end(),
-                               [&](const RowEntry& r) { return r.id() == rowId(*current); });
+    if (lists.selectedId) {
+        auto it = std::find(rows.begin(), rows.end(), *lists.selectedId);
         if (it != rows.end()) index = std::clamp(int(it - rows.begin()) + delta, 0, count - 1);
     }
-    state_.selection = rows[size_t(index)].id();
+    state_.selection = rows[size_t(index)];
     state_.armedKill.reset();
     changed();
     return KeyResult::handled;
@@ -164,21 +166,29 @@ void PanelCommands::hoverChanged(bool inside, const std::string& id) {
 }
 
 std::vector<PortFilter> availableChips(const PortStore& store, const PortListState& state) {
-    auto ports = searchedPorts(store, state);
+    return availableChips(panelLists(store, state).searched, store);
+}
+
+std::vector<PortFilter> availableChips(const std::vector<const ListeningPort*>& searched,
+                                       const PortStore& store) {
     std::vector<PortFilter> chips{PortFilter::all};
     for (auto chip : PortFilter::allCases()) {
         if (chip == PortFilter::all) continue;
-        if (std::any_of(ports.begin(), ports.end(),
-                        [&](const ListeningPort& p) { return chip.matches(p, store); }))
+        if (std::any_of(searched.begin(), searched.end(),
+                        [&](const ListeningPort* p) { return chip.matches(*p, store); }))
             chips.push_back(chip);
     }
     return chips;
 }
 
 size_t stoppableCount(const PortStore& store, const PortListState& state, int32_t ownPID) {
+    return stoppableCount(panelLists(store, state).filtered, ownPID);
+}
+
+size_t stoppableCount(const std::vector<const ListeningPort*>& filtered, int32_t ownPID) {
     std::set<int32_t> pids;
-    for (const auto& port : filteredPorts(store, state))
-        if (PortStore::stopsWithStopAll(port, ownPID)) pids.insert(port.pid);
+    for (const ListeningPort* port : filtered)
+        if (PortStore::stopsWithStopAll(*port, ownPID)) pids.insert(port->pid);
     return pids.size();
 }
 

@@ -65,8 +65,11 @@ class PanelCommands {
 
 // The chips with a match among the searched ports: all first, then the rest in case order.
 std::vector<PortFilter> availableChips(const PortStore& store, const PortListState& state);
+std::vector<PortFilter> availableChips(const std::vector<const ListeningPort*>& searched,
+                                       const PortStore& store);
 // Distinct processes among the filtered ports that stop-visible would stop.
 size_t stoppableCount(const PortStore& store, const PortListState& state, int32_t ownPID);
+size_t stoppableCount(const std::vector<const ListeningPort*>& filtered, int32_t ownPID);
 std::string stopAllTitle(size_t count, bool armed);
 std::string stopAllHelp(size_t count, bool armed);
 

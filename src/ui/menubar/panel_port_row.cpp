@@ -222,11 +222,14 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
 }
 
 void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, const RowText& text) {
+    // A rebuild touches only the rows whose own inputs changed.
+    if (hasEntry_ && model_ == model && text_ == text && entry_ == entry) return;
     const bool first = !hasEntry_;
     const bool portChanged = first || !(entry_.port == entry.port);
     const PortRowModel old = model_;
     entry_ = entry;
     model_ = model;
+    text_ = text;
     hasEntry_ = true;
     setObjectName(QString::fromStdString(model.id));
     setProperty("rowId", QString::fromStdString(model.id));

@@ -66,6 +66,7 @@ class PanelPortRow : public QWidget {
     PanelCommands& commands_;
     RowEntry entry_;
     PortRowModel model_;
+    RowText text_;
     bool hasEntry_ = false;
     RowLayout placement_;
     IconTile* tile_ = nullptr;

@@ -56,13 +56,17 @@ std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) 
 } // namespace
 
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state) {
+    const auto selected = selectedPort(store, state);
+    return portRowModel(entry, store, state, selected ? std::optional(selected->id()) : std::nullopt);
+}
+
+PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state,
+                          const std::optional<std::string>& selectedId) {
     PortRowModel row;
     const auto& port = entry.port;
     row.id = entry.id();
     row.isArmed = state.armedKill == row.id;
-    auto selected = selectedPort(store, state);
-    bool isSelected = selected && selected->pid == port.pid && selected->port == port.port;
-    row.showsActions = state.hovered == row.id || isSelected || row.isArmed;
+    row.showsActions = state.hovered == row.id || selectedId == row.id || row.isArmed;
     row.isCopied = state.copied == row.id;
     row.badges = badges(port, store);
     if (entry.isWeb) {

@@ -49,8 +49,13 @@ struct PortRowModel {
     std::string copySymbol;
     std::string stopTitle;  // the unarmed button's title and help
     std::string armedTitle; // "Stop" or "Kill" on the armed capsule
+
+    bool operator==(const PortRowModel&) const = default;
 };
 
+// selectedId: the panel's selected row (selectedRowId), worked out once for all rows.
+PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state,
+                          const std::optional<std::string>& selectedId);
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state);
 // The first `shown` numbers, then "+N" with the rest as its help.
 std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown = 2);

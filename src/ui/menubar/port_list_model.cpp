@@ -1,6 +1,7 @@
 #include "ui/menubar/port_list_model.h"
 
 #include "store/port_store.h"
+#include "ui/kit/port_filter.h"
 
 #include <algorithm>
 
@@ -20,34 +21,75 @@ void PortListState::menuOpenChanged(bool open, const std::function<void()>& refr
     isRecordingHotKey = false;
 }
 
-std::vector<ListeningPort> searchedPorts(const PortStore& store, const PortListState& state) {
-    std::vector<ListeningPort> out;
-    for (auto& port : store.visiblePorts())
-        if (matchesSearch(port, state.query)) out.push_back(std::move(port));
+namespace {
+
+std::vector<const ListeningPort*> searchedInPlace(const PortStore& store, const PortListState& state) {
+    std::vector<const ListeningPort*> out;
+    for (const ListeningPort* port : store.visiblePortsInPlace())
+        if (matchesSearch(*port, state.query)) out.push_back(port);
     return out;
 }
 
-std::vector<ListeningPort> filteredPorts(const PortStore& store, const PortListState& state) {
-    std::vector<ListeningPort> out;
-    for (auto& port : searchedPorts(store, state))
-        if (state.filter.matches(port, store)) out.push_back(std::move(port));
+std::vector<const ListeningPort*> filteredInPlace(const std::vector<const ListeningPort*>& searched,
+                                                  const PortStore& store, const PortListState& state) {
+    std::vector<const ListeningPort*> out;
+    for (const ListeningPort* port : searched)
+        if (state.filter.matches(*port, store)) out.push_back(port);
     return out;
+}
+
+std::vector<ListeningPort> copied(const std::vector<const ListeningPort*>& ports) {
+    std::vector<ListeningPort> out;
+    out.reserve(ports.size());
+    for (const ListeningPort* port : ports)
+        out.push_back(*port);
+    return out;
+}
+
+} // namespace
+
+PanelLists panelLists(const PortStore& store, const PortListState& state) {
+    PanelLists lists;
+    lists.searched = searchedInPlace(store, state);
+    lists.filtered = filteredInPlace(lists.searched, store, state);
+    lists.sections = portSections(lists.filtered, store);
+    lists.selectedId = selectedRowId(lists.sections, state);
+    return lists;
+}
+
+std::optional<std::string> selectedRowId(const std::vector<PortSection>& sections,
+                                         const PortListState& state) {
+    if (state.selection)
+        for (const auto& section : sections)
+            for (const auto& row : section.rows)
+                if (row.id() == *state.selection) return state.selection;
+    if (!state.query.empty() && !sections.empty()) return sections.front().rows.front().id();
+    return std::nullopt;
+}
+
+std::vector<ListeningPort> searchedPorts(const PortStore& store, const PortListState& state) {
+    return copied(searchedInPlace(store, state));
+}
+
+std::vector<ListeningPort> filteredPorts(const PortStore& store, const PortListState& state) {
+    return copied(filteredInPlace(searchedInPlace(store, state), store, state));
 }
 
 std::vector<RowEntry> navigableRows(const PortStore& store, const PortListState& state) {
     std::vector<RowEntry> rows;
-    for (auto& section : portSections(filteredPorts(store, state), store))
+    for (auto& section : portSections(filteredInPlace(searchedInPlace(store, state), store, state), store))
         for (auto& row : section.rows)
             rows.push_back(std::move(row));
     return rows;
 }
 
 std::optional<ListeningPort> selectedPort(const PortStore& store, const PortListState& state) {
-    auto rows = navigableRows(store, state);
-    if (state.selection)
-        for (const auto& row : rows)
-            if (row.id() == *state.selection) return row.port;
-    if (!state.query.empty() && !rows.empty()) return rows.front().port;
+    const auto sections = portSections(filteredInPlace(searchedInPlace(store, state), store, state), store);
+    const auto id = selectedRowId(sections, state);
+    if (!id) return std::nullopt;
+    for (const auto& section : sections)
+        for (const auto& row : section.rows)
+            if (row.id() == *id) return row.port;
     return std::nullopt;
 }
 

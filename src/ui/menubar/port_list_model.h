@@ -39,9 +39,23 @@ struct PortListState {
                          const std::function<void()>& stopRecordingHotKey);
 };
 
-// The lists the panel shows, derived afresh from the store on every read: the visible ports that
-// match the search, those of them under the selected chip, their rows in the order the list shows
-// them, and the port the keyboard commands act on.
+// What one update of the panel shows, derived once: the visible ports that match the search and
+// those of them under the selected chip (the store's own records, valid until `ports` next
+// changes), their sections in the order the list shows them, and the selected row.
+struct PanelLists {
+    std::vector<const ListeningPort*> searched;
+    std::vector<const ListeningPort*> filtered;
+    std::vector<PortSection> sections;
+    std::optional<std::string> selectedId;
+};
+PanelLists panelLists(const PortStore& store, const PortListState& state);
+// The selected row's id; while a search text stands and the selection is not listed, the first
+// row's.
+std::optional<std::string> selectedRowId(const std::vector<PortSection>& sections,
+                                         const PortListState& state);
+
+// The same lists one at a time, derived afresh from the store on every read, and the port the
+// keyboard commands act on.
 std::vector<ListeningPort> searchedPorts(const PortStore& store, const PortListState& state);
 std::vector<ListeningPort> filteredPorts(const PortStore& store, const PortListState& state);
 std::vector<RowEntry> navigableRows(const PortStore& store, const PortListState& state);

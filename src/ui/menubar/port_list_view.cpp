@@ -212,8 +212,9 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     list_ = new GroupedPortList(
         [this, weakStore](const RowEntry&) { return new PanelPortRow(weakStore, *commands_); },
         [this](QWidget* widget, const RowEntry& entry) {
-            static_cast<PanelPortRow*>(widget)->setEntry(entry, portRowModel(entry, *store_, state_),
-                                                         rowText(entry.port, store_->clock().now()));
+            static_cast<PanelPortRow*>(widget)->setEntry(
+                entry, portRowModel(entry, *store_, state_, shownSelection_),
+                rowText(entry.port, store_->clock().now()));
         });
     middle_->addWidget(list_);
     layout->addLayout(middle_);
@@ -327,12 +328,12 @@ void PortListView::stateChanged() {
     rebuild_->request();
 }
 
-void PortListView::updateChips() {
-    auto available = availableChips(*store_, state_);
+void PortListView::updateChips(const PanelLists& lists) {
+    auto available = availableChips(lists.searched, *store_);
     const bool chipsChanged = !shownChips_.empty() && available != shownChips_;
     shownChips_ = available;
     if (chipsChanged) commands_->resetFilterIfGone(available); // redraws when the chip falls back
-    const size_t stoppable = stoppableCount(*store_, state_, int32_t(getpid()));
+    const size_t stoppable = stoppableCount(lists.filtered, int32_t(getpid()));
     chips_->setVisible(available.size() > 1 || stoppable > 0);
     // A scan that changes nothing here leaves the chips (and the pointer over one) alone.
     const auto look = std::make_tuple(available, state_.filter, stoppable, state_.armedStopAll);
@@ -404,12 +405,16 @@ void PortListView::setFooter(PanelFooter* footer) {
 }
 
 void PortListView::rebuildList() {
-    updateChips();
-    auto ports = filteredPorts(*store_, state_);
-    count_->setCount(ports.size());
-    count_->setToolTip(QString("%1 listening").arg(ports.size()));
+    PanelLists lists = panelLists(*store_, state_);
+    const PortFilter filter = state_.filter;
+    updateChips(lists);
+    if (state_.filter != filter) lists = panelLists(*store_, state_); // the chip fell back to all
+    count_->setCount(lists.filtered.size());
+    count_->setToolTip(QString("%1 listening").arg(lists.filtered.size()));
     clear_->setVisible(!state_.query.empty());
-    auto sections = portSections(ports, *store_);
+    const auto& sections = lists.sections;
+    shownSelection_ = lists.selectedId;
+
     // Retired, not deleted: the link that asked for this rebuild is still in its click handler.
     retireWidget(std::exchange(empty_, nullptr));
     list_->setVisible(!sections.empty());

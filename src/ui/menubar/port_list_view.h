@@ -55,7 +55,7 @@ class PortListView : public QWidget {
   private:
     void rebuildList();
     void updateBlocks();
-    void updateChips();
+    void updateChips(const PanelLists& lists);
     void updateStacks();
     void updateRecent();
     void easeRecent(QWidget* section, int heightBefore);
@@ -89,6 +89,7 @@ class PortListView : public QWidget {
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
     bool easeRecent_ = false; // the next rebuild of the recent section follows its expand or collapse
+    std::optional<std::string> shownSelection_; // the selected row as of the last rebuild
     std::vector<Subscription> subscriptions_;
 };
 

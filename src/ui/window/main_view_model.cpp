@@ -63,10 +63,10 @@ MainViewModel::MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome)
 }
 
 std::vector<PortSection> MainViewModel::filteredGroups() const {
-    std::vector<ListeningPort> kept;
+    std::vector<const ListeningPort*> kept;
     const std::string& text = query.get();
-    for (auto& port : store_->visiblePorts())
-        if (matchesSearch(port, text)) kept.push_back(std::move(port));
+    for (const ListeningPort* port : store_->visiblePortsInPlace())
+        if (matchesSearch(*port, text)) kept.push_back(port);
     return portSections(kept, *store_);
 }
 
@@ -105,7 +105,7 @@ std::string MainViewModel::subtitle() const {
 
 std::vector<RowEntry> MainViewModel::paletteRows() const {
     std::vector<RowEntry> rows;
-    for (auto& section : portSections(store_->visiblePorts(), *store_))
+    for (auto& section : portSections(store_->visiblePortsInPlace(), *store_))
         for (auto& row : section.rows)
             rows.push_back(std::move(row));
     return rows;

@@ -172,9 +172,11 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
         updateTexts();
         updatePage();
     }));
+    // Once per store step, and not at all while the window is closed.
+    texts_ = new WhenShown(this, [this] { updateTexts(); });
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &model_->query, &store_->ports, &store_->showAll, &store_->health, &store_->watchedPorts})
-        subscriptions_.push_back(source->observe([this] { updateTexts(); }));
+        subscriptions_.push_back(source->observe([this] { texts_->request(); }));
     subscriptions_.push_back(model_->showPalette.observe([this] { updatePalette(); }));
     subscriptions_.push_back(model_->sidebarShown.observe([this] { updateSidebar(); }));
     subscriptions_.push_back(model_->isRefreshing.observe([this] { updateRefresh(); }));

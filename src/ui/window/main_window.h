@@ -23,6 +23,7 @@ namespace quaymark {
 class ErrorBannerModel;
 class ErrorBannerView;
 class PaletteTransition;
+class WhenShown;
 class SidebarView;
 
 // The main window's root view: toolbar with search, the sidebar and the page of the current item,
@@ -115,6 +116,7 @@ class MainWindow : public QMainWindow {
     QToolButton* refresh_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QVariantAnimation* spin_ = nullptr;
+    WhenShown* texts_ = nullptr;
     QVariantAnimation* sidebarMotion_ = nullptr;
     int sidebarWidth_ = 230; // the width the sidebar opens to
     QDialog* welcome_ = nullptr;

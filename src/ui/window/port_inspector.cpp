@@ -96,20 +96,22 @@ PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, Q
     scroll_->setWidget(content);
     outer->addWidget(scroll_);
 
-    // The CPU samples change with every scan, so the uptime is recomputed then too.
+    // The CPU samples change with every scan, so the uptime is recomputed then too; once per store
+    // step, however many of these it changes, and not while the inspector is out of sight.
+    refresh_ = new WhenShown(this, [this] { refresh(); });
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &store_->health, &store_->responseTimes, &store_->tunnels, &store_->watchedPorts, &store_->ports,
              &store_->cpuHistory, &model_->armedKill, &model_->copiedField})
-        subscriptions_.push_back(source->observe([this] { refresh(); }));
+        subscriptions_.push_back(source->observe([this] { refresh_->request(); }));
     refresh();
 }
 
 PortInspector::~PortInspector() = default;
 
 void PortInspector::setEntry(RowEntry entry) {
-    if (entry == model_->entry()) return refresh();
-    model_->setEntry(std::move(entry));
-    refresh();
+    // The page hands the same row over after each scan: that is the scan's one refresh.
+    if (!(entry == model_->entry())) model_->setEntry(std::move(entry));
+    refresh_->request();
 }
 
 void PortInspector::refresh() {

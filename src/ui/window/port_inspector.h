@@ -27,6 +27,7 @@ class InspectorNotifyCard;
 class InspectorShareCard;
 class ListMotion;
 class PortStore;
+class WhenShown;
 
 // The detail column of the ports page for one row id: a scrolling column of blocks, each under
 // its own condition, re-read from the store on every change. Built anew for another row id, so
@@ -71,6 +72,8 @@ class PortInspector : public QWidget {
     Slot makeBlock(InspectorBlock kind);
     template <typename Card, typename... Store> Slot portCard(Store&... store);
     void rebuildBlocks();
+
+    WhenShown* refresh_ = nullptr;
 
     Slot makeHeader();
     Slot makeDetails();

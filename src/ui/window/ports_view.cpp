@@ -295,8 +295,10 @@ void PortsView::layoutRows() {
 void PortsView::leaveInPicture(PortRowView* row) {
     if (row == highlighted_) highlighted_ = nullptr;
     // The row itself goes at once, so it takes no click and is never found again; a picture of
-    // it leaves in its place, unless motion is reduced or nobody sees it.
+    // it leaves in its place, unless motion is reduced or nobody sees it: a row below the visible
+    // part of the list moves nothing that shows as it closes up.
     if (reduceMotion() || !row->isVisible()) return;
+    if (row->y() >= scroll_->verticalScrollBar()->value() + scroll_->viewport()->height()) return;
     auto* leaving = new LeavingRow(*row, listContent_);
     delete listLayout_->replaceWidget(row, leaving);
     leaving->show();
@@ -388,8 +390,16 @@ bool PortsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortsView::refreshStates() {
-    for (PortRowView* view : rows_.views())
-        view->refreshState();
+    // Only the rows that were or are now hovered, armed, copied or selected can look different.
+    std::set<std::string> marked;
+    for (const auto* id :
+         {&page_->hovered.get(), &page_->armedKill.get(), &page_->copied.get(), &model_->selectedPort.get()})
+        if (*id) marked.insert(**id);
+    std::set<std::string> touched = marked;
+    touched.insert(marked_.begin(), marked_.end());
+    marked_ = std::move(marked);
+    for (const std::string& id : touched)
+        if (PortRowView* view = rows_.find(id)) view->refreshState();
 }
 
 void PortsView::refreshInspector() {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,8 @@ class PortsView : public QWidget {
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
-    std::vector<QWidget*> order_; // the list layout's widgets, in order
+    std::vector<QWidget*> order_;  // the list layout's widgets, in order
+    std::set<std::string> marked_; // the rows hovered, armed, copied or selected, as last shown
     int rowsBuilt_ = 0;
     bool populated_ = false;
     QVariantAnimation* scrolling_;

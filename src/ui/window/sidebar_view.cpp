@@ -154,11 +154,13 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
         if (index >= 0) model_->selection = SidebarItem::allValues()[static_cast<size_t>(index)];
     });
 
+    // Once per store step, and not at all while the window is closed.
+    rebuild_ = new WhenShown(this, [this] { rebuild(); });
     PortStore& store = model_->store();
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &store.ports, &store.showAll, &store.health, &store.watchedPorts, &store.stacks, &model_->query,
              &model_->sites})
-        subscriptions_.push_back(source->observe([this] { rebuild(); }));
+        subscriptions_.push_back(source->observe([this] { rebuild_->request(); }));
     subscriptions_.push_back(model_->selection.observe([this] { showSelection(); }));
     rebuild();
 }

@@ -16,6 +16,7 @@ namespace quaymark {
 
 class Keycaps;
 class MainViewModel;
+class WhenShown;
 
 // The left column: the pages under their headers with count badges, and the live footer. Keeps
 // no state of its own: the selection is the main view's.
@@ -50,6 +51,7 @@ class SidebarView : public QWidget {
     std::vector<Sidebar::Section> sections_;
     std::vector<Subscription> subscriptions_;
     bool selecting_ = false;
+    WhenShown* rebuild_ = nullptr;
 };
 
 } // namespace quaymark

@@ -2,6 +2,7 @@
 
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/resting_animation.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QPainter>
@@ -47,6 +48,7 @@ void SymbolView::setPulsing(bool pulsing) {
         update();
     });
     pulse_->start();
+    RestingAnimation::apply(this, pulse_);
 }
 
 bool SymbolView::isPulsing() const {

@@ -65,8 +65,18 @@ void RingedDot::attach() {
         paintPulseRing(painter, dot, dotColor(), ring_->frame());
         paintDotIn(painter, dot);
     });
-    connect(ring_, &PulseRing::frameChanged, layer, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+    // Each frame repaints the ring's own square on the layer, not the whole layer.
+    disconnect(ring_, &PulseRing::frameChanged, layer, nullptr);
+    connect(ring_, &PulseRing::frameChanged, layer, [this, layer] { layer->update(ringRect()); });
     ring_->start();
+}
+
+QRect RingedDot::ringRect() const {
+    // The ring at its largest around the dot's centre, in the parent's (and its layer's) coordinates,
+    // with a pixel for antialiasing.
+    const double side = size_ * kPulseMaxScale + 2;
+    const QPointF centre = QRectF(geometry()).center();
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect();
 }
 
 void RingedDot::showEvent(QShowEvent* event) {

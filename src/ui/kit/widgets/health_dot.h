@@ -36,6 +36,7 @@ class RingedDot : public QWidget {
   private:
     void attach();
     QRectF dotRect() const;
+    QRect ringRect() const;
     double size_;
     PulseRing* ring_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/motion_effect.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QWidget>
 
@@ -82,6 +83,7 @@ MotionEffect* MotionEffect::of(QWidget* widget) {
     if (std::any_of(children.begin(), children.end(), [](QWidget* child) { return child->graphicsEffect(); }))
         return nullptr;
     auto* effect = new MotionEffect;
+    effect->widget_ = widget;
     widget->setGraphicsEffect(effect); // the widget owns it from here
     return effect;
 }
@@ -158,12 +160,47 @@ const QImage& MotionEffect::shadowImage(const QPixmap& source, double radius, in
     return image;
 }
 
+bool MotionEffect::drawsThrough(const QPainter* painter, const QRectF& box) const {
+    if (opacity_ < 1 || !offset_.isNull() || drawnScale() != 1 || !widget_) return false;
+    // Qt lands a widget drawn straight through elsewhere when its window is rendered into an
+    // image, so only painting into the window's own backing store qualifies.
+    QBackingStore* store = widget_->window()->backingStore();
+    if (!store || painter->device() != store->paintDevice()) return false;
+    if (!shadows_) return true;
+    if (box.size().toSize() != shadowSize_) return false;
+    return (lift_ >= 0.999 || !shadowImages_[0].isNull()) && (lift_ <= 0.001 || !shadowImages_[1].isNull());
+}
+
+void MotionEffect::drawShadows(QPainter* painter, const QRectF& box, const QPixmap* source) {
+    if (!shadows_) return;
+    const double base = painter->opacity();
+    const auto& [rest, lifted] = *shadows_;
+    const double offsetY = rest.offsetY + (lifted.offsetY - rest.offsetY) * lift_;
+    const std::pair<const CastShadow*, double> layers[] = {{&rest, 1 - lift_}, {&lifted, lift_}};
+    for (int which = 0; which < 2; ++which) {
+        const auto [shadow, weight] = layers[which];
+        if (weight <= 0.001 || shadow->opacity <= 0) continue;
+        const QImage& image = source ? shadowImage(*source, shadow->radius, which) : shadowImages_[which];
+        const int pad = shadowPadding(shadow->radius);
+        painter->setOpacity(base * weight * shadow->opacity);
+        painter->drawImage(box.topLeft() + QPointF(-pad, offsetY - pad), image);
+    }
+    painter->setOpacity(base);
+}
+
 void MotionEffect::draw(QPainter* painter) {
     if (isIdentity()) {
         drawSource(painter);
         return;
     }
     if (opacity_ <= 0) return;
+    // At rest on screen the shadow comes from its kept images and the widget draws itself clipped
+    // to what changed, so a pulse inside a card repaints only its ring, not the whole card.
+    if (const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates); drawsThrough(painter, box)) {
+        drawShadows(painter, box, nullptr);
+        drawSource(painter);
+        return;
+    }
     QPoint origin;
     const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
     if (pixmap.isNull()) return;
@@ -174,21 +211,8 @@ void MotionEffect::draw(QPainter* painter) {
     painter->translate(centre + offset_);
     painter->scale(drawnScale(), drawnScale());
     painter->translate(-centre);
-    const double base = painter->opacity() * opacity_;
-    if (shadows_) {
-        const auto& [rest, lifted] = *shadows_;
-        const double offsetY = rest.offsetY + (lifted.offsetY - rest.offsetY) * lift_;
-        const std::pair<const CastShadow*, double> layers[] = {{&rest, 1 - lift_}, {&lifted, lift_}};
-        for (int which = 0; which < 2; ++which) {
-            const auto [shadow, weight] = layers[which];
-            if (weight <= 0.001 || shadow->opacity <= 0) continue;
-            const QImage& image = shadowImage(pixmap, shadow->radius, which);
-            const int pad = shadowPadding(shadow->radius);
-            painter->setOpacity(base * weight * shadow->opacity);
-            painter->drawImage(box.topLeft() + QPointF(-pad, offsetY - pad), image);
-        }
-    }
-    painter->setOpacity(base);
+    painter->setOpacity(painter->opacity() * opacity_);
+    drawShadows(painter, box, &pixmap);
     painter->drawPixmap(box.topLeft(), pixmap);
     painter->restore();
 }

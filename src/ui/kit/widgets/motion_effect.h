@@ -2,6 +2,7 @@
 
 #include <QGraphicsEffect>
 #include <QImage>
+#include <QPointer>
 
 #include <optional>
 
@@ -54,7 +55,11 @@ class MotionEffect : public QGraphicsEffect {
     using QGraphicsEffect::QGraphicsEffect;
     QRectF boundingRectAt(const QRectF& rect) const;
     const QImage& shadowImage(const QPixmap& source, double radius, int which);
+    void drawShadows(QPainter* painter, const QRectF& box, const QPixmap* source);
+    // At rest on screen with its shadows at hand, the widget can draw itself straight through.
+    bool drawsThrough(const QPainter* painter, const QRectF& box) const;
 
+    QPointer<QWidget> widget_;
     double opacity_ = 1;
     QPointF offset_;
     double scale_ = 1;

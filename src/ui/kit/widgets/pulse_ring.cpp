@@ -1,8 +1,10 @@
 #include "ui/kit/widgets/pulse_ring.h"
 
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/resting_animation.h"
 
 #include <QVariantAnimation>
+#include <QWidget>
 
 namespace quaymark {
 
@@ -20,6 +22,8 @@ void PulseRing::start() {
         emit frameChanged();
     });
     animation_->start();
+    // The ring rests while its dot is out of sight; with no ring moving, no animation timer runs.
+    if (auto* view = qobject_cast<QWidget*>(parent())) RestingAnimation::apply(view, animation_);
 }
 
 void PulseRing::showFrameAt(double seconds) {

@@ -9,7 +9,8 @@ class QVariantAnimation;
 namespace quaymark {
 
 // The endless pulse of a dot: one animation per ring, started at most once and never while Reduce
-// Motion is on (the ring then stays a still disc hidden behind its dot).
+// Motion is on (the ring then stays a still disc hidden behind its dot). A ring whose parent is a
+// widget rests while that widget is out of sight (RestingAnimation).
 class PulseRing : public QObject {
     Q_OBJECT
   public:

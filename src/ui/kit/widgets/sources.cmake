@@ -35,6 +35,7 @@ quaymark_ui_sources(
   prominent_button.cpp
   pulse_ring.cpp
   reduce_motion.cpp
+  resting_animation.cpp
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp

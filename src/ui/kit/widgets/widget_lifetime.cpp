@@ -1,7 +1,10 @@
 #include "ui/kit/widgets/widget_lifetime.h"
 
+#include "async/observed.h"
+
 #include <QEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QWidget>
 
 namespace quaymark {
@@ -37,6 +40,19 @@ WhenShown::WhenShown(QWidget* view, std::function<void()> update)
 }
 
 void WhenShown::request() {
+    wanted_ = true;
+    if (!ChangeBatch::isOpen()) return requestNow();
+    if (batched_) return;
+    batched_ = true;
+    afterChanges([self = QPointer<WhenShown>(this)] {
+        if (!self) return;
+        self->batched_ = false;
+        // An update that ran meanwhile (a flush) took the request in.
+        if (self->wanted_) self->requestNow();
+    });
+}
+
+void WhenShown::requestNow() {
     const QWidget* window = view_->window();
     if (isOnScreen(view_) || !window->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
         run();
@@ -46,11 +62,12 @@ void WhenShown::request() {
 }
 
 void WhenShown::flush() {
-    if (pending_) run();
+    if (pending_ || wanted_) run();
 }
 
 void WhenShown::run() {
     pending_ = false;
+    wanted_ = false;
     if (running_) {
         again_ = true;
         return;
@@ -58,6 +75,7 @@ void WhenShown::run() {
     running_ = true;
     do {
         again_ = false;
+        ++runs_;
         update_();
     } while (again_);
     running_ = false;

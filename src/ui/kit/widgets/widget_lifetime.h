@@ -26,20 +26,25 @@ bool isOnScreen(const QWidget* widget);
 // A view's update that runs only while the view is on screen: requested while the view is hidden,
 // it runs once when the view shows again. A view whose window was never shown or hidden yet is
 // being built, and updates at once. A request made while the update runs (a hover that Qt sends
-// while the update hides a widget) runs it again once it has finished, never inside it.
+// while the update hides a widget) runs it again once it has finished, never inside it. Requests
+// made during one store step (a ChangeBatch) run it once, after the step.
 class WhenShown : public QObject {
   public:
     WhenShown(QWidget* view, std::function<void()> update);
 
     void request();
-    // Runs a pending update now, as for a view about to show whose size must be known first.
+    // Runs a pending update (or one waiting for its store step to end) now, as for a view about to
+    // show whose size must be known first.
     void flush();
     bool isPending() const { return pending_; }
+    // How often the update ran.
+    int runs() const { return runs_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void requestNow();
     void run();
 
     QWidget* view_;
@@ -47,6 +52,9 @@ class WhenShown : public QObject {
     bool pending_ = false;
     bool running_ = false;
     bool again_ = false;
+    bool wanted_ = false; // requested since the update last ran
+    bool batched_ = false;
+    int runs_ = 0;
 };
 
 } // namespace quaymark
