@@ -1,5 +1,5 @@
-#include "integrations/global_hot_key.h"
 #include "platform/defaults.h"
+#include "platform/linux/global_hot_key.h"
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
 #include "ui/kit/widgets/keycaps.h"

@@ -18,4 +18,5 @@ quaymark_core_sources(
   symbol_table.cpp
   timed_state.cpp
   tool_style.cpp
+  tray_presence_model.cpp
 )

@@ -6,6 +6,7 @@
 #include "store/stack.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/row_entries.h"
+#include "ui/kit/row_text.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <optional>
@@ -15,14 +16,6 @@
 namespace quaymark {
 
 class PortStore;
-
-// One port tag of a row: its text, and the help of the overflow tag.
-struct PortTag {
-    std::string text;
-    std::string help;
-    std::string accessibilityLabel;
-    bool operator==(const PortTag&) const = default;
-};
 
 // A small badge beside a row's title.
 struct RowBadge {
@@ -52,8 +45,6 @@ struct PortRowModel {
 };
 
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state);
-// The first `shown` numbers, then "+N" with the rest as its help.
-std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown = 2);
 
 // Stacks section.
 std::string stackCommandCount(const Stack& stack);
@@ -71,12 +62,5 @@ std::vector<PortEvent> shownEvents(const std::vector<PortEvent>& events, bool sh
 double recentListHeight(size_t events, size_t days);
 // "Show less", "Show all (N)", or nothing while fewer than seven events are stored.
 std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll);
-// "Started on 3000, 5173".
-std::string eventDetail(const PortEvent& event);
-// "5 min. ago", "yesterday".
-std::string eventTime(Date date, Date now);
-// The date in the abbreviated date style and the short time style, in the calendar's time zone
-// and locale (the user's: CalendarSettings::current()).
-std::string eventTooltip(Date date, const CalendarSettings& calendar);
 
 } // namespace quaymark

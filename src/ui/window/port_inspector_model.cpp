@@ -7,7 +7,7 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/port_names.h"
-#include "ui/menubar/panel_rows_model.h"
+#include "ui/kit/row_text.h"
 
 namespace quaymark {
 

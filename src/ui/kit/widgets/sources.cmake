@@ -31,6 +31,7 @@ quaymark_ui_sources(
   port_pill.cpp
   prominent_button.cpp
   pulse_ring.cpp
+  qt_key_event.cpp
   reduce_motion.cpp
   rolling_number.cpp
   rounded_fill.cpp
