@@ -13,7 +13,4 @@ set(QUAYMARK_FOLDER_RANKS
 
 # Includes between the features that are still to move, as "<file>|<included file>", both under
 # src/. Remove a line once its helper has moved; a line that no longer matches is reported.
-set(QUAYMARK_FOLDER_EXCEPTIONS
-  # AppearIn, to the kit's animation helpers.
-  "integrations/welcome_sheet.cpp|ui/window/appear_in.h"
-)
+set(QUAYMARK_FOLDER_EXCEPTIONS)

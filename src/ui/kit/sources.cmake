@@ -2,6 +2,7 @@
 # in widgets/ and are listed there. Add each new file by name.
 quaymark_core_sources(
   activity_sessions.cpp
+  appear_in_model.cpp
   calendar_days.cpp
   color.cpp
   contrast.cpp

@@ -1,6 +1,7 @@
 #include "ui/window/overview_page.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/clock_ticks.h"
 #include "ui/kit/widgets/keyed_views.h"
@@ -8,7 +9,6 @@
 #include "ui/kit/widgets/link_button.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
-#include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"

@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "store/port_store.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
-#include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"

@@ -4,6 +4,7 @@
 # )
 quaymark_ui_sources(
   app_icon.cpp
+  appear_in.cpp
   appearance.cpp
   armed_capsule.cpp
   card_frame.cpp

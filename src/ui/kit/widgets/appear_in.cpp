@@ -1,8 +1,8 @@
-#include "ui/window/appear_in.h"
+#include "ui/kit/widgets/appear_in.h"
 
+#include "ui/kit/appear_in_model.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/appear_in_model.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
