@@ -8,6 +8,7 @@ quaymark_core_sources(
   contrast.cpp
   kit_geometry.cpp
   named_colors.cpp
+  port_badges.cpp
   port_filter.cpp
   port_menu_model.cpp
   port_names.cpp

@@ -2,6 +2,7 @@
 
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
+#include "ui/kit/port_badges.h"
 #include "ui/kit/row_text.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 namespace quaymark {
 
 namespace {
+// The badge colour of agents other than Codex.
+constexpr Color kAgentOrange = Color::srgb(0xD97857);
+
 std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) {
     std::vector<RowBadge> out;
     if (port.agent) {
@@ -18,19 +22,10 @@ std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) 
         bool openai = lower.find("codex") != std::string::npos;
         auto help = "Started by " + displayText(*port.agent);
         out.push_back({openai ? "logo-openai" : "logo-claude",
-                       openai ? RowBadge::primary : RowBadge::agentOrange, help, help});
+                       openai ? Color(NamedColor::primary) : kAgentOrange, help, help});
     }
-    if (store.watchedPorts.get().contains(port.port))
-        out.push_back(
-            {"bell.fill", RowBadge::orange, "Watched: you'll be notified when it stops", "Watched"});
-    if (port.isExposed)
-        out.push_back({"wifi", RowBadge::orange,
-                       "Reachable from other devices on your network (not bound to 127.0.0.1)",
-                       "Exposed to network"});
-    const auto& tunnels = store.tunnels.get();
-    if (auto it = tunnels.find(port.port); it != tunnels.end() && it->second.url)
-        out.push_back(
-            {"globe", RowBadge::blue, "Public at " + displayText(*it->second.url), "Shared publicly"});
+    for (const PortBadge& badge : portBadges(store, port))
+        out.push_back({badge.symbol, badge.color, badge.help, badge.accessibilityLabel});
     return out;
 }
 } // namespace

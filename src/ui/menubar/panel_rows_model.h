@@ -5,6 +5,7 @@
 #include "store/port_event.h"
 #include "store/stack.h"
 #include "ui/kit/calendar_days.h"
+#include "ui/kit/color.h"
 #include "ui/kit/row_entries.h"
 #include "ui/kit/row_text.h"
 #include "ui/menubar/port_list_model.h"
@@ -17,11 +18,10 @@ namespace quaymark {
 
 class PortStore;
 
-// A small badge beside a row's title.
+// A small badge beside a row's title: the agent that started the port, then the port's badges.
 struct RowBadge {
-    enum Tint { primary, agentOrange, orange, blue };
     std::string image; // a logo name or a symbol name
-    Tint tint = primary;
+    Color color = NamedColor::primary;
     std::string help;
     std::string accessibilityLabel;
     bool operator==(const RowBadge&) const = default;
