@@ -13,9 +13,9 @@
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
 #include "ui/window/overview_model.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/stacks_page.h"
+#include "ui/window/window_parts.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -296,9 +296,9 @@ std::vector<StackQuickRow*> OverviewPage::stackRows() const {
     return stackRows_.views();
 }
 
-void installOverviewPage() {
-    PageFactories::set(PageKind::overview,
-                       [](std::shared_ptr<MainViewModel> model) { return new OverviewPage(model); });
+void addOverviewPage(WindowParts& parts) {
+    parts.setPage(PageKind::overview,
+                  [](std::shared_ptr<MainViewModel> model) { return new OverviewPage(model); });
 }
 
 } // namespace quaymark

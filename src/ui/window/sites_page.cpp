@@ -15,11 +15,11 @@
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/sites_model.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,9 +118,8 @@ void SitesPage::rebuild() {
     addWidget(scroll);
 }
 
-void installSitesPage() {
-    PageFactories::set(PageKind::sites,
-                       [](std::shared_ptr<MainViewModel> model) { return new SitesPage(model); });
+void addSitesPage(WindowParts& parts) {
+    parts.setPage(PageKind::sites, [](std::shared_ptr<MainViewModel> model) { return new SitesPage(model); });
 }
 
 } // namespace quaymark

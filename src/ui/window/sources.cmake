@@ -37,7 +37,7 @@ quaymark_ui_sources(
   new_stack_sheet.cpp
   overview_cards.cpp
   overview_page.cpp
-  page_factory.cpp
+  window_parts.cpp
   page_header.cpp
   palette_list.cpp
   palette_transition.cpp

@@ -23,11 +23,11 @@
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/new_stack_sheet.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -337,8 +337,8 @@ void StacksPage::newFromFolder() {
     });
 }
 
-void installStacksPage() {
-    PageFactories::set(PageKind::stacks, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
+void addStacksPage(WindowParts& parts) {
+    parts.setPage(PageKind::stacks, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
         return new StacksPage(model->store().shared_from_this());
     });
 }
