@@ -3,13 +3,13 @@
 #include "app/app_commands.h"
 #include "cli/command_line.h"
 #include "discovery/port_scanner.h"
-#include "integrations/global_hot_key.h"
 #include "integrations/intent_texts.h"
 #include "integrations/intents.h"
 #include "integrations/settings_window.h"
 #include "integrations/updater.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/clipboard.h"
+#include "platform/linux/global_hot_key.h"
 #include "platform/linux/hot_key_back_ends.h"
 #include "platform/notifier.h"
 #include "ui/kit/widgets/keycaps.h"
@@ -64,8 +64,15 @@ void AppDelegate::finishLaunching() {
     // The status item comes first: where a tray is there, its icon is in it before anything else
     // is built.
     if (busAnswered_) menuBar->attachSessionBus();
-    auto mainWindow =
-        std::make_unique<MainWindowController>(environment_.executor, portStore, &environment_.defaults);
+    // The main window shows the first-run sheet until it has gone away once.
+    WindowParts parts = windowParts();
+    parts.welcome = [weak = weak_from_this()](std::shared_ptr<PortStore> store,
+                                              std::function<void()> onDone) {
+        auto self = weak.lock();
+        return self ? self->makeWelcome(std::move(store), std::move(onDone)) : nullptr;
+    };
+    auto mainWindow = std::make_unique<MainWindowController>(environment_.executor, portStore,
+                                                             std::move(parts), &environment_.defaults);
     menuBar_ = std::move(menuBar);
     mainWindow_ = std::move(mainWindow);
 
@@ -140,11 +147,6 @@ void AppDelegate::finishLaunching() {
     });
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
-    // The main window shows the first-run sheet until it has gone away once.
-    MainWindow::setWelcomeFactory([weak](std::shared_ptr<PortStore> store, std::function<void()> onDone) {
-        auto self = weak.lock();
-        return self ? self->makeWelcome(std::move(store), std::move(onDone)) : nullptr;
-    });
 
     // Quit signals were taken over before the delegate existed.
     if (showsWindowAtLaunch(environment_.defaults)) mainWindow_->show();

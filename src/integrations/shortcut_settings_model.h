@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/global_hot_key.h"
+#include "platform/linux/global_hot_key.h"
 
 #include <functional>
 #include <optional>

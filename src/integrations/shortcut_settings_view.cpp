@@ -1,10 +1,10 @@
 #include "integrations/shortcut_settings_view.h"
 
-#include "integrations/qt_key_event.h"
 #include "integrations/settings_form.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/qt_key_event.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "integrations/qt_key_event.h"
 #include "integrations/shortcut_settings_model.h"
+#include "ui/kit/widgets/qt_key_event.h"
 
 #include <QWidget>
 

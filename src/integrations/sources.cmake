@@ -3,7 +3,6 @@
 quaymark_core_sources(
   about_settings_model.cpp
   general_settings_model.cpp
-  global_hot_key.cpp
   intent_texts.cpp
   intents.cpp
   shortcut_settings_model.cpp
@@ -15,7 +14,6 @@ quaymark_ui_sources(
   about_settings_view.cpp
   general_settings_view.cpp
   intents_service.cpp
-  qt_key_event.cpp
   settings_form.cpp
   settings_window.cpp
   shortcut_settings_view.cpp

@@ -1,7 +1,7 @@
 #include "integrations/welcome_model.h"
 
 #include "store/port_store.h"
-#include "ui/menubar/tray_presence_model.h"
+#include "ui/kit/tray_presence_model.h"
 
 namespace quaymark {
 

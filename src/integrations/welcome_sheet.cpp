@@ -3,6 +3,7 @@
 #include "platform/defaults.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/app_icon.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
-#include "ui/window/appear_in.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -31,7 +31,6 @@ struct WindowState {
 };
 
 QWidget* windowPage(WindowState state) {
-    installWindowPages();
     auto* frame = new QWidget;
     frame->setFixedSize(1080, 700);
     auto* holder = new StoreHolder;
@@ -64,7 +63,7 @@ QWidget* windowPage(WindowState state) {
     model->query = state.query;
     if (state.sidebarHidden) model->toggleSidebar();
     auto* window = new MainWindow(
-        store, model,
+        store, model, windowParts(),
         [] {
             return QStringList{"Ctrl", "Alt", "P"};
         },

@@ -1,4 +1,4 @@
-#include "integrations/global_hot_key.h"
+#include "platform/linux/global_hot_key.h"
 
 #include "async/manual_executor.h"
 #include "platform/defaults.h"

@@ -2,10 +2,10 @@
 #include "store/actions_fixture.h"
 
 #include "integrations/welcome_sheet.h"
+#include "ui/kit/appear_in_model.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/switch_toggle.h"
-#include "ui/window/appear_in_model.h"
 
 #include "ui/kit/widgets/motion_effect.h"
 #include <QLabel>

@@ -13,17 +13,4 @@ set(QUAYMARK_FOLDER_RANKS
 
 # Includes between the features that are still to move, as "<file>|<included file>", both under
 # src/. Remove a line once its helper has moved; a line that no longer matches is reported.
-set(QUAYMARK_FOLDER_EXCEPTIONS
-  # The tray presence rule, to the kit.
-  "integrations/welcome_model.cpp|ui/menubar/tray_presence_model.h"
-  # AppearIn, to the kit's animation helpers.
-  "integrations/welcome_sheet.cpp|ui/window/appear_in.h"
-  # The hot key, which the panel's footer shares with the settings, below the features (platform);
-  # the recorder's Qt key conversion to kit/widgets.
-  "ui/menubar/panel_footer.h|integrations/qt_key_event.h"
-  "ui/menubar/panel_footer_model.h|integrations/global_hot_key.h"
-  "ui/menubar/menu_bar_controller.cpp|integrations/global_hot_key.h"
-  # eventTime, eventDetail and portTags, to the kit's row texts.
-  "ui/window/overview_cards.cpp|ui/menubar/panel_rows_model.h"
-  "ui/window/port_inspector_model.cpp|ui/menubar/panel_rows_model.h"
-)
+set(QUAYMARK_FOLDER_EXCEPTIONS)

@@ -1,9 +1,9 @@
 #include "platform/linux/kde_hot_key.h"
 
 #include "fake_bus_service.h"
-#include "integrations/global_hot_key.h"
 #include "linux_test_env.h"
 #include "platform/key_table.h"
+#include "platform/linux/global_hot_key.h"
 
 #include <gtest/gtest.h>
 

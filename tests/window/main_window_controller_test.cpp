@@ -1,5 +1,5 @@
-#include "integrations/global_hot_key.h"
 #include "platform/defaults.h"
+#include "platform/linux/global_hot_key.h"
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
 #include "ui/kit/widgets/keycaps.h"
@@ -35,7 +35,7 @@ struct Controller : ::testing::Test {
 };
 
 TEST_F(Controller, TwoShowsRefreshOnceAndCloseHidesTheSameWindowKeepingItsState) {
-    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    MainWindowController controller(fixture.executor, store, windowParts(), &fixture.defaults);
     EXPECT_EQ(controller.window(), nullptr);
     EXPECT_EQ(refreshesAfter([&] {
                   controller.show();
@@ -69,7 +69,7 @@ TEST_F(Controller, TwoShowsRefreshOnceAndCloseHidesTheSameWindowKeepingItsState)
 }
 
 TEST_F(Controller, AMinimisedWindowIsRestoredWithoutAnotherRefresh) {
-    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    MainWindowController controller(fixture.executor, store, windowParts(), &fixture.defaults);
     controller.show();
     fixture.executor.settle();
     controller.window()->showMinimized();
@@ -84,7 +84,7 @@ TEST_F(Controller, TheSidebarsKeyCapsFollowTheShortcutInForce) {
     test::FakeDesktopHotKey desktop(fixture.defaults, fixture.executor);
     GlobalHotKey& hotKey = desktop.hotKey;
     hotKey.setUp();
-    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    MainWindowController controller(fixture.executor, store, windowParts(), &fixture.defaults);
     controller.hotKeyCaps = [&] { return keycapList(hotKey.current().caps()); };
     auto watch = hotKey.observeShortcut([&] { controller.hotKeyChanged(); });
     controller.show();
@@ -103,7 +103,7 @@ TEST_F(Controller, TheSidebarsKeyCapsFollowTheShortcutInForce) {
 }
 
 TEST_F(Controller, AMovedOrResizedWindowIsSavedOnceItKeepsStill) {
-    MainWindowController controller(fixture.executor, store, &fixture.defaults);
+    MainWindowController controller(fixture.executor, store, windowParts(), &fixture.defaults);
     controller.show();
     fixture.executor.settle();
     QWidget* window = controller.window();
@@ -126,11 +126,12 @@ TEST_F(Controller, AMovedOrResizedWindowIsSavedOnceItKeepsStill) {
 }
 
 TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
-    MainWindow::setWelcomeFactory([](std::shared_ptr<PortStore>, std::function<void()>) {
+    WindowParts parts = windowParts();
+    parts.welcome = [](std::shared_ptr<PortStore>, std::function<void()>) {
         return new QLabel(QStringLiteral("Welcome"));
-    });
+    };
     {
-        MainWindowController controller(fixture.executor, store, &fixture.defaults);
+        MainWindowController controller(fixture.executor, store, parts, &fixture.defaults);
         controller.show();
         EXPECT_EQ(controller.mainWindow()->welcomeSheet(), nullptr); // not before the window is on screen
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
@@ -147,10 +148,9 @@ TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
         controller.show();
         EXPECT_FALSE(controller.mainWindow()->model().showWelcome.get());
     }
-    MainWindowController later(fixture.executor, store, &fixture.defaults);
+    MainWindowController later(fixture.executor, store, parts, &fixture.defaults);
     later.show();
     EXPECT_EQ(later.mainWindow()->welcomeSheet(), nullptr);
-    MainWindow::setWelcomeFactory(nullptr);
 }
 
 } // namespace

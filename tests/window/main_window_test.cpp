@@ -32,7 +32,7 @@ struct Window : ::testing::Test {
         fixture.scan({devPort(10, 3000), devPort(10, 3001), devPort(20, 5173, "vite", "/home/dev/blog")});
         model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
         window = std::make_unique<MainWindow>(
-            store, model,
+            store, model, windowParts(),
             [] {
                 return QStringList{"Ctrl", "Alt", "P"};
             },
@@ -221,7 +221,6 @@ TEST_F(Window, TheBannerSlidesInFromTheBottomEdgeAndLeavesWithItsMessage) {
 }
 
 TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
-    installCommandPalette();
     setReduceMotionOverride(false);
     PaletteTransition* motion = window->paletteTransition();
     QVariantAnimation* animation = motion->animation();

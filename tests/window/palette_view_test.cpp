@@ -19,22 +19,27 @@ namespace quaymark {
 
 namespace {
 
-// The main window with the palette installed, shown and active.
+WindowParts paletteOnly() {
+    WindowParts parts;
+    addCommandPalette(parts);
+    return parts;
+}
+
+// The main window with the palette, shown and active.
 struct PaletteWindow {
     std::shared_ptr<MainViewModel> model;
     MainWindow window;
     bool active = false;
 
     explicit PaletteWindow(std::shared_ptr<PortStore> store)
-        : model((installCommandPalette(), MainViewModel::create(store, false))),
+        : model(MainViewModel::create(store, false)),
           window(
-              store, model, [] { return QStringList(); }, [] {}) {
+              store, model, paletteOnly(), [] { return QStringList(); }, [] {}) {
         window.resize(1080, 700);
         window.show();
         QApplication::setActiveWindow(&window);
         active = QTest::qWaitForWindowActive(&window);
     }
-    ~PaletteWindow() { MainWindow::setPaletteFactory({}); }
 
     PaletteView* open() {
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);

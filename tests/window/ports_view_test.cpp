@@ -521,11 +521,12 @@ TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToI
 }
 
 TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsColumn) {
-    installPortsPage();
+    WindowParts parts;
+    addPortsPage(parts);
     model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
     model->navigate(SidebarItem::group(PortGroup::web));
     MainWindow window(
-        store, model,
+        store, model, parts,
         [] {
             return QStringList{"Ctrl", "Alt", "P"};
         },

@@ -34,12 +34,11 @@ struct ShownWindow : ::testing::Test {
     std::unique_ptr<MainWindow> window;
 
     void SetUp() override {
-        installWindowPages();
         fixture.setPorts({devPort(10, 3000), devPort(20, 5173, "vite", "/home/dev/blog"),
                           devPort(30, 5432, "postgres", "/var/lib/postgresql")});
         model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
         window = std::make_unique<MainWindow>(
-            store, model,
+            store, model, windowParts(),
             [] {
                 return QStringList{"Ctrl", "Alt", "P"};
             },

@@ -1,7 +1,7 @@
 #include "async/manual_executor.h"
 #include "discovery/local_sites.h"
 #include "store/store_fixture.h"
-#include "ui/window/appear_in_model.h"
+#include "ui/kit/appear_in_model.h"
 #include "ui/window/error_banner_model.h"
 
 #include <gtest/gtest.h>

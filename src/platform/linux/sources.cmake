@@ -1,3 +1,7 @@
+# The global hot key: the stored shortcut and its registration through a back end (no Qt).
+quaymark_core_sources(
+  global_hot_key.cpp
+)
 # Qt adapters of the platform interfaces.
 quaymark_ui_sources(
   appearance_portal.cpp

@@ -3,7 +3,12 @@
 #include "discovery/unicode_text.h"
 #include "ui/kit/port_names.h"
 
+#include <unicode/datefmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace quaymark {
@@ -85,6 +90,46 @@ std::string copyActionTitle(const ListeningPort& port, bool isWeb, bool copied) 
 
 std::string armedStopLabel(const ListeningPort& port) {
     return port.service || port.containerName() ? "Stop" : "Kill";
+}
+
+std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown) {
+    std::vector<PortTag> tags;
+    for (size_t i = 0; i < numbers.size() && i < shown; ++i) {
+        auto text = std::to_string(numbers[i]);
+        tags.push_back({text, "", "Port " + text});
+    }
+    if (numbers.size() > shown) {
+        std::string rest;
+        for (size_t i = shown; i < numbers.size(); ++i)
+            rest += (rest.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        tags.push_back({"+" + std::to_string(numbers.size() - shown), rest, ""});
+    }
+    return tags;
+}
+
+std::string eventDetail(const PortEvent& event) {
+    std::string ports;
+    for (auto n : event.allPorts())
+        ports += (ports.empty() ? "" : ", ") + std::to_string(n);
+    return std::string(event.started ? "Started" : "Stopped") + " on " + ports;
+}
+
+std::string eventTime(Date date, Date now) {
+    return relativeDateText(date, now, true);
+}
+
+std::string eventTooltip(Date date, const CalendarSettings& calendar) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(calendar.locale.c_str())));
+    if (!format) return {};
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZone)));
+    double millis =
+        double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
+    icu::UnicodeString text;
+    format->format(millis, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
 } // namespace quaymark

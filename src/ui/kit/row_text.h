@@ -1,8 +1,13 @@
 #pragma once
 
 #include "discovery/listening_port.h"
+#include "store/port_event.h"
+#include "ui/kit/calendar_days.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quaymark {
 
@@ -30,5 +35,24 @@ std::string copyActionTitle(const ListeningPort& port, bool isWeb, bool copied);
 
 // The armed stop's text: services and containers are stopped, plain processes killed.
 std::string armedStopLabel(const ListeningPort& port);
+
+// One port tag of a row: its text, and the help of the overflow tag.
+struct PortTag {
+    std::string text;
+    std::string help;
+    std::string accessibilityLabel;
+    bool operator==(const PortTag&) const = default;
+};
+
+// The first `shown` numbers, then "+N" with the rest as its help.
+std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown = 2);
+
+// "Started on 3000, 5173".
+std::string eventDetail(const PortEvent& event);
+// "5 min. ago", "yesterday".
+std::string eventTime(Date date, Date now);
+// The date in the abbreviated date style and the short time style, in the calendar's time zone
+// and locale (the user's: CalendarSettings::current()).
+std::string eventTooltip(Date date, const CalendarSettings& calendar);
 
 } // namespace quaymark

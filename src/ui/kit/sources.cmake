@@ -2,11 +2,13 @@
 # in widgets/ and are listed there. Add each new file by name.
 quaymark_core_sources(
   activity_sessions.cpp
+  appear_in_model.cpp
   calendar_days.cpp
   color.cpp
   contrast.cpp
   kit_geometry.cpp
   named_colors.cpp
+  port_badges.cpp
   port_filter.cpp
   port_menu_model.cpp
   port_names.cpp
@@ -18,4 +20,5 @@ quaymark_core_sources(
   symbol_table.cpp
   timed_state.cpp
   tool_style.cpp
+  tray_presence_model.cpp
 )

@@ -1,7 +1,7 @@
 #include "ui/menubar/menu_bar_controller.h"
 
-#include "integrations/global_hot_key.h"
 #include "platform/linux/appearance_portal.h"
+#include "platform/linux/global_hot_key.h"
 #include "store/port_store.h"
 #include "ui/menubar/panel_model.h"
 #include "ui/menubar/panel_window.h"

@@ -2,7 +2,7 @@
 
 #include "async/observed.h"
 #include "platform/linux/tray_host.h"
-#include "ui/menubar/tray_presence_model.h"
+#include "ui/kit/tray_presence_model.h"
 
 #include <QObject>
 #include <QPoint>

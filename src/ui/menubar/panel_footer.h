@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integrations/qt_key_event.h"
+#include "ui/kit/widgets/qt_key_event.h"
 #include "ui/menubar/panel_footer_model.h"
 
 #include <QPointer>

@@ -60,21 +60,7 @@ class BadgeIcon : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor color;
-        switch (badge_.tint) {
-        case RowBadge::primary:
-            color = resolveColor(NamedColor::primary, palette());
-            break;
-        case RowBadge::agentOrange:
-            color = QColor::fromRgbF(0.85f, 0.47f, 0.34f);
-            break;
-        case RowBadge::orange:
-            color = resolveColor(Color(NamedColor::orange), palette());
-            break;
-        case RowBadge::blue:
-            color = resolveColor(Color(NamedColor::blue), palette());
-            break;
-        }
+        const QColor color = resolveColor(badge_.color, palette());
         if (hasLogo(badge_.image)) {
             QRectF box(0.5, 0.5, 10, 10);
             painter.drawImage(box, tintedLogo(badge_.image, color, box.size(), devicePixelRatioF()));

@@ -2,33 +2,17 @@
 
 #include "discovery/unicode_text.h"
 #include "store/port_store.h"
+#include "ui/kit/port_badges.h"
 #include "ui/kit/row_text.h"
 
-#include <unicode/datefmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace quaymark {
 
-std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown) {
-    std::vector<PortTag> tags;
-    for (size_t i = 0; i < numbers.size() && i < shown; ++i) {
-        auto text = std::to_string(numbers[i]);
-        tags.push_back({text, "", "Port " + text});
-    }
-    if (numbers.size() > shown) {
-        std::string rest;
-        for (size_t i = shown; i < numbers.size(); ++i)
-            rest += (rest.empty() ? "" : ", ") + std::to_string(numbers[i]);
-        tags.push_back({"+" + std::to_string(numbers.size() - shown), rest, ""});
-    }
-    return tags;
-}
-
 namespace {
+// The badge colour of agents other than Codex.
+constexpr Color kAgentOrange = Color::srgb(0xD97857);
+
 std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) {
     std::vector<RowBadge> out;
     if (port.agent) {
@@ -38,19 +22,10 @@ std::vector<RowBadge> badges(const ListeningPort& port, const PortStore& store) 
         bool openai = lower.find("codex") != std::string::npos;
         auto help = "Started by " + displayText(*port.agent);
         out.push_back({openai ? "logo-openai" : "logo-claude",
-                       openai ? RowBadge::primary : RowBadge::agentOrange, help, help});
+                       openai ? Color(NamedColor::primary) : kAgentOrange, help, help});
     }
-    if (store.watchedPorts.get().contains(port.port))
-        out.push_back(
-            {"bell.fill", RowBadge::orange, "Watched: you'll be notified when it stops", "Watched"});
-    if (port.isExposed)
-        out.push_back({"wifi", RowBadge::orange,
-                       "Reachable from other devices on your network (not bound to 127.0.0.1)",
-                       "Exposed to network"});
-    const auto& tunnels = store.tunnels.get();
-    if (auto it = tunnels.find(port.port); it != tunnels.end() && it->second.url)
-        out.push_back(
-            {"globe", RowBadge::blue, "Public at " + displayText(*it->second.url), "Shared publicly"});
+    for (const PortBadge& badge : portBadges(store, port))
+        out.push_back({badge.symbol, badge.color, badge.help, badge.accessibilityLabel});
     return out;
 }
 } // namespace
@@ -111,31 +86,6 @@ std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll) {
     if (storedEvents <= RecentModel::kFewEvents) return std::nullopt;
     if (showAll) return "Show less";
     return "Show all (" + std::to_string(std::min(storedEvents, RecentModel::kManyEvents)) + ")";
-}
-
-std::string eventDetail(const PortEvent& event) {
-    std::string ports;
-    for (auto n : event.allPorts())
-        ports += (ports.empty() ? "" : ", ") + std::to_string(n);
-    return std::string(event.started ? "Started" : "Stopped") + " on " + ports;
-}
-
-std::string eventTime(Date date, Date now) {
-    return relativeDateText(date, now, true);
-}
-
-std::string eventTooltip(Date date, const CalendarSettings& calendar) {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(calendar.locale.c_str())));
-    if (!format) return {};
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZone)));
-    double millis =
-        double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
-    icu::UnicodeString text;
-    format->format(millis, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 } // namespace quaymark

@@ -5,7 +5,9 @@
 #include "store/port_event.h"
 #include "store/stack.h"
 #include "ui/kit/calendar_days.h"
+#include "ui/kit/color.h"
 #include "ui/kit/row_entries.h"
+#include "ui/kit/row_text.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <optional>
@@ -16,19 +18,10 @@ namespace quaymark {
 
 class PortStore;
 
-// One port tag of a row: its text, and the help of the overflow tag.
-struct PortTag {
-    std::string text;
-    std::string help;
-    std::string accessibilityLabel;
-    bool operator==(const PortTag&) const = default;
-};
-
-// A small badge beside a row's title.
+// A small badge beside a row's title: the agent that started the port, then the port's badges.
 struct RowBadge {
-    enum Tint { primary, agentOrange, orange, blue };
     std::string image; // a logo name or a symbol name
-    Tint tint = primary;
+    Color color = NamedColor::primary;
     std::string help;
     std::string accessibilityLabel;
     bool operator==(const RowBadge&) const = default;
@@ -57,8 +50,6 @@ struct PortRowModel {
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state,
                           const std::optional<std::string>& selectedId);
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state);
-// The first `shown` numbers, then "+N" with the rest as its help.
-std::vector<PortTag> portTags(const std::vector<int64_t>& numbers, size_t shown = 2);
 
 // Stacks section.
 std::string stackCommandCount(const Stack& stack);
@@ -76,12 +67,5 @@ std::vector<PortEvent> shownEvents(const std::vector<PortEvent>& events, bool sh
 double recentListHeight(size_t events, size_t days);
 // "Show less", "Show all (N)", or nothing while fewer than seven events are stored.
 std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll);
-// "Started on 3000, 5173".
-std::string eventDetail(const PortEvent& event);
-// "5 min. ago", "yesterday".
-std::string eventTime(Date date, Date now);
-// The date in the abbreviated date style and the short time style, in the calendar's time zone
-// and locale (the user's: CalendarSettings::current()).
-std::string eventTooltip(Date date, const CalendarSettings& calendar);
 
 } // namespace quaymark

@@ -15,7 +15,6 @@ quaymark_core_sources(
   port_list_model.cpp
   status_icon_model.cpp
   tray_bar_look.cpp
-  tray_presence_model.cpp
 )
 quaymark_ui_sources(
   empty_state_view.cpp

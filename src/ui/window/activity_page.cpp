@@ -16,8 +16,8 @@
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
+#include "ui/window/window_parts.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -419,8 +419,8 @@ void ActivityView::settleIn() {
     startOrFinish(animation);
 }
 
-void installActivityPage() {
-    PageFactories::set(PageKind::activity, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
+void addActivityPage(WindowParts& parts) {
+    parts.setPage(PageKind::activity, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
         return new ActivityView(model->store().shared_from_this());
     });
 }

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+struct WindowParts;
 class EmptyPage;
 class PageHeader;
 class PortStore;
@@ -145,7 +146,7 @@ class ActivityView : public QWidget {
     std::vector<Subscription> subscriptions_;
 };
 
-// Puts the Activity page into the main window.
-void installActivityPage();
+// Gives the window's parts the Activity page.
+void addActivityPage(WindowParts& parts);
 
 } // namespace quaymark

@@ -11,7 +11,6 @@
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/error_banner_model.h"
 #include "ui/window/error_banner_view.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/palette_transition.h"
 #include "ui/window/sidebar_view.h"
 #include "ui/window/symbol_view.h"
@@ -40,11 +39,6 @@ namespace quaymark {
 
 namespace {
 
-MainWindow::PaletteFactory& paletteFactory() {
-    static MainWindow::PaletteFactory factory;
-    return factory;
-}
-
 // Runs an action once, the first time a window is on screen.
 class WhenExposed : public QObject {
   public:
@@ -67,11 +61,6 @@ class WhenExposed : public QObject {
     QWindow* window_;
     std::function<void()> action_;
 };
-
-MainWindow::WelcomeFactory& welcomeFactory() {
-    static MainWindow::WelcomeFactory factory;
-    return factory;
-}
 
 constexpr int kSidebarMinWidth = 210;
 constexpr int kSidebarMaxWidth = 300;
@@ -108,18 +97,10 @@ class Backdrop : public QWidget {
 
 } // namespace
 
-void MainWindow::setPaletteFactory(PaletteFactory factory) {
-    paletteFactory() = std::move(factory);
-}
-
-void MainWindow::setWelcomeFactory(WelcomeFactory factory) {
-    welcomeFactory() = std::move(factory);
-}
-
 MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainViewModel> model,
-                       std::function<QStringList()> hotKeyCaps, std::function<void()> welcomeSeen,
-                       QWidget* parent)
-    : QMainWindow(parent), store_(std::move(store)), model_(std::move(model)),
+                       WindowParts parts, std::function<QStringList()> hotKeyCaps,
+                       std::function<void()> welcomeSeen, QWidget* parent)
+    : QMainWindow(parent), store_(std::move(store)), model_(std::move(model)), parts_(std::move(parts)),
       bannerModel_(std::make_shared<ErrorBannerModel>(store_)), welcomeSeen_(std::move(welcomeSeen)) {
     setWindowTitle(QStringLiteral("Quaymark"));
 
@@ -288,20 +269,19 @@ void MainWindow::updatePage() {
     const PageKind kind = pageKind(model_->currentItem());
     if (pageKind_ == kind) return;
     pageKind_ = kind;
-    QWidget* fresh = PageFactories::make(kind, model_);
+    QWidget* fresh = parts_.makePage(kind, model_);
     fresh->setObjectName(QStringLiteral("page"));
     pageHost_->layout()->addWidget(fresh);
     // The old page goes later: the click that asked for another page may still be on its way
     // through it. Its toolbar items leave with it now.
     if (page_) {
         for (QAction* action : page_->actions())
-            if (action->property(PageFactories::kToolbarItemProperty).toBool())
-                toolbar_->removeAction(action);
+            if (action->property(WindowParts::kToolbarItemProperty).toBool()) toolbar_->removeAction(action);
         retireWidget(page_);
     }
     page_ = fresh;
     for (QAction* action : fresh->actions()) {
-        if (!action->property(PageFactories::kToolbarItemProperty).toBool()) continue;
+        if (!action->property(WindowParts::kToolbarItemProperty).toBool()) continue;
         const QVariant symbol = action->property("symbolName");
         action->setIcon(toolbarIcon(symbol.toString().toStdString()));
         toolbar_->addAction(action);
@@ -323,7 +303,7 @@ void MainWindow::updatePalette() {
     }
     // Made anew on every opening, so it starts from its first state.
     retireWidget(palette_);
-    palette_ = paletteFactory() ? paletteFactory()(model_) : nullptr;
+    palette_ = parts_.palette ? parts_.palette(model_) : nullptr;
     if (palette_) palette_->setParent(paletteLayer_);
     placeLayers();
     paletteLayer_->show();
@@ -383,12 +363,12 @@ void MainWindow::updateRefresh() {
 }
 
 void MainWindow::showWelcomeSheet() {
-    if (welcome_ || !model_->showWelcome.get() || !welcomeFactory()) return;
+    if (welcome_ || !model_->showWelcome.get() || !parts_.welcome) return;
     welcome_ = new QDialog(this, Qt::Sheet);
     welcome_->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(welcome_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(welcomeFactory()(store_, [this] {
+    layout->addWidget(parts_.welcome(store_, [this] {
         if (welcome_) welcome_->accept();
     }));
     // However the sheet goes away, it was seen.

@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "ui/window/main_view_model.h"
+#include "ui/window/window_parts.h"
 
 #include <QMainWindow>
 
@@ -35,16 +36,9 @@ class MainWindow : public QMainWindow {
     static constexpr int kMinimumWidth = 900;
     static constexpr int kMinimumHeight = 580;
 
-    // The command palette, made anew each time the layer opens; the layer stays empty without one.
-    using PaletteFactory = std::function<QWidget*(std::shared_ptr<MainViewModel> model)>;
-    static void setPaletteFactory(PaletteFactory factory);
-    // The first-run sheet's content; onDone closes it.
-    using WelcomeFactory =
-        std::function<QWidget*(std::shared_ptr<PortStore> store, std::function<void()> onDone)>;
-    static void setWelcomeFactory(WelcomeFactory factory);
-
-    // hotKeyCaps: the global hot key's keys. welcomeSeen: records that the welcome sheet went away.
-    MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainViewModel> model,
+    // parts: its pages, palette and welcome sheet. hotKeyCaps: the global hot key's keys.
+    // welcomeSeen: records that the welcome sheet went away.
+    MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainViewModel> model, WindowParts parts,
                std::function<QStringList()> hotKeyCaps, std::function<void()> welcomeSeen,
                QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -94,6 +88,7 @@ class MainWindow : public QMainWindow {
 
     std::shared_ptr<PortStore> store_;
     std::shared_ptr<MainViewModel> model_;
+    WindowParts parts_;
     std::shared_ptr<ErrorBannerModel> bannerModel_;
     std::function<void()> welcomeSeen_;
     QSplitter* split_ = nullptr;

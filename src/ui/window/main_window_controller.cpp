@@ -3,15 +3,9 @@
 #include "async/task.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
-#include "ui/window/activity_page.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
-#include "ui/window/overview_page.h"
-#include "ui/window/palette_view.h"
-#include "ui/window/ports_view.h"
 #include "ui/window/sidebar_view.h"
-#include "ui/window/sites_page.h"
-#include "ui/window/stacks_page.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -22,18 +16,10 @@
 
 namespace quaymark {
 
-void installWindowPages() {
-    installOverviewPage();
-    installPortsPage();
-    installSitesPage();
-    installStacksPage();
-    installActivityPage();
-    installCommandPalette();
-}
-
 MainWindowController::MainWindowController(Executor& executor, std::shared_ptr<PortStore> store,
-                                           Defaults* defaults)
-    : executor_(executor), store_(std::move(store)), defaults_(defaults) {
+                                           WindowParts parts, Defaults* defaults)
+    : executor_(executor), store_(std::move(store)), parts_(std::make_unique<WindowParts>(std::move(parts))),
+      defaults_(defaults) {
     hotKeyCaps = [] {
         return QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("P")};
     };
@@ -82,10 +68,9 @@ void MainWindowController::makeWindow() {
     // Read once per process: the window is built only once.
     const bool seen = defaults_ && defaults_->boolean(kWelcomeKey).value_or(false);
     model_ = MainViewModel::create(store_, !seen);
-    installWindowPages();
     Defaults* defaults = defaults_;
     window_ = new MainWindow(
-        store_, model_, [this] { return hotKeyCaps(); },
+        store_, model_, *parts_, [this] { return hotKeyCaps(); },
         [defaults] {
             if (defaults) defaults->set(kWelcomeKey, true);
         });

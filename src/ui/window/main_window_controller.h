@@ -19,9 +19,7 @@ class Executor;
 class MainViewModel;
 class MainWindow;
 class PortStore;
-
-// Makes every page of the window and its palette the real ones (until then placeholders stand in).
-void installWindowPages();
+struct WindowParts;
 
 // Owns the app's one main window: builds it on the first show(), brings it forward on every
 // later one, and tells the store while it is shown. Closing only hides it, so its page, search
@@ -29,8 +27,10 @@ void installWindowPages();
 class MainWindowController : public QObject {
     Q_OBJECT
   public:
-    // defaults: where the welcome flag and the window's frame are kept; none keeps nothing.
-    MainWindowController(Executor& executor, std::shared_ptr<PortStore> store, Defaults* defaults = nullptr);
+    // parts: what the window is made of. defaults: where the welcome flag and the window's frame
+    // are kept; none keeps nothing.
+    MainWindowController(Executor& executor, std::shared_ptr<PortStore> store, WindowParts parts,
+                         Defaults* defaults = nullptr);
     ~MainWindowController() override;
 
     static constexpr const char* kFrameKey = "QuaymarkMainWindow";
@@ -61,6 +61,7 @@ class MainWindowController : public QObject {
 
     Executor& executor_;
     std::shared_ptr<PortStore> store_;
+    std::unique_ptr<WindowParts> parts_;
     Defaults* defaults_;
     std::shared_ptr<MainViewModel> model_;
     QPointer<MainWindow> window_;

@@ -19,7 +19,6 @@
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
-#include "ui/menubar/panel_rows_model.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"

@@ -1,6 +1,7 @@
 #include "ui/window/overview_page.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/clock_ticks.h"
 #include "ui/kit/widgets/keyed_views.h"
@@ -8,14 +9,13 @@
 #include "ui/kit/widgets/link_button.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
-#include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/overview_cards.h"
 #include "ui/window/overview_model.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/stacks_page.h"
+#include "ui/window/window_parts.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -296,9 +296,9 @@ std::vector<StackQuickRow*> OverviewPage::stackRows() const {
     return stackRows_.views();
 }
 
-void installOverviewPage() {
-    PageFactories::set(PageKind::overview,
-                       [](std::shared_ptr<MainViewModel> model) { return new OverviewPage(model); });
+void addOverviewPage(WindowParts& parts) {
+    parts.setPage(PageKind::overview,
+                  [](std::shared_ptr<MainViewModel> model) { return new OverviewPage(model); });
 }
 
 } // namespace quaymark

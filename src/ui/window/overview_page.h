@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+struct WindowParts;
 class AdaptiveGrid;
 class EmptyPage;
 class EventRow;
@@ -83,7 +84,7 @@ class OverviewPage : public QScrollArea {
     std::vector<Subscription> subscriptions_;
 };
 
-// Sets the Overview as the window's first page.
-void installOverviewPage();
+// Gives the window's parts the Overview as its first page.
+void addOverviewPage(WindowParts& parts);
 
 } // namespace quaymark

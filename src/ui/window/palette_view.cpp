@@ -7,9 +7,9 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/palette_binding.h"
 #include "ui/window/main_view_model.h"
-#include "ui/window/main_window.h"
 #include "ui/window/palette_list.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -198,9 +198,10 @@ void PaletteView::castShadow(QWidget* widget) {
     widget->setGraphicsEffect(shadow);
 }
 
-void installCommandPalette() {
-    MainWindow::setPaletteFactory(
-        [](std::shared_ptr<MainViewModel> model) -> QWidget* { return new PaletteView(std::move(model)); });
+void addCommandPalette(WindowParts& parts) {
+    parts.palette = [](std::shared_ptr<MainViewModel> model) -> QWidget* {
+        return new PaletteView(std::move(model));
+    };
 }
 
 } // namespace quaymark

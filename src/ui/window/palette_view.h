@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace quaymark {
 
+struct WindowParts;
 class MainViewModel;
 class PaletteList;
 
@@ -57,6 +58,6 @@ class PaletteView : public QWidget {
 };
 
 // Makes the window's palette layer hold a fresh PaletteView on each opening.
-void installCommandPalette();
+void addCommandPalette(WindowParts& parts);
 
 } // namespace quaymark

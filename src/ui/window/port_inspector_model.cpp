@@ -7,7 +7,7 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/port_names.h"
-#include "ui/menubar/panel_rows_model.h"
+#include "ui/kit/row_text.h"
 
 namespace quaymark {
 
@@ -127,6 +127,72 @@ CopyLook PortInspectorModel::copyLook(const std::string& field) const {
 void PortInspectorModel::revealFolder() {
     if (!entry_.port.cwd) return;
     if (Desktop* desktop = store_->desktop()) desktop->revealFile(*entry_.port.cwd);
+}
+
+PrimaryCopyLook PortInspectorModel::primaryCopyLook() const {
+    return quaymark::primaryCopyLook(entry_.isWeb, copiedField.get() == kPrimaryField);
+}
+
+void PortInspectorModel::openInBrowser() {
+    store_->openInBrowser(entry_.port);
+}
+
+void PortInspectorModel::copyAddress() {
+    if (!store_->clipboard()) return;
+    store_->copyURL(entry_.port);
+    markCopied(kPrimaryField);
+}
+
+bool PortInspectorModel::restartable() const {
+    return isRestartable(entry_.port);
+}
+
+void PortInspectorModel::restart() {
+    if (onRestart) onRestart(entry_.port);
+    store_->start(store_->restart(entry_.port));
+}
+
+bool PortInspectorModel::watched() const {
+    return store_->watchedPorts.get().count(entry_.port.port) > 0;
+}
+
+void PortInspectorModel::toggleWatch() {
+    store_->toggleWatch(entry_.port);
+}
+
+ShareState PortInspectorModel::shareState() const {
+    const auto& tunnels = store_->tunnels.get();
+    std::optional<TunnelTool> installed;
+    if (!tunnels.count(entry_.port.port))
+        if (auto found = TunnelTool::locate()) installed = found->first;
+    return quaymark::shareState(tunnels, entry_.port.port, installed);
+}
+
+void PortInspectorModel::startSharing() {
+    store_->startTunnel(entry_.port);
+}
+
+void PortInspectorModel::stopSharing() {
+    store_->stopTunnel(entry_.port.port);
+}
+
+void PortInspectorModel::copyPublicURL() {
+    store_->copyPublicURL(entry_.port.port);
+}
+
+KillButtonLook PortInspectorModel::killButtonLook() const {
+    return quaymark::killButtonLook(entry_.port, armedKill.get());
+}
+
+void PortInspectorModel::killTapped() {
+    if (!armedKill.get()) {
+        armedKill = true;
+        // Disarms whatever is armed when it fires: a later arming is cut short, as the button asks.
+        armedTimer_.start([this] { armedKill = false; });
+        return;
+    }
+    armedKill = false;
+    store_->start(store_->stop(entry_.port));
 }
 
 } // namespace quaymark

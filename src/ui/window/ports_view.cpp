@@ -14,11 +14,11 @@
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/leaving_row.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/port_badges_model.h"
 #include "ui/window/port_inspector.h"
 #include "ui/window/port_row_view.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,7 +181,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     }));
     inspectorToggle_ = new QAction(QString::fromUtf8(PortsPageModel::kInspectorLabel), this);
     inspectorToggle_->setProperty("symbolName", QString::fromUtf8(PortsPageModel::kInspectorSymbol));
-    inspectorToggle_->setProperty(PageFactories::kToolbarItemProperty, true);
+    inspectorToggle_->setProperty(WindowParts::kToolbarItemProperty, true);
     inspectorToggle_->setToolTip(QString::fromStdString(page_->inspectorHelp()));
     connect(inspectorToggle_, &QAction::triggered, this, [this] { page_->toggleInspector(); });
     addAction(inspectorToggle_);
@@ -524,10 +524,10 @@ void PortsView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
-void installPortsPage() {
+void addPortsPage(WindowParts& parts) {
     for (PageKind kind : {PageKind::allPorts, PageKind::watched, PageKind::section})
-        PageFactories::set(
-            kind, [](std::shared_ptr<MainViewModel> model) { return new PortsView(std::move(model)); });
+        parts.setPage(kind,
+                      [](std::shared_ptr<MainViewModel> model) { return new PortsView(std::move(model)); });
 }
 
 } // namespace quaymark

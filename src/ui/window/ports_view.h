@@ -22,6 +22,7 @@ class QVariantAnimation;
 
 namespace quaymark {
 
+struct WindowParts;
 class EmptyPage;
 class PortInspector;
 class WhenShown;
@@ -129,6 +130,6 @@ class PortsView : public QWidget {
 };
 
 // Makes the ports pages (all ports, watched and section pages) PortsView.
-void installPortsPage();
+void addPortsPage(WindowParts& parts);
 
 } // namespace quaymark

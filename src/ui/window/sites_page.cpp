@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "store/port_store.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -11,15 +12,14 @@
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
-#include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/main_view_model.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/sites_model.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,9 +116,8 @@ void SitesPage::rebuild() {
     addWidget(scroll);
 }
 
-void installSitesPage() {
-    PageFactories::set(PageKind::sites,
-                       [](std::shared_ptr<MainViewModel> model) { return new SitesPage(model); });
+void addSitesPage(WindowParts& parts) {
+    parts.setPage(PageKind::sites, [](std::shared_ptr<MainViewModel> model) { return new SitesPage(model); });
 }
 
 } // namespace quaymark

@@ -13,6 +13,7 @@
 
 namespace quaymark {
 
+struct WindowParts;
 class MainViewModel;
 
 // Opens an address in the default browser; failures are not reported.
@@ -50,6 +51,7 @@ class SitesPage : public QStackedWidget {
     std::vector<Subscription> subscriptions_;
 };
 
-void installSitesPage();
+// Gives the window's parts the Sites page.
+void addSitesPage(WindowParts& parts);
 
 } // namespace quaymark

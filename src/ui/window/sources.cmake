@@ -2,7 +2,6 @@
 # module. Add each new file by name.
 quaymark_core_sources(
   activity_model.cpp
-  appear_in_model.cpp
   error_banner_model.cpp
   health_check_model.cpp
   logs_block_model.cpp
@@ -26,7 +25,6 @@ quaymark_core_sources(
 quaymark_ui_sources(
   activity_page.cpp
   adaptive_grid.cpp
-  appear_in.cpp
   card_parts.cpp
   empty_page.cpp
   error_banner_view.cpp
@@ -39,7 +37,7 @@ quaymark_ui_sources(
   new_stack_sheet.cpp
   overview_cards.cpp
   overview_page.cpp
-  page_factory.cpp
+  window_parts.cpp
   page_header.cpp
   palette_list.cpp
   palette_transition.cpp

@@ -3,6 +3,7 @@
 #include "discovery/unicode_text.h"
 #include "os/user_folders.h"
 #include "store/port_store.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
@@ -24,15 +25,14 @@
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/adaptive_grid.h"
-#include "ui/window/appear_in.h"
 #include "ui/window/empty_page.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/new_stack_sheet.h"
-#include "ui/window/page_factory.h"
 #include "ui/window/page_header.h"
 #include "ui/window/stacks_model.h"
 #include "ui/window/symbol_badge.h"
 #include "ui/window/symbol_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -382,8 +382,8 @@ void StacksPage::newFromFolder() {
     });
 }
 
-void installStacksPage() {
-    PageFactories::set(PageKind::stacks, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
+void addStacksPage(WindowParts& parts) {
+    parts.setPage(PageKind::stacks, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
         return new StacksPage(model->store().shared_from_this());
     });
 }

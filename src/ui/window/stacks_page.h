@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace quaymark {
 
 class ListMotion;
+struct WindowParts;
 class PortStore;
 
 // One stack on its lifted card: its ring and running line, the start button, its commands with
@@ -93,7 +94,7 @@ class StacksPage : public QWidget {
     std::vector<Subscription> subscriptions_;
 };
 
-// Puts the Stacks page into the main window.
-void installStacksPage();
+// Gives the window's parts the Stacks page.
+void addStacksPage(WindowParts& parts);
 
 } // namespace quaymark

@@ -4,6 +4,7 @@
 # )
 quaymark_ui_sources(
   app_icon.cpp
+  appear_in.cpp
   appearance.cpp
   armed_capsule.cpp
   card_frame.cpp
@@ -34,6 +35,7 @@ quaymark_ui_sources(
   port_pill.cpp
   prominent_button.cpp
   pulse_ring.cpp
+  qt_key_event.cpp
   reduce_motion.cpp
   resting_animation.cpp
   rolling_number.cpp

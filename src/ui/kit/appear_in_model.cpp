@@ -1,4 +1,4 @@
-#include "ui/window/appear_in_model.h"
+#include "ui/kit/appear_in_model.h"
 
 #include <algorithm>
 

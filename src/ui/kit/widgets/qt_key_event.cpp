@@ -1,4 +1,4 @@
-#include "integrations/qt_key_event.h"
+#include "ui/kit/widgets/qt_key_event.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "ui/window/appear_in.h"
+#include "ui/kit/widgets/appear_in.h"
 
+#include "ui/kit/appear_in_model.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
-#include "ui/window/appear_in_model.h"
 
 #include <QEvent>
 #include <QTimer>

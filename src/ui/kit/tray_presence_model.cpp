@@ -1,4 +1,4 @@
-#include "ui/menubar/tray_presence_model.h"
+#include "ui/kit/tray_presence_model.h"
 
 namespace quaymark {
 
