@@ -19,6 +19,7 @@
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
 #include "ui/window/ports_view.h"
+#include "ui/window/window_parts.h"
 
 #include <QApplication>
 
@@ -33,7 +34,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Appearance::instance().pin(Look::light);
     setReduceMotionOverride(false); // as most users run it
-    installWindowPages();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 500;
     const int scans = 40;
     const int changing = 5;
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
         model->selectedPort = ports[10].id();
         MainWindow window(
-            store, model,
+            store, model, windowParts(),
             [] {
                 return QStringList{"Ctrl", "Alt", "P"};
             },

@@ -6,11 +6,11 @@
 
 #include "store/port_event.h"
 #include "store/port_store.h"
+#include "ui/kit/appear_in_model.h"
 #include "ui/kit/row_entries.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
-#include "ui/window/appear_in.h"
-#include "ui/window/appear_in_model.h"
 #include "ui/window/hover_lift.h"
 #include "ui/window/inspector_actions.h"
 #include "ui/window/main_view_model.h"

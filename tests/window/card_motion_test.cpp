@@ -1,7 +1,7 @@
+#include "ui/kit/appear_in_model.h"
+#include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/appear_in.h"
-#include "ui/window/appear_in_model.h"
 #include "ui/window/hover_lift.h"
 
 #include <QApplication>
