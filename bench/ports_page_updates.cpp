@@ -15,6 +15,7 @@
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/menubar/port_list_view.h"
+#include "ui/window/all_window_parts.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"

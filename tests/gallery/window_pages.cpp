@@ -6,6 +6,7 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "ui/window/all_window_parts.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"

@@ -3,6 +3,7 @@
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
 #include "ui/kit/widgets/keycaps.h"
+#include "ui/window/all_window_parts.h"
 #include "ui/window/main_view_model.h"
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"

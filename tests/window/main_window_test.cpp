@@ -1,5 +1,6 @@
 #include "store/store_fixture.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/all_window_parts.h"
 #include "ui/window/error_banner_view.h"
 #include "ui/window/main_window.h"
 #include "ui/window/palette_transition.h"

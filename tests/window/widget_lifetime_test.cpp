@@ -3,6 +3,7 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/store_fixture.h"
+#include "ui/window/all_window_parts.h"
 #include "ui/window/main_window.h"
 #include "ui/window/main_window_controller.h"
 #include "ui/window/overview_cards.h"

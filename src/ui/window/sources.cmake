@@ -37,6 +37,7 @@ quaymark_ui_sources(
   new_stack_sheet.cpp
   overview_cards.cpp
   overview_page.cpp
+  all_window_parts.cpp
   window_parts.cpp
   page_header.cpp
   palette_list.cpp

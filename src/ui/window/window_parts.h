@@ -36,7 +36,4 @@ struct WindowParts {
     QWidget* makePage(PageKind kind, std::shared_ptr<MainViewModel> model) const;
 };
 
-// Every page of the window and its palette; the welcome sheet is the app's to add.
-WindowParts windowParts();
-
 } // namespace quaymark
