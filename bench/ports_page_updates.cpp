@@ -15,12 +15,12 @@
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/menubar/port_list_view.h"
-#include "ui/window/all_window_parts.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/main_window.h"
-#include "ui/window/main_window_controller.h"
-#include "ui/window/ports_view.h"
-#include "ui/window/window_parts.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/parts/window_parts.h"
+#include "ui/window/ports/ports_view.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/shell/main_window_controller.h"
 
 #include <QApplication>
 

@@ -17,9 +17,9 @@
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
-#include "ui/window/all_window_parts.h"
-#include "ui/window/main_window.h"
-#include "ui/window/main_window_controller.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/shell/main_window_controller.h"
 
 #include <QApplication>
 #include <QCoreApplication>

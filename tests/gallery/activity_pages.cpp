@@ -4,7 +4,7 @@
 #include "gallery_fixture.h"
 
 #include "support/port_events.h"
-#include "ui/window/activity_page.h"
+#include "ui/window/activity/activity_page.h"
 
 #include <QPushButton>
 

@@ -4,10 +4,10 @@
 #include "gallery_fixture.h"
 
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/health_check_card.h"
-#include "ui/window/logs_block.h"
-#include "ui/window/phone_card.h"
-#include "ui/window/usage_card.h"
+#include "ui/window/inspector/health_check_card.h"
+#include "ui/window/inspector/logs_block.h"
+#include "ui/window/inspector/phone_card.h"
+#include "ui/window/inspector/usage_card.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -6,7 +6,7 @@
 
 #include "os/tool_paths.h"
 #include "support/row_entry.h"
-#include "ui/window/port_inspector.h"
+#include "ui/window/inspector/port_inspector.h"
 
 #include <QVBoxLayout>
 

@@ -11,13 +11,13 @@
 #include "ui/kit/widgets/appear_in.h"
 #include "ui/menubar/panel_window.h"
 #include "ui/menubar/port_list_view.h"
-#include "ui/window/hover_lift.h"
-#include "ui/window/inspector_actions.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/overview_cards.h"
-#include "ui/window/port_inspector.h"
-#include "ui/window/ports_view.h"
-#include "ui/window/stacks_page.h"
+#include "ui/window/inspector/inspector_actions.h"
+#include "ui/window/inspector/port_inspector.h"
+#include "ui/window/overview/overview_cards.h"
+#include "ui/window/parts/hover_lift.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/ports/ports_view.h"
+#include "ui/window/stacks/stacks_page.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/web_previews.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/overview_page.h"
-#include "ui/window/sites_page.h"
+#include "ui/window/overview/overview_page.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/sites/sites_page.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -7,10 +7,10 @@
 #include "store/fixture_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/ports_view.h"
-#include "ui/window/web_preview_card.h"
-#include "ui/window/web_preview_image.h"
+#include "ui/window/inspector/web_preview_card.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/parts/web_preview_image.h"
+#include "ui/window/ports/ports_view.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

@@ -5,10 +5,10 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/new_stack_sheet.h"
-#include "ui/window/palette_view.h"
-#include "ui/window/stacks_page.h"
+#include "ui/window/palette/palette_view.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/stacks/new_stack_sheet.h"
+#include "ui/window/stacks/stacks_page.h"
 
 #include <QCoreApplication>
 #include <QDir>

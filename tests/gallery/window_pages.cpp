@@ -6,12 +6,12 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
-#include "ui/window/all_window_parts.h"
-#include "ui/window/error_banner_view.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/main_window.h"
-#include "ui/window/main_window_controller.h"
-#include "ui/window/palette_transition.h"
+#include "ui/window/palette/palette_transition.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/error_banner_view.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/shell/main_window_controller.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>

@@ -11,6 +11,15 @@ set(QUAYMARK_FOLDER_RANKS
   "app"                          # start-up, which wires everything
 )
 
+# The main window's folders, lowest first, ranked among themselves; to every other folder
+# each stands where ui/window stands above.
+set(QUAYMARK_FOLDER_RANKS_IN_ui/window
+  "parts" # what several pages share
+  "activity inspector palette sites stacks" # pages
+  "overview ports" # pages that show pieces of those below
+  "shell" # the window, which builds the pages
+)
+
 # Includes between the features that are still to move, as "<file>|<included file>", both under
 # src/. Remove a line once its helper has moved; a line that no longer matches is reported.
 set(QUAYMARK_FOLDER_EXCEPTIONS)

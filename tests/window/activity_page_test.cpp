@@ -3,9 +3,9 @@
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/activity_page.h"
-#include "ui/window/empty_page.h"
-#include "ui/window/page_header.h"
+#include "ui/window/activity/activity_page.h"
+#include "ui/window/parts/empty_page.h"
+#include "ui/window/parts/page_header.h"
 
 #include "support/port_events.h"
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/hover_lift.h"
+#include "ui/window/parts/hover_lift.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "store/fixture_store.h"
 #include "store/store_fixture.h"
 #include "store/stored_keys.h"
-#include "ui/window/health_check_card.h"
+#include "ui/window/inspector/health_check_card.h"
 
 #include <QLabel>
 #include <QLineEdit>

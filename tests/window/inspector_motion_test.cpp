@@ -6,8 +6,8 @@
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_replace.h"
-#include "ui/window/inspector_actions.h"
-#include "ui/window/port_inspector.h"
+#include "ui/window/inspector/inspector_actions.h"
+#include "ui/window/inspector/port_inspector.h"
 
 #include <QApplication>
 #include <QPushButton>

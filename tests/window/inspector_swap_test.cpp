@@ -1,9 +1,9 @@
 #include "store/store_fixture.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/swap_transition.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/port_inspector.h"
-#include "ui/window/ports_view.h"
+#include "ui/window/inspector/port_inspector.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/ports/ports_view.h"
 
 #include <QApplication>
 #include <QVariantAnimation>

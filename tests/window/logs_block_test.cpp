@@ -6,7 +6,7 @@
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/icon_button.h"
-#include "ui/window/logs_block.h"
+#include "ui/window/inspector/logs_block.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

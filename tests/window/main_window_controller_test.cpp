@@ -3,11 +3,11 @@
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
 #include "ui/kit/widgets/keycaps.h"
-#include "ui/window/all_window_parts.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/main_window.h"
-#include "ui/window/main_window_controller.h"
-#include "ui/window/sidebar_view.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/shell/main_window_controller.h"
+#include "ui/window/shell/sidebar_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "store/store_fixture.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/all_window_parts.h"
-#include "ui/window/error_banner_view.h"
-#include "ui/window/main_window.h"
-#include "ui/window/palette_transition.h"
-#include "ui/window/palette_view.h"
-#include "ui/window/sidebar_view.h"
+#include "ui/window/palette/palette_transition.h"
+#include "ui/window/palette/palette_view.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/error_banner_view.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/shell/sidebar_view.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "store/action_fixture.h"
 #include "store/store_fixture.h"
 #include "ui/kit/widgets/keycaps.h"
-#include "ui/window/main_window.h"
-#include "ui/window/palette_list.h"
-#include "ui/window/palette_view.h"
+#include "ui/window/palette/palette_list.h"
+#include "ui/window/palette/palette_view.h"
+#include "ui/window/shell/main_window.h"
 
 #include <QApplication>
 #include <QLabel>

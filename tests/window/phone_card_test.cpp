@@ -1,7 +1,7 @@
 #include "discovery/process_runner.h"
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/window/phone_card.h"
+#include "ui/window/inspector/phone_card.h"
 
 #include <QImage>
 #include <QLabel>

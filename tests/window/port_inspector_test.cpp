@@ -3,9 +3,9 @@
 #include "support/row_entry.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/switch_toggle.h"
-#include "ui/window/inspector_actions.h"
-#include "ui/window/port_inspector.h"
-#include "ui/window/ports_view.h"
+#include "ui/window/inspector/inspector_actions.h"
+#include "ui/window/inspector/port_inspector.h"
+#include "ui/window/ports/ports_view.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -4,14 +4,14 @@
 #include "store/web_previews.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/inspector_actions.h"
-#include "ui/window/leaving_row.h"
-#include "ui/window/logs_block.h"
-#include "ui/window/main_window.h"
-#include "ui/window/port_inspector.h"
-#include "ui/window/port_row_view.h"
-#include "ui/window/ports_view.h"
-#include "ui/window/slide_box.h"
+#include "ui/window/inspector/inspector_actions.h"
+#include "ui/window/inspector/logs_block.h"
+#include "ui/window/inspector/port_inspector.h"
+#include "ui/window/ports/leaving_row.h"
+#include "ui/window/ports/port_row_view.h"
+#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/slide_box.h"
+#include "ui/window/shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,8 +4,8 @@
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/window/empty_page.h"
-#include "ui/window/stacks_page.h"
+#include "ui/window/parts/empty_page.h"
+#include "ui/window/stacks/stacks_page.h"
 
 #include <QApplication>
 #include <QVariantAnimation>

@@ -3,8 +3,8 @@
 #include "store/fixture_store.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/icon_button.h"
-#include "ui/window/new_stack_sheet.h"
-#include "ui/window/stacks_page.h"
+#include "ui/window/stacks/new_stack_sheet.h"
+#include "ui/window/stacks/stacks_page.h"
 
 #include <QAccessible>
 #include <QApplication>

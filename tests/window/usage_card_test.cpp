@@ -1,7 +1,7 @@
 #include "store/fixture_store.h"
 #include "store/store_fixture.h"
-#include "ui/window/sparkline.h"
-#include "ui/window/usage_card.h"
+#include "ui/window/inspector/sparkline.h"
+#include "ui/window/inspector/usage_card.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "store/web_previews.h"
 #include "support/fake_platform.h"
 #include "ui/kit/widgets/icon_button.h"
-#include "ui/window/web_preview_card.h"
+#include "ui/window/inspector/web_preview_card.h"
 
 #include <QAbstractButton>
 #include <QTest>

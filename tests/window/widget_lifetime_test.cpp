@@ -3,13 +3,13 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/store_fixture.h"
-#include "ui/window/all_window_parts.h"
-#include "ui/window/main_window.h"
-#include "ui/window/main_window_controller.h"
-#include "ui/window/overview_cards.h"
-#include "ui/window/overview_page.h"
-#include "ui/window/port_row_view.h"
-#include "ui/window/ports_view.h"
+#include "ui/window/overview/overview_cards.h"
+#include "ui/window/overview/overview_page.h"
+#include "ui/window/ports/port_row_view.h"
+#include "ui/window/ports/ports_view.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/shell/main_window_controller.h"
 
 #include <QApplication>
 #include <QPointer>

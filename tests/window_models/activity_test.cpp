@@ -1,4 +1,4 @@
-#include "ui/window/activity_model.h"
+#include "ui/window/activity/activity_model.h"
 
 #include "async/manual_executor.h"
 #include "platform/defaults.h"

@@ -1,5 +1,5 @@
 #include "store/store_fixture.h"
-#include "ui/window/health_check_model.h"
+#include "ui/window/inspector/health_check_model.h"
 
 #include <gtest/gtest.h>
 

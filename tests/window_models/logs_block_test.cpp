@@ -2,7 +2,7 @@
 #include "store/log_tail.h"
 #include "store/store_fixture.h"
 #include "support/temp_dir.h"
-#include "ui/window/logs_block_model.h"
+#include "ui/window/inspector/logs_block_model.h"
 
 #include <gtest/gtest.h>
 

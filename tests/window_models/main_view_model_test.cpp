@@ -1,6 +1,6 @@
 #include "store/store_fixture.h"
-#include "ui/window/main_view_model.h"
-#include "ui/window/sidebar_model.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/parts/sidebar_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "support/temp_dir.h"
-#include "ui/window/new_stack_model.h"
+#include "ui/window/stacks/new_stack_model.h"
 
 #include <gtest/gtest.h>
 

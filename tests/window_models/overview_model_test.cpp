@@ -1,4 +1,4 @@
-#include "ui/window/overview_model.h"
+#include "ui/window/parts/overview_model.h"
 
 #include <gtest/gtest.h>
 

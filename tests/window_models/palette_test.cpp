@@ -2,7 +2,7 @@
 #include "store/fixture_store.h"
 #include "store/store_fixture.h"
 #include "ui/kit/row_text.h"
-#include "ui/window/palette_model.h"
+#include "ui/window/palette/palette_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/window/phone_card_model.h"
+#include "ui/window/inspector/phone_card_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
-#include "ui/window/port_badges_model.h"
+#include "ui/window/parts/port_badges_model.h"
 
 #include <gtest/gtest.h>
 

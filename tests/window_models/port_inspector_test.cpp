@@ -3,7 +3,7 @@
 #include "support/row_entry.h"
 #include "ui/kit/row_text.h"
 #include "ui/menubar/panel_rows_model.h"
-#include "ui/window/port_inspector_model.h"
+#include "ui/window/inspector/port_inspector_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "store/web_previews.h"
-#include "ui/window/port_row_model.h"
-#include "ui/window/ports_page_model.h"
+#include "ui/window/ports/port_row_model.h"
+#include "ui/window/ports/ports_page_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "store/actions_fixture.h"
 #include "support/row_entry.h"
-#include "ui/window/ports_page_model.h"
+#include "ui/window/ports/ports_page_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/window/sidebar_item.h"
-#include "ui/window/sidebar_model.h"
+#include "ui/window/parts/sidebar_item.h"
+#include "ui/window/parts/sidebar_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/window/sites_model.h"
+#include "ui/window/sites/sites_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "async/manual_executor.h"
 #include "store/stack_rules.h"
-#include "ui/window/stacks_model.h"
+#include "ui/window/stacks/stacks_model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "discovery/local_sites.h"
 #include "store/store_fixture.h"
 #include "ui/kit/appear_in_model.h"
-#include "ui/window/error_banner_model.h"
+#include "ui/window/shell/error_banner_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/window/usage_card_model.h"
+#include "ui/window/inspector/usage_card_model.h"
 
 #include <gtest/gtest.h>
 

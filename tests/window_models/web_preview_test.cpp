@@ -1,6 +1,6 @@
 #include "store/store_fixture.h"
 #include "store/web_previews.h"
-#include "ui/window/web_preview_model.h"
+#include "ui/window/parts/web_preview_model.h"
 
 #include <gtest/gtest.h>
 

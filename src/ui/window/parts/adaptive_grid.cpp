@@ -1,0 +1,87 @@
+#include "ui/window/parts/adaptive_grid.h"
+
+#include "ui/window/parts/overview_model.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quaymark {
+
+AdaptiveGrid::AdaptiveGrid(double minWidth, double maxWidth, double spacing, double rowSpacing,
+                           QWidget* parent)
+    : QWidget(parent), minWidth_(minWidth), maxWidth_(maxWidth), spacing_(spacing), rowSpacing_(rowSpacing) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void AdaptiveGrid::addCell(QWidget* cell) {
+    cell->setParent(this);
+    cells_.push_back(cell);
+    cell->show();
+    updateGeometry();
+    layoutCells(width(), true);
+}
+
+void AdaptiveGrid::setCells(const std::vector<QWidget*>& cells) {
+    for (QWidget* cell : cells)
+        if (cell->parentWidget() != this) {
+            cell->setParent(this);
+            cell->show();
+        }
+    cells_ = cells;
+    updateGeometry();
+    layoutCells(width(), true);
+}
+
+int AdaptiveGrid::layoutCells(int width, bool place) {
+    const int columns = adaptiveColumnCount(width, minWidth_, spacing_);
+    const double cellWidth = std::clamp((width - spacing_ * (columns - 1)) / columns, minWidth_, maxWidth_);
+    const double used = cellWidth * columns + spacing_ * (columns - 1);
+    const double left = std::max(0.0, (width - used) / 2);
+    double y = 0;
+    for (size_t start = 0; start < cells_.size(); start += static_cast<size_t>(columns)) {
+        int rowHeight = 0;
+        const size_t end = std::min(cells_.size(), start + static_cast<size_t>(columns));
+        std::vector<int> heights;
+        for (size_t i = start; i < end; ++i) {
+            QWidget* cell = cells_[i];
+            const int h = cell->hasHeightForWidth() ? cell->heightForWidth(static_cast<int>(cellWidth))
+                                                    : cell->sizeHint().height();
+            heights.push_back(h);
+            rowHeight = std::max(rowHeight, h);
+        }
+        // A cell shorter than its row keeps its own height, centred in the row.
+        for (size_t i = start; place && i < end; ++i) {
+            const double x = left + static_cast<double>(i - start) * (cellWidth + spacing_);
+            const int h = std::min(rowHeight, heights[i - start]);
+            cells_[i]->setGeometry(static_cast<int>(std::round(x)), static_cast<int>(y) + (rowHeight - h) / 2,
+                                   static_cast<int>(cellWidth), h);
+        }
+        y += rowHeight + rowSpacing_;
+    }
+    if (place) columns_ = columns;
+    return cells_.empty() ? 0 : static_cast<int>(y - rowSpacing_);
+}
+
+int AdaptiveGrid::heightForWidth(int width) const {
+    return const_cast<AdaptiveGrid*>(this)->layoutCells(width, false);
+}
+
+QSize AdaptiveGrid::sizeHint() const {
+    const int width = static_cast<int>(maxWidth_ * 3 + spacing_ * 2);
+    return {width, heightForWidth(width)};
+}
+
+QSize AdaptiveGrid::minimumSizeHint() const {
+    return {static_cast<int>(minWidth_), heightForWidth(static_cast<int>(minWidth_))};
+}
+
+void AdaptiveGrid::resizeEvent(QResizeEvent* event) {
+    layoutCells(event->size().width(), true);
+    QWidget::resizeEvent(event);
+}
+
+} // namespace quaymark

@@ -1,0 +1,533 @@
+#include "ui/window/ports/ports_view.h"
+
+#include "store/port_store.h"
+#include "store/web_previews.h"
+#include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/rolling_number.h"
+#include "ui/kit/widgets/spring_easing.h"
+#include "ui/kit/widgets/swap_transition.h"
+#include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
+#include "ui/window/inspector/port_inspector.h"
+#include "ui/window/parts/empty_page.h"
+#include "ui/window/parts/port_badges_model.h"
+#include "ui/window/parts/symbol_view.h"
+#include "ui/window/parts/window_parts.h"
+#include "ui/window/ports/leaving_row.h"
+#include "ui/window/ports/port_row_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <set>
+
+namespace quaymark {
+
+namespace {
+
+constexpr Spring kInspectorSwapSpring{0.35, 0.85};
+constexpr Spring kSelectSpring{0.32, 0.8};   // the highlight glides within the selection's change
+constexpr Spring kSectionsSpring{0.4, 0.85}; // rows coming, going or moving
+
+// The selected row's accent background: one view under the rows that glides from row to row.
+// The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
+class InspectorColumn : public QWidget {
+  public:
+    explicit InspectorColumn(QWidget* parent) : QWidget(parent) {
+        // A click on its blank space takes the focus here, away from the list.
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    QSize sizeHint() const override {
+        return {PortsPageModel::kInspectorIdealWidth, QWidget::sizeHint().height()};
+    }
+};
+
+class SelectionHighlight : public QWidget {
+  public:
+    explicit SelectionHighlight(QWidget* parent) : QWidget(parent) {
+        setObjectName("selectionHighlight");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const QColor accent = resolveColor(Color(NamedColor::accent), palette());
+        painter.fillPath(continuousRoundedRect(box, 11), withOpacity(accent, 0.13));
+        painter.setPen(QPen(withOpacity(accent, 0.35), 1));
+        painter.drawPath(continuousRoundedBorder(box, 11, 1));
+    }
+};
+
+} // namespace
+
+SectionHeader::SectionHeader(PortGroup group, QWidget* parent) : QWidget(parent) {
+    setObjectName("sectionHeader");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 14, 10, 6);
+    layout->setSpacing(6);
+    symbol_ = new SymbolView(std::string(group.symbol()), 10, Color(NamedColor::secondary), this);
+    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
+    QFont titleFont = kitFont(10.5, QFont::DemiBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
+    title_ = textLabel(QString::fromStdString(sectionTitle(group)), titleFont, NamedColor::secondary, this);
+    layout->addWidget(title_, 0, Qt::AlignVCenter);
+    countLabel_ = new RollingNumber(kitFont(10.5, QFont::Medium), Color(NamedColor::secondary), this);
+    countLabel_->setObjectName("sectionCount");
+    layout->addWidget(countLabel_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+}
+
+void SectionHeader::setCount(size_t count) {
+    if (count_ == static_cast<int>(count)) return;
+    count_ = static_cast<int>(count);
+    countLabel_->setValue(static_cast<long long>(count));
+}
+
+QString SectionHeader::symbolName() const {
+    return symbol_->symbolName();
+}
+
+QString SectionHeader::title() const {
+    return title_->text();
+}
+
+void SectionHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), withOpacity(windowBackgroundColor(palette()), 0.94));
+}
+
+PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
+    const SidebarItem item = model_->currentItem();
+    page_ = PortsPageModel::create(model_->store().shared_from_this(), model_->selectedPort,
+                                   model_->emptyMessageFor(item));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* main = new QWidget(this);
+    stack_ = new QStackedLayout(main);
+    empty_ = new EmptyPage(PortsPageModel::kEmptySymbol, {}, PortsPageModel::kEmptyMessage, main);
+    scroll_ = new QScrollArea(main);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    listContent_ = new QWidget;
+    listLayout_ = new QVBoxLayout(listContent_);
+    listLayout_->setSpacing(2);
+    listLayout_->setContentsMargins(14, 0, 14, 16);
+    scroll_->setWidget(listContent_);
+    highlight_ = new SelectionHighlight(listContent_);
+    gliding_ = new QVariantAnimation(this);
+    useSpring<kSelectSpring>(gliding_);
+    connect(gliding_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { highlight_->setGeometry(value.toRect()); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
+    // Not a property animation: one that is finished at once under Reduce Motion must still land.
+    scrolling_ = new QVariantAnimation(this);
+    connect(scrolling_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { scroll_->verticalScrollBar()->setValue(value.toInt()); });
+    scrolling_->setDuration(200);
+    scrolling_->setEasingCurve(QEasingCurve::OutCubic);
+    stack_->addWidget(empty_);
+    stack_->addWidget(scroll_);
+    row->addWidget(main, 1);
+
+    inspector_ = new InspectorColumn(this);
+    inspector_->setMinimumWidth(PortsPageModel::kInspectorMinWidth);
+    inspector_->setMaximumWidth(PortsPageModel::kInspectorMaxWidth);
+    auto* inspectorLayout = new QVBoxLayout(inspector_);
+    noSelection_ = new EmptyPage(PortsPageModel::kNoSelectionSymbol, PortsPageModel::kNoSelectionTitle,
+                                 PortsPageModel::kNoSelectionMessage, inspector_);
+    inspectorLayout->addWidget(noSelection_);
+    row->addWidget(inspector_);
+
+    // A page in a closed window does no work; it catches up as the window opens again.
+    rows_.onRemove = [this](PortRowView* row) { leaveInPicture(row); };
+    reload_ = new WhenShown(this, [this] { reload(); });
+    states_ = new WhenShown(this, [this] { refreshStates(); });
+    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
+             &model_->selection, &model_->query, &model_->store().ports, &model_->store().showAll,
+             &model_->store().watchedPorts, &model_->store().health, &model_->store().tunnels,
+             &model_->store().previews->previews})
+        subscriptions_.push_back(source->observe([this] { reload_->request(); }));
+    for (const ObservedBase* source :
+         std::initializer_list<const ObservedBase*>{&page_->hovered, &page_->armedKill, &page_->copied})
+        subscriptions_.push_back(source->observe([this] { states_->request(); }));
+    subscriptions_.push_back(model_->selectedPort.observe([this] {
+        states_->request();
+        refreshInspector();
+        placeHighlight(true);
+        scrollToSelection();
+    }));
+    inspectorToggle_ = new QAction(QString::fromUtf8(PortsPageModel::kInspectorLabel), this);
+    inspectorToggle_->setProperty("symbolName", QString::fromUtf8(PortsPageModel::kInspectorSymbol));
+    inspectorToggle_->setProperty(WindowParts::kToolbarItemProperty, true);
+    inspectorToggle_->setToolTip(QString::fromStdString(page_->inspectorHelp()));
+    connect(inspectorToggle_, &QAction::triggered, this, [this] { page_->toggleInspector(); });
+    addAction(inspectorToggle_);
+    subscriptions_.push_back(page_->showInspector.observe([this] {
+        inspector_->setVisible(page_->showInspector.get());
+        inspectorToggle_->setToolTip(QString::fromStdString(page_->inspectorHelp()));
+    }));
+    subscriptions_.push_back(page_->listFocused.observe([this] {
+        if (page_->listFocused.get() && !hasFocus()) setFocus(Qt::OtherFocusReason);
+    }));
+    reload_->request();
+}
+
+PortsView::~PortsView() = default;
+
+void PortsView::reload() {
+    const SidebarItem item = model_->currentItem();
+    page_->groups = model_->groupsFor(item);
+    empty_->setTexts(QString::fromStdString(model_->emptyMessageFor(item)), PortsPageModel::kEmptyMessage);
+    layoutRows();
+    for (PortRowView* view : rows_.views())
+        view->refreshStatus();
+    refreshInspector();
+}
+
+void PortsView::layoutRows() {
+    const auto& groups = page_->groups.get();
+    stack_->setCurrentWidget(groups.empty() ? static_cast<QWidget*>(empty_) : scroll_);
+
+    // The list's widgets in order: each section's header place, then its rows.
+    std::set<int> listed;
+    std::vector<const RowEntry*> entries;
+    std::vector<std::string> ids;
+    for (const auto& section : groups) {
+        const int key = section.group.value();
+        listed.insert(key);
+        if (!headers_.count(key)) {
+            auto* header = new SectionHeader(section.group, listContent_);
+            // The header floats over a place of its own height, so it can stay pinned on scrolling.
+            auto* place = new QWidget(listContent_);
+            place->setFixedHeight(header->sizeHint().height());
+            place->installEventFilter(this);
+            headers_[key] = header;
+            headerSlots_[key] = place;
+        }
+        headers_[key]->setCount(section.rows.size());
+        for (const auto& entry : section.rows) {
+            entries.push_back(&entry);
+            ids.push_back(entry.id());
+        }
+    }
+    const RowChanges& changes = rows_.update(
+        ids,
+        [&](size_t index) {
+            auto* view = new PortRowView(page_, *entries[index], listContent_);
+            if (populated_) fadeIn(view);
+            ++rowsBuilt_;
+            return view;
+        },
+        [&](PortRowView* view, size_t index) {
+            if (!(view->entry() == *entries[index])) view->setEntry(*entries[index]);
+        });
+    // A new row may sit where a deleted one was, at its very address: compare orders only
+    // when no row came or went.
+    const bool cameOrWent = !changes.inserted.empty() || !changes.removed.empty();
+    std::vector<QWidget*> order;
+    std::set<QWidget*> placed; // a row id given twice is shown once
+    for (const auto& section : groups) {
+        order.push_back(headerSlots_[section.group.value()]);
+        for (const auto& entry : section.rows)
+            if (PortRowView* view = rows_.find(entry.id()); view && placed.insert(view).second)
+                order.push_back(view);
+    }
+    populated_ = populated_ || !rows_.empty();
+    placeHighlight(false);
+    for (auto& [key, header] : headers_) {
+        header->setVisible(listed.count(key) > 0);
+        headerSlots_[key]->setVisible(listed.count(key) > 0);
+    }
+
+    // Only what moved, came or went changes place; a scan that changes nothing leaves the layout be.
+    if (cameOrWent || order != order_) {
+        const std::set<QWidget*> wanted(order.begin(), order.end());
+        int at = 0;
+        for (QWidget* widget : order) {
+            while (at < listLayout_->count()) {
+                QWidget* there = listLayout_->itemAt(at)->widget();
+                if (qobject_cast<LeavingRow*>(there)) { // keeps its place until it is gone
+                    ++at;
+                    continue;
+                }
+                if (!there || wanted.count(there)) break;
+                listLayout_->removeWidget(there);
+            }
+            QLayoutItem* item = at < listLayout_->count() ? listLayout_->itemAt(at) : nullptr;
+            if (!item || item->widget() != widget) {
+                listLayout_->removeWidget(widget);
+                listLayout_->insertWidget(at, widget);
+            }
+            widget->show();
+            ++at;
+        }
+        for (int i = listLayout_->count() - 1; i >= at; --i)
+            if (!qobject_cast<LeavingRow*>(listLayout_->itemAt(i)->widget())) delete listLayout_->takeAt(i);
+        listLayout_->addStretch(1);
+        order_ = std::move(order);
+    }
+    pinHeaders();
+}
+
+void PortsView::leaveInPicture(PortRowView* row) {
+    if (row == highlighted_) highlighted_ = nullptr;
+    // The row itself goes at once, so it takes no click and is never found again; a picture of
+    // it leaves in its place, unless motion is reduced or nobody sees it: a row below the visible
+    // part of the list moves nothing that shows as it closes up.
+    if (reduceMotion() || !row->isVisible()) return;
+    if (row->y() >= scroll_->verticalScrollBar()->value() + scroll_->viewport()->height()) return;
+    auto* leaving = new LeavingRow(*row, listContent_);
+    delete listLayout_->replaceWidget(row, leaving);
+    leaving->show();
+    useSpring<kSectionsSpring>(leaving->animation());
+    leaving->leave();
+}
+
+void PortsView::fadeIn(PortRowView* row) {
+    // Only while the entrance runs, so the row never holds an effect inside another one for long.
+    if (reduceMotion()) return;
+    // It moves in from its top edge as it fades in: its pieces start half a row higher, clipped by
+    // its own place, so the list around it never moves.
+    const double rise = row->height() * 0.5;
+    row->setEntranceOffset(-rise);
+    auto* effect = new QGraphicsOpacityEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto* fade = new QVariantAnimation(row);
+    useSpring<kSectionsSpring>(fade);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect, [effect, row, rise](const QVariant& value) {
+        effect->setOpacity(std::min(1.0, value.toDouble()));
+        row->setEntranceOffset(-(1 - value.toDouble()) * rise);
+    });
+    connect(fade, &QVariantAnimation::finished, row, [row] {
+        row->setGraphicsEffect(nullptr);
+        row->setEntranceOffset(0);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PortsView::pinHeaders() {
+    // In list order: each header sits in its place, or at the visible top while its section
+    // scrolls under it, until the next section's place pushes it up.
+    std::vector<std::pair<QWidget*, SectionHeader*>> shown;
+    for (const auto& section : page_->groups.get()) {
+        const int key = section.group.value();
+        if (headers_.count(key)) shown.emplace_back(headerSlots_[key], headers_[key]);
+    }
+    const int top = scroll_->verticalScrollBar()->value();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        auto [place, header] = shown[i];
+        const int height = place->height();
+        const int end = i + 1 < shown.size() ? shown[i + 1].first->y() : listContent_->height();
+        const int y = std::max(place->y(), std::min(top, end - height));
+        header->setGeometry(place->x(), y, place->width(), height);
+        header->raise();
+    }
+}
+
+void PortsView::placeHighlight(bool glide) {
+    const auto& selected = model_->selectedPort.get();
+    PortRowView* row = selected ? rowView(*selected) : nullptr;
+    if (row != highlighted_) {
+        if (highlighted_) highlighted_->removeEventFilter(this);
+        if (row) row->installEventFilter(this);
+        highlighted_ = row;
+    }
+    if (!row) {
+        gliding_->stop();
+        highlight_->hide();
+        return;
+    }
+    const QRect target = row->geometry();
+    // A glide only from one shown row to another; otherwise, and while rows just move with the
+    // layout, the highlight is where its row is.
+    if (glide && highlight_->isVisible() && highlight_->geometry() != target) {
+        gliding_->stop();
+        gliding_->setStartValue(highlight_->geometry());
+        gliding_->setEndValue(target);
+        startOrFinish(gliding_);
+    } else if (gliding_->state() == QAbstractAnimation::Running) {
+        gliding_->setEndValue(target);
+    } else {
+        highlight_->setGeometry(target);
+    }
+    highlight_->show();
+    highlight_->lower();
+}
+
+bool PortsView::eventFilter(QObject* watched, QEvent* event) {
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (moved && watched == highlighted_)
+        placeHighlight(false);
+    else if (moved && watched->isWidgetType())
+        pinHeaders();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PortsView::refreshStates() {
+    // Only the rows that were or are now hovered, armed, copied or selected can look different.
+    std::set<std::string> marked;
+    for (const auto* id :
+         {&page_->hovered.get(), &page_->armedKill.get(), &page_->copied.get(), &model_->selectedPort.get()})
+        if (*id) marked.insert(**id);
+    std::set<std::string> touched = marked;
+    touched.insert(marked_.begin(), marked_.end());
+    marked_ = std::move(marked);
+    for (const std::string& id : touched)
+        if (PortRowView* view = rows_.find(id)) view->refreshState();
+}
+
+void PortsView::refreshInspector() {
+    // One inspector per row id: another row gets a fresh one, so no arming or "Copied" carries over.
+    const std::optional<RowEntry> entry = page_->selectedEntry();
+    std::vector<std::string> ids;
+    if (entry) ids.push_back(entry->id());
+    // Another selection: the new inspector moves in from the trailing edge as the old one leaves.
+    SwapTransition* swap = ids != inspectorView_.keys() ? SwapTransition::begin(inspector_) : nullptr;
+    inspectorView_.update(
+        ids,
+        [&](size_t) {
+            auto* inspector = new PortInspector(page_->store().shared_from_this(), *entry, inspector_);
+            inspector->model().onRestart = [weak = std::weak_ptr(model_)](const ListeningPort& port) {
+                if (auto model = weak.lock()) model->followRestart(port);
+            };
+            inspector_->layout()->setContentsMargins(0, 0, 0, 0); // the inspector pads itself
+            inspector_->layout()->addWidget(inspector);
+            inspector->show(); // now, not on the next turn, so a swap pictures it
+            return inspector;
+        },
+        [&](PortInspector* inspector, size_t) { inspector->setEntry(*entry); });
+    noSelection_->setVisible(!entry);
+    if (swap) {
+        useSpring<kInspectorSwapSpring>(swap->animation());
+        swap->play();
+    }
+}
+
+void PortsView::scrollToSelection() {
+    const auto& selected = model_->selectedPort.get();
+    if (!selected) return;
+    PortRowView* view = rowView(*selected);
+    if (!view) return;
+    listLayout_->activate();
+    // The least scrolling that shows the whole row below the pinned header.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const int header = headerSlots_.empty() ? 0 : headerSlots_.begin()->second->height();
+    const int height = scroll_->viewport()->height();
+    int target = bar->value();
+    if (view->y() - header < target)
+        target = view->y() - header;
+    else if (view->geometry().bottom() + 1 > target + height)
+        target = view->geometry().bottom() + 1 - height;
+    target = std::clamp(target, bar->minimum(), bar->maximum());
+    if (target == bar->value()) return;
+    scrolling_->stop();
+    scrolling_->setStartValue(bar->value());
+    scrolling_->setEndValue(target);
+    startOrFinish(scrolling_);
+}
+
+PortInspector* PortsView::inspector() const {
+    const auto shown = inspectorView_.views();
+    return shown.empty() ? nullptr : shown.front();
+}
+
+PortRowView* PortsView::rowView(const std::string& id) const {
+    return rows_.find(id);
+}
+
+int PortsView::sectionCount(PortGroup group) const {
+    const SectionHeader* header = sectionHeader(group);
+    return header ? header->count() : -1;
+}
+
+SectionHeader* PortsView::sectionHeader(PortGroup group) const {
+    for (const auto& section : page_->groups.get())
+        if (section.group == group) return headers_.at(group.value());
+    return nullptr;
+}
+
+bool PortsView::showsEmptyPage() const {
+    return stack_->currentWidget() == empty_;
+}
+
+bool PortsView::showsNoSelection() const {
+    return !noSelection_->isHidden();
+}
+
+void PortsView::keyPressEvent(QKeyEvent* event) {
+    using Key = PortsPageModel::Key;
+    // A key the inspector left unused is not the list's.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && (focused == inspector_ || inspector_->isAncestorOf(focused)))
+        return QWidget::keyPressEvent(event);
+    std::optional<Key> key;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        key = Key::down;
+        break;
+    case Qt::Key_Up:
+        key = Key::up;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key = Key::enter;
+        break;
+    case Qt::Key_Backspace:
+        key = Key::backspace;
+        break;
+    default:
+        break;
+    }
+    const auto phase =
+        event->isAutoRepeat() ? PortsPageModel::KeyPhase::repeat : PortsPageModel::KeyPhase::down;
+    if (key && page_->keyPressed(*key, phase, event->modifiers() & Qt::ControlModifier) ==
+                   PortsPageModel::KeyResult::handled) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PortsView::focusInEvent(QFocusEvent* event) {
+    page_->listFocused = true;
+    QWidget::focusInEvent(event);
+}
+
+void PortsView::focusOutEvent(QFocusEvent* event) {
+    page_->listFocused = false;
+    QWidget::focusOutEvent(event);
+}
+
+void addPortsPage(WindowParts& parts) {
+    for (PageKind kind : {PageKind::allPorts, PageKind::watched, PageKind::section})
+        parts.setPage(kind,
+                      [](std::shared_ptr<MainViewModel> model) { return new PortsView(std::move(model)); });
+}
+
+} // namespace quaymark

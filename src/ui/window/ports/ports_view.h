@@ -1,0 +1,135 @@
+#pragma once
+
+#include "async/observed.h"
+#include "ui/kit/widgets/keyed_views.h"
+#include "ui/window/parts/main_view_model.h"
+#include "ui/window/ports/ports_page_model.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QStackedLayout;
+class QVariantAnimation;
+
+namespace quaymark {
+
+struct WindowParts;
+class EmptyPage;
+class PortInspector;
+class WhenShown;
+
+class PortRowView;
+class RollingNumber;
+class SymbolView;
+
+// A section's header: its symbol, its upper-cased title and its row count, on the window's colour
+// so that rows passing under it while it is pinned stay hidden.
+class SectionHeader : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SectionHeader(PortGroup group, QWidget* parent = nullptr);
+    void setCount(size_t count);
+    int count() const { return count_; }
+    QString symbolName() const;
+    QString title() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    SymbolView* symbol_;
+    QLabel* title_;
+    RollingNumber* countLabel_;
+    int count_ = -1;
+};
+
+// The list of listening ports in sections, with the inspector column. Rows are matched by id on
+// every scan, so a kept row keeps its widget and with it hover, focus and scroll position.
+class PortsView : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
+    ~PortsView() override;
+
+    PortsPageModel& page() const { return *page_; }
+    PortRowView* rowView(const std::string& id) const;
+    // The selection's highlight, under the selected row while it is listed.
+    QWidget* selectionHighlight() const { return highlight_; }
+    // The header of a listed section, else null.
+    SectionHeader* sectionHeader(PortGroup group) const;
+    QScrollArea* scrollArea() const { return scroll_; }
+    // The header count shown for a section, or -1 when the section is not listed.
+    int sectionCount(PortGroup group) const;
+    bool showsEmptyPage() const;
+    bool showsNoSelection() const;
+    QWidget* inspectorColumn() const { return inspector_; }
+    // The selected row's inspector, else null.
+    PortInspector* inspector() const;
+    // "Inspector": shows and hides the inspector column; the window puts it in its toolbar.
+    QAction* inspectorToggle() const { return inspectorToggle_; }
+    // Row widgets built since the page was made.
+    int rowsBuilt() const { return rowsBuilt_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    void reload();
+    void layoutRows();
+    void refreshStates();
+    void refreshInspector();
+    void scrollToSelection();
+    // Keeps the header of the section under the list's top edge pinned there.
+    void pinHeaders();
+    // Puts the selection's highlight under the selected row, gliding there from the old one.
+    void placeHighlight(bool glide);
+    // A row leaving the list leaves a picture of itself, which shrinks and fades where it was
+    // while its place closes.
+    void leaveInPicture(PortRowView* row);
+    // A row that shows up after the first scan fades in.
+    static void fadeIn(PortRowView* row);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::shared_ptr<MainViewModel> model_;
+    std::shared_ptr<PortsPageModel> page_;
+    std::vector<Subscription> subscriptions_;
+    QStackedLayout* stack_;
+    EmptyPage* empty_;
+    QScrollArea* scroll_;
+    QWidget* listContent_;
+    QVBoxLayout* listLayout_;
+    QWidget* inspector_;
+    QAction* inspectorToggle_;
+    EmptyPage* noSelection_;
+    KeyedViews<PortRowView> rows_;
+    KeyedViews<PortInspector> inspectorView_; // the selected row's, if any
+    WhenShown* reload_;
+    WhenShown* states_;
+    // By PortGroup: the header, and the place it takes in the list while not pinned.
+    std::map<int, SectionHeader*> headers_;
+    std::map<int, QWidget*> headerSlots_;
+    std::vector<QWidget*> order_;  // the list layout's widgets, in order
+    std::set<std::string> marked_; // the rows hovered, armed, copied or selected, as last shown
+    int rowsBuilt_ = 0;
+    bool populated_ = false;
+    QVariantAnimation* scrolling_;
+    QWidget* highlight_;
+    QVariantAnimation* gliding_;
+    PortRowView* highlighted_ = nullptr; // the row the highlight follows
+};
+
+// Makes the ports pages (all ports, watched and section pages) PortsView.
+void addPortsPage(WindowParts& parts);
+
+} // namespace quaymark
