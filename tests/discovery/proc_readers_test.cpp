@@ -11,11 +11,13 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -191,6 +193,9 @@ TEST(ProcReadersOnThisMachine, GiveWhatPsAndLsofGive) {
     test::ListenerProcess ended({"127.0.0.1:0"}, here);
     ::kill(ended.pid(), SIGKILL);
     ended.waitForExit();
+    // A process a few milliseconds old has a CPU share (time used over age) that moves by whole
+    // percents between two readings, more so on a loaded machine: let the listeners age first.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::vector<int32_t> pids{plain.pid(), removed.pid(), words.pid(), ended.pid(), getpid()};
 
     const DetailsMap fromProc = procProcessDetails(pids);
