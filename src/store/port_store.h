@@ -115,7 +115,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Owned<std::map<std::string, int64_t>> responseTimes;      // milliseconds, by port id
     Owned<std::map<std::string, std::string>> healthPaths;    // by decimal port number
     Owned<std::map<int32_t, std::vector<double>>> cpuHistory; // by pid, oldest first, at most 40
-    Observed<std::set<int64_t>> downWatchedPorts;             // the panel empties it when it opens
+    Owned<int64_t> scans; // scans applied; tells on each, so uptimes move on when nothing else does
+    Observed<std::set<int64_t>> downWatchedPorts; // the panel empties it when it opens
     OwnedObserved<PortStore, std::map<int64_t, ActiveTunnel>, true> tunnels; // tells on every assignment
     const std::shared_ptr<WebPreviews> previews;
 

@@ -57,6 +57,7 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     const std::vector<ListeningPort> old = ports.exchange(std::move(fresh));
     const bool changed = !(old == ports.get());
     sampleCPU();
+    scans = scanCount;
     std::set<int64_t> listening;
     for (const auto& p : ports.get())
         listening.insert(p.port);

@@ -1,6 +1,7 @@
 #include "async/manual_executor.h"
 #include "platform/defaults.h"
 #include "store/fixture_store.h"
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "store/stored_keys.h"
 #include "support/fake_platform.h"
@@ -199,6 +200,23 @@ TEST_F(Pages, AScanKeepsTheWidgetsOfCardsEventsAndStacksThatStay) {
     EXPECT_TRUE(page.runningCards().empty());
     EXPECT_FALSE(page.findChild<EmptyPage*>()->isHidden());
     EXPECT_EQ(listening->value(), "0");
+}
+
+// An idle server's scans find the very same record; its card's uptime still moves on.
+TEST_F(Pages, CardUptimesMoveOnWithScansThatChangeNothing) {
+    OverviewPage page(model);
+    page.resize(1000, 800);
+    page.show();
+    ListeningPort shop = devPort(10, 3000, "node", "/home/dev/shop");
+    shop.startedAt = executor.clock().now() - std::chrono::minutes(5);
+    fixture.setPorts({shop});
+    RunningCard* card = page.runningCards().front();
+    EXPECT_TRUE(card->subtitle().endsWith("up 5m")) << card->subtitle().toStdString();
+
+    executor.advance(std::chrono::minutes(2));
+    PortStoreTestAccess::set(store->scans, int64_t{1});
+    EXPECT_EQ(page.runningCards().front(), card);
+    EXPECT_TRUE(card->subtitle().endsWith("up 7m")) << card->subtitle().toStdString();
 }
 
 TEST_F(Pages, OnlyWebCardsHaveTheBrowserButtonAndEveryCardShowsAtMostThreePills) {

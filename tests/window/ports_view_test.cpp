@@ -202,8 +202,7 @@ TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBe
     EXPECT_FALSE(webRow->showsThumbnail());
     EXPECT_TRUE(webRow->subtitleText().endsWith("up 5m")) << webRow->subtitleText().toStdString();
     fixture.executor.advance(std::chrono::minutes(2));
-    web.cpu = 1.5; // a real scan always brings something new
-    fixture.scan({web, second});
+    fixture.scan({web, second}); // an idle server: the scan finds the very same records
     EXPECT_TRUE(webRow->subtitleText().endsWith("up 7m")) << webRow->subtitleText().toStdString();
 }
 

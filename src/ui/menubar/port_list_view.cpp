@@ -264,8 +264,9 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     // A closed panel does no work; it catches up as it opens.
     rebuild_ = new WhenShown(this, [this] { rebuildList(); });
     blocks_ = new WhenShown(this, [this] { updateBlocks(); });
-    for (const ObservedBase* observed : std::initializer_list<const ObservedBase*>{
-             &store_->ports, &store_->showAll, &store_->health, &store_->watchedPorts, &store_->tunnels})
+    for (const ObservedBase* observed :
+         std::initializer_list<const ObservedBase*>{&store_->ports, &store_->showAll, &store_->health,
+                                                    &store_->watchedPorts, &store_->tunnels, &store_->scans})
         subscriptions_.push_back(observed->observe([this] { rebuild_->request(); }));
     for (const ObservedBase* observed :
          std::initializer_list<const ObservedBase*>{&store_->stacks, &store_->events, &store_->error})

@@ -101,7 +101,7 @@ PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, Q
     refresh_ = new WhenShown(this, [this] { refresh(); });
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &store_->health, &store_->responseTimes, &store_->tunnels, &store_->watchedPorts, &store_->ports,
-             &store_->cpuHistory, &model_->armedKill, &model_->copiedField})
+             &store_->cpuHistory, &store_->scans, &model_->armedKill, &model_->copiedField})
         subscriptions_.push_back(source->observe([this] { refresh_->request(); }));
     refresh();
 }

@@ -262,10 +262,8 @@ void RunningCard::display(const RowEntry& entry) {
         }
         tile_ = tile;
     }
-    const RowText text = rowText(port, store_->clock().now());
-    title_->setText(QString::fromStdString(text.title));
-    subtitle_->setText(
-        QString::fromStdString(text.subtitle.empty() ? displayText(port.command) : text.subtitle));
+    title_->setText(QString::fromStdString(rowText(port, store_->clock().now()).title));
+    refreshSubtitle();
     open_->setVisible(entry_.isWeb);
     showPreview();
     showHealth();
@@ -273,6 +271,13 @@ void RunningCard::display(const RowEntry& entry) {
     setToolTip(plainToolTip(QString::fromStdString(rowTooltip(port))));
     setAccessibleName(title_->text());
     setAccessibleDescription(subtitle_->text() + ", " + portList(pills_));
+}
+
+void RunningCard::refreshSubtitle() {
+    const RowText text = rowText(entry_.port, store_->clock().now());
+    const QString subtitle =
+        QString::fromStdString(text.subtitle.empty() ? displayText(entry_.port.command) : text.subtitle);
+    if (subtitle != subtitle_->text()) subtitle_->setText(subtitle);
 }
 
 QString RunningCard::subtitle() const {

@@ -79,6 +79,8 @@ class RunningCard : public QWidget {
 
     // The same entry (same key) as found by a later scan.
     void display(const RowEntry& entry);
+    // The uptime moves on with the clock while the entry stays.
+    void refreshSubtitle();
     const RowEntry& entry() const { return entry_; }
 
     HealthDot* healthDot() const; // null while no dot is shown

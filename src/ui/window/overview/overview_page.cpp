@@ -95,7 +95,8 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
     updates_ = new WhenShown(this, [this] { update(); });
     PortStore& store = model_->store();
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
-             &store.ports, &store.showAll, &store.events, &store.stacks, &store.health, &model_->query})
+             &store.ports, &store.showAll, &store.events, &store.stacks, &store.health, &store.scans,
+             &model_->query})
         subscriptions_.push_back(source->observe([this] { updates_->request(); }));
     updates_->request();
 }
@@ -202,7 +203,10 @@ void OverviewPage::updateRunning() {
         },
         [&](QWidget* cell, size_t index) {
             RunningCard* card = cardOf(cell);
-            if (!(card->entry() == entries[index])) card->display(entries[index]);
+            if (!(card->entry() == entries[index]))
+                card->display(entries[index]);
+            else
+                card->refreshSubtitle();
         });
     grid_->setCells(cells_.views());
 }

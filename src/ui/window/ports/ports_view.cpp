@@ -165,6 +165,12 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     rows_.onRemove = [this](PortRowView* row) { leaveInPicture(row); };
     reload_ = new WhenShown(this, [this] { reload(); });
     states_ = new WhenShown(this, [this] { refreshStates(); });
+    // A scan that changed nothing still moves the rows' uptimes on.
+    texts_ = new WhenShown(this, [this] {
+        for (PortRowView* view : rows_.views())
+            view->refreshStatus();
+    });
+    subscriptions_.push_back(model_->store().scans.observe([this] { texts_->request(); }));
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &model_->selection, &model_->query, &model_->store().ports, &model_->store().showAll,
              &model_->store().watchedPorts, &model_->store().health, &model_->store().tunnels,

@@ -115,6 +115,7 @@ class PortsView : public QWidget {
     KeyedViews<PortRowView> rows_;
     KeyedViews<PortInspector> inspectorView_; // the selected row's, if any
     WhenShown* reload_;
+    WhenShown* texts_ = nullptr;
     WhenShown* states_;
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
