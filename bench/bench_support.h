@@ -3,7 +3,11 @@
 // What the UI benchmarks share: a set of listening ports shaped like a developer's machine, the
 // UI thread's time for one step, and medians.
 
+#include "async/manual_executor.h"
 #include "discovery/listening_port.h"
+#include "platform/defaults.h"
+#include "store/port_store.h"
+#include "store/stored_keys.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +33,21 @@ inline ListeningPort listening(int index, int64_t port) {
     p.cpu = 0.5;
     p.memoryKB = 40000;
     return p;
+}
+
+// A store whose own refresh finds what `found` holds and whose health probe answers at once, the
+// web servers with 200; no scan loop and no page captures (they run elsewhere).
+inline std::shared_ptr<PortStore> benchStore(ManualExecutor& executor, InMemoryDefaults& defaults,
+                                             std::shared_ptr<std::vector<ListeningPort>> found) {
+    defaults.set(StoredKeys::kShowWebPreviews, false);
+    PortStore::Services services(executor, executor.clock(), defaults);
+    services.scanner = [found] { return PortScanner::ScanResult(*found); };
+    services.healthProbe = [](int64_t port, std::string_view, std::chrono::milliseconds) {
+        return port % 2 == 0 ? HealthCheck::Result{Health::responding(200), 3}
+                             : HealthCheck::Result{Health::noResponse(), std::nullopt};
+    };
+    services.startScanLoop = false;
+    return PortStore::create(std::move(services));
 }
 
 // The UI thread's own CPU time and the wall time of one step, in milliseconds.

@@ -41,19 +41,9 @@ int main(int argc, char** argv) {
 
     ManualExecutor executor;
     {
-        // The store's own refresh finds what `found` holds; a health probe answers at once, the
-        // web servers with 200.
         InMemoryDefaults defaults;
-        defaults.set(StoredKeys::kShowWebPreviews, false); // no page captures: they run elsewhere
         auto found = std::make_shared<std::vector<ListeningPort>>();
-        PortStore::Services services(executor, executor.clock(), defaults);
-        services.scanner = [found] { return PortScanner::ScanResult(*found); };
-        services.healthProbe = [](int64_t port, std::string_view, std::chrono::milliseconds) {
-            return port % 2 == 0 ? HealthCheck::Result{Health::responding(200), 3}
-                                 : HealthCheck::Result{Health::noResponse(), std::nullopt};
-        };
-        services.startScanLoop = false;
-        std::shared_ptr<PortStore> store = PortStore::create(std::move(services));
+        std::shared_ptr<PortStore> store = benchStore(executor, defaults, found);
         const auto rescan = [&] {
             spawn(executor, store->refresh());
             executor.settle();

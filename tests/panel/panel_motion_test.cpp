@@ -1,4 +1,5 @@
 #include "store/store_fixture.h"
+#include "support/animations.h"
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion_effect.h"
@@ -37,7 +38,7 @@ struct MotionFixture : StoreFixture {
     static MotionEffect* effect(QWidget* widget) {
         return qobject_cast<MotionEffect*>(widget->graphicsEffect());
     }
-    void finish(QVariantAnimation* animation) { animation->setCurrentTime(animation->totalDuration()); }
+    void finish(QVariantAnimation* animation) { test::finish(animation); }
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/animations.h"
 #include "ui/kit/appear_in_model.h"
 #include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/motion_effect.h"
@@ -13,6 +14,8 @@ using namespace quaymark;
 
 namespace {
 
+using test::finish;
+
 struct CardMotion : ::testing::Test {
     void SetUp() override { AppearInModel::firstAppearance().reset(); }
     void TearDown() override {
@@ -22,9 +25,6 @@ struct CardMotion : ::testing::Test {
     static void hover(QWidget* card, bool inside) {
         QEvent event(inside ? QEvent::Enter : QEvent::Leave);
         QApplication::sendEvent(card, &event);
-    }
-    static void finish(QVariantAnimation* animation) {
-        animation->setCurrentTime(animation->totalDuration());
     }
 };
 

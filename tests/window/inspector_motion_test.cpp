@@ -1,6 +1,7 @@
 // Before any Qt header: the fixture has a member named like Qt's `signals` keyword.
 #include "store/actions_fixture.h"
 
+#include "support/animations.h"
 #include "support/row_entry.h"
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion_effect.h"
@@ -21,6 +22,8 @@ namespace quaymark {
 
 namespace {
 
+using test::finish;
+
 using B = InspectorBlock;
 
 struct InspectorMotion : ::testing::Test {
@@ -29,9 +32,6 @@ struct InspectorMotion : ::testing::Test {
     ListeningPort web = f.runningPort(100, 3000);
     void SetUp() override { setReduceMotionOverride(false); }
     void TearDown() override { setReduceMotionOverride(true); }
-    static void finish(QVariantAnimation* animation) {
-        animation->setCurrentTime(animation->totalDuration());
-    }
 };
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "store/store_fixture.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/swap_transition.h"
 #include "ui/window/inspector/port_inspector.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/ports/ports_view.h"
+#include "window/ports_page_fixture.h"
 
 #include <QApplication>
 #include <QVariantAnimation>
@@ -15,17 +15,7 @@ namespace {
 
 using test::devPort;
 
-struct InspectorSwap : ::testing::Test {
-    test::StoreFixture fixture;
-    std::shared_ptr<PortStore> store = fixture.makeStore();
-    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
-    ListeningPort web = devPort(10, 3000);
-    ListeningPort db = devPort(20, 5432, "postgres");
-
-    void SetUp() override {
-        fixture.scan({web, db});
-        model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    }
+struct InspectorSwap : test::PortsPageFixture {
     void TearDown() override { setReduceMotionOverride(true); }
 };
 

@@ -2,6 +2,7 @@
 #include "store/store_fixture.h"
 #include "store/stored_keys.h"
 #include "store/web_previews.h"
+#include "support/animations.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/inspector_actions.h"
@@ -12,6 +13,7 @@
 #include "ui/window/ports/ports_view.h"
 #include "ui/window/ports/slide_box.h"
 #include "ui/window/shell/main_window.h"
+#include "window/ports_page_fixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -33,25 +35,9 @@ namespace {
 
 using test::devPort;
 
-// Runs every animation under `owner` that is running to its end.
-void finishAnimations(QObject* owner) {
-    for (QVariantAnimation* animation : owner->findChildren<QVariantAnimation*>())
-        if (animation->state() == QAbstractAnimation::Running)
-            animation->setCurrentTime(animation->totalDuration());
-}
+using test::finishAnimations;
 
-struct PortsPageView : ::testing::Test {
-    test::StoreFixture fixture;
-    std::shared_ptr<PortStore> store = fixture.makeStore();
-    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
-    ListeningPort web = devPort(10, 3000);
-    ListeningPort db = devPort(20, 5432, "postgres");
-
-    void SetUp() override {
-        fixture.scan({web, db});
-        model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    }
-};
+using PortsPageView = test::PortsPageFixture;
 
 TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) {
     PortsView view(model);

@@ -95,10 +95,15 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
     updates_ = new WhenShown(this, [this] { update(); });
     PortStore& store = model_->store();
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
-             &store.ports, &store.showAll, &store.events, &store.stacks, &store.health, &store.scans,
-             &model_->query})
+             &store.ports, &store.showAll, &store.events, &store.stacks, &store.health, &model_->query})
         subscriptions_.push_back(source->observe([this] { updates_->request(); }));
     updates_->request();
+    // A scan that changed nothing still moves the running cards' uptimes on.
+    uptimes_ = new WhenShown(this, [this] {
+        for (QWidget* cell : cells_.views())
+            cardOf(cell)->refreshSubtitle();
+    });
+    subscriptions_.push_back(store.scans.observe([this] { uptimes_->request(); }));
 }
 
 void OverviewPage::resizeEvent(QResizeEvent* event) {
@@ -203,10 +208,7 @@ void OverviewPage::updateRunning() {
         },
         [&](QWidget* cell, size_t index) {
             RunningCard* card = cardOf(cell);
-            if (!(card->entry() == entries[index]))
-                card->display(entries[index]);
-            else
-                card->refreshSubtitle();
+            if (!(card->entry() == entries[index])) card->display(entries[index]);
         });
     grid_->setCells(cells_.views());
 }

@@ -81,6 +81,7 @@ class OverviewPage : public QScrollArea {
     QVBoxLayout* stackList_ = nullptr;
     KeyedViews<StackQuickRow> stackRows_;
     WhenShown* updates_ = nullptr;
+    WhenShown* uptimes_ = nullptr;
     std::vector<Subscription> subscriptions_;
 };
 
