@@ -1,6 +1,6 @@
-#include "store/actions_fixture.h"
 #include "store/port_store_test_access.h"
 #include "support/row_entry.h"
+#include "support/services_fixture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/inspector/inspector_actions.h"
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using B = InspectorBlock;
 
 struct PortInspectorView : ::testing::Test {
-    test::ActionsFixture f;
+    test::ServicesFixture f;
     std::shared_ptr<PortStore> store = f.makeStore();
     ListeningPort web = f.runningPort(100, 3000);
 

@@ -1,5 +1,5 @@
-#include "store/actions_fixture.h"
 #include "support/row_entry.h"
+#include "support/services_fixture.h"
 #include "ui/window/ports/ports_page_model.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +12,14 @@ namespace {
 using test::rowEntry;
 
 using namespace std::chrono_literals;
-using test::ActionsFixture;
+using test::ServicesFixture;
 using Key = PortsPageModel::Key;
 using Phase = PortsPageModel::KeyPhase;
 using Result = PortsPageModel::KeyResult;
 using Id = std::optional<std::string>;
 
 struct PortsPage : ::testing::Test {
-    ActionsFixture f;
+    ServicesFixture f;
     std::shared_ptr<PortStore> store = f.makeStore();
     Observed<Id> selection;
     std::shared_ptr<PortsPageModel> page = PortsPageModel::create(store, selection, "No ports");
