@@ -93,12 +93,9 @@ class PortTagLabel : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
+        fillCapsule(painter, rect(), withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
         painter.setPen(resolveColor(NamedColor::secondary, palette()));
-        painter.drawText(box, Qt::AlignCenter, text_);
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, text_);
     }
 
   private:

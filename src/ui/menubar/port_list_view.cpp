@@ -67,10 +67,8 @@ class CountBadge : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, parentWidget()->palette()), 0.08));
+        fillCapsule(painter, rect(),
+                    withOpacity(resolveColor(NamedColor::primary, parentWidget()->palette()), 0.08));
     }
 
   private:
@@ -112,10 +110,7 @@ class ChipHighlight : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(palette().color(QPalette::WindowText), 0.12));
+        fillCapsule(painter, rect(), withOpacity(palette().color(QPalette::WindowText), 0.12));
     }
 
   private:
