@@ -30,28 +30,26 @@ QString groupTitle(const PortSection& section) {
 
 } // namespace
 
-QWidget* sectionHeader(const QString& title, int count) {
-    auto* header = new QWidget;
-    header->setObjectName("sectionHeader");
-    header->setFixedHeight(int(PortListState::kSectionHeaderHeight));
-    auto* line = new QHBoxLayout(header);
+PanelSectionHeader::PanelSectionHeader(const QString& title, int count) {
+    setObjectName("sectionHeader");
+    setFixedHeight(int(PortListState::kSectionHeaderHeight));
+    auto* line = new QHBoxLayout(this);
     line->setContentsMargins(8, 0, 8, 4);
     line->setSpacing(6);
     line->setAlignment(Qt::AlignBottom);
     QFont font = kitFont(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     auto* name = textLabel(title.toUpper(), font, NamedColor::secondary);
-    auto* number = textLabel(QString::number(count), kitFont(10, QFont::Medium, FontDesign::monospacedDigits),
-                             NamedColor::secondary);
-    number->setObjectName("sectionCount");
+    count_ = textLabel(QString::number(count), kitFont(10, QFont::Medium, FontDesign::monospacedDigits),
+                       NamedColor::secondary);
+    count_->setObjectName("sectionCount");
     line->addWidget(name, 0, Qt::AlignBottom);
-    line->addWidget(number, 0, Qt::AlignBottom);
+    line->addWidget(count_, 0, Qt::AlignBottom);
     line->addStretch(1);
-    return header;
 }
 
-void setSectionCount(QWidget* header, int count) {
-    if (auto* number = header->findChild<QLabel*>("sectionCount")) number->setText(QString::number(count));
+void PanelSectionHeader::setCount(int count) {
+    count_->setText(QString::number(count));
 }
 
 GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent)
@@ -103,20 +101,25 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
     // Where each row and header is drawn now, so the ones that stay can slide from there.
     const bool moving = isVisible() && !reduceMotion();
     std::unordered_map<const QWidget*, double> drawnY;
-    if (moving)
-        for (const auto* views : {&rows_, &headers_})
-            for (QWidget* view : views->views())
-                if (view->isVisible())
-                    drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
+    if (moving) {
+        std::vector<QWidget*> shown = rows_.views();
+        for (QWidget* header : headers_.views())
+            shown.push_back(header);
+        for (QWidget* view : shown)
+            if (view->isVisible()) drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
+    }
     if (!moving) places_.clear();
     headers_.update(
         sectionKeys,
         [&](size_t index) {
-            QWidget* header = sectionHeader(groupTitle(sections[index]), int(sections[index].rows.size()));
+            auto* header =
+                new PanelSectionHeader(groupTitle(sections[index]), int(sections[index].rows.size()));
             header->setParent(stack_);
             return header;
         },
-        [&](QWidget* header, size_t index) { setSectionCount(header, int(sections[index].rows.size())); });
+        [&](PanelSectionHeader* header, size_t index) {
+            header->setCount(int(sections[index].rows.size()));
+        });
 
     rows_.update(
         rowIds,

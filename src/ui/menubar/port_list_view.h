@@ -6,6 +6,7 @@
 #include "ui/menubar/panel_commands_model.h"
 #include "ui/menubar/port_list_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,11 +22,14 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class CapsuleButton;
+class ChipHighlight;
 class CountBadge;
 class Executor;
 class GroupedPortList;
 class PanelFooter;
 class PortStore;
+struct RecentSection;
 class WhenShown;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
@@ -58,7 +62,7 @@ class PortListView : public QWidget {
     void updateChips(const PanelLists& lists);
     void updateStacks();
     void updateRecent();
-    void easeRecent(QWidget* section, int heightBefore);
+    void easeRecent(const RecentSection& recent, int heightBefore);
     void stateChanged();
     void menuOpenChanged(bool open);
 
@@ -79,6 +83,8 @@ class PortListView : public QWidget {
     CountBadge* count_ = nullptr;
     QWidget* chips_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
+    std::vector<QPointer<CapsuleButton>> chipButtons_; // as placed in chipsRow_
+    QPointer<ChipHighlight> chipHighlight_;
     std::vector<PortFilter> shownChips_;
     std::optional<std::tuple<std::vector<PortFilter>, PortFilter, size_t, bool>> shownChipsLook_;
     QVBoxLayout* stacksInside_ = nullptr;

@@ -293,11 +293,11 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     auto* empty = new QWidget(this);
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setSpacing(14);
-    auto* emptyPage =
+    emptyPage_ =
         new EmptyPage(StacksModel::kEmptySymbol, StacksModel::kEmptyTitle, StacksModel::kEmptyMessage, empty);
-    emptyPage->setMaximumHeight(260);
+    emptyPage_->setMaximumHeight(260);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(emptyPage);
+    emptyColumn->addWidget(emptyPage_);
     auto* emptyButton =
         new ProminentButton(StacksModel::kNewFromFolder, StacksModel::kNewFromFolderSymbol, 15, empty);
     connect(emptyButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
@@ -339,9 +339,8 @@ void StacksPage::refresh() {
     const auto& stacks = store_->stacks.get();
     if (stacks.empty() && modes_->currentIndex() == 1 && isVisible() && !reduceMotion()) {
         modes_->setCurrentIndex(0);
-        auto* empty = findChild<EmptyPage*>();
-        useSpring<kDeleteSpring>(empty->entrance());
-        empty->enter();
+        useSpring<kDeleteSpring>(emptyPage_->entrance());
+        emptyPage_->enter();
     }
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();
