@@ -141,7 +141,7 @@ TEST(StackRules, FolderCommands) {
         {ports[6], {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id();
+        EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id().text();
 }
 
 TEST(LaunchNotice, FollowsTheDiagnosis) {

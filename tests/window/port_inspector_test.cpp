@@ -184,7 +184,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     EXPECT_TRUE(view.showsNoSelection());
     EXPECT_EQ(view.inspector(), nullptr);
 
-    model->selectedPort = std::optional<std::string>(web.id());
+    model->selectedPort = std::optional(web.id());
     auto* first = view.inspector();
     ASSERT_TRUE(first);
     EXPECT_FALSE(view.showsNoSelection());
@@ -194,7 +194,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     EXPECT_EQ(view.inspector(), first);
     EXPECT_TRUE(first->killButton()->isArmed());
 
-    model->selectedPort = std::optional<std::string>(other.id());
+    model->selectedPort = std::optional(other.id());
     auto* second = view.inspector();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);

@@ -95,7 +95,7 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
         sectionKeys.push_back(groupTitle(section).toStdString());
         for (const auto& row : section.rows) {
             entries.push_back(&row);
-            rowIds.push_back(row.id());
+            rowIds.push_back(row.id().text());
         }
     }
     // Where each row and header is drawn now, so the ones that stay can slide from there.
@@ -133,8 +133,8 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
     std::unordered_set<QWidget*> placed; // a row id given twice is shown once
     for (const auto& section : sections) {
         if (QWidget* header = headers_.find(groupTitle(section).toStdString())) order.push_back(header);
-        for (const auto& row : section.rows)
-            if (QWidget* widget = rows_.find(row.id()); widget && placed.insert(widget).second)
+        for (const auto& entry : section.rows)
+            if (QWidget* widget = row(entry.id()); widget && placed.insert(widget).second)
                 order.push_back(widget);
     }
     placeInOrder(column_, order, true);
@@ -174,7 +174,7 @@ void GroupedPortList::slide(const std::vector<QWidget*>& order,
     if (placesChanged) motion_->start(std::move(moves));
 }
 
-void GroupedPortList::scrollToRow(const std::string& rowId) {
+void GroupedPortList::scrollToRow(const RowId& rowId) {
     QWidget* target = row(rowId);
     if (!target) return;
     QScrollBar* bar = verticalScrollBar();

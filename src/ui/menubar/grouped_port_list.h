@@ -44,8 +44,8 @@ class GroupedPortList : public QScrollArea {
     // Replaces the sections and brings every row up to date; keeps the scroll position.
     void setSections(const std::vector<PortSection>& sections);
     // Scrolls only as far as needed to bring the row into view.
-    void scrollToRow(const std::string& rowId);
-    QWidget* row(const std::string& rowId) const { return rows_.find(rowId); }
+    void scrollToRow(const RowId& rowId);
+    QWidget* row(const RowId& rowId) const { return rows_.find(rowId.text()); }
     // Rows and headers sliding to their new places, new rows fading in.
     ListMotion* motion() const { return motion_; }
 

@@ -214,8 +214,8 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
     model_ = model;
     text_ = text;
     hasEntry_ = true;
-    setObjectName(QString::fromStdString(model.id));
-    setProperty("rowId", QString::fromStdString(model.id));
+    setObjectName(QString::fromStdString(model.id.text()));
+    setProperty("rowId", objectName());
 
     if (portChanged) {
         retireWidget(tile_);

@@ -376,7 +376,7 @@ void PortListView::updateChips(const PanelLists& lists) {
     }
 }
 
-void PortListView::setSelection(std::optional<std::string> rowId) {
+void PortListView::setSelection(std::optional<RowId> rowId) {
     if (rowId == state_.selection) return;
     state_.selection = std::move(rowId);
     if (state_.selection) list_->scrollToRow(*state_.selection);

@@ -47,7 +47,7 @@ class PortListView : public QWidget {
     PanelFooter* footer() const { return footer_; }
     QLineEdit* searchField() const { return search_; }
     // The row chosen with the arrow keys; the list scrolls it into view.
-    void setSelection(std::optional<std::string> rowId);
+    void setSelection(std::optional<RowId> rowId);
     PanelCommands& commands() { return *commands_; }
     GroupedPortList* list() const { return list_; }
     // Brings what changed while the panel was closed up to date, before it measures itself to open.
@@ -95,7 +95,7 @@ class PortListView : public QWidget {
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
     bool easeRecent_ = false; // the next rebuild of the recent section follows its expand or collapse
-    std::optional<std::string> shownSelection_; // the selected row as of the last rebuild
+    std::optional<RowId> shownSelection_; // the selected row as of the last rebuild
     std::vector<Subscription> subscriptions_;
 };
 
