@@ -81,12 +81,7 @@ using namespace std::chrono_literals;
 
 struct NotificationActions : ::testing::Test, test::ServicesFixture {
     int windowsShown = 0;
-    NotificationActions()
-        : ServicesFixture({.emptyToolTable = false,
-                           .home = true,
-                           .shell = true,
-                           .clipboardAndLoginItems = false,
-                           .processInfo = true}) {
+    NotificationActions() : ServicesFixture(test::kLaunchingServices) {
         makeStore();
         store->openWindow = [this] { ++windowsShown; };
     }

@@ -21,14 +21,7 @@ using test::ServicesFixture;
 namespace {
 
 struct Restart : ::testing::Test, ServicesFixture {
-    Restart()
-        : ServicesFixture({.emptyToolTable = false,
-                           .home = true,
-                           .shell = true,
-                           .clipboardAndLoginItems = false,
-                           .processInfo = true}) {
-        makeStore();
-    }
+    Restart() : ServicesFixture(test::kLaunchingServices) { makeStore(); }
     ~Restart() override { waitForLaunched(); }
 
     // Points docker and launchctl at fakes (or at nothing).

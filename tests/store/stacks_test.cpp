@@ -184,14 +184,7 @@ TEST(LaunchNotice, FollowsTheDiagnosis) {
 namespace {
 
 struct Stacks : ::testing::Test, ServicesFixture {
-    Stacks()
-        : ServicesFixture({.emptyToolTable = false,
-                           .home = true,
-                           .shell = true,
-                           .clipboardAndLoginItems = false,
-                           .processInfo = true}) {
-        makeStore();
-    }
+    Stacks() : ServicesFixture(test::kLaunchingServices) { makeStore(); }
     ~Stacks() override { waitForLaunched(); }
 
     // Starts the stack and lets its pause run out; the scans it caused.

@@ -29,6 +29,14 @@ struct ServicesOptions {
     bool processInfo = false;           // restarts read `infos`; else the live process
 };
 
+// What the tests that start commands run against: the tool table as it was, a temporary HOME, the
+// fake login shell and the restart's process reader, without a clipboard or login items.
+inline constexpr ServicesOptions kLaunchingServices{.emptyToolTable = false,
+                                                    .home = true,
+                                                    .shell = true,
+                                                    .clipboardAndLoginItems = false,
+                                                    .processInfo = true};
+
 // A store whose desktop services, process table, signals and tools are fakes the test sets up.
 // What a test needs beyond that is chosen in `Options`.
 struct ServicesFixture : StoreFixture {

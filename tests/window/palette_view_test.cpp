@@ -89,11 +89,7 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
 }
 
 TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
-    test::ServicesFixture fixture{{.emptyToolTable = false,
-                                   .home = true,
-                                   .shell = true,
-                                   .clipboardAndLoginItems = false,
-                                   .processInfo = true}};
+    test::ServicesFixture fixture{test::kLaunchingServices};
     auto store = fixture.makeStore();
     ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
     fixture.live(api);

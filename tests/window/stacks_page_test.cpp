@@ -103,11 +103,7 @@ TEST_F(StacksPageTest, ASheetForAProjectFolderCreatesAStackThatAppearsOnThePage)
 }
 
 TEST(StacksPageStart, AStackMadeFromAProjectFolderStartsItsCommandsThroughTheStore) {
-    test::ServicesFixture fixture{{.emptyToolTable = false,
-                                   .home = true,
-                                   .shell = true,
-                                   .clipboardAndLoginItems = false,
-                                   .processInfo = true}};
+    test::ServicesFixture fixture{test::kLaunchingServices};
     auto store = fixture.makeStore();
     StacksPage page(store);
     const std::filesystem::path shop = fixture.folder("shop");
