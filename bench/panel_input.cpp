@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         executor.settle();
         app.processEvents();
 
-        std::vector<std::string> ids;
+        std::vector<RowId> ids;
         for (const ListeningPort& port : *found)
             ids.push_back(port.id());
         // From row to row, as the pointer moves down the list.

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
         // The health passes: each changes 16 ports' results, as a pass does while servers come and go.
         std::vector<Cost> healthCosts;
-        std::map<std::string, Health> health = store->health.get();
+        std::map<RowId, Health> health = store->health.get();
         size_t probed = 0;
         for (int pass = 0; pass < scans; ++pass) {
             for (int k = 0; k < 16; ++k, ++probed) {

@@ -82,10 +82,6 @@ void hashCombine(size_t& seed, const std::optional<Date>& value) {
 
 } // namespace
 
-std::string ListeningPort::id() const {
-    return std::to_string(pid) + ":" + std::to_string(port);
-}
-
 std::optional<std::string> ListeningPort::brewServiceName() const {
     if (!service) return std::nullopt;
     std::string_view label = *service;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "discovery/row_id.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -38,8 +40,8 @@ struct ListeningPort {
     // Meaningful only with `service`.
     ServiceManager serviceManager = ServiceManager::launchd;
 
-    // "<pid>:<port>"; keys the rows and the store's per-port tables.
-    std::string id() const;
+    // Keys the rows and the store's per-port tables.
+    RowId id() const { return RowId(pid, port); }
 
     std::optional<std::string> brewServiceName() const;
     // Whether `service` is a systemd unit.

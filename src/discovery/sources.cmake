@@ -24,6 +24,7 @@ quaymark_core_sources(
   recent_cpu.cpp
   regex.cpp
   report_name.cpp
+  row_id.cpp
   service_labels.cpp
   shell_quote.cpp
   systemd_units.cpp

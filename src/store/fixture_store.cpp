@@ -28,11 +28,11 @@ void FixtureStore::setPorts(std::vector<ListeningPort> ports) {
     PortStoreTestAccess::hasScanned(*store_) = true;
 }
 
-void FixtureStore::setHealth(std::map<std::string, Health> health) {
+void FixtureStore::setHealth(std::map<RowId, Health> health) {
     PortStoreTestAccess::set(store_->health, std::move(health));
 }
 
-void FixtureStore::setResponseTimes(std::map<std::string, int64_t> milliseconds) {
+void FixtureStore::setResponseTimes(std::map<RowId, int64_t> milliseconds) {
     PortStoreTestAccess::set(store_->responseTimes, std::move(milliseconds));
 }
 

@@ -32,8 +32,8 @@ class FixtureStore {
 
     // The ports found now and by every later refresh; the store counts as having scanned.
     void setPorts(std::vector<ListeningPort> ports);
-    void setHealth(std::map<std::string, Health> health);
-    void setResponseTimes(std::map<std::string, int64_t> milliseconds);
+    void setHealth(std::map<RowId, Health> health);
+    void setResponseTimes(std::map<RowId, int64_t> milliseconds);
     void setHealthPaths(std::map<std::string, std::string> paths);
     void setCPUHistory(std::map<int32_t, std::vector<double>> history);
     void setTunnels(std::map<int64_t, ActiveTunnel> tunnels);

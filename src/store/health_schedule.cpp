@@ -24,7 +24,7 @@ Task<bool> PortStore::healthPass() {
     const Date now = clock().now();
 
     struct Request {
-        std::string id;
+        RowId id;
         int64_t port;
         std::string path;
         std::optional<Date> lastChecked;
@@ -36,7 +36,7 @@ Task<bool> PortStore::healthPass() {
     for (const ListeningPort* visible : visiblePortsInPlace()) {
         const ListeningPort& p = *visible;
         if (!p.isDevServer()) continue;
-        std::string id = p.id();
+        RowId id = p.id();
         const auto checked = healthCheckedAt.find(id);
         const auto last = checked == healthCheckedAt.end() ? std::nullopt : std::optional(checked->second);
         const auto missed = healthMisses.find(id);
@@ -55,7 +55,7 @@ Task<bool> PortStore::healthPass() {
 
     // A few probes at a time on the pool: one that gets no answer holds its thread for the whole
     // time-out, and the pool's other work (the scans) must never wait for probes.
-    using Outcome = std::pair<std::string, HealthCheck::Result>;
+    using Outcome = std::pair<RowId, HealthCheck::Result>;
     BackgroundGroup<Outcome> probes(executor());
     auto probe = services_.healthProbe;
     if (!probe) probe = &HealthCheck::check;
@@ -69,7 +69,7 @@ Task<bool> PortStore::healthPass() {
     while (started < due.size() && started < HealthRules::kProbesAtOnce)
         startNext();
 
-    std::map<std::string, HealthCheck::Result> results;
+    std::map<RowId, HealthCheck::Result> results;
     while (true) {
         std::optional<Outcome> outcome = co_await probes.next();
         if (!outcome) break;
@@ -92,9 +92,9 @@ Task<bool> PortStore::healthPass() {
     co_return true;
 }
 
-void PortStore::applyHealthResults(const std::map<std::string, HealthCheck::Result>& results) {
+void PortStore::applyHealthResults(const std::map<RowId, HealthCheck::Result>& results) {
     const ChangeBatch batch; // health and response times reach the views as one change
-    std::set<std::string> currentIds;
+    std::set<RowId> currentIds;
     for (const auto& p : ports.get())
         currentIds.insert(p.id());
     const auto isGone = [&](const auto& entry) { return currentIds.count(entry.first) == 0; };

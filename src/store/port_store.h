@@ -111,8 +111,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Owned<std::set<int64_t>> watchedPorts;
     Owned<std::vector<Stack>> stacks;
     Observed<std::vector<PortEvent>> events;                  // newest first; the activity views clear it
-    Owned<std::map<std::string, Health>> health;              // by port id "<pid>:<port>"
-    Owned<std::map<std::string, int64_t>> responseTimes;      // milliseconds, by port id
+    Owned<std::map<RowId, Health>> health;                    // by port id
+    Owned<std::map<RowId, int64_t>> responseTimes;            // milliseconds, by port id
     Owned<std::map<std::string, std::string>> healthPaths;    // by decimal port number
     Owned<std::map<int32_t, std::vector<double>>> cpuHistory; // by pid, oldest first, at most 40
     Owned<int64_t> scans; // scans applied; tells on each, so uptimes move on when nothing else does
@@ -260,7 +260,7 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Task<bool> healthPass();
     // The loop's pass: one at a time; the previews follow its results.
     Task<void> healthPassBeside();
-    void applyHealthResults(const std::map<std::string, HealthCheck::Result>& results);
+    void applyHealthResults(const std::map<RowId, HealthCheck::Result>& results);
 
     // Main-thread steps of a tunnel tool's output and exit.
     void appendTunnelOutput(const std::string& text, int64_t port);
@@ -276,8 +276,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         ProcessArguments::LaunchedProcess process;
     };
     std::vector<StartedProcess> launched; // started commands still tracked
-    std::map<std::string, Date> healthCheckedAt;
-    std::map<std::string, int> healthMisses; // probes in a row without an HTTP answer, by port id
+    std::map<RowId, Date> healthCheckedAt;
+    std::map<RowId, int> healthMisses; // probes in a row without an HTTP answer, by port id
     bool healthPassRunning_ = false;
     bool hasScanned = false;
     bool scanProblemShown = false; // the scan's problem is said once

@@ -24,7 +24,7 @@ ListeningPort make(std::string command, std::optional<std::string> args = std::n
 
 TEST(ListeningPort, IdEqualityAndHash) {
     ListeningPort a = make("node");
-    EXPECT_EQ(a.id(), "4242:3000");
+    EXPECT_EQ(a.id().text(), "4242:3000");
     ListeningPort b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(std::hash<ListeningPort>{}(a), std::hash<ListeningPort>{}(b));

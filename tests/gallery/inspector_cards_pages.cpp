@@ -106,7 +106,7 @@ QWidget* healthPage() {
     auto* sheet = new Sheet;
     auto* holder = new StoreHolder;
     holder->fixture.setHealthPaths({{"5173", "/up"}});
-    holder->fixture.setResponseTimes({{"4101:3000", 42}, {"4202:5173", 1001}});
+    holder->fixture.setResponseTimes({{RowId(4101, 3000), 42}, {RowId(4202, 5173), 1001}});
     PortStore& store = *holder->fixture;
     sheet->addRow("Answered in 42 ms",
                   {sized(new HealthCheckCard(store, galleryPort(4101, 3000, "node", "/a")))});

@@ -69,7 +69,7 @@ QWidget* panelInMotion(double fraction) {
     ports.erase(ports.begin() + 2);
     ports.insert(ports.begin(), galleryPort(305, 2000, "node", "/home/dev/docs"));
     holder->fixture.setPorts(ports);
-    list->commands().hoverChanged(true, "522:5173");
+    list->commands().hoverChanged(true, RowId(522, 5173));
     list->catchUp();
     catchMidway(surface, fraction);
     return surface;
@@ -175,14 +175,14 @@ QWidget* inspectorSwap(double fraction) {
                               galleryPort(4202, 5173, "vite", "/home/dev/blog")});
     auto model = MainViewModel::create(holder->fixture.store(), false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    model->selectedPort = std::optional<std::string>("4101:3000");
+    model->selectedPort = std::optional(RowId(4101, 3000));
     auto* view = new PortsView(model);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     frame->show();
     QCoreApplication::processEvents();
-    model->selectedPort = std::optional<std::string>("4202:5173");
+    model->selectedPort = std::optional(RowId(4202, 5173));
     catchMidway(frame, fraction);
     return frame;
 }

@@ -71,7 +71,8 @@ QWidget* overviewPage(bool full) {
             devServer(4404, 6379, "redis-server", "/"),
             devServer(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
         });
-        fixture.setHealth({{"4101:3000", Health::responding(200)}, {"4202:5173", Health::serverError(500)}});
+        fixture.setHealth(
+            {{RowId(4101, 3000), Health::responding(200)}, {RowId(4202, 5173), Health::serverError(500)}});
         Stack shop;
         shop.name = "shop";
         shop.commands = {{"npm run dev", "/home/dev/shop"}};

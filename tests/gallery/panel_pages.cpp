@@ -143,7 +143,8 @@ const Registration panelLongNames{
         sheet->addRow("Long names, hovered and armed", {panelAtWork(
                                                            [](PortListView& v, PortStore& s) {
                                                                v.commands().armOrKill(find(s, 18461));
-                                                               v.commands().hoverChanged(true, "4242:8080");
+                                                               v.commands().hoverChanged(true,
+                                                                                         RowId(4242, 8080));
                                                            },
                                                            longNamedPorts())});
         return sheet;
@@ -153,12 +154,12 @@ const Registration rows{"panel-rows", [] {
                             auto* sheet = new Sheet;
                             sheet->addRow("Hovered (actions, one tag) and idle (+1 tag)",
                                           {panelAtWork([](PortListView& v, PortStore&) {
-                                              v.commands().hoverChanged(true, "522:5173");
+                                              v.commands().hoverChanged(true, RowId(522, 5173));
                                           })});
                             sheet->addRow("Armed and copied", {panelAtWork([](PortListView& v, PortStore& s) {
                                               v.commands().armOrKill(find(s, 5432));
                                               v.commands().copyAddress(find(s, 3000));
-                                              v.commands().hoverChanged(true, "410:3000");
+                                              v.commands().hoverChanged(true, RowId(410, 3000));
                                           })});
                             return sheet;
                         }};

@@ -65,22 +65,22 @@ QWidget* portsPage(bool empty) {
             ports.push_back(galleryPort(5000 + i, 9000 + i, "python3", "/home/dev/tool" + std::to_string(i)));
     }
     holder->fixture.setPorts(ports);
-    holder->fixture.setHealth({{"4101:3000", Health::responding(200)},
-                               {"4202:5173", Health::responding(302)},
-                               {"4505:8000", Health::serverError(500)},
-                               {"5000:9000", Health::noResponse()}});
+    holder->fixture.setHealth({{RowId(4101, 3000), Health::responding(200)},
+                               {RowId(4202, 5173), Health::responding(302)},
+                               {RowId(4505, 8000), Health::serverError(500)},
+                               {RowId(5000, 9000), Health::noResponse()}});
     holder->fixture.setWatchedPorts({3000});
     const std::shared_ptr<PortStore>& store = holder->fixture.store();
     auto model = MainViewModel::create(store, false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
     auto* view = new PortsView(model);
     if (!empty) {
-        model->selectedPort = std::optional<std::string>("4202:5173");
+        model->selectedPort = std::optional(RowId(4202, 5173));
         view->page().kill(ports[3]);
-        view->page().copied = std::optional<std::string>("4101:3000");
+        view->page().copied = std::optional(RowId(4101, 3000));
         // Hovered at the end of its fade.
         setReduceMotionOverride(true);
-        view->page().hovered = std::optional<std::string>("4101:3000");
+        view->page().hovered = std::optional(RowId(4101, 3000));
         setReduceMotionOverride(false);
         stockPreviews(*holder);
     }
@@ -121,7 +121,7 @@ QWidget* transitionsPage() {
     frame->show();
     QCoreApplication::processEvents();
 
-    view->page().hovered = std::optional<std::string>("4101:3000");
+    view->page().hovered = std::optional(RowId(4101, 3000));
     view->page().kill(ports[1]);
     ports.erase(ports.begin() + 2);
     holder->fixture.setPorts(ports);
@@ -143,9 +143,9 @@ QWidget* longNamesList(int width) {
         galleryPort(4202, 5173, "node", folder), galleryPort(4303, 8000, "php", folder)};
     ports[0].isExposed = true;
     holder->fixture.setPorts(ports);
-    holder->fixture.setHealth({{"4101:3000", Health::responding(200)},
-                               {"4202:5173", Health::responding(302)},
-                               {"4303:8000", Health::serverError(500)}});
+    holder->fixture.setHealth({{RowId(4101, 3000), Health::responding(200)},
+                               {RowId(4202, 5173), Health::responding(302)},
+                               {RowId(4303, 8000), Health::serverError(500)}});
     holder->fixture.setWatchedPorts({3000});
     stockPreviews(*holder);
     auto model = MainViewModel::create(holder->fixture.store(), false);
@@ -156,7 +156,7 @@ QWidget* longNamesList(int width) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     setReduceMotionOverride(true); // the actions and the capsule at the end of their entrance
-    view->page().hovered = std::optional<std::string>("4202:5173");
+    view->page().hovered = std::optional(RowId(4202, 5173));
     view->page().kill(ports[3]);
     setReduceMotionOverride(false);
     return frame;

@@ -1,5 +1,5 @@
 #include "integrations/general_settings_model.h"
-#include "store/actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@ using namespace std::chrono_literals;
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
+using test::ServicesFixture;
 using Section = GeneralSettingsModel::Section;
 
-struct GeneralFixture : ActionsFixture {
+struct GeneralFixture : ServicesFixture {
     int copies = 0;
     std::unique_ptr<GeneralSettingsModel> model(bool updates = false) {
         if (!store) makeStore();

@@ -1,5 +1,5 @@
 #include "integrations/intents.h"
-#include "store/actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
 using test::devPort;
+using test::ServicesFixture;
 
-struct IntentsFixture : ActionsFixture {
+struct IntentsFixture : ServicesFixture {
     bool launched = true;
 
     IntentEnvironment environment() {

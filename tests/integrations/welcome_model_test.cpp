@@ -1,14 +1,14 @@
 #include "integrations/welcome_model.h"
-#include "store/actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
+using test::ServicesFixture;
 
-struct WelcomeFixture : ActionsFixture {
+struct WelcomeFixture : ServicesFixture {
     int copies = 0, dones = 0, asks = 0;
     std::unique_ptr<WelcomeModel> model;
 

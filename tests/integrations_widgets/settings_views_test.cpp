@@ -1,5 +1,5 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
-#include "store/actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include "integrations/about_settings_model.h"
 #include "integrations/about_settings_view.h"
@@ -19,11 +19,11 @@
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
+using test::ServicesFixture;
 
 TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
     test::TempDir config;
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     const auto file = config.path() / "defaults.json";
     {
@@ -49,7 +49,7 @@ TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
 }
 
 TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     test::FakeHotKeyBackEnd::State desktop;
     desktop.heldByOthers = {"\u2325\u2318J"};

@@ -1,5 +1,5 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
-#include "store/actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include "integrations/welcome_sheet.h"
 #include "ui/kit/appear_in_model.h"
@@ -16,10 +16,10 @@
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
+using test::ServicesFixture;
 
 TEST(WelcomeSheet, ReturnAllowCopyAndSwitch) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     int copies = 0, dones = 0, asks = 0;
     WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {[&] { ++copies; }, [&] { ++dones; }, [&] { ++asks; }});
@@ -54,7 +54,7 @@ std::vector<QWidget*> enteringItems(WelcomeSheet& sheet) {
 
 // The icon and the four rows wait for their entrance; under Reduce Motion they are there at once.
 TEST(WelcomeSheet, IconAndRowsEnterInTurnUnlessMotionIsReduced) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     for (bool reduced : {false, true}) {
         AppearInModel::firstAppearance().reset();
@@ -78,7 +78,7 @@ TEST(WelcomeSheet, IconAndRowsEnterInTurnUnlessMotionIsReduced) {
 }
 
 TEST(WelcomeSheet, WithNoTrayTheShortcutRowSaysHowToReachThePanel) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {});
     auto shown = [&sheet](const QString& text) {

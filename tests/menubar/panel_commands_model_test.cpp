@@ -42,23 +42,23 @@ TEST(PanelCommands, ArrowsSelectWithoutWrapAndFollowTheQuery) {
     struct Case {
         const char* what;
         std::string query;
-        std::optional<std::string> selection;
+        std::optional<RowId> selection;
         KeyPress::Key key;
-        std::optional<std::string> expected;
+        std::optional<RowId> expected;
     };
     const std::vector<Case> cases = {
-        {"down from nothing", "", std::nullopt, KeyPress::down, "10:3000"},
-        {"up from nothing", "", std::nullopt, KeyPress::up, "30:5432"},
-        {"up on the first row", "", "10:3000", KeyPress::up, "10:3000"},
-        {"down on the last row", "", "30:5432", KeyPress::down, "30:5432"},
-        {"searching: the first row counts as current", "o", std::nullopt, KeyPress::down, "20:5173"},
-        {"searching: up stays on the first", "o", std::nullopt, KeyPress::up, "10:3000"},
+        {"down from nothing", "", std::nullopt, KeyPress::down, RowId(10, 3000)},
+        {"up from nothing", "", std::nullopt, KeyPress::up, RowId(30, 5432)},
+        {"up on the first row", "", RowId(10, 3000), KeyPress::up, RowId(10, 3000)},
+        {"down on the last row", "", RowId(30, 5432), KeyPress::down, RowId(30, 5432)},
+        {"searching: the first row counts as current", "o", std::nullopt, KeyPress::down, RowId(20, 5173)},
+        {"searching: up stays on the first", "o", std::nullopt, KeyPress::up, RowId(10, 3000)},
     };
     for (const auto& c : cases) {
         CommandsFixture f;
         f.state.query = c.query;
         f.state.selection = c.selection;
-        f.state.armedKill = "20:5173";
+        f.state.armedKill = RowId(20, 5173);
         EXPECT_EQ(f.commands->handleKey(key(c.key)), KeyResult::handled) << c.what;
         EXPECT_EQ(f.state.selection, c.expected) << c.what;
         EXPECT_FALSE(f.state.armedKill) << c.what;
@@ -76,20 +76,20 @@ TEST(PanelCommands, LettersActOnlyOnASelectionWithAnEmptyQuery) {
     struct Case {
         const char* what;
         std::string query;
-        std::optional<std::string> selection;
+        std::optional<RowId> selection;
         std::string letter;
         KeyResult expected;
-        std::optional<std::string> armed;
+        std::optional<RowId> armed;
     };
     const std::vector<Case> cases = {
         {"no selection", "", std::nullopt, "k", KeyResult::ignored, std::nullopt},
-        {"query typed", "x", "10:3000", "k", KeyResult::ignored, std::nullopt},
-        {"k arms", "", "30:5432", "k", KeyResult::handled, "30:5432"},
-        {"K arms", "", "30:5432", "K", KeyResult::handled, "30:5432"},
-        {"o on a database is typed", "", "30:5432", "o", KeyResult::ignored, std::nullopt},
-        {"t without a host app is typed", "", "10:3000", "t", KeyResult::ignored, std::nullopt},
-        {"selected row gone", "", "99:1", "k", KeyResult::ignored, std::nullopt},
-        {"other letters", "", "10:3000", "x", KeyResult::ignored, std::nullopt},
+        {"query typed", "x", RowId(10, 3000), "k", KeyResult::ignored, std::nullopt},
+        {"k arms", "", RowId(30, 5432), "k", KeyResult::handled, RowId(30, 5432)},
+        {"K arms", "", RowId(30, 5432), "K", KeyResult::handled, RowId(30, 5432)},
+        {"o on a database is typed", "", RowId(30, 5432), "o", KeyResult::ignored, std::nullopt},
+        {"t without a host app is typed", "", RowId(10, 3000), "t", KeyResult::ignored, std::nullopt},
+        {"selected row gone", "", RowId(99, 1), "k", KeyResult::ignored, std::nullopt},
+        {"other letters", "", RowId(10, 3000), "x", KeyResult::ignored, std::nullopt},
     };
     for (const auto& c : cases) {
         CommandsFixture f;
@@ -105,7 +105,7 @@ TEST(PanelCommands, CommandDeleteArmsThenStopsOnTheRepeat) {
     f.state.query = "  "; // blanks: every row, and the first is the target
     EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace)), KeyResult::ignored);
     EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace, "", true)), KeyResult::handled);
-    EXPECT_EQ(f.state.armedKill, "10:3000");
+    EXPECT_EQ(f.state.armedKill, RowId(10, 3000));
     EXPECT_FALSE(f.stopReached());
     EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace, "", true)), KeyResult::handled);
     EXPECT_FALSE(f.state.armedKill);
@@ -118,13 +118,13 @@ TEST(PanelCommands, ArmTimersDisarmOnlyTheirOwnRow) {
     f.commands->armOrKill(a);
     f.executor.advance(2s);
     f.commands->armOrKill(b); // replaces A
-    EXPECT_EQ(f.state.armedKill, "20:5173");
+    EXPECT_EQ(f.state.armedKill, RowId(20, 5173));
     f.executor.advance(2s); // A's timer ends and leaves B armed
-    EXPECT_EQ(f.state.armedKill, "20:5173");
+    EXPECT_EQ(f.state.armedKill, RowId(20, 5173));
     f.executor.advance(2s); // B's own timer
     EXPECT_FALSE(f.state.armedKill);
     f.commands->armOrKill(b); // after the delay a press only arms again
-    EXPECT_EQ(f.state.armedKill, "20:5173");
+    EXPECT_EQ(f.state.armedKill, RowId(20, 5173));
     EXPECT_FALSE(f.stopReached());
     f.commands->armOrKill(b);
     EXPECT_TRUE(f.stopReached());
@@ -133,7 +133,7 @@ TEST(PanelCommands, ArmTimersDisarmOnlyTheirOwnRow) {
 TEST(PanelCommands, ExitClearsTheQueryThenCloses) {
     CommandsFixture f;
     f.state.query = " ";
-    f.state.selection = "10:3000";
+    f.state.selection = RowId(10, 3000);
     EXPECT_FALSE(f.commands->exitCommand());
     EXPECT_EQ(f.state.query, "");
     EXPECT_FALSE(f.state.selection);
@@ -152,18 +152,18 @@ TEST(PanelCommands, CopiedAndHoverAreGuardedByRowId) {
     f.executor.advance(600ms);
     f.commands->copyAddress(b);
     f.executor.advance(600ms); // A's reset leaves B's feedback
-    EXPECT_EQ(f.state.copied, "20:5173");
+    EXPECT_EQ(f.state.copied, RowId(20, 5173));
 
     f.store->isMenuOpen = true;
-    f.commands->hoverChanged(true, "10:3000");
-    f.commands->hoverChanged(true, "20:5173");
-    f.commands->hoverChanged(false, "10:3000"); // A's late exit
-    EXPECT_EQ(f.state.hovered, "20:5173");
-    f.commands->hoverChanged(false, "20:5173");
+    f.commands->hoverChanged(true, RowId(10, 3000));
+    f.commands->hoverChanged(true, RowId(20, 5173));
+    f.commands->hoverChanged(false, RowId(10, 3000)); // A's late exit
+    EXPECT_EQ(f.state.hovered, RowId(20, 5173));
+    f.commands->hoverChanged(false, RowId(20, 5173));
     EXPECT_FALSE(f.state.hovered);
     // A closed panel (or one fading out) takes no hover.
     f.store->isMenuOpen = false;
-    f.commands->hoverChanged(true, "10:3000");
+    f.commands->hoverChanged(true, RowId(10, 3000));
     EXPECT_FALSE(f.state.hovered);
 }
 
@@ -172,7 +172,7 @@ TEST(PanelCommands, TimersOutlivingTheModelDoNothing) {
     f.commands->armOrKill(quaymark::test::devPort(10, 3000));
     f.commands.reset();
     f.executor.advance(5s);
-    EXPECT_EQ(f.state.armedKill, "10:3000");
+    EXPECT_EQ(f.state.armedKill, RowId(10, 3000));
 }
 
 TEST(FilterChips, ChipsFollowTheSearchAndAGoneChipFallsBack) {

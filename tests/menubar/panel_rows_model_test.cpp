@@ -55,8 +55,8 @@ TEST(PanelRows, RowStatesFollowHoverSelectionArmAndCopy) {
     EXPECT_EQ(idle.badges[0].help, "Started by codex-cli");
     EXPECT_EQ(idle.armedTitle, "Kill");
 
-    state.hovered = "10:3000";
-    state.copied = "10:3000";
+    state.hovered = RowId(10, 3000);
+    state.copied = RowId(10, 3000);
     auto active = portRowModel(webRow, *f.store, state);
     EXPECT_TRUE(active.showsActions);
     EXPECT_EQ(active.tags, (std::vector<PortTag>{{"3000", "", "Port 3000"}}));
@@ -64,7 +64,7 @@ TEST(PanelRows, RowStatesFollowHoverSelectionArmAndCopy) {
     EXPECT_EQ(active.copySymbol, "checkmark");
 
     state.hovered.reset();
-    state.armedKill = "30:5432";
+    state.armedKill = RowId(30, 5432);
     auto armed = portRowModel(dbRow, *f.store, state);
     EXPECT_TRUE(armed.isArmed && armed.showsActions);
     EXPECT_EQ(armed.copyTitle, "Copy Address (localhost:5432)");
@@ -72,7 +72,7 @@ TEST(PanelRows, RowStatesFollowHoverSelectionArmAndCopy) {
     EXPECT_EQ(armed.badges[0].accessibilityLabel, "Exposed to network");
 
     state.armedKill.reset();
-    state.selection = "30:5432";
+    state.selection = RowId(30, 5432);
     EXPECT_TRUE(portRowModel(dbRow, *f.store, state).showsActions);
 }
 
@@ -89,7 +89,7 @@ TEST(PanelRows, HealthDotOnlyForKnownHealthOfWebRows) {
         quaymark::test::StoreFixture f;
         f.makeStore();
         f.scan({quaymark::test::devPort(10, 3000, "vite", "/home/dev/shop")});
-        if (c.health) PortStoreTestAccess::set(f.store->health, {{"10:3000", *c.health}});
+        if (c.health) PortStoreTestAccess::set(f.store->health, {{RowId(10, 3000), *c.health}});
         auto sections = portSections(f.store->visiblePorts(), *f.store);
         auto row = portRowModel(sections.at(0).rows.at(0), *f.store, PortListState{});
         EXPECT_EQ(row.healthDot.has_value(), c.dot);

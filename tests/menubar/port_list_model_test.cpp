@@ -36,12 +36,12 @@ TEST(PortListModel, EmptyStateFollowsQueryAndShowAll) {
 TEST(PortListModel, CloseDropsTransientMarksAndKeepsTheRest) {
     PortListState state;
     state.query = "web";
-    state.selection = "10:3000";
-    state.copied = "10:3000";
+    state.selection = RowId(10, 3000);
+    state.copied = RowId(10, 3000);
     state.showRecent = state.showAllRecent = true;
-    state.armedKill = "10:3000";
+    state.armedKill = RowId(10, 3000);
     state.armedStopAll = true;
-    state.hovered = "11:5173";
+    state.hovered = RowId(11, 5173);
     state.isRecordingHotKey = true;
     int refreshes = 0, recordingsStopped = 0;
     auto refresh = [&] { ++refreshes; };
@@ -54,8 +54,8 @@ TEST(PortListModel, CloseDropsTransientMarksAndKeepsTheRest) {
     EXPECT_FALSE(state.isRecordingHotKey);
     EXPECT_EQ(recordingsStopped, 1);
     EXPECT_EQ(state.query, "web");
-    EXPECT_EQ(state.selection, "10:3000");
-    EXPECT_EQ(state.copied, "10:3000");
+    EXPECT_EQ(state.selection, RowId(10, 3000));
+    EXPECT_EQ(state.copied, RowId(10, 3000));
     EXPECT_TRUE(state.showRecent && state.showAllRecent);
     EXPECT_EQ(refreshes, 0);
 
@@ -75,8 +75,8 @@ struct ListFixture : quaymark::test::StoreFixture {
         scan({quaymark::test::devPort(10, 3000, "node", "/home/dev/shop"), db,
               quaymark::test::devPort(20, 5173, "vite", "/home/dev/blog")});
     }
-    std::vector<std::string> rowIds() const {
-        std::vector<std::string> ids;
+    std::vector<RowId> rowIds() const {
+        std::vector<RowId> ids;
         for (const auto& row : navigableRows(*store, state))
             ids.push_back(row.id());
         return ids;
@@ -91,31 +91,32 @@ struct ListFixture : quaymark::test::StoreFixture {
 
 TEST(PortListModel, DerivedListsFollowSearchAndChipInSectionOrder) {
     ListFixture f;
-    EXPECT_EQ(f.rowIds(), (std::vector<std::string>{"10:3000", "20:5173", "30:5432"})); // web, then services
+    EXPECT_EQ(f.rowIds(),
+              (std::vector<RowId>{RowId(10, 3000), RowId(20, 5173), RowId(30, 5432)})); // web, then services
     f.state.query = "vite";
-    EXPECT_EQ(f.rowIds(), (std::vector<std::string>{"20:5173"}));
+    EXPECT_EQ(f.rowIds(), (std::vector<RowId>{RowId(20, 5173)}));
     f.state.query = "  "; // blanks match every port
     EXPECT_EQ(f.rowIds().size(), 3u);
     f.state.query = "";
     f.state.filter = PortFilter::services;
-    EXPECT_EQ(f.rowIds(), (std::vector<std::string>{"30:5432"}));
+    EXPECT_EQ(f.rowIds(), (std::vector<RowId>{RowId(30, 5432)}));
     EXPECT_EQ(searchedPorts(*f.store, f.state).size(), 3u);
 }
 
 TEST(PortListModel, SelectedPortFallsBackToTheFirstRowOnlyWhileSearching) {
     struct Case {
         const char* what;
-        std::optional<std::string> selection;
+        std::optional<RowId> selection;
         std::string query;
         std::optional<int64_t> expected;
     };
     const std::vector<Case> cases = {
-        {"listed selection", "20:5173", "", 5173},
+        {"listed selection", RowId(20, 5173), "", 5173},
         {"nothing selected, no search", std::nullopt, "", std::nullopt},
-        {"gone selection, no search", "99:8080", "", std::nullopt},
-        {"gone selection, search", "99:8080", "o", 3000},
+        {"gone selection, no search", RowId(99, 8080), "", std::nullopt},
+        {"gone selection, search", RowId(99, 8080), "o", 3000},
         {"blank search", std::nullopt, "  ", 3000},
-        {"search matching nothing", "20:5173", "xyz", std::nullopt},
+        {"search matching nothing", RowId(20, 5173), "xyz", std::nullopt},
     };
     for (const auto& c : cases) {
         ListFixture f;

@@ -39,7 +39,7 @@ TEST(PanelLifetime, ClosingWithTheListChangingUnderThePointerKeepsTheHoverClear)
         window.orderFront();
         window.setWindowOpacity(1);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const std::string id = found[size_t(cycle) % found.size()].id();
+        const RowId id = found[size_t(cycle) % found.size()].id();
         auto* row = static_cast<PanelPortRow*>(view->list()->row(id));
         ASSERT_NE(row, nullptr) << cycle;
         QTest::mouseMove(row, row->rect().center());
@@ -75,7 +75,7 @@ TEST(PanelLifetime, AClosedPanelCatchesUpAsItOpens) {
     window.orderOut();
 
     f.scan(ports(0, 4));
-    const std::string added = ports(3, 1)[0].id();
+    const RowId added = ports(3, 1)[0].id();
     EXPECT_EQ(view->list()->row(added), nullptr);
     view->catchUp(); // as the controller does before it measures the panel to open it
     EXPECT_NE(view->list()->row(added), nullptr);

@@ -34,7 +34,7 @@ struct MotionFixture : StoreFixture {
         view.reset();
         setReduceMotionOverride(true);
     }
-    QWidget* row(const char* id) const { return view->list()->row(id); }
+    QWidget* row(const RowId& id) const { return view->list()->row(id); }
     static MotionEffect* effect(QWidget* widget) {
         return qobject_cast<MotionEffect*>(widget->graphicsEffect());
     }
@@ -47,11 +47,11 @@ struct MotionFixture : StoreFixture {
 // drawn, and a row that goes leaves its fading picture; at rest no effect or animation is left.
 TEST(PanelMotion, RowsSlideInAndFadeOutThenRest) {
     MotionFixture f;
-    QWidget* blog = f.row("20:3001");
+    QWidget* blog = f.row(RowId(20, 3001));
     const int blogWas = blog->y();
     f.scan({devPort(5, 2000, "node", "/home/dev/api"), devPort(10, 3000, "node", "/home/dev/shop"),
             devPort(20, 3001, "node", "/home/dev/blog")});
-    QWidget* api = f.row("5:2000");
+    QWidget* api = f.row(RowId(5, 2000));
     ASSERT_TRUE(api);
     ASSERT_TRUE(f.effect(api));
     EXPECT_EQ(f.effect(api)->offset(), QPointF(0, -6));
@@ -87,27 +87,27 @@ TEST(PanelMotion, UnchangedPlacesKeepTheSlideAndReducedMotionMovesNothing) {
     QApplication::processEvents();
     ListMotion* motion = f.view->list()->motion();
     motion->animation()->setCurrentTime(60);
-    const QPointF midway = f.effect(f.row("5:2000"))->offset();
+    const QPointF midway = f.effect(f.row(RowId(5, 2000)))->offset();
     ListeningPort busier = devPort(20, 3001, "node", "/home/dev/blog");
     busier.cpu = 40; // a scan that changes a row, not the places
     f.scan({devPort(5, 2000, "node", "/home/dev/api"), devPort(10, 3000, "node", "/home/dev/shop"), busier});
     EXPECT_EQ(motion->animation()->currentTime(), 60);
-    EXPECT_EQ(f.effect(f.row("5:2000"))->offset(), midway);
+    EXPECT_EQ(f.effect(f.row(RowId(5, 2000)))->offset(), midway);
 
     setReduceMotionOverride(true);
     f.scan({devPort(10, 3000, "node", "/home/dev/shop")});
     EXPECT_FALSE(motion->isMoving());
     EXPECT_TRUE(f.view->list()->findChildren<FadingPicture*>().isEmpty());
-    EXPECT_FALSE(f.row("10:3000")->graphicsEffect());
+    EXPECT_FALSE(f.row(RowId(10, 3000))->graphicsEffect());
 }
 
 // The hover background and the action group ease in and out together over 0.12 s.
 TEST(PanelMotion, HoverEasesTheBackgroundAndTheActionGroup) {
     MotionFixture f;
-    auto* shop = static_cast<PanelPortRow*>(f.row("10:3000"));
+    auto* shop = static_cast<PanelPortRow*>(f.row(RowId(10, 3000)));
     f.store->isMenuOpen = true;
     f.view->catchUp();
-    f.view->commands().hoverChanged(true, "10:3000");
+    f.view->commands().hoverChanged(true, RowId(10, 3000));
     f.view->catchUp();
     QVariantAnimation* ease = shop->activeEase();
     EXPECT_EQ(ease->state(), QAbstractAnimation::Running);
@@ -122,7 +122,7 @@ TEST(PanelMotion, HoverEasesTheBackgroundAndTheActionGroup) {
     EXPECT_EQ(shop->activeLevel(), 1);
     EXPECT_FALSE(actions->graphicsEffect());
 
-    f.view->commands().hoverChanged(false, "10:3000");
+    f.view->commands().hoverChanged(false, RowId(10, 3000));
     f.view->catchUp();
     EXPECT_FALSE(actions->isVisible());
     ASSERT_EQ(shop->findChildren<FadingPicture*>().size(), 1) << "the group's picture fades out";

@@ -27,7 +27,7 @@ struct WorkFixture : StoreFixture {
         QApplication::processEvents();
     }
     ~WorkFixture() { view.reset(); }
-    PanelPortRow* row(const char* id) const { return static_cast<PanelPortRow*>(view->list()->row(id)); }
+    PanelPortRow* row(const RowId& id) const { return static_cast<PanelPortRow*>(view->list()->row(id)); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false, QString text = {}) {
         QKeyEvent event(QEvent::KeyPress, k, mods, text, repeat);
         QApplication::sendEvent(view->searchField(), &event);
@@ -44,15 +44,15 @@ struct WorkFixture : StoreFixture {
 TEST(PanelWork, KeysReachTheCommandsAndHeldCommandDeleteStopsOnTheFirstRepeat) {
     WorkFixture f;
     f.key(Qt::Key_Down);
-    EXPECT_EQ(f.view->state().selection, "10:3000");
+    EXPECT_EQ(f.view->state().selection, RowId(10, 3000));
     f.key(Qt::Key_K, Qt::NoModifier, false, "k");
-    EXPECT_EQ(f.view->state().armedKill, "10:3000");
+    EXPECT_EQ(f.view->state().armedKill, RowId(10, 3000));
     EXPECT_TRUE(f.view->searchField()->text().isEmpty()); // handled keys are never typed
     f.key(Qt::Key_Down);                                  // an arrow disarms
     EXPECT_FALSE(f.view->state().armedKill);
 
     f.key(Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(f.view->state().armedKill, "30:5432");
+    EXPECT_EQ(f.view->state().armedKill, RowId(30, 5432));
     EXPECT_FALSE(f.stopped());
     f.key(Qt::Key_Backspace, Qt::ControlModifier, true);
     EXPECT_FALSE(f.view->state().armedKill);
@@ -66,7 +66,7 @@ TEST(PanelWork, KeysReachTheCommandsAndHeldCommandDeleteStopsOnTheFirstRepeat) {
 
 TEST(PanelWork, TwoClicksOnARowsStopStopItOnceAndTheRowKeepsItsWidget) {
     WorkFixture f;
-    PanelPortRow* row = f.row("30:5432");
+    PanelPortRow* row = f.row(RowId(30, 5432));
     ASSERT_TRUE(row);
     auto* stop = row->findChild<QAbstractButton*>("stopButton");
     auto* armed = row->findChild<QAbstractButton*>("armedStop");
@@ -75,7 +75,7 @@ TEST(PanelWork, TwoClicksOnARowsStopStopItOnceAndTheRowKeepsItsWidget) {
     EXPECT_TRUE(armed->isVisibleTo(row));
     EXPECT_EQ(armed->text(), "Kill");
     f.scan(f.store->visiblePorts()); // a scan that finds the same ports keeps the row
-    EXPECT_EQ(f.row("30:5432"), row);
+    EXPECT_EQ(f.row(RowId(30, 5432)), row);
     EXPECT_TRUE(row->model().isArmed);
     armed->click();
     EXPECT_FALSE(row->model().isArmed);
@@ -84,7 +84,7 @@ TEST(PanelWork, TwoClicksOnARowsStopStopItOnceAndTheRowKeepsItsWidget) {
 
 TEST(PanelWork, SecondaryClickOpensThePortMenu) {
     WorkFixture f;
-    PanelPortRow* row = f.row("10:3000");
+    PanelPortRow* row = f.row(RowId(10, 3000));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(row, &event);
     ASSERT_TRUE(row->openMenu());
@@ -107,7 +107,7 @@ TEST(PanelWork, DismissClearsTheErrorAndANewOneShowsAgain) {
 
 TEST(PanelWork, ChipClickFiltersAndClosingThePanelDisarmsEverything) {
     WorkFixture f;
-    f.view->setSelection("10:3000");
+    f.view->setSelection(RowId(10, 3000));
     QAbstractButton* services = nullptr;
     for (auto* chip : f.view->findChildren<QAbstractButton*>("chip"))
         if (chip->isVisible() && chip->text() == "Services") services = chip;
@@ -115,17 +115,17 @@ TEST(PanelWork, ChipClickFiltersAndClosingThePanelDisarmsEverything) {
     services->click();
     EXPECT_EQ(f.view->state().filter, PortFilter::services);
     EXPECT_FALSE(f.view->state().selection);
-    EXPECT_FALSE(f.row("10:3000") && f.row("10:3000")->isVisible());
+    EXPECT_FALSE(f.row(RowId(10, 3000)) && f.row(RowId(10, 3000))->isVisible());
 
     auto* stopVisible = f.view->findChild<QAbstractButton*>("stopVisible");
     ASSERT_TRUE(stopVisible);
     stopVisible->click();
     EXPECT_TRUE(f.view->state().armedStopAll);
-    f.row("30:5432")->findChild<QAbstractButton*>("stopButton")->click();
+    f.row(RowId(30, 5432))->findChild<QAbstractButton*>("stopButton")->click();
     f.store->isMenuOpen = true;
     f.store->isMenuOpen = false;
     EXPECT_FALSE(f.view->state().armedStopAll);
-    EXPECT_FALSE(f.row("30:5432")->model().isArmed);
+    EXPECT_FALSE(f.row(RowId(30, 5432))->model().isArmed);
 }
 
 TEST(PanelWork, ALongNameKeepsItsStartWhileTheRowIsHoveredOrArmedAndTheWholeCapsuleStops) {
@@ -137,7 +137,7 @@ TEST(PanelWork, ALongNameKeepsItsStartWhileTheRowIsHoveredOrArmedAndTheWholeCaps
     third.port = 18463;
     f.scan({first, second, third});
     QApplication::processEvents();
-    PanelPortRow* row = f.row("40:18461");
+    PanelPortRow* row = f.row(RowId(40, 18461));
     ASSERT_TRUE(row);
     const auto startsName = [&] {
         const QString shown = row->visibleTitle();
@@ -147,7 +147,7 @@ TEST(PanelWork, ALongNameKeepsItsStartWhileTheRowIsHoveredOrArmedAndTheWholeCaps
     EXPECT_EQ(row->tagTexts(), (QStringList{"18461", "18462", "+1"}));
 
     f.store->isMenuOpen = true; // an open panel takes hover
-    f.view->commands().hoverChanged(true, "40:18461");
+    f.view->commands().hoverChanged(true, RowId(40, 18461));
     EXPECT_TRUE(startsName()) << row->visibleTitle().toStdString();
     EXPECT_EQ(row->tagTexts(), QStringList{"18461"});
     row->findChild<QAbstractButton*>("stopButton")->click();
@@ -172,7 +172,7 @@ TEST(PanelWork, ARowShortOfRoomCollapsesItsTagsBeforeItsNameGoesUnderItsStart) {
     third.port = 18463;
     f.scan({first, second, third});
     QApplication::processEvents();
-    PanelPortRow* row = f.row("40:18461");
+    PanelPortRow* row = f.row(RowId(40, 18461));
     ASSERT_TRUE(row);
     row->resize(250, row->height());
     EXPECT_EQ(row->tagTexts(), (QStringList{"18461", "+2"}));

@@ -87,8 +87,8 @@ TEST(PortListView, TenRowsScrollAndTheSelectionComesIntoView) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->height(), 440);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
-    f.view->setSelection("109:3009");
-    QWidget* row = list->row("109:3009");
+    f.view->setSelection(RowId(109, 3009));
+    QWidget* row = list->row(RowId(109, 3009));
     ASSERT_TRUE(row);
     const int value = list->verticalScrollBar()->value();
     EXPECT_GT(value, 0);

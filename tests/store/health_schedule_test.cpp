@@ -98,8 +98,8 @@ TEST_F(HealthSchedule, ProbesVisibleDevServersAtMostEveryThirtySeconds) {
     scan({devPort(1, 3000), database, hidden});
     EXPECT_EQ(pass(), (std::vector<int64_t>{3000}));
     EXPECT_EQ(probes[0], (Probe{3000, "/", 1500ms}));
-    EXPECT_EQ(store->health.get().count("2:5432"), 0u);
-    EXPECT_EQ(store->health.get().count("3:4000"), 0u);
+    EXPECT_EQ(store->health.get().count(RowId(2, 5432)), 0u);
+    EXPECT_EQ(store->health.get().count(RowId(3, 4000)), 0u);
 
     executor.advance(30s);
     EXPECT_TRUE(pass().empty()) << "exactly 30 seconds is not due";
@@ -120,9 +120,10 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     replies[3000] = answered(200, 12);
     replies[3001] = {Health::serverError(503), 40};
     pass();
-    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"1:3000", Health::responding(200)},
-                                                                  {"2:3001", Health::serverError(503)}}));
-    EXPECT_EQ(store->responseTimes.get(), (std::map<std::string, int64_t>{{"1:3000", 12}, {"2:3001", 40}}));
+    EXPECT_EQ(store->health.get(), (std::map<RowId, Health>{{RowId(1, 3000), Health::responding(200)},
+                                                            {RowId(2, 3001), Health::serverError(503)}}));
+    EXPECT_EQ(store->responseTimes.get(),
+              (std::map<RowId, int64_t>{{RowId(1, 3000), 12}, {RowId(2, 3001), 40}}));
 
     // A port that stops answering over HTTP loses its time; one that vanished while its probe ran
     // is still stored.
@@ -139,9 +140,9 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     executor.runReady();
     ASSERT_EQ(store->ports.get().size(), 1u);
     executor.settle();
-    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"1:3000", Health::noResponse()},
-                                                                  {"2:3001", Health::responding(200)}}));
-    EXPECT_EQ(store->responseTimes.get(), (std::map<std::string, int64_t>{{"2:3001", 7}}));
+    EXPECT_EQ(store->health.get(), (std::map<RowId, Health>{{RowId(1, 3000), Health::noResponse()},
+                                                            {RowId(2, 3001), Health::responding(200)}}));
+    EXPECT_EQ(store->responseTimes.get(), (std::map<RowId, int64_t>{{RowId(2, 3001), 7}}));
 
     // Nothing due: nothing is written, stale entries stay.
     scan({});
@@ -154,7 +155,7 @@ TEST_F(HealthSchedule, ResultsReplaceAndPrune) {
     // The next pass that probes something prunes them.
     scan({devPort(5, 5173)});
     EXPECT_EQ(pass(), (std::vector<int64_t>{5173}));
-    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{"5:5173", Health::unknown()}}));
+    EXPECT_EQ(store->health.get(), (std::map<RowId, Health>{{RowId(5, 5173), Health::unknown()}}));
     EXPECT_TRUE(store->responseTimes.get().empty());
 }
 
@@ -355,8 +356,8 @@ TEST(HealthScheduleLive, ProbesLiveServersWhileThePanelIsOpen) {
     const ListeningPort silentPort = devPort(silent.pid(), silent.ports().at(0));
     store->isMenuOpen = true;
     f.scan({webPort, silentPort});
-    EXPECT_EQ(store->health.get(), (std::map<std::string, Health>{{webPort.id(), Health::responding(200)},
-                                                                  {silentPort.id(), Health::unknown()}}));
+    EXPECT_EQ(store->health.get(), (std::map<RowId, Health>{{webPort.id(), Health::responding(200)},
+                                                            {silentPort.id(), Health::unknown()}}));
     EXPECT_EQ(store->responseTimes.get().count(webPort.id()), 1u);
     EXPECT_EQ(store->responseTimes.get().count(silentPort.id()), 0u);
 }

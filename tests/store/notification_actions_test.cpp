@@ -1,5 +1,5 @@
-#include "action_fixture.h"
 #include "store/notification_action.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +79,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct NotificationActions : ::testing::Test, test::ActionFixture {
+struct NotificationActions : ::testing::Test, test::ServicesFixture {
     int windowsShown = 0;
-    NotificationActions() {
-        makeActionStore();
+    NotificationActions() : ServicesFixture(test::kLaunchingServices) {
+        makeStore();
         store->openWindow = [this] { ++windowsShown; };
     }
     ~NotificationActions() override { waitForLaunched(); }

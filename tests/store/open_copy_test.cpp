@@ -1,5 +1,5 @@
-#include "actions_fixture.h"
 #include "store/port_store_test_access.h"
+#include "support/services_fixture.h"
 
 #include "platform/xdg_autostart.h"
 #include "support/temp_dir.h"
@@ -11,8 +11,8 @@
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
 using test::devPort;
+using test::ServicesFixture;
 using Status = LoginItems::Status;
 
 TEST(OpenCopy, WebPortsFollowTheLastProbeOrElseTheDevServerRule) {
@@ -33,7 +33,7 @@ TEST(OpenCopy, WebPortsFollowTheLastProbeOrElseTheDevServerRule) {
         {"timed out database", database, Health::noResponse(), false},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         if (c.health) PortStoreTestAccess::set(store->health, {{c.port.id(), *c.health}});
         EXPECT_EQ(store->isWeb(c.port), c.web) << c.name;
@@ -52,7 +52,7 @@ TEST(OpenCopy, WebPortsFollowTheLastProbeOrElseTheDevServerRule) {
 }
 
 TEST(OpenCopy, HostAppIsBroughtForwardWhileItRuns) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     ListeningPort p = devPort(100, 3000);
     store->activateHostApp(p); // no host app: nothing
@@ -96,7 +96,7 @@ TEST(LaunchAtLogin, FlagFollowsTheStatusWhateverTheCallDid) {
          "Couldn't change launch at login: Operation not permitted", true, 0},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         f.loginItems.current = c.before;
         f.loginItems.afterRegister = c.afterRegister;
         f.loginItems.failure = c.failure;
@@ -117,7 +117,7 @@ TEST(LaunchAtLogin, AutostartFolderThatCannotBeWrittenIsReported) {
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     XdgAutostart autostart("/usr/bin/quaymark");
 
-    ActionsFixture f;
+    ServicesFixture f;
     PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
     services.startScanLoop = false;
     services.loginItems = &autostart;

@@ -1,7 +1,7 @@
-#include "action_fixture.h"
 #include "discovery/port_scanner.h"
 #include "store/port_store_test_access.h"
 #include "support/listener_process.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 namespace quaymark {
 
 using namespace std::chrono_literals;
-using test::ActionFixture;
 using test::devPort;
 using test::readFile;
+using test::ServicesFixture;
 
 namespace {
 
-struct Restart : ::testing::Test, ActionFixture {
-    Restart() { makeActionStore(); }
+struct Restart : ::testing::Test, ServicesFixture {
+    Restart() : ServicesFixture(test::kLaunchingServices) { makeStore(); }
     ~Restart() override { waitForLaunched(); }
 
     // Points docker and launchctl at fakes (or at nothing).

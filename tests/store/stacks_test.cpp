@@ -1,8 +1,8 @@
-#include "action_fixture.h"
 #include "store/launch_notice.h"
 #include "store/port_store_test_access.h"
 #include "store/stack_rules.h"
 #include "support/listener_process.h"
+#include "support/services_fixture.h"
 
 #include <algorithm>
 #include <csignal>
@@ -13,8 +13,8 @@
 namespace quaymark {
 
 using namespace std::chrono_literals;
-using test::ActionFixture;
 using test::devPort;
+using test::ServicesFixture;
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST(StackRules, FolderCommands) {
         {ports[6], {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id();
+        EXPECT_EQ(StackRules::folderCommands(c.port, ports), c.expected) << c.port.id().text();
 }
 
 TEST(LaunchNotice, FollowsTheDiagnosis) {
@@ -183,8 +183,8 @@ TEST(LaunchNotice, FollowsTheDiagnosis) {
 
 namespace {
 
-struct Stacks : ::testing::Test, ActionFixture {
-    Stacks() { makeActionStore(); }
+struct Stacks : ::testing::Test, ServicesFixture {
+    Stacks() : ServicesFixture(test::kLaunchingServices) { makeStore(); }
     ~Stacks() override { waitForLaunched(); }
 
     // Starts the stack and lets its pause run out; the scans it caused.
@@ -235,7 +235,7 @@ TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
                              "'exec worker') \"$l\" --label=worker 127.0.0.1:0 & wait ;;\n"
                              "esac");
     realScans = true;
-    makeActionStore();
+    makeStore();
     const std::string shop = folder("shop");
     // Not started by the store: its folder is the same, its command line is no stack command.
     test::ListenerProcess other({"--label=other", "127.0.0.1:0"}, shop);
@@ -281,7 +281,7 @@ TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
 
 TEST_F(Stacks, StartFailureIsReportedAndASuccessClearsIt) {
     const std::string shop = folder("shop");
-    const std::string gone = (home.path() / "gone").string();
+    const std::string gone = (home->path() / "gone").string();
     store->startCommand("npm run dev", gone);
     ASSERT_TRUE(store->error.get());
     EXPECT_TRUE(store->error.get()->starts_with("Couldn't start npm run dev: ")) << *store->error.get();
@@ -298,7 +298,7 @@ TEST_F(Stacks, StartFailureIsReportedAndASuccessClearsIt) {
 
 TEST_F(Stacks, FailedCommandIsNotifiedOnceWithItsDiagnosis) {
     shell.reset(); // the real login shell
-    makeActionStore();
+    makeStore();
     const std::string shop = folder("shop");
     ListeningPort holder = devPort(4242, 3000, "node", "/Users/dev/api");
     scan({holder});
@@ -374,7 +374,7 @@ TEST_F(Stacks, AddReplaceDeleteAndPersist) {
     ASSERT_EQ(store->stacks.get().size(), 1u);
     EXPECT_EQ(store->stacks.get()[0].name, "api");
 
-    auto reloaded = makeActionStore();
+    auto reloaded = makeStore();
     EXPECT_EQ(reloaded->stacks.get().size(), 1u);
     EXPECT_EQ(reloaded->stacks.get()[0].name, "api");
 }

@@ -1,4 +1,4 @@
-#include "actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@ using namespace std::chrono_literals;
 namespace quaymark {
 namespace {
 
-using test::ActionsFixture;
+using test::ServicesFixture;
 using Signals = std::vector<std::pair<int32_t, int>>;
 
 TEST(StopPort, PlainProcessGetsSIGTERMThenAPauseAndARescan) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     store->error = std::string("an older message");
     f.run(store->stop(f.runningPort(100, 3000)));
@@ -27,7 +27,7 @@ TEST(StopPort, PlainProcessGetsSIGTERMThenAPauseAndARescan) {
 
 TEST(StopPort, ConfirmsTheStopAndNamesWhatStillListens) {
     {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 3000);
         f.processSignals.processes[100].exitsOnTerm = false;
@@ -37,7 +37,7 @@ TEST(StopPort, ConfirmsTheStopAndNamesWhatStillListens) {
         EXPECT_EQ(f.scans, 1);
     }
     {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 3000);
         ListeningPort other = test::devPort(101, 3000, "node", "/home/dev/shop");
@@ -51,45 +51,45 @@ TEST(StopPort, ConfirmsTheStopAndNamesWhatStillListens) {
 TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
     struct Case {
         const char* name;
-        void (*setUp)(ActionsFixture&, ListeningPort&);
+        void (*setUp)(ServicesFixture&, ListeningPort&);
         std::string error;
         int scans;
         bool signalled;
     } cases[] = {
-        {"no arguments", [](ActionsFixture&, ListeningPort& p) { p.args.reset(); },
+        {"no arguments", [](ServicesFixture&, ListeningPort& p) { p.args.reset(); },
          "Couldn't verify PID 100 is still shop \u2014 nothing was stopped.", 0, false},
-        {"no start time", [](ActionsFixture&, ListeningPort& p) { p.startedAt.reset(); },
+        {"no start time", [](ServicesFixture&, ListeningPort& p) { p.startedAt.reset(); },
          "Couldn't verify PID 100 is still shop \u2014 nothing was stopped.", 0, false},
-        {"ps finds nothing", [](ActionsFixture& f, ListeningPort&) { f.processTable.clear(); },
+        {"ps finds nothing", [](ServicesFixture& f, ListeningPort&) { f.processTable.clear(); },
          "shop already exited.", 1, false},
         {"gone before the hold",
-         [](ActionsFixture& f, ListeningPort&) { f.processSignals.processes.clear(); },
+         [](ServicesFixture& f, ListeningPort&) { f.processSignals.processes.clear(); },
          "shop already exited.", 1, false},
         {"other arguments",
-         [](ActionsFixture& f, ListeningPort&) { f.processTable[100].args = "node other.js"; },
+         [](ServicesFixture& f, ListeningPort&) { f.processTable[100].args = "node other.js"; },
          "PID 100 now belongs to a different process \u2014 nothing was stopped.", 1, false},
-        {"started 3.0 s later", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.0; },
+        {"started 3.0 s later", [](ServicesFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.0; },
          "PID 100 now belongs to a different process \u2014 nothing was stopped.", 1, false},
         {"started 3.0 s earlier",
-         [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 63.0; },
+         [](ServicesFixture& f, ListeningPort&) { f.processTable[100].uptime = 63.0; },
          "PID 100 now belongs to a different process \u2014 nothing was stopped.", 1, false},
-        {"started 2.9 s later", [](ActionsFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.1; },
+        {"started 2.9 s later", [](ServicesFixture& f, ListeningPort&) { f.processTable[100].uptime = 57.1; },
          "", 1, true},
         {"container names the report",
-         [](ActionsFixture& f, ListeningPort& p) {
+         [](ServicesFixture& f, ListeningPort& p) {
              p.container = "web · nginx:1.27";
              f.processTable.clear();
          },
          "web · nginx:1.27 already exited.", 1, false},
         {"generic folder names the command",
-         [](ActionsFixture& f, ListeningPort& p) {
+         [](ServicesFixture& f, ListeningPort& p) {
              p.cwd = "/opt/node/20.11.0";
              f.processTable.clear();
          },
          "node already exited.", 1, false},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 3000);
         c.setUp(f, p);
@@ -101,7 +101,7 @@ TEST(StopPort, VerificationRefusesWhatIsNotTheRecordedProcess) {
 }
 
 TEST(StopPort, APIDTakenOverDuringTheCheckIsNeverSignalled) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     ListeningPort p = f.runningPort(100, 3000);
     // The checked process exits while ps runs and a look-alike gets its PID.
@@ -121,7 +121,7 @@ TEST(StopPort, FailedSIGTERMIsReportedWithoutPauseOrRescan) {
         {EINVAL, "Couldn't stop node: Invalid argument."},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 3000);
         f.processSignals.processes[100].failure = c.failure;
@@ -149,7 +149,7 @@ TEST(StopPort, DockerStopsContainersAndItsOutputDecidesTheMessage) {
         {"not installed", std::nullopt, "Couldn't find the docker command."},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         ToolPaths paths;
         if (c.script) paths.docker = {f.tools.add("docker", *c.script)};
         auto store = f.makeStoreWithTools(paths);
@@ -169,7 +169,7 @@ TEST(StopPort, DockerStopsContainersAndItsOutputDecidesTheMessage) {
 TEST(StopPort, ServicesGoThroughBrewOrLaunchctl) {
     const std::string uid = std::to_string(getuid());
     for (bool hasBrew : {true, false}) {
-        ActionsFixture f;
+        ServicesFixture f;
         ToolPaths paths;
         paths.launchctl = {f.tools.add("launchctl", "echo 'Boot-out failed: 3: No such process'; exit 3")};
         if (hasBrew) paths.brew = {f.tools.missing("brew"), f.tools.add("brew", "exit 1")};
@@ -224,7 +224,7 @@ TEST(StopPort, SystemdUnitsStopThroughSystemctl) {
          "systemctl stop api.service failed."},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         ToolPaths paths;
         paths.systemctl = {f.tools.add("systemctl", c.body)};
         paths.launchctl = {f.tools.add("launchctl", "")};
@@ -254,7 +254,7 @@ TEST(StopPort, WorkerIsPolledAndGetsItsOwnSIGTERMAtPoll20) {
         {"no longer our child", 1, true, {{100, SIGTERM}}, 500ms},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = f.runningPort(100, 8000);
         p.workerPID = 101;
@@ -268,7 +268,7 @@ TEST(StopPort, WorkerIsPolledAndGetsItsOwnSIGTERMAtPoll20) {
 }
 
 TEST(StopPort, WorkerThatIsGoneEndsTheWaitAtOnce) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     ListeningPort p = f.runningPort(100, 8000);
     p.workerPID = 101; // not in the table
@@ -278,7 +278,7 @@ TEST(StopPort, WorkerThatIsGoneEndsTheWaitAtOnce) {
 }
 
 TEST(StopAll, StopsOnePortPerPlainProcessAndNamesEveryFailure) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     ListeningPort web = f.runningPort(100, 3000, "/home/dev/web");
     ListeningPort webAgain = web;
@@ -307,7 +307,7 @@ TEST(StopAll, StopsOnePortPerPlainProcessAndNamesEveryFailure) {
 }
 
 TEST(StopAll, NothingToStopStillPausesAndRescans) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     ListeningPort container = f.runningPort(400, 8080);
     container.container = "db · postgres:16";

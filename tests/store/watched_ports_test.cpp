@@ -1,5 +1,5 @@
-#include "actions_fixture.h"
 #include "store/notification_payload.h"
+#include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@ namespace quaymark {
 namespace {
 
 using nlohmann::json;
-using test::ActionsFixture;
 using test::devPort;
+using test::ServicesFixture;
 
 ListeningPort shopPort(int32_t pid, int64_t port = 3000) {
     ListeningPort p = devPort(pid, port, "node", "/Users/dev/shop");
@@ -17,7 +17,7 @@ ListeningPort shopPort(int32_t pid, int64_t port = 3000) {
 }
 
 TEST(WatchedPorts, WatchedPortThatStopsIsNotifiedOnceAndMarkedDown) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     store->toggleWatch(shopPort(100));
     EXPECT_EQ(f.notifier.authorizationRequests, 1);
@@ -72,7 +72,7 @@ TEST(WatchedPorts, OnlyWhatCanBeStartedAgainOffersStartAgain) {
          {{"port", 3000}, {"args", "npm run dev"}, {"cwd", "/tmp"}}},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = shopPort(100);
         c.change(p);
@@ -97,7 +97,7 @@ TEST(WatchedPorts, OutsideNamesInTheNotificationAreShownEscaped) {
         {"/Users/dev/two\nlines", "two\\nlines is no longer listening."},
     };
     for (const auto& c : cases) {
-        ActionsFixture f;
+        ServicesFixture f;
         auto store = f.makeStore();
         ListeningPort p = shopPort(100);
         p.cwd = c.folder;
@@ -111,7 +111,7 @@ TEST(WatchedPorts, OutsideNamesInTheNotificationAreShownEscaped) {
 }
 
 TEST(WatchedPorts, NoNotificationWhileTheNumberIsStillOrWasNeverHeld) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     store->toggleWatch(devPort(0, 3000));
     store->toggleWatch(devPort(0, 8080));
@@ -124,7 +124,7 @@ TEST(WatchedPorts, NoNotificationWhileTheNumberIsStillOrWasNeverHeld) {
 }
 
 TEST(WatchedPorts, FirstScanNotifiesNothing) {
-    ActionsFixture f;
+    ServicesFixture f;
     f.defaults.set("watchedPorts", json::array({3000}));
     auto store = f.makeStore();
     EXPECT_EQ(store->watchedPorts.get(), std::set<int64_t>{3000});
@@ -133,7 +133,7 @@ TEST(WatchedPorts, FirstScanNotifiesNothing) {
 }
 
 TEST(WatchedPorts, UnwatchingADownPortClearsBothAndWatchingAgainAsksAgain) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     store->toggleWatch(shopPort(100));
     store->toggleWatch(devPort(0, 4000));
@@ -153,7 +153,7 @@ TEST(WatchedPorts, UnwatchingADownPortClearsBothAndWatchingAgainAsksAgain) {
 }
 
 TEST(Notifications, CategoriesAreRegisteredAtStart) {
-    ActionsFixture f;
+    ServicesFixture f;
     f.makeStore();
     using Action = Notifier::Action;
     EXPECT_EQ(f.notifier.categories,
@@ -169,7 +169,7 @@ TEST(Notifications, CategoriesAreRegisteredAtStart) {
 }
 
 TEST(Notifications, ResponsesReachTheStoreOnTheMainThreadWhileItLives) {
-    ActionsFixture f;
+    ServicesFixture f;
     auto store = f.makeStore();
     int shown = 0;
     store->openWindow = [&] { ++shown; };

@@ -199,7 +199,7 @@ TEST(PreviewsInTheStore, VisibleWebServersThatAnsweredBelow400) {
     f.scan(found);
     store.isMenuOpen = true; // probed, but the window is hidden: previews left alone
     f.scan(found);
-    EXPECT_EQ(store.health.get().at("10:3000"), Health::responding(200));
+    EXPECT_EQ(store.health.get().at(RowId(10, 3000)), Health::responding(200));
     EXPECT_TRUE(capturer->urls.empty());
 
     store.isWindowVisible = true;

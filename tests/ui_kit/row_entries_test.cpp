@@ -32,8 +32,8 @@ struct Rows : ::testing::Test {
                 out.emplace_back(std::string(section.group.rawValue()), Shape::value_type::second_type{})
                     .second;
             for (const auto& row : section.rows) {
-                EXPECT_EQ(row.isWeb, section.group == PortGroup::web) << row.id();
-                rows.emplace_back(row.id(), row.otherPorts);
+                EXPECT_EQ(row.isWeb, section.group == PortGroup::web) << row.id().text();
+                rows.emplace_back(row.id().text(), row.otherPorts);
             }
         }
         return out;

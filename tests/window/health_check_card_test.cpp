@@ -56,11 +56,11 @@ TEST_F(HealthCheckCardView, StartsAtTheStoredPathAndShowsTheResponseTime) {
     EXPECT_EQ(card.pathField()->text(), "/up");
     EXPECT_FALSE(card.responseTime()->isVisible());
 
-    fixed.setResponseTimes({{"10:3000", 1001}});
+    fixed.setResponseTimes({{RowId(10, 3000), 1001}});
     EXPECT_TRUE(card.responseTime()->isVisible());
     EXPECT_EQ(card.responseTime()->text(), "1001 ms");
     const QColor orange = card.responseTime()->palette().color(QPalette::WindowText);
-    fixed.setResponseTimes({{"10:3000", 1000}});
+    fixed.setResponseTimes({{RowId(10, 3000), 1000}});
     EXPECT_EQ(card.responseTime()->text(), "1000 ms");
     EXPECT_NE(card.responseTime()->palette().color(QPalette::WindowText), orange);
     fixed.setResponseTimes({});

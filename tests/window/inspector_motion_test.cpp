@@ -1,5 +1,5 @@
 // Before any Qt header: the fixture has a member named like Qt's `signals` keyword.
-#include "store/actions_fixture.h"
+#include "support/services_fixture.h"
 
 #include "support/animations.h"
 #include "support/row_entry.h"
@@ -27,7 +27,7 @@ using test::finish;
 using B = InspectorBlock;
 
 struct InspectorMotion : ::testing::Test {
-    test::ActionsFixture f;
+    test::ServicesFixture f;
     std::shared_ptr<PortStore> store = f.makeStore();
     ListeningPort web = f.runningPort(100, 3000);
     void SetUp() override { setReduceMotionOverride(false); }

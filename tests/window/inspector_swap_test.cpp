@@ -30,7 +30,7 @@ TEST_F(InspectorSwap, AnotherSelectionSlidesTheNewInspectorInAndAScanDoesNot) {
     view.show();
     QApplication::processEvents();
     const auto swaps = [&view] { return view.findChildren<SwapTransition*>(); };
-    model->selectedPort = std::optional<std::string>("10:3000");
+    model->selectedPort = std::optional(RowId(10, 3000));
     ASSERT_EQ(swaps().size(), 1) << "from no selection to the first";
     SwapTransition* swap = swaps().front();
     EXPECT_EQ(swap->animation()->state(), QAbstractAnimation::Running);
@@ -45,9 +45,9 @@ TEST_F(InspectorSwap, AnotherSelectionSlidesTheNewInspectorInAndAScanDoesNot) {
     EXPECT_TRUE(swaps().isEmpty());
 
     setReduceMotionOverride(true);
-    model->selectedPort = std::optional<std::string>("20:5432");
+    model->selectedPort = std::optional(RowId(20, 5432));
     EXPECT_TRUE(swaps().isEmpty());
-    EXPECT_EQ(view.inspector()->id(), "20:5432");
+    EXPECT_EQ(view.inspector()->id(), RowId(20, 5432));
 }
 
 } // namespace quaymark

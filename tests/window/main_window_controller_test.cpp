@@ -60,7 +60,7 @@ TEST_F(Controller, TwoShowsRefreshOnceAndCloseHidesTheSameWindowKeepingItsState)
     EXPECT_EQ(controller.window(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(model.currentItem(), SidebarItem::allPorts());
-    EXPECT_EQ(model.selectedPort.get(), "10:3000");
+    EXPECT_EQ(model.selectedPort.get(), RowId(10, 3000));
     EXPECT_EQ(controller.mainWindow()->searchField()->text(), "shop");
 
     // Closing while the flag is already clear leaves it clear.

@@ -246,7 +246,7 @@ TEST_F(Pages, ARunningCardFollowsTheHealthRecordsAndThePreviewSetting) {
     const std::vector<std::pair<Health, bool>> cases = {
         {Health::noResponse(), true}, {Health::unknown(), false}, {Health::responding(200), true}};
     for (const auto& [health, dot] : cases) {
-        fixture.setHealth({{"10:3000", health}});
+        fixture.setHealth({{RowId(10, 3000), health}});
         EXPECT_EQ(card.healthDot() != nullptr, dot);
     }
     EXPECT_EQ(card.healthDot()->colorName(), HealthDot(Health::responding(200), 8, true).colorName());

@@ -1,5 +1,5 @@
-#include "store/action_fixture.h"
 #include "store/store_fixture.h"
+#include "support/services_fixture.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/window/palette/palette_list.h"
 #include "ui/window/palette/palette_view.h"
@@ -89,8 +89,8 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
 }
 
 TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
-    test::ActionFixture fixture;
-    auto store = fixture.makeActionStore();
+    test::ServicesFixture fixture{test::kLaunchingServices};
+    auto store = fixture.makeStore();
     ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
     fixture.live(api);
     fixture.scan({api, test::devPort(4400, 4000, "node", "/home/dev/web")});

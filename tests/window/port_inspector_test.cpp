@@ -1,6 +1,6 @@
-#include "store/actions_fixture.h"
 #include "store/port_store_test_access.h"
 #include "support/row_entry.h"
+#include "support/services_fixture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/inspector/inspector_actions.h"
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using B = InspectorBlock;
 
 struct PortInspectorView : ::testing::Test {
-    test::ActionsFixture f;
+    test::ServicesFixture f;
     std::shared_ptr<PortStore> store = f.makeStore();
     ListeningPort web = f.runningPort(100, 3000);
 
@@ -184,7 +184,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     EXPECT_TRUE(view.showsNoSelection());
     EXPECT_EQ(view.inspector(), nullptr);
 
-    model->selectedPort = std::optional<std::string>(web.id());
+    model->selectedPort = std::optional(web.id());
     auto* first = view.inspector();
     ASSERT_TRUE(first);
     EXPECT_FALSE(view.showsNoSelection());
@@ -194,7 +194,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     EXPECT_EQ(view.inspector(), first);
     EXPECT_TRUE(first->killButton()->isArmed());
 
-    model->selectedPort = std::optional<std::string>(other.id());
+    model->selectedPort = std::optional(other.id());
     auto* second = view.inspector();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);

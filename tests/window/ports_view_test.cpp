@@ -43,12 +43,12 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
     PortsView view(model);
     view.resize(900, 600);
     view.show();
-    PortRowView* webRow = view.rowView("10:3000");
-    PortRowView* dbRow = view.rowView("20:5432");
+    PortRowView* webRow = view.rowView(RowId(10, 3000));
+    PortRowView* dbRow = view.rowView(RowId(20, 5432));
     ASSERT_TRUE(webRow && dbRow);
     EXPECT_EQ(view.sectionCount(PortGroup::web), 1);
     EXPECT_EQ(view.sectionCount(PortGroup::services), 1);
-    view.page().hovered = std::optional<std::string>("10:3000");
+    view.page().hovered = std::optional(RowId(10, 3000));
     view.page().kill(db);
     EXPECT_TRUE(webRow->actionsShown());
     EXPECT_TRUE(dbRow->actionsShown());
@@ -57,41 +57,41 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
     // The database answers HTTP now and a new server starts.
     PortStoreTestAccess::set(store->health, {{db.id(), Health::responding(200)}});
     fixture.scan({web, db, devPort(30, 4000)});
-    EXPECT_EQ(view.rowView("10:3000"), webRow);
-    EXPECT_EQ(view.rowView("20:5432"), dbRow);
+    EXPECT_EQ(view.rowView(RowId(10, 3000)), webRow);
+    EXPECT_EQ(view.rowView(RowId(20, 5432)), dbRow);
     EXPECT_TRUE(dbRow->entry().isWeb);
     EXPECT_EQ(dbRow->chipText(), "200");
     EXPECT_EQ(webRow->chipText(), "");
     EXPECT_EQ(view.sectionCount(PortGroup::web), 3);
     EXPECT_EQ(view.sectionCount(PortGroup::services), -1);
     EXPECT_EQ(view.rowsBuilt(), 3);
-    EXPECT_EQ(view.page().hovered.get(), "10:3000");
-    EXPECT_EQ(view.page().armedKill.get(), "20:5432");
+    EXPECT_EQ(view.page().hovered.get(), RowId(10, 3000));
+    EXPECT_EQ(view.page().armedKill.get(), RowId(20, 5432));
     EXPECT_TRUE(dbRow->actionsShown());
 
-    model->selectedPort = std::optional<std::string>("30:4000");
+    model->selectedPort = std::optional(RowId(30, 4000));
     EXPECT_FALSE(view.showsNoSelection());
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.selectionHighlight()->isVisible());
-    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView("30:4000")->geometry());
+    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView(RowId(30, 4000))->geometry());
     fixture.scan({web, db});
-    EXPECT_EQ(view.rowView("30:4000"), nullptr);
+    EXPECT_EQ(view.rowView(RowId(30, 4000)), nullptr);
     EXPECT_TRUE(view.showsNoSelection());
     EXPECT_FALSE(view.selectionHighlight()->isVisible());
-    EXPECT_EQ(model->selectedPort.get(), "30:4000"); // kept for a return
+    EXPECT_EQ(model->selectedPort.get(), RowId(30, 4000)); // kept for a return
     fixture.scan({web, db, devPort(30, 4000)});
     EXPECT_FALSE(view.showsNoSelection());
-    EXPECT_TRUE(view.rowView("30:4000")->look().selected);
+    EXPECT_TRUE(view.rowView(RowId(30, 4000))->look().selected);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView("30:4000")->geometry());
+    EXPECT_EQ(view.selectionHighlight()->geometry(), view.rowView(RowId(30, 4000))->geometry());
 
     // One row going where another came: the new one takes its place in the list.
     fixture.scan({web, db, devPort(31, 4000)});
     QCoreApplication::processEvents();
-    PortRowView* replacement = view.rowView("31:4000");
+    PortRowView* replacement = view.rowView(RowId(31, 4000));
     ASSERT_TRUE(replacement);
     EXPECT_TRUE(replacement->isVisible());
-    EXPECT_GT(replacement->y(), view.rowView("10:3000")->y());
+    EXPECT_GT(replacement->y(), view.rowView(RowId(10, 3000))->y());
 }
 
 TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmptyPage) {
@@ -100,12 +100,12 @@ TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmp
     view.setFocus();
     view.page().listFocused = true;
     QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(10, 3000));
     QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(model->selectedPort.get(), "20:5432");
+    EXPECT_EQ(model->selectedPort.get(), RowId(20, 5432));
     view.page().listFocused = false;
     QTest::keyClick(&view, Qt::Key_Up);
-    EXPECT_EQ(model->selectedPort.get(), "20:5432");
+    EXPECT_EQ(model->selectedPort.get(), RowId(20, 5432));
 
     EXPECT_FALSE(view.showsEmptyPage());
     fixture.scan({});
@@ -120,7 +120,7 @@ TEST_F(PortsPageView, AClickOnBlankSpaceInTheInspectorLeavesTheListsKeysAlone) {
     view.show();
     QApplication::setActiveWindow(&view);
     view.setFocus();
-    model->selectedPort = std::optional<std::string>("10:3000");
+    model->selectedPort = std::optional(RowId(10, 3000));
     ASSERT_TRUE(view.page().listFocused.get());
     PortInspector* inspector = view.inspector();
     ASSERT_TRUE(inspector);
@@ -135,19 +135,19 @@ TEST_F(PortsPageView, AClickOnBlankSpaceInTheInspectorLeavesTheListsKeysAlone) {
     EXPECT_TRUE(focused == column || column->isAncestorOf(focused));
     QTest::keyClick(focused, Qt::Key_Down);
     QTest::keyClick(focused, Qt::Key_Backspace, Qt::ControlModifier);
-    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(10, 3000));
     EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
 
     // Back in the list, the keys act again.
-    QTest::mouseClick(view.rowView("20:5432"), Qt::LeftButton);
+    QTest::mouseClick(view.rowView(RowId(20, 5432)), Qt::LeftButton);
     EXPECT_TRUE(view.page().listFocused.get());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(10, 3000));
 }
 
 TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBelong) {
-    PortStoreTestAccess::set(store->health,
-                             {{"10:3000", Health::responding(200)}, {"20:5432", Health::responding(200)}});
+    PortStoreTestAccess::set(store->health, {{RowId(10, 3000), Health::responding(200)},
+                                             {RowId(20, 5432), Health::responding(200)}});
     store->toggleWatch(web);
     store->previews->previews =
         std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}},
@@ -158,13 +158,13 @@ TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBe
     PortsView view(model);
     view.resize(900, 600);
     view.show();
-    PortRowView* webRow = view.rowView("10:3000");
-    PortRowView* dbRow = view.rowView("20:5432");
+    PortRowView* webRow = view.rowView(RowId(10, 3000));
+    PortRowView* dbRow = view.rowView(RowId(20, 5432));
     ASSERT_TRUE(webRow && dbRow);
     EXPECT_TRUE(dbRow->entry().isWeb); // it answers HTTP
     ListeningPort other = devPort(30, 7000, "java", "/home/dev/svc");
     fixture.scan({web, second, other});
-    PortRowView* otherRow = view.rowView("30:7000");
+    PortRowView* otherRow = view.rowView(RowId(30, 7000));
     ASSERT_TRUE(otherRow);
 
     EXPECT_TRUE(webRow->showsDot());
@@ -196,14 +196,14 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     PortsView view(model);
     view.resize(900, 600);
     view.show();
-    PortRowView* webRow = view.rowView("10:3000");
-    PortRowView* dbRow = view.rowView("20:5432");
+    PortRowView* webRow = view.rowView(RowId(10, 3000));
+    PortRowView* dbRow = view.rowView(RowId(20, 5432));
     EXPECT_FALSE(webRow->actionsShown());
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
     QCoreApplication::sendEvent(webRow, &enter);
     QCoreApplication::sendEvent(dbRow, &enter);
     QCoreApplication::sendEvent(webRow, &leave); // late: the next row keeps its hover
-    EXPECT_EQ(view.page().hovered.get(), "20:5432");
+    EXPECT_EQ(view.page().hovered.get(), RowId(20, 5432));
     EXPECT_TRUE(dbRow->actionsShown());
     EXPECT_TRUE(dbRow->openButton()->isHidden());
     EXPECT_EQ(dbRow->copyButton()->accessibleName(), "Copy Address (localhost:5432)");
@@ -223,7 +223,7 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     ASSERT_TRUE(accessible);
     EXPECT_FALSE(accessible->state().selected);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(10, 3000));
     EXPECT_TRUE(accessible->state().selected);
 
     // The context menu holds the port's menu items, a database's address among them.
@@ -240,7 +240,7 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
 
     // A double click on a row outside the web section only selects it.
     QTest::mouseDClick(dbRow, Qt::LeftButton);
-    EXPECT_EQ(model->selectedPort.get(), "20:5432");
+    EXPECT_EQ(model->selectedPort.get(), RowId(20, 5432));
     EXPECT_EQ(view.page().armedKill.get(), std::nullopt);
 }
 
@@ -251,12 +251,12 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
         PortsView view(model);
         view.resize(900, 600);
         view.show();
-        PortRowView* row = view.rowView("20:5432");
+        PortRowView* row = view.rowView(RowId(20, 5432));
         auto* actions = row->findChild<SlideBox*>("rowActions");
         auto* capsule = row->findChild<ArmedCapsule*>("armedStop");
         ASSERT_TRUE(actions && capsule);
 
-        view.page().hovered = std::optional<std::string>("20:5432");
+        view.page().hovered = std::optional(RowId(20, 5432));
         EXPECT_TRUE(row->actionsShown());
         EXPECT_EQ(actions->offset() > 0, !reduce);
         EXPECT_EQ(actions->graphicsEffect() != nullptr, !reduce);
@@ -302,7 +302,7 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
     ListeningPort server = devPort(10, 3000, "python3", "/home/dev/" + name.toStdString());
     ListeningPort second = server;
     second.port = 3001;
-    PortStoreTestAccess::set(store->health, {{"10:3000", Health::responding(200)}});
+    PortStoreTestAccess::set(store->health, {{RowId(10, 3000), Health::responding(200)}});
     store->previews->previews =
         std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
     fixture.scan({server, second, db});
@@ -312,17 +312,17 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
         view.resize(width, 600);
         view.show();
         QCoreApplication::processEvents();
-        PortRowView* row = view.rowView("10:3000");
+        PortRowView* row = view.rowView(RowId(10, 3000));
         ASSERT_TRUE(row);
         EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
         EXPECT_TRUE(row->showsPills());
 
-        view.page().hovered = std::optional<std::string>("10:3000");
+        view.page().hovered = std::optional(RowId(10, 3000));
         finishAnimations(row);
         EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
         row->stopButton()->click();
         finishAnimations(row);
-        EXPECT_EQ(view.page().armedKill.get(), "10:3000");
+        EXPECT_EQ(view.page().armedKill.get(), RowId(10, 3000));
         EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
 
         // The capsule lies whole inside the row, clear of the texts, and takes a click anywhere on
@@ -379,17 +379,17 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     PortsView view(model);
     view.resize(900, 600);
     view.show();
-    const int dbTop = view.rowView("20:5432")->y();
+    const int dbTop = view.rowView(RowId(20, 5432))->y();
     fixture.scan({web, db});
 
     // The row is gone at once (hidden, and deleted once the event loop is back); only its
     // picture is left where it was.
-    EXPECT_EQ(view.rowView("30:4000"), nullptr);
+    EXPECT_EQ(view.rowView(RowId(30, 4000)), nullptr);
     for (const PortRowView* row : view.findChildren<PortRowView*>())
-        EXPECT_TRUE(row->entry().id() != "30:4000" || row->isHidden());
+        EXPECT_TRUE(row->entry().id() != RowId(30, 4000) || row->isHidden());
     auto* leaving = view.findChild<LeavingRow*>("leavingRow");
     ASSERT_TRUE(leaving);
-    EXPECT_EQ(leaving->height(), view.rowView("10:3000")->height());
+    EXPECT_EQ(leaving->height(), view.rowView(RowId(10, 3000))->height());
     QWidget* list = leaving->parentWidget();
     QCoreApplication::processEvents();
     EXPECT_NE(list->childAt(leaving->geometry().center()), leaving); // clicks pass through
@@ -406,12 +406,12 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_LT(view.rowView("20:5432")->y(), dbTop);
+    EXPECT_LT(view.rowView(RowId(20, 5432))->y(), dbTop);
 
     // With Reduce Motion a row goes at once.
     setReduceMotionOverride(true);
     fixture.scan({web});
-    EXPECT_EQ(view.rowView("20:5432"), nullptr);
+    EXPECT_EQ(view.rowView(RowId(20, 5432)), nullptr);
     EXPECT_EQ(view.findChild<LeavingRow*>("leavingRow"), nullptr);
 }
 
@@ -446,12 +446,12 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     bar->setValue(place + 100);
     EXPECT_EQ(servicesHeader->y(), place + 100);
     // Selecting a row far up brings it in under the pinned header.
-    model->selectedPort = std::optional<std::string>("102:3002");
-    EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
-    model->selectedPort = std::optional<std::string>("103:3003"); // in view: no scrolling
+    model->selectedPort = std::optional(RowId(102, 3002));
+    EXPECT_EQ(bar->value(), view.rowView(RowId(102, 3002))->y() - height);
+    model->selectedPort = std::optional(RowId(103, 3003)); // in view: no scrolling
     bar->setValue(place + 100);
-    model->selectedPort = std::optional<std::string>("102:3002"); // the same place as before
-    EXPECT_EQ(bar->value(), view.rowView("102:3002")->y() - height);
+    model->selectedPort = std::optional(RowId(102, 3002)); // the same place as before
+    EXPECT_EQ(bar->value(), view.rowView(RowId(102, 3002))->y() - height);
     bar->setValue(place + 100);
     // A scan that adds a row keeps where the list is scrolled to.
     many.push_back(devPort(400, 6000, "postgres"));
@@ -491,9 +491,9 @@ TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToI
     restarted.pid = 11;
     fixture.scan({restarted, db});
     QCoreApplication::processEvents(); // a widget added to a shown layout shows on a later turn
-    EXPECT_EQ(model->selectedPort.get(), "11:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(11, 3000));
     ASSERT_TRUE(inspector());
-    EXPECT_EQ(inspector()->id(), "11:3000");
+    EXPECT_EQ(inspector()->id(), RowId(11, 3000));
 
     // The logs block's restart is the inspector's too.
     auto* logs = inspector()->findChild<LogsBlock*>();
@@ -502,7 +502,7 @@ TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToI
     ListeningPort again = web;
     again.pid = 12;
     fixture.scan({again, db});
-    EXPECT_EQ(model->selectedPort.get(), "12:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(12, 3000));
 }
 
 TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsColumn) {

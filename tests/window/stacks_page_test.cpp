@@ -1,6 +1,6 @@
 #include "async/manual_executor.h"
-#include "store/action_fixture.h"
 #include "store/fixture_store.h"
+#include "support/services_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/stacks/new_stack_sheet.h"
@@ -103,8 +103,8 @@ TEST_F(StacksPageTest, ASheetForAProjectFolderCreatesAStackThatAppearsOnThePage)
 }
 
 TEST(StacksPageStart, AStackMadeFromAProjectFolderStartsItsCommandsThroughTheStore) {
-    test::ActionFixture fixture;
-    auto store = fixture.makeActionStore();
+    test::ServicesFixture fixture{test::kLaunchingServices};
+    auto store = fixture.makeStore();
     StacksPage page(store);
     const std::filesystem::path shop = fixture.folder("shop");
     std::ofstream(shop / "package.json") << R"({"scripts": {"dev": "vite"}})";

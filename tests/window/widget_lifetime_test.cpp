@@ -79,7 +79,7 @@ TEST_F(ShownWindow, ClicksOnOverviewTilesAndARunningCardNavigateAndTheWindowLive
 
     const auto cards = overview()->runningCards();
     ASSERT_FALSE(cards.empty());
-    const std::string id = cards.front()->entry().id();
+    const RowId id = cards.front()->entry().id();
     QTest::mouseClick(cards.front(), Qt::LeftButton);
     runDeferredDeletes();
     EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
@@ -115,7 +115,7 @@ TEST(PortsPageLifetime, RowsAboveTheOneUnderThePointerGoOneByOne) {
     QTest::mouseMove(&view, rest);
     EXPECT_EQ(view.page().hovered.get(), ports[6].id());
     while (ports.size() > 2) {
-        const std::string hovered = view.page().hovered.get().value_or("");
+        const std::optional<RowId> hovered = view.page().hovered.get();
         ports.erase(ports.begin());
         fixture.scan(ports);
         QApplication::processEvents();

@@ -110,7 +110,7 @@ TEST_F(MainView, SearchFiltersPagesButNotThePalette) {
 TEST_F(MainView, ShowPortSelectsItOnAllPortsAndPaletteAndSidebarToggle) {
     model->selection = SidebarItem::stacks();
     model->showPort(devPort(10, 3000));
-    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(10, 3000));
     EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
 
     model->togglePalette();
@@ -125,7 +125,7 @@ TEST_F(MainView, ShowPortSelectsItOnAllPortsAndPaletteAndSidebarToggle) {
 }
 
 TEST(RestartFollow, FindsAnotherProcessOnThePortInTheSameFolder) {
-    const RestartFollow follow{"10:3000", 10, 3000, "/home/dev/shop", {}};
+    const RestartFollow follow{RowId(10, 3000), 10, 3000, "/home/dev/shop", {}};
     const auto sections = [](std::vector<ListeningPort> ports) {
         PortSection web{PortGroup::web, {}};
         for (auto& p : ports)
@@ -136,13 +136,13 @@ TEST(RestartFollow, FindsAnotherProcessOnThePortInTheSameFolder) {
     const struct {
         const char* name;
         std::vector<PortSection> sections;
-        std::optional<std::string> expected;
+        std::optional<RowId> expected;
     } cases[] = {
         {"the old process still", sections({devPort(10, 3000)}), std::nullopt},
         {"another folder", sections({devPort(11, 3000, "node", "/home/dev/blog")}), std::nullopt},
         {"another port", sections({devPort(11, 3001)}), std::nullopt},
-        {"the new process", sections({devPort(10, 3000), devPort(11, 3000)}), "11:3000"},
-        {"listed after its first port", {{PortGroup::web, {listedLater}}}, "12:3005"},
+        {"the new process", sections({devPort(10, 3000), devPort(11, 3000)}), RowId(11, 3000)},
+        {"listed after its first port", {{PortGroup::web, {listedLater}}}, RowId(12, 3005)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(restartedRowId(follow, c.sections), c.expected) << c.name;
@@ -155,23 +155,23 @@ TEST_F(MainView, TheSelectionFollowsARestartedPortOnceItListensAgain) {
     model->followRestart(old);
     fixture.scan({});
     fixture.scan({devPort(20, 3000, "node", "/home/dev/blog")});
-    EXPECT_EQ(model->selectedPort.get(), "10:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(10, 3000));
     fixture.scan({devPort(11, 3000)});
-    EXPECT_EQ(model->selectedPort.get(), "11:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(11, 3000));
     // Followed once: the next restart of another process is not followed unasked.
     fixture.scan({devPort(12, 3000)});
-    EXPECT_EQ(model->selectedPort.get(), "11:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(11, 3000));
 
     // Another row chosen meanwhile, or a process that takes too long, is left alone.
     model->followRestart(devPort(11, 3000));
-    model->selectedPort = std::optional<std::string>("30:5432");
+    model->selectedPort = std::optional(RowId(30, 5432));
     fixture.scan({devPort(13, 3000)});
-    EXPECT_EQ(model->selectedPort.get(), "30:5432");
-    model->selectedPort = std::optional<std::string>("13:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(30, 5432));
+    model->selectedPort = std::optional(RowId(13, 3000));
     model->followRestart(devPort(13, 3000));
     fixture.executor.advance(std::chrono::minutes(3));
     fixture.scan({devPort(14, 3000)});
-    EXPECT_EQ(model->selectedPort.get(), "13:3000");
+    EXPECT_EQ(model->selectedPort.get(), RowId(13, 3000));
 }
 
 TEST_F(MainView, PagesKeepTheirKindAcrossSectionsOnly) {

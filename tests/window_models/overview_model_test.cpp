@@ -70,10 +70,10 @@ TEST(OverviewModel, TilesWithNothingListeningReadZeroAndOnlyTheExposedTileKeepsI
 
 TEST(OverviewModel, TilesCountSectionsRespondingWebEntriesAndExposedPorts) {
     std::vector<RowEntry> web = webEntries(3);
-    std::map<std::string, Health> health = {
+    std::map<RowId, Health> health = {
         {web[0].id(), Health::responding(404)},
         {web[1].id(), Health::serverError(500)},
-        {"7:5432", Health::responding(200)}, // not web: never counted
+        {RowId(7, 5432), Health::responding(200)}, // not web: never counted
     };
     std::vector<PortSection> sections = {
         {PortGroup::web, web},
@@ -100,10 +100,10 @@ TEST(OverviewModel, EntriesFollowSectionOrderAndTheBlocksKeepTheirLimits) {
     };
     std::vector<RowEntry> cards = firstItems(overviewEntries(sections), kOverviewRunningCards);
     ASSERT_EQ(cards.size(), 12u);
-    EXPECT_EQ(cards[0].id(), "100:3000");
-    EXPECT_EQ(cards[9].id(), "109:3009");
-    EXPECT_EQ(cards[10].id(), "7:5432"); // one process in two sections gives two cards
-    EXPECT_EQ(cards[11].id(), "7:9000");
+    EXPECT_EQ(cards[0].id(), RowId(100, 3000));
+    EXPECT_EQ(cards[9].id(), RowId(109, 3009));
+    EXPECT_EQ(cards[10].id(), RowId(7, 5432)); // one process in two sections gives two cards
+    EXPECT_EQ(cards[11].id(), RowId(7, 9000));
 
     const std::vector<std::tuple<size_t, size_t, size_t>> limits = {
         {7, kOverviewEvents, 6}, {3, kOverviewEvents, 3}, {5, kOverviewStacks, 4}, {0, kOverviewStacks, 0}};
@@ -127,7 +127,7 @@ TEST(OverviewModel, RunningCardShowsThreePillsAndADotOnlyForKnownWebHealth) {
     };
     for (const auto& [isWeb, record, dot] : cases) {
         RowEntry e = entry(1, 3000, isWeb);
-        std::map<std::string, Health> health;
+        std::map<RowId, Health> health;
         if (record) {
             health[e.id()] = *record;
         }

@@ -25,7 +25,7 @@ struct Palette : ::testing::Test {
 
     PaletteModel::Actions actions() {
         return {[this](SidebarItem page) { calls.push_back("navigate " + page.title()); },
-                [this](const ListeningPort& port) { calls.push_back("show " + port.id()); },
+                [this](const ListeningPort& port) { calls.push_back("show " + port.id().text()); },
                 [this] { calls.push_back("close"); }};
     }
 

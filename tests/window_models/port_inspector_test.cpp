@@ -1,6 +1,6 @@
-#include "store/actions_fixture.h"
 #include "store/port_store_test_access.h"
 #include "support/row_entry.h"
+#include "support/services_fixture.h"
 #include "ui/kit/row_text.h"
 #include "ui/menubar/panel_rows_model.h"
 #include "ui/window/inspector/port_inspector_model.h"
@@ -15,7 +15,7 @@ namespace {
 using test::rowEntry;
 
 using namespace std::chrono_literals;
-using test::ActionsFixture;
+using test::ServicesFixture;
 using B = InspectorBlock;
 using Kind = ShareState::Kind;
 
@@ -158,7 +158,7 @@ TEST(InspectorDetails, OutsideNamesShowEscapedAndCopyAsTheyAre) {
     EXPECT_EQ(rows[4], (DetailRow{"Service", "evil\\u202Ecipe.service", "evil\u202Ecipe.service"}));
     EXPECT_EQ(rows[5].value, "Cl\\naude");
 
-    ActionsFixture f;
+    ServicesFixture f;
     const auto model = PortInspectorModel::create(f.makeStore(), rowEntry(p, false));
     EXPECT_EQ(model->commandText(), "node 'two\\nlines.js'");
     EXPECT_EQ(model->folderText("/home/dev"), "~/rtl\\u202Egnp.exe");
@@ -224,7 +224,7 @@ TEST(InspectorActions, ShareStates) {
 }
 
 struct Inspector : ::testing::Test {
-    ActionsFixture f;
+    ServicesFixture f;
     std::shared_ptr<PortStore> store = f.makeStore();
     ListeningPort web = f.runningPort(100, 3000);
     std::shared_ptr<PortInspectorModel> model = PortInspectorModel::create(store, rowEntry(web, true));

@@ -9,7 +9,7 @@
 namespace quaymark {
 namespace {
 
-using Id = std::optional<std::string>;
+using Id = std::optional<RowId>;
 
 struct PortRow : ::testing::Test {
     test::StoreFixture f;
@@ -58,8 +58,8 @@ TEST_F(PortRow, HealthOpenAndThumbnailOnlyOnWebRowsWithAKnownResult) {
          "Copy URL", false},
     };
     for (const auto& c : cases) {
-        std::map<std::string, Health> probed{{"20:5432", Health::responding(200)}};
-        if (c.stored) probed["10:3000"] = *c.stored;
+        std::map<RowId, Health> probed{{RowId(20, 5432), Health::responding(200)}};
+        if (c.stored) probed[RowId(10, 3000)] = *c.stored;
         PortStoreTestAccess::set(store->health, probed);
         const PortRowLook look = portRowLook(c.row, *page, c.previews);
         EXPECT_EQ(look.health, c.health) << c.name;
@@ -74,10 +74,10 @@ TEST_F(PortRow, ActionsShowWhileHoveredSelectedOrArmedAndTheCapsuleNamesTheStop)
     ListeningPort plain = test::devPort(10, 3000);
     const RowEntry row = entry(plain, true);
     EXPECT_FALSE(portRowLook(row, *page, true).showsActions);
-    page->hovered = Id("10:3000");
+    page->hovered = Id(RowId(10, 3000));
     EXPECT_TRUE(portRowLook(row, *page, true).showsActions);
-    page->hovered = Id("99:1");
-    selection = Id("10:3000");
+    page->hovered = Id(RowId(99, 1));
+    selection = Id(RowId(10, 3000));
     EXPECT_TRUE(portRowLook(row, *page, true).selected);
     EXPECT_TRUE(portRowLook(row, *page, true).showsActions);
     selection = Id();

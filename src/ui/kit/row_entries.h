@@ -39,8 +39,8 @@ struct RowEntry {
     std::vector<int64_t> otherPorts; // its further ports in this section, in input order
     bool isWeb = false;              // true exactly for rows of the web section
 
-    // The port's "<pid>:<port>", which also keys the store's health table.
-    std::string id() const { return port.id(); }
+    // The port's id, which also keys the store's health table.
+    RowId id() const { return port.id(); }
 
     bool operator==(const RowEntry&) const = default;
 };

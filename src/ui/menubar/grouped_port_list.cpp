@@ -30,28 +30,26 @@ QString groupTitle(const PortSection& section) {
 
 } // namespace
 
-QWidget* sectionHeader(const QString& title, int count) {
-    auto* header = new QWidget;
-    header->setObjectName("sectionHeader");
-    header->setFixedHeight(int(PortListState::kSectionHeaderHeight));
-    auto* line = new QHBoxLayout(header);
+PanelSectionHeader::PanelSectionHeader(const QString& title, int count) {
+    setObjectName("sectionHeader");
+    setFixedHeight(int(PortListState::kSectionHeaderHeight));
+    auto* line = new QHBoxLayout(this);
     line->setContentsMargins(8, 0, 8, 4);
     line->setSpacing(6);
     line->setAlignment(Qt::AlignBottom);
     QFont font = kitFont(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     auto* name = textLabel(title.toUpper(), font, NamedColor::secondary);
-    auto* number = textLabel(QString::number(count), kitFont(10, QFont::Medium, FontDesign::monospacedDigits),
-                             NamedColor::secondary);
-    number->setObjectName("sectionCount");
+    count_ = textLabel(QString::number(count), kitFont(10, QFont::Medium, FontDesign::monospacedDigits),
+                       NamedColor::secondary);
+    count_->setObjectName("sectionCount");
     line->addWidget(name, 0, Qt::AlignBottom);
-    line->addWidget(number, 0, Qt::AlignBottom);
+    line->addWidget(count_, 0, Qt::AlignBottom);
     line->addStretch(1);
-    return header;
 }
 
-void setSectionCount(QWidget* header, int count) {
-    if (auto* number = header->findChild<QLabel*>("sectionCount")) number->setText(QString::number(count));
+void PanelSectionHeader::setCount(int count) {
+    count_->setText(QString::number(count));
 }
 
 GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent)
@@ -97,26 +95,31 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
         sectionKeys.push_back(groupTitle(section).toStdString());
         for (const auto& row : section.rows) {
             entries.push_back(&row);
-            rowIds.push_back(row.id());
+            rowIds.push_back(row.id().text());
         }
     }
     // Where each row and header is drawn now, so the ones that stay can slide from there.
     const bool moving = isVisible() && !reduceMotion();
     std::unordered_map<const QWidget*, double> drawnY;
-    if (moving)
-        for (const auto* views : {&rows_, &headers_})
-            for (QWidget* view : views->views())
-                if (view->isVisible())
-                    drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
+    if (moving) {
+        std::vector<QWidget*> shown = rows_.views();
+        for (QWidget* header : headers_.views())
+            shown.push_back(header);
+        for (QWidget* view : shown)
+            if (view->isVisible()) drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
+    }
     if (!moving) places_.clear();
     headers_.update(
         sectionKeys,
         [&](size_t index) {
-            QWidget* header = sectionHeader(groupTitle(sections[index]), int(sections[index].rows.size()));
+            auto* header =
+                new PanelSectionHeader(groupTitle(sections[index]), int(sections[index].rows.size()));
             header->setParent(stack_);
             return header;
         },
-        [&](QWidget* header, size_t index) { setSectionCount(header, int(sections[index].rows.size())); });
+        [&](PanelSectionHeader* header, size_t index) {
+            header->setCount(int(sections[index].rows.size()));
+        });
 
     rows_.update(
         rowIds,
@@ -130,8 +133,8 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
     std::unordered_set<QWidget*> placed; // a row id given twice is shown once
     for (const auto& section : sections) {
         if (QWidget* header = headers_.find(groupTitle(section).toStdString())) order.push_back(header);
-        for (const auto& row : section.rows)
-            if (QWidget* widget = rows_.find(row.id()); widget && placed.insert(widget).second)
+        for (const auto& entry : section.rows)
+            if (QWidget* widget = row(entry.id()); widget && placed.insert(widget).second)
                 order.push_back(widget);
     }
     placeInOrder(column_, order, true);
@@ -171,7 +174,7 @@ void GroupedPortList::slide(const std::vector<QWidget*>& order,
     if (placesChanged) motion_->start(std::move(moves));
 }
 
-void GroupedPortList::scrollToRow(const std::string& rowId) {
+void GroupedPortList::scrollToRow(const RowId& rowId) {
     QWidget* target = row(rowId);
     if (!target) return;
     QScrollBar* bar = verticalScrollBar();

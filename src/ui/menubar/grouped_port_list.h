@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace quaymark {
@@ -19,8 +20,15 @@ class ListMotion;
 
 // A section header of the panel: the title in capitals and the count, at the fixed header height.
 // The stacks section uses it too.
-QWidget* sectionHeader(const QString& title, int count);
-void setSectionCount(QWidget* header, int count);
+class PanelSectionHeader : public QWidget {
+    Q_OBJECT
+  public:
+    PanelSectionHeader(const QString& title, int count);
+    void setCount(int count);
+
+  private:
+    QLabel* count_;
+};
 
 // The panel's grouped list: sections of rows at their fixed heights inside a scroll view exactly
 // as tall as they need, up to the most the panel allows. Rows are kept by row id and headers by
@@ -36,8 +44,8 @@ class GroupedPortList : public QScrollArea {
     // Replaces the sections and brings every row up to date; keeps the scroll position.
     void setSections(const std::vector<PortSection>& sections);
     // Scrolls only as far as needed to bring the row into view.
-    void scrollToRow(const std::string& rowId);
-    QWidget* row(const std::string& rowId) const { return rows_.find(rowId); }
+    void scrollToRow(const RowId& rowId);
+    QWidget* row(const RowId& rowId) const { return rows_.find(rowId.text()); }
     // Rows and headers sliding to their new places, new rows fading in.
     ListMotion* motion() const { return motion_; }
 
@@ -51,7 +59,7 @@ class GroupedPortList : public QScrollArea {
     MakeRow makeRow_;
     UpdateRow updateRow_;
     KeyedViews<QWidget> rows_;
-    KeyedViews<QWidget> headers_;
+    KeyedViews<PanelSectionHeader> headers_;
     ListMotion* motion_;
     std::unordered_map<const QWidget*, double> places_;
 };

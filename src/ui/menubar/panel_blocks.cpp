@@ -202,8 +202,8 @@ QWidget* eventRow(const PortEvent& event, Date now, ClockTexts& clockTexts) {
 
 } // namespace
 
-QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent, Date now,
-                       ClockTexts& clockTexts, const RecentActions& actions) {
+RecentSection recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent,
+                            Date now, ClockTexts& clockTexts, const RecentActions& actions) {
     auto* section = new QWidget;
     section->setObjectName("recentSection");
     auto* column = new QVBoxLayout(section);
@@ -247,7 +247,7 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
         line->addWidget(clear);
     }
     column->addWidget(header);
-    if (!showRecent) return section;
+    if (!showRecent) return {section, nullptr, chevron};
 
     auto shown = shownEvents(events, showAllRecent);
     auto days = eventsByDay(shown, CalendarSettings::current());
@@ -289,7 +289,7 @@ QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bo
         QObject::connect(more, &QPushButton::clicked, more, [f = actions.toggleAll] { f(); });
         column->addWidget(more, 0, Qt::AlignLeft);
     }
-    return section;
+    return {section, scroll, chevron};
 }
 
 } // namespace quaymark

@@ -79,7 +79,14 @@ struct RecentActions {
     std::function<void()> toggleAll;
     std::function<void()> clear;
 };
-QWidget* recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent, Date now,
-                       ClockTexts& clockTexts, const RecentActions& actions);
+// The section and the pieces its expand and collapse move: the list (none while collapsed) and the
+// chevron.
+struct RecentSection {
+    QWidget* widget = nullptr;
+    QWidget* list = nullptr;
+    SymbolTile* chevron = nullptr;
+};
+RecentSection recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent,
+                            Date now, ClockTexts& clockTexts, const RecentActions& actions);
 
 } // namespace quaymark

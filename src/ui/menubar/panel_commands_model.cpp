@@ -9,12 +9,6 @@
 
 namespace quaymark {
 
-namespace {
-std::string rowId(const ListeningPort& port) {
-    return std::to_string(port.pid) + ":" + std::to_string(port.port);
-}
-} // namespace
-
 PanelCommands::PanelCommands(Executor& executor, std::shared_ptr<PortStore> store, PortListState& state)
     : store_(std::move(store)), state_(state), armedKill_(executor, timing::kStopArmed),
       armedStopAll_(executor, timing::kStopArmed), copied_(executor, timing::kCopied) {}
@@ -37,7 +31,7 @@ KeyResult PanelCommands::handleKey(const KeyPress& press) {
 
 KeyResult PanelCommands::moveSelection(int delta) {
     const PanelLists lists = panelLists(*store_, state_);
-    std::vector<std::string> rows;
+    std::vector<RowId> rows;
     for (const auto& section : lists.sections)
         for (const auto& row : section.rows)
             rows.push_back(row.id());
@@ -98,7 +92,7 @@ bool PanelCommands::exitCommand() {
 }
 
 void PanelCommands::armOrKill(const ListeningPort& port) {
-    const std::string id = rowId(port);
+    const RowId id = port.id();
     if (state_.armedKill == id) {
         state_.armedKill.reset();
         store_->start(store_->stop(port));
@@ -143,7 +137,7 @@ void PanelCommands::stopAllTapped() {
 }
 
 void PanelCommands::copyAddress(const ListeningPort& port) {
-    const std::string id = rowId(port);
+    const RowId id = port.id();
     store_->copyURL(port);
     state_.copied = id;
     changed();
@@ -153,7 +147,7 @@ void PanelCommands::copyAddress(const ListeningPort& port) {
     });
 }
 
-void PanelCommands::hoverChanged(bool inside, const std::string& id) {
+void PanelCommands::hoverChanged(bool inside, const RowId& id) {
     if (inside && !store_->isMenuOpen.get()) return; // closing cleared it, and it stays clear
     if (inside) {
         state_.hovered = id;

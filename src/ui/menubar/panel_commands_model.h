@@ -50,7 +50,7 @@ class PanelCommands {
     void stopAllTapped();
 
     void copyAddress(const ListeningPort& port);
-    void hoverChanged(bool inside, const std::string& rowId);
+    void hoverChanged(bool inside, const RowId& rowId);
 
     // Hooks for what follows a change, such as a redraw.
     std::function<void()> changed = [] {};

@@ -93,12 +93,9 @@ class PortTagLabel : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
+        fillCapsule(painter, rect(), withOpacity(resolveColor(NamedColor::primary, palette()), 0.07));
         painter.setPen(resolveColor(NamedColor::secondary, palette()));
-        painter.drawText(box, Qt::AlignCenter, text_);
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, text_);
     }
 
   private:
@@ -217,8 +214,8 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
     model_ = model;
     text_ = text;
     hasEntry_ = true;
-    setObjectName(QString::fromStdString(model.id));
-    setProperty("rowId", QString::fromStdString(model.id));
+    setObjectName(QString::fromStdString(model.id.text()));
+    setProperty("rowId", objectName());
 
     if (portChanged) {
         retireWidget(tile_);

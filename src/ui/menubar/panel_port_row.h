@@ -10,7 +10,6 @@
 #include <memory>
 
 class QHBoxLayout;
-class QLabel;
 class QMenu;
 class QVariantAnimation;
 

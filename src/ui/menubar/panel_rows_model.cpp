@@ -36,7 +36,7 @@ PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const P
 }
 
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state,
-                          const std::optional<std::string>& selectedId) {
+                          const std::optional<RowId>& selectedId) {
     PortRowModel row;
     const auto& port = entry.port;
     row.id = entry.id();

@@ -29,7 +29,7 @@ struct RowBadge {
 
 // Everything a panel row shows, from its entry, the store and the panel's state.
 struct PortRowModel {
-    std::string id;
+    RowId id;
     bool isArmed = false;
     bool showsActions = false;
     bool isCopied = false;
@@ -48,7 +48,7 @@ struct PortRowModel {
 
 // selectedId: the panel's selected row (selectedRowId), worked out once for all rows.
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state,
-                          const std::optional<std::string>& selectedId);
+                          const std::optional<RowId>& selectedId);
 PortRowModel portRowModel(const RowEntry& entry, const PortStore& store, const PortListState& state);
 
 // Stacks section.

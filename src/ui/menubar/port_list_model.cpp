@@ -57,8 +57,7 @@ PanelLists panelLists(const PortStore& store, const PortListState& state) {
     return lists;
 }
 
-std::optional<std::string> selectedRowId(const std::vector<PortSection>& sections,
-                                         const PortListState& state) {
+std::optional<RowId> selectedRowId(const std::vector<PortSection>& sections, const PortListState& state) {
     if (state.selection)
         for (const auto& section : sections)
             for (const auto& row : section.rows)

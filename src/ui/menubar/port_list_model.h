@@ -21,13 +21,13 @@ struct PortListState {
     static constexpr double kSectionHeaderHeight = 28;
     static constexpr double kMaxListHeight = 440;
 
-    std::optional<std::string> armedKill;
-    std::optional<std::string> copied;
-    std::optional<std::string> hovered;
+    std::optional<RowId> armedKill;
+    std::optional<RowId> copied;
+    std::optional<RowId> hovered;
     std::string query;
     PortFilter filter = PortFilter::all;
     bool armedStopAll = false;
-    std::optional<std::string> selection;
+    std::optional<RowId> selection;
     bool showRecent = false;
     bool showAllRecent = false;
     bool isRecordingHotKey = false;
@@ -46,13 +46,12 @@ struct PanelLists {
     std::vector<const ListeningPort*> searched;
     std::vector<const ListeningPort*> filtered;
     std::vector<PortSection> sections;
-    std::optional<std::string> selectedId;
+    std::optional<RowId> selectedId;
 };
 PanelLists panelLists(const PortStore& store, const PortListState& state);
 // The selected row's id; while a search text stands and the selection is not listed, the first
 // row's.
-std::optional<std::string> selectedRowId(const std::vector<PortSection>& sections,
-                                         const PortListState& state);
+std::optional<RowId> selectedRowId(const std::vector<PortSection>& sections, const PortListState& state);
 
 // The same lists one at a time, derived afresh from the store on every read, and the port the
 // keyboard commands act on.

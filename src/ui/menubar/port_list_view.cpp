@@ -67,17 +67,13 @@ class CountBadge : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, parentWidget()->palette()), 0.08));
+        fillCapsule(painter, rect(),
+                    withOpacity(resolveColor(NamedColor::primary, parentWidget()->palette()), 0.08));
     }
 
   private:
     RollingNumber* number_;
 };
-
-namespace {
 
 // The selected chip's fill while it slides from the chip picked before to the new one, on the
 // list spring; at rest the selected chip draws its own fill.
@@ -112,16 +108,15 @@ class ChipHighlight : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(palette().color(QPalette::WindowText), 0.12));
+        fillCapsule(painter, rect(), withOpacity(palette().color(QPalette::WindowText), 0.12));
     }
 
   private:
     QVariantAnimation* slide_;
     QPointer<CapsuleButton> target_;
 };
+
+namespace {
 
 constexpr int kRecentEaseMs = 150;
 
@@ -342,9 +337,11 @@ void PortListView::updateChips(const PanelLists& lists) {
     const bool filterMoved = shownChipsLook_ && std::get<1>(*shownChipsLook_) != state_.filter;
     shownChipsLook_ = look;
     std::optional<QRect> pickedBefore;
-    for (auto* chip : chips_->findChildren<CapsuleButton*>())
-        if (chip->look() == CapsuleButton::selectedChip && chip->isVisible()) pickedBefore = chip->geometry();
+    for (const QPointer<CapsuleButton>& chip : chipButtons_)
+        if (chip && chip->look() == CapsuleButton::selectedChip && chip->isVisible())
+            pickedBefore = chip->geometry();
     clearLayout(chipsRow_);
+    chipButtons_.clear();
     CapsuleButton* picked = nullptr;
     for (auto chip : available) {
         auto* button =
@@ -357,6 +354,7 @@ void PortListView::updateChips(const PanelLists& lists) {
         button->setProperty("filter",
                             QString::fromUtf8(chip.rawValue().data(), qsizetype(chip.rawValue().size())));
         chipsRow_->addWidget(button);
+        chipButtons_.emplace_back(button);
     }
     chipsRow_->addStretch(1);
     if (stoppable > 0) {
@@ -367,18 +365,18 @@ void PortListView::updateChips(const PanelLists& lists) {
         stop->setObjectName("stopVisible");
         stop->setToolTip(QString::fromStdString(stopAllHelp(stoppable, state_.armedStopAll)));
         chipsRow_->addWidget(stop);
+        chipButtons_.emplace_back(stop);
     }
     if (filterMoved && pickedBefore && picked && chips_->isVisible() && !reduceMotion()) {
-        for (auto* chip : chips_->findChildren<CapsuleButton*>())
-            if (chipsRow_->indexOf(chip) >= 0) chip->show(); // placed now, not on the next turn
+        for (const QPointer<CapsuleButton>& chip : chipButtons_)
+            chip->show(); // placed now, not on the next turn
         chipsRow_->activate();
-        auto* highlight = static_cast<ChipHighlight*>(chips_->findChild<QWidget*>("chipHighlight"));
-        if (!highlight) highlight = new ChipHighlight(chips_);
-        highlight->glide(*pickedBefore, picked);
+        if (!chipHighlight_) chipHighlight_ = new ChipHighlight(chips_);
+        chipHighlight_->glide(*pickedBefore, picked);
     }
 }
 
-void PortListView::setSelection(std::optional<std::string> rowId) {
+void PortListView::setSelection(std::optional<RowId> rowId) {
     if (rowId == state_.selection) return;
     state_.selection = std::move(rowId);
     if (state_.selection) list_->scrollToRow(*state_.selection);
@@ -434,7 +432,7 @@ void PortListView::updateStacks() {
     clearLayout(stacksInside_);
     const auto& stacks = store_->stacks.get();
     if (stacks.empty()) return;
-    stacksInside_->addWidget(sectionHeader("Stacks", int(stacks.size())));
+    stacksInside_->addWidget(new PanelSectionHeader("Stacks", int(stacks.size())));
     std::weak_ptr<PortStore> weak = store_;
     for (const auto& stack : stacks)
         stacksInside_->addWidget(stackRow(
@@ -471,7 +469,7 @@ void PortListView::updateRecent() {
             });
         };
     };
-    QWidget* section =
+    const RecentSection section =
         recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(), recentTimes_,
                       {later([this] {
                            state_.showRecent = !state_.showRecent;
@@ -479,7 +477,7 @@ void PortListView::updateRecent() {
                        }),
                        later([this] { state_.showAllRecent = !state_.showAllRecent; }),
                        [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }});
-    recentInside_->addWidget(section);
+    recentInside_->addWidget(section.widget);
     if (ease) easeRecent(section, heightBefore);
     if (closing) {
         closing->raise();
@@ -487,7 +485,8 @@ void PortListView::updateRecent() {
     }
 }
 
-void PortListView::easeRecent(QWidget* section, int heightBefore) {
+void PortListView::easeRecent(const RecentSection& recent, int heightBefore) {
+    QWidget* section = recent.widget;
     // The section's height eases between its two sizes in a slot of its own, the panel following
     // it; an opening list fades in as it shows.
     auto* ease = new QVariantAnimation(section);
@@ -496,8 +495,8 @@ void PortListView::easeRecent(QWidget* section, int heightBefore) {
     ease->setStartValue(heightBefore);
     ease->setEndValue(section->sizeHint().height());
     MotionEffect* fading = nullptr;
-    if (auto* list = section->findChild<QWidget*>("recentList")) fading = MotionEffect::of(list);
-    auto* chevron = static_cast<SymbolTile*>(section->findChild<QWidget*>("recentChevron"));
+    if (recent.list) fading = MotionEffect::of(recent.list);
+    SymbolTile* chevron = recent.chevron;
     const bool opening = state_.showRecent;
     connect(ease, &QVariantAnimation::valueChanged, section,
             [section, ease, fading, chevron, opening](const QVariant& value) {
@@ -507,12 +506,11 @@ void PortListView::easeRecent(QWidget* section, int heightBefore) {
                 if (fading) fading->setOpacity(eased);
                 if (chevron) chevron->setTurn(opening ? eased : 1 - eased);
             });
-    connect(ease, &QVariantAnimation::finished, section, [section, fading] {
+    connect(ease, &QVariantAnimation::finished, section, [section, list = recent.list, fading] {
         section->setMinimumHeight(0);
         section->setMaximumHeight(QWIDGETSIZE_MAX);
         if (fading) fading->setOpacity(1);
-        if (auto* list = section->findChild<QWidget*>("recentList"); list && fading)
-            list->setGraphicsEffect(nullptr);
+        if (list && fading) list->setGraphicsEffect(nullptr);
     });
     section->setFixedHeight(heightBefore);
     if (fading) fading->setOpacity(0);

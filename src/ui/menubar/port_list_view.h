@@ -6,6 +6,7 @@
 #include "ui/menubar/panel_commands_model.h"
 #include "ui/menubar/port_list_model.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,11 +22,14 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class CapsuleButton;
+class ChipHighlight;
 class CountBadge;
 class Executor;
 class GroupedPortList;
 class PanelFooter;
 class PortStore;
+struct RecentSection;
 class WhenShown;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
@@ -43,7 +47,7 @@ class PortListView : public QWidget {
     PanelFooter* footer() const { return footer_; }
     QLineEdit* searchField() const { return search_; }
     // The row chosen with the arrow keys; the list scrolls it into view.
-    void setSelection(std::optional<std::string> rowId);
+    void setSelection(std::optional<RowId> rowId);
     PanelCommands& commands() { return *commands_; }
     GroupedPortList* list() const { return list_; }
     // Brings what changed while the panel was closed up to date, before it measures itself to open.
@@ -58,7 +62,7 @@ class PortListView : public QWidget {
     void updateChips(const PanelLists& lists);
     void updateStacks();
     void updateRecent();
-    void easeRecent(QWidget* section, int heightBefore);
+    void easeRecent(const RecentSection& recent, int heightBefore);
     void stateChanged();
     void menuOpenChanged(bool open);
 
@@ -79,6 +83,8 @@ class PortListView : public QWidget {
     CountBadge* count_ = nullptr;
     QWidget* chips_ = nullptr;
     QHBoxLayout* chipsRow_ = nullptr;
+    std::vector<QPointer<CapsuleButton>> chipButtons_; // as placed in chipsRow_
+    QPointer<ChipHighlight> chipHighlight_;
     std::vector<PortFilter> shownChips_;
     std::optional<std::tuple<std::vector<PortFilter>, PortFilter, size_t, bool>> shownChipsLook_;
     QVBoxLayout* stacksInside_ = nullptr;
@@ -89,7 +95,7 @@ class PortListView : public QWidget {
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
     bool easeRecent_ = false; // the next rebuild of the recent section follows its expand or collapse
-    std::optional<std::string> shownSelection_; // the selected row as of the last rebuild
+    std::optional<RowId> shownSelection_; // the selected row as of the last rebuild
     std::vector<Subscription> subscriptions_;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/kit/widgets/continuous_rect.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace quaymark {
@@ -34,6 +36,11 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius) {
 QPainterPath continuousRoundedBorder(const QRectF& rect, double radius, double lineWidth) {
     const double half = lineWidth / 2;
     return continuousRoundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half));
+}
+
+void fillCapsule(QPainter& painter, const QRectF& box, const QColor& color) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(continuousRoundedRect(box, box.height() / 2), color);
 }
 
 } // namespace quaymark

@@ -10,17 +10,22 @@
 namespace quaymark {
 
 FadingPicture::FadingPicture(QWidget& widget, QRect geometry, QWidget* parent)
+    : FadingPicture(widget, parent) {
+    setGeometry(geometry);
+}
+
+FadingPicture::FadingPicture(QWidget& widget, QWidget* parent)
     : QWidget(parent), picture_(widget.grab()), animation_(new QVariantAnimation(this)) {
     setObjectName("fadingPicture");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(geometry);
     animation_->setDuration(springMilliseconds());
     animation_->setEasingCurve(springEasing());
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         progress_ = std::clamp(value.toDouble(), 0.0, 1.0);
+        stepped();
         update();
     });
     connect(animation_, &QVariantAnimation::finished, this, &QObject::deleteLater);

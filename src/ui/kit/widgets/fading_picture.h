@@ -22,6 +22,11 @@ class FadingPicture : public QWidget {
     QVariantAnimation* animation() const { return animation_; }
 
   protected:
+    // A picture the caller places itself (in a layout, say).
+    FadingPicture(QWidget& widget, QWidget* parent);
+    // The spring moved `progress()` on; the repaint follows.
+    virtual void stepped() {}
+    const QPixmap& picture() const { return picture_; }
     void paintEvent(QPaintEvent* event) override;
 
   private:

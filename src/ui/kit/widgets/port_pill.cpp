@@ -35,10 +35,8 @@ QSize PortPill::sizeHint() const {
 void PortPill::paintEvent(QPaintEvent*) {
     const PortPillMetrics m = portPillMetrics(prominent_);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                     withOpacity(resolveColor(m.fillColor, palette()), m.fillOpacity));
+    fillCapsule(painter, box, withOpacity(resolveColor(m.fillColor, palette()), m.fillOpacity));
     painter.setFont(pillFont(prominent_));
     painter.setPen(resolveColor(m.textColor, palette()));
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text_);

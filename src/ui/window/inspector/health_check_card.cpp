@@ -1,6 +1,7 @@
 #include "ui/window/inspector/health_check_card.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/bare_layout.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/inspector/card_parts.h"
@@ -16,9 +17,7 @@ namespace quaymark {
 HealthCheckCard::HealthCheckCard(PortStore& store, const ListeningPort& port, QWidget* parent)
     : QWidget(parent), store_(store), port_(port) {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareLayout<QVBoxLayout>(content, 8);
 
     auto* status = new QHBoxLayout;
     status->addWidget(textLabel("Health check", kitFont(12.5, QFont::Medium)));

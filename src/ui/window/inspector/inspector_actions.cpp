@@ -2,6 +2,7 @@
 
 #include "store/port_store.h"
 #include "ui/kit/port_menu_model.h"
+#include "ui/kit/widgets/bare_layout.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
@@ -62,9 +63,7 @@ void setSymbol(QAbstractButton* button, const std::string& symbol, NamedColor co
 
 InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareLayout<QVBoxLayout>(this, 8);
     open_ = largeButton(this);
     open_->setText("Open in Browser");
     open_->setDefault(true); // the prominent look
@@ -145,9 +144,7 @@ void InspectorActionsBlock::refresh() {
 InspectorNotifyCard::InspectorNotifyCard(std::shared_ptr<PortInspectorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = bareLayout<QHBoxLayout>(content, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(textLabel(kNotifyTitle, kitFont(12.5, QFont::Medium), NamedColor::primary, content));
@@ -178,9 +175,7 @@ void InspectorNotifyCard::refresh() {
 InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareLayout<QVBoxLayout>(content, 8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     header->addWidget(new SymbolView("globe", 12.5, NamedColor::blue, content));
@@ -201,9 +196,7 @@ InspectorShareCard::InspectorShareCard(std::shared_ptr<PortInspectorModel> model
     column->addWidget(sharedRow_);
 
     startingRow_ = new QWidget(content);
-    auto* starting = new QHBoxLayout(startingRow_);
-    starting->setContentsMargins(0, 0, 0, 0);
-    starting->setSpacing(6);
+    auto* starting = bareLayout<QHBoxLayout>(startingRow_, 6);
     progress_ = new QProgressBar(startingRow_);
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);

@@ -38,7 +38,7 @@ class PortInspector : public QWidget {
     PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, QWidget* parent = nullptr);
     ~PortInspector() override;
 
-    std::string id() const { return model_->entry().id(); }
+    RowId id() const { return model_->entry().id(); }
     PortInspectorModel& model() const { return *model_; }
     // The same row after a scan.
     void setEntry(RowEntry entry);

@@ -82,7 +82,7 @@ std::vector<InspectorBlock> PortInspectorModel::blocks() const {
 }
 
 StatusLine PortInspectorModel::statusLine() const {
-    const std::string id = entry_.id();
+    const RowId id = entry_.id();
     std::optional<Health> health;
     if (auto it = store_->health.get().find(id); it != store_->health.get().end()) health = it->second;
     std::optional<int64_t> milliseconds;

@@ -1,6 +1,7 @@
 #include "ui/window/inspector/usage_card.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/bare_layout.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/text_label.h"
@@ -35,9 +36,7 @@ RollingNumber* addStat(QHBoxLayout* row, const char* title) {
 UsageCard::UsageCard(PortStore& store, const ListeningPort& port, QWidget* parent)
     : QWidget(parent), store_(store), port_(port) {
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    auto* row = bareLayout<QHBoxLayout>(content, 16);
     cpu_ = addStat(row, "CPU");
     memory_ = addStat(row, "Memory");
     sparkline_ = new Sparkline;

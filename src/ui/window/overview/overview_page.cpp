@@ -196,7 +196,7 @@ void OverviewPage::updateRunning() {
     std::shared_ptr<PortStore> store = model_->store().shared_from_this();
     std::vector<std::string> ids;
     for (const RowEntry& entry : entries)
-        ids.push_back(entry.id());
+        ids.push_back(entry.id().text());
     cells_.update(
         ids,
         [&](size_t index) {

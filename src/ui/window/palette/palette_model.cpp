@@ -17,7 +17,7 @@ std::vector<PaletteModel::Item> PaletteModel::allItems() const {
     const Date now = store->clock().now();
     for (const auto& row : rows_) {
         const ListeningPort port = row.port;
-        const std::string key = port.id();
+        const std::string key = port.id().text();
         const std::string name = rowText(port, now).title;
         const std::string number = std::to_string(port.port);
         const std::string portText = "Port " + number;

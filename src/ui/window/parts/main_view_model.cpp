@@ -15,9 +15,8 @@ namespace {
 constexpr auto kRestartFollowTime = std::chrono::minutes(2);
 } // namespace
 
-std::optional<std::string> restartedRowId(const RestartFollow& follow,
-                                          const std::vector<PortSection>& sections) {
-    std::optional<std::string> listed;
+std::optional<RowId> restartedRowId(const RestartFollow& follow, const std::vector<PortSection>& sections) {
+    std::optional<RowId> listed;
     for (const auto& section : sections)
         for (const auto& row : section.rows) {
             if (row.port.pid == follow.pid || row.port.cwd != follow.cwd) continue;

@@ -20,7 +20,7 @@ class PortStore;
 // A restart asked for from the inspector, which the selection follows: the port number and folder
 // of the process restarted, until a new process listens there.
 struct RestartFollow {
-    std::string fromId; // the row id selected when the restart was asked
+    RowId fromId; // the row selected when the restart was asked
     int32_t pid = 0;
     int64_t port = 0;
     std::optional<std::string> cwd;
@@ -30,8 +30,7 @@ struct RestartFollow {
 // The row of the process that took the port over: another process listening on the same port
 // number in the same folder, preferably the row that lists the port first. None while there is
 // none.
-std::optional<std::string> restartedRowId(const RestartFollow& follow,
-                                          const std::vector<PortSection>& sections);
+std::optional<RowId> restartedRowId(const RestartFollow& follow, const std::vector<PortSection>& sections);
 
 // The kinds of page the detail column shows. A page is made anew only when its kind changes, so
 // moving between two section pages keeps the one ports page.
@@ -52,7 +51,7 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
 
     Observed<std::optional<SidebarItem>> selection{SidebarItem::overview()};
     Observed<std::string> query;
-    Observed<std::optional<std::string>> selectedPort; // "<pid>:<port>"
+    Observed<std::optional<RowId>> selectedPort;
     Observed<std::vector<LocalSites::Site>> sites;
     Observed<bool> isRefreshing{false};
     Observed<bool> showPalette{false};

@@ -28,8 +28,7 @@ size_t overviewCount(const std::vector<PortSection>& sections, PortGroup group) 
     return it == sections.end() ? 0 : it->rows.size();
 }
 
-size_t overviewRespondingCount(const std::vector<RowEntry>& entries,
-                               const std::map<std::string, Health>& health) {
+size_t overviewRespondingCount(const std::vector<RowEntry>& entries, const std::map<RowId, Health>& health) {
     return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [&](const RowEntry& entry) {
         if (!entry.isWeb) {
             return false;
@@ -48,7 +47,7 @@ std::string listeningSummary(const std::vector<PortSection>& sections) {
 }
 
 std::vector<StatTile> overviewStatTiles(const std::vector<PortSection>& sections,
-                                        const std::map<std::string, Health>& health) {
+                                        const std::map<RowId, Health>& health) {
     std::vector<RowEntry> entries = overviewEntries(sections);
     size_t web = overviewCount(sections, PortGroup::web);
     size_t exposed = static_cast<size_t>(
@@ -77,7 +76,7 @@ std::vector<RunningPill> runningPills(const RowEntry& entry) {
     return pills;
 }
 
-std::optional<Health> runningCardHealth(const RowEntry& entry, const std::map<std::string, Health>& health) {
+std::optional<Health> runningCardHealth(const RowEntry& entry, const std::map<RowId, Health>& health) {
     if (!entry.isWeb) {
         return std::nullopt;
     }

@@ -33,8 +33,7 @@ std::vector<RowEntry> overviewEntries(const std::vector<PortSection>& sections);
 size_t overviewCount(const std::vector<PortSection>& sections, PortGroup group);
 
 // Web entries whose health record is a response, whatever its code.
-size_t overviewRespondingCount(const std::vector<RowEntry>& entries,
-                               const std::map<std::string, Health>& health);
+size_t overviewRespondingCount(const std::vector<RowEntry>& entries, const std::map<RowId, Health>& health);
 
 // The subtitle under the greeting.
 std::string listeningSummary(const std::vector<PortSection>& sections);
@@ -53,7 +52,7 @@ struct StatTile {
 
 // The four tiles, left to right.
 std::vector<StatTile> overviewStatTiles(const std::vector<PortSection>& sections,
-                                        const std::map<std::string, Health>& health);
+                                        const std::map<RowId, Health>& health);
 
 // The first `limit` items of a list, all of them when there are fewer.
 template <class T> std::vector<T> firstItems(const std::vector<T>& items, size_t limit) {
@@ -72,7 +71,7 @@ struct RunningPill {
 std::vector<RunningPill> runningPills(const RowEntry& entry);
 
 // The health a running card's dot shows: web entries with a record that is not unknown.
-std::optional<Health> runningCardHealth(const RowEntry& entry, const std::map<std::string, Health>& health);
+std::optional<Health> runningCardHealth(const RowEntry& entry, const std::map<RowId, Health>& health);
 
 // "Started on 80, 443" or "Stopped on 3000".
 std::string eventSummary(const PortEvent& event);

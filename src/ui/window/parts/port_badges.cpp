@@ -45,10 +45,9 @@ QSize HealthChip::sizeHint() const {
 
 void HealthChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     const QColor color = resolveColor(Color(look_.color), palette());
-    painter.fillPath(continuousRoundedRect(box, box.height() / 2), withOpacity(color, 0.13));
+    fillCapsule(painter, box, withOpacity(color, 0.13));
     painter.setFont(chipFont());
     painter.setPen(color);
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());

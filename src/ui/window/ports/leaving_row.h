@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
-
-class QVariantAnimation;
+#include "ui/kit/widgets/fading_picture.h"
 
 namespace quaymark {
 
 // A removed row's picture while it leaves the list: it shrinks to 0.96 around its centre and fades
 // out while its place closes, then deletes itself. Only a picture, so it takes no clicks, and the
 // row itself can go at once.
-class LeavingRow : public QWidget {
+class LeavingRow : public FadingPicture {
     Q_OBJECT
   public:
     // Takes the picture of `row` as it is shown now.
@@ -18,17 +15,13 @@ class LeavingRow : public QWidget {
 
     // Runs the exit; the list makes none under Reduce Motion, where a row goes at once.
     void leave();
-    double progress() const { return progress_; }
-    QVariantAnimation* animation() const { return animation_; }
 
   protected:
+    void stepped() override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QPixmap picture_;
     int fullHeight_;
-    double progress_ = 0;
-    QVariantAnimation* animation_;
 };
 
 } // namespace quaymark

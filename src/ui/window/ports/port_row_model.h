@@ -25,7 +25,7 @@ struct PortRowLook {
     static constexpr double kChipWidth = 64;
     static constexpr double kPillsWidth = 96;
 
-    std::string id;
+    RowId id;
     bool selected = false;
     bool hovered = false;
     bool armed = false;

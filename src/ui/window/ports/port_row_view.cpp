@@ -511,7 +511,7 @@ bool PortRowView::event(QEvent* event) {
 
 void PortRowView::enterEvent(QEnterEvent* event) {
     // Qt sends one to the row under the pointer while the window hides, too late to count.
-    if (isOnScreen(this)) page_->hovered = std::optional<std::string>(entry_.id());
+    if (isOnScreen(this)) page_->hovered = std::optional<RowId>(entry_.id());
     QWidget::enterEvent(event);
 }
 

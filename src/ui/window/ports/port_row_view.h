@@ -13,7 +13,6 @@
 
 class QAbstractButton;
 class QHBoxLayout;
-class QLabel;
 class QMenu;
 class QVariantAnimation;
 

@@ -8,14 +8,14 @@
 namespace quaymark {
 
 std::shared_ptr<PortsPageModel> PortsPageModel::create(std::shared_ptr<PortStore> store,
-                                                       Observed<std::optional<std::string>>& selection,
+                                                       Observed<std::optional<RowId>>& selection,
                                                        std::string emptyMessage) {
     return std::shared_ptr<PortsPageModel>(
         new PortsPageModel(std::move(store), selection, std::move(emptyMessage)));
 }
 
-PortsPageModel::PortsPageModel(std::shared_ptr<PortStore> store,
-                               Observed<std::optional<std::string>>& selection, std::string emptyMessage)
+PortsPageModel::PortsPageModel(std::shared_ptr<PortStore> store, Observed<std::optional<RowId>>& selection,
+                               std::string emptyMessage)
     : store_(std::move(store)), selection_(&selection), emptyMessage_(std::move(emptyMessage)),
       armedKillTimer_(store_->executor(), timing::kStopArmed),
       copiedTimer_(store_->executor(), timing::kCopied) {}
@@ -36,8 +36,8 @@ std::optional<RowEntry> PortsPageModel::selectedEntry() const {
     return std::nullopt;
 }
 
-std::vector<std::string> PortsPageModel::rowIds() const {
-    std::vector<std::string> ids;
+std::vector<RowId> PortsPageModel::rowIds() const {
+    std::vector<RowId> ids;
     for (const auto& section : groups.get())
         for (const auto& row : section.rows)
             ids.push_back(row.id());
@@ -45,7 +45,7 @@ std::vector<std::string> PortsPageModel::rowIds() const {
 }
 
 void PortsPageModel::select(const RowEntry& entry) {
-    *selection_ = std::optional<std::string>(entry.id());
+    *selection_ = std::optional<RowId>(entry.id());
     armedKill = std::nullopt;
     listFocused = true;
 }
@@ -60,7 +60,7 @@ PortsPageModel::KeyResult PortsPageModel::moveSelection(int step) {
         if (auto it = std::find(ids.begin(), ids.end(), *selected); it != ids.end())
             index = std::min(count - 1, std::max(static_cast<int>(it - ids.begin()) + step, 0));
     }
-    *selection_ = std::optional<std::string>(ids[static_cast<size_t>(index)]);
+    *selection_ = std::optional<RowId>(ids[static_cast<size_t>(index)]);
     armedKill = std::nullopt;
     listFocused = true;
     return KeyResult::handled;
@@ -99,13 +99,13 @@ PortsPageModel::KeyResult PortsPageModel::keyPressed(Key key, KeyPhase phase, bo
 }
 
 void PortsPageModel::kill(const ListeningPort& port) {
-    const std::string id = port.id();
+    const RowId id = port.id();
     if (armedKill.get() == id) {
         armedKill = std::nullopt;
         store_->start(store_->stop(port));
         return;
     }
-    armedKill = std::optional<std::string>(id);
+    armedKill = std::optional<RowId>(id);
     // Each arming's timer disarms only the row it armed.
     armedKillTimer_.start([this, id] {
         if (armedKill.get() == id) armedKill = std::nullopt;
@@ -114,8 +114,8 @@ void PortsPageModel::kill(const ListeningPort& port) {
 
 void PortsPageModel::copy(const ListeningPort& port) {
     store_->copyURL(port);
-    const std::string id = port.id();
-    copied = std::optional<std::string>(id);
+    const RowId id = port.id();
+    copied = std::optional<RowId>(id);
     copiedTimer_.start([this, id] {
         if (copied.get() == id) copied = std::nullopt;
     });

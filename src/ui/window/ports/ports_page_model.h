@@ -37,26 +37,26 @@ class PortsPageModel : public std::enable_shared_from_this<PortsPageModel> {
 
     // selection: the window's selected row id; it must outlive the page.
     static std::shared_ptr<PortsPageModel> create(std::shared_ptr<PortStore> store,
-                                                  Observed<std::optional<std::string>>& selection,
+                                                  Observed<std::optional<RowId>>& selection,
                                                   std::string emptyMessage);
     PortsPageModel(const PortsPageModel&) = delete;
     PortsPageModel& operator=(const PortsPageModel&) = delete;
 
     PortStore& store() const { return *store_; }
     const std::string& emptyMessage() const { return emptyMessage_; }
-    Observed<std::optional<std::string>>& selection() const { return *selection_; }
+    Observed<std::optional<RowId>>& selection() const { return *selection_; }
 
     Observed<std::vector<PortSection>> groups;
     Observed<bool> showInspector{true};
-    Observed<std::optional<std::string>> hovered;
-    Observed<std::optional<std::string>> armedKill;
-    Observed<std::optional<std::string>> copied;
+    Observed<std::optional<RowId>> hovered;
+    Observed<std::optional<RowId>> armedKill;
+    Observed<std::optional<RowId>> copied;
     Observed<bool> listFocused{false};
 
     std::vector<RowEntry> allEntries() const;
     std::optional<RowEntry> selectedEntry() const;
     // The row ids in list order; the list animates when they change.
-    std::vector<std::string> rowIds() const;
+    std::vector<RowId> rowIds() const;
 
     void select(const RowEntry& entry);
     KeyResult moveSelection(int step);
@@ -71,11 +71,11 @@ class PortsPageModel : public std::enable_shared_from_this<PortsPageModel> {
     std::string inspectorHelp() const { return showInspector.get() ? "Hide inspector" : "Show inspector"; }
 
   private:
-    PortsPageModel(std::shared_ptr<PortStore> store, Observed<std::optional<std::string>>& selection,
+    PortsPageModel(std::shared_ptr<PortStore> store, Observed<std::optional<RowId>>& selection,
                    std::string emptyMessage);
 
     std::shared_ptr<PortStore> store_;
-    Observed<std::optional<std::string>>* selection_;
+    Observed<std::optional<RowId>>* selection_;
     std::string emptyMessage_;
     TimedState armedKillTimer_;
     TimedState copiedTimer_;

@@ -236,7 +236,7 @@ void PortsView::layoutRows() {
         headers_[key]->setCount(section.rows.size());
         for (const auto& entry : section.rows) {
             entries.push_back(&entry);
-            ids.push_back(entry.id());
+            ids.push_back(entry.id().text());
         }
     }
     const RowChanges& changes = rows_.update(
@@ -258,7 +258,7 @@ void PortsView::layoutRows() {
     for (const auto& section : groups) {
         order.push_back(headerSlots_[section.group.value()]);
         for (const auto& entry : section.rows)
-            if (PortRowView* view = rows_.find(entry.id()); view && placed.insert(view).second)
+            if (PortRowView* view = rowView(entry.id()); view && placed.insert(view).second)
                 order.push_back(view);
     }
     populated_ = populated_ || !rows_.empty();
@@ -397,22 +397,22 @@ bool PortsView::eventFilter(QObject* watched, QEvent* event) {
 
 void PortsView::refreshStates() {
     // Only the rows that were or are now hovered, armed, copied or selected can look different.
-    std::set<std::string> marked;
+    std::set<RowId> marked;
     for (const auto* id :
          {&page_->hovered.get(), &page_->armedKill.get(), &page_->copied.get(), &model_->selectedPort.get()})
         if (*id) marked.insert(**id);
-    std::set<std::string> touched = marked;
+    std::set<RowId> touched = marked;
     touched.insert(marked_.begin(), marked_.end());
     marked_ = std::move(marked);
-    for (const std::string& id : touched)
-        if (PortRowView* view = rows_.find(id)) view->refreshState();
+    for (const RowId& id : touched)
+        if (PortRowView* view = rowView(id)) view->refreshState();
 }
 
 void PortsView::refreshInspector() {
     // One inspector per row id: another row gets a fresh one, so no arming or "Copied" carries over.
     const std::optional<RowEntry> entry = page_->selectedEntry();
     std::vector<std::string> ids;
-    if (entry) ids.push_back(entry->id());
+    if (entry) ids.push_back(entry->id().text());
     // Another selection: the new inspector moves in from the trailing edge as the old one leaves.
     SwapTransition* swap = ids != inspectorView_.keys() ? SwapTransition::begin(inspector_) : nullptr;
     inspectorView_.update(
@@ -463,8 +463,8 @@ PortInspector* PortsView::inspector() const {
     return shown.empty() ? nullptr : shown.front();
 }
 
-PortRowView* PortsView::rowView(const std::string& id) const {
-    return rows_.find(id);
+PortRowView* PortsView::rowView(const RowId& id) const {
+    return rows_.find(id.text());
 }
 
 int PortsView::sectionCount(PortGroup group) const {

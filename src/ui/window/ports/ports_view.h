@@ -61,7 +61,7 @@ class PortsView : public QWidget {
     ~PortsView() override;
 
     PortsPageModel& page() const { return *page_; }
-    PortRowView* rowView(const std::string& id) const;
+    PortRowView* rowView(const RowId& id) const;
     // The selection's highlight, under the selected row while it is listed.
     QWidget* selectionHighlight() const { return highlight_; }
     // The header of a listed section, else null.
@@ -120,8 +120,8 @@ class PortsView : public QWidget {
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
-    std::vector<QWidget*> order_;  // the list layout's widgets, in order
-    std::set<std::string> marked_; // the rows hovered, armed, copied or selected, as last shown
+    std::vector<QWidget*> order_; // the list layout's widgets, in order
+    std::set<RowId> marked_;      // the rows hovered, armed, copied or selected, as last shown
     int rowsBuilt_ = 0;
     bool populated_ = false;
     QVariantAnimation* scrolling_;

@@ -78,8 +78,7 @@ void MainWindowController::makeWindow() {
 
     // A content area of 1080 x 700, centred; a frame saved on an earlier run takes its place.
     window_->ensurePolished();
-    const int toolbar =
-        window_->findChild<QToolBar*>() ? window_->findChild<QToolBar*>()->sizeHint().height() : 0;
+    const int toolbar = window_->toolbar() ? window_->toolbar()->sizeHint().height() : 0;
     window_->resize(1080, 700 + toolbar);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window_->frameGeometry();

@@ -39,10 +39,7 @@ class SourceBadge : public QLabel {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(rect());
-        painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                         withOpacity(resolveColor(NamedColor::primary, palette()), 0.06));
+        fillCapsule(painter, rect(), withOpacity(resolveColor(NamedColor::primary, palette()), 0.06));
         painter.end();
         QLabel::paintEvent(event);
     }

@@ -4,6 +4,7 @@
 #include "os/user_folders.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/appear_in.h"
+#include "ui/kit/widgets/bare_layout.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
@@ -134,9 +135,7 @@ class RunningDot : public QWidget {
 StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), confirmDelete_(store_->executor(), timing::kDeleteArmed) {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = bareLayout<QVBoxLayout>(content, 14);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
@@ -167,9 +166,7 @@ StackCard::StackCard(std::shared_ptr<PortStore> store, QWidget* parent)
 
     auto* footer = new QHBoxLayout;
     folderRow_ = new QWidget(content);
-    auto* folderLine = new QHBoxLayout(folderRow_);
-    folderLine->setContentsMargins(0, 0, 0, 0);
-    folderLine->setSpacing(4);
+    auto* folderLine = bareLayout<QHBoxLayout>(folderRow_, 4);
     folderLine->addWidget(new SymbolView(StacksModel::kFolderSymbol, 11, NamedColor::secondary, folderRow_));
     folder_ = new ElidedLabel(Qt::ElideMiddle, folderRow_);
     folder_->setFont(kitFont(11));
@@ -220,9 +217,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     clearLayout(commandRows_);
     for (const auto& row : card.rows) {
         auto* line = new QWidget(commands_);
-        auto* items = new QHBoxLayout(line);
-        items->setContentsMargins(0, 0, 0, 0);
-        items->setSpacing(8);
+        auto* items = bareLayout<QHBoxLayout>(line, 8);
         items->addWidget(new RunningDot(row.running, line));
         auto* args = new ElidedLabel(Qt::ElideMiddle, line);
         args->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
@@ -247,9 +242,7 @@ void StackCard::deleteTapped() {
 StackQuickRow::StackQuickRow(std::shared_ptr<PortStore> store, Stack stack, QWidget* parent)
     : QWidget(parent), stack_(stack) {
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = bareLayout<QHBoxLayout>(content, 10);
     row->addWidget(new SymbolBadge(StacksModel::kStackSymbol, 11, NamedColor::purple, 28, 7, content));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -293,11 +286,11 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     auto* empty = new QWidget(this);
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setSpacing(14);
-    auto* emptyPage =
+    emptyPage_ =
         new EmptyPage(StacksModel::kEmptySymbol, StacksModel::kEmptyTitle, StacksModel::kEmptyMessage, empty);
-    emptyPage->setMaximumHeight(260);
+    emptyPage_->setMaximumHeight(260);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(emptyPage);
+    emptyColumn->addWidget(emptyPage_);
     auto* emptyButton =
         new ProminentButton(StacksModel::kNewFromFolder, StacksModel::kNewFromFolderSymbol, 15, empty);
     connect(emptyButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
@@ -339,9 +332,8 @@ void StacksPage::refresh() {
     const auto& stacks = store_->stacks.get();
     if (stacks.empty() && modes_->currentIndex() == 1 && isVisible() && !reduceMotion()) {
         modes_->setCurrentIndex(0);
-        auto* empty = findChild<EmptyPage*>();
-        useSpring<kDeleteSpring>(empty->entrance());
-        empty->enter();
+        useSpring<kDeleteSpring>(emptyPage_->entrance());
+        emptyPage_->enter();
     }
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace quaymark {
 
+class EmptyPage;
 class ListMotion;
 struct WindowParts;
 class PortStore;
@@ -86,6 +87,7 @@ class StacksPage : public QWidget {
 
     std::shared_ptr<PortStore> store_;
     QStackedLayout* modes_;
+    EmptyPage* emptyPage_ = nullptr;
     QVBoxLayout* column_;
     class AdaptiveGrid* grid_ = nullptr;
     KeyedViews<StackCard> cards_;

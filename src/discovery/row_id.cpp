@@ -1,0 +1,35 @@
+#include "discovery/row_id.h"
+
+#include <charconv>
+
+namespace quaymark {
+
+namespace {
+
+template <class Number> std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    if (text.empty()) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    // One spelling per id: "07:80" is not the text of any id.
+    const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::string RowId::text() const {
+    return std::to_string(pid_) + ":" + std::to_string(port_);
+}
+
+std::optional<RowId> RowId::parse(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto pid = wholeNumber<int32_t>(text.substr(0, colon));
+    const auto port = wholeNumber<int64_t>(text.substr(colon + 1));
+    if (!pid || !port) return std::nullopt;
+    return RowId(*pid, *port);
+}
+
+} // namespace quaymark
