@@ -1,9 +1,10 @@
-// One scan on the real path, as a user with the window and the panel open sees it: the store's
-// refresh finds 500 ports of which 5 are new, and the main window on All Ports (its sidebar, its
-// toolbar and the inspector of a selected row) and the open panel take the news in and paint.
-// Prints the UI thread's time per scan (its CPU time and the wall time, from the refresh's start
-// to the last paint), the same for a health pass that changes 16 ports' health, and how many row
-// widgets were built for ids that did not change (it must be 0).
+// One scan on the real path, as a user with the window open sees it: the store's refresh finds 500
+// ports of which 5 are new, and the main window on All Ports (its sidebar, its toolbar and the
+// inspector of a selected row) takes the news in and paints, first with the panel open beside it,
+// then with the panel closed (as it is once the window has the focus). Prints, for each, the UI
+// thread's time per scan (its CPU time and the wall time, from the refresh's start to the last
+// paint) and the same for a health pass that changes 16 ports' health; then how many row widgets
+// were built for ids that did not change (it must be 0).
 // Usage (offscreen): build/out/bench_ports_page_updates [rows, default 500]
 
 #include "async/manual_executor.h"
@@ -80,41 +81,51 @@ int main(int argc, char** argv) {
         }
         const int builtBefore = page->rowsBuilt();
 
-        // The scans: each replaces 5 processes with new ones, found by the store's own refresh.
-        std::vector<Cost> scanCosts;
-        int next = rows;
-        for (int scan = 0; scan < scans; ++scan) {
-            for (int k = 0; k < changing; ++k) {
-                const size_t at = static_cast<size_t>((scan * changing + k) * 7 % rows);
-                if (at == 10) continue; // the selected row stays
-                ports[at] = listening(next, 20000 + next);
-                ++next;
-            }
-            *found = ports;
-            scanCosts.push_back(measure(rescan));
-        }
-
-        // The health passes: each changes 16 ports' results, as a pass does while servers come and go.
-        std::vector<Cost> healthCosts;
-        std::map<RowId, Health> health = store->health.get();
+        // Each phase: scans that each replace 5 processes with new ones, found by the store's own
+        // refresh, then health passes that each change 16 ports' results, as a pass does while
+        // servers come and go.
+        int next = rows, replaced = 0;
         size_t probed = 0;
-        for (int pass = 0; pass < scans; ++pass) {
-            for (int k = 0; k < 16; ++k, ++probed) {
-                const ListeningPort& port = ports[(probed * 11) % ports.size()];
-                health[port.id()] = pass % 2 ? Health::responding(200) : Health::serverError(502);
+        std::map<RowId, Health> health = store->health.get();
+        const auto phase = [&](const char* title) {
+            std::vector<Cost> scanCosts;
+            for (int scan = 0; scan < scans; ++scan) {
+                for (int k = 0; k < changing; ++k) {
+                    const size_t at = static_cast<size_t>(replaced++ * 7 % rows);
+                    if (at == 10) continue; // the selected row stays
+                    ports[at] = listening(next, 20000 + next);
+                    ++next;
+                }
+                *found = ports;
+                scanCosts.push_back(measure(rescan));
             }
-            healthCosts.push_back(measure([&] { PortStoreTestAccess::set(store->health, health); }));
-        }
+            std::vector<Cost> healthCosts;
+            health = store->health.get();
+            for (int pass = 0; pass < scans; ++pass) {
+                for (int k = 0; k < 16; ++k, ++probed) {
+                    const ListeningPort& port = ports[(probed * 11) % ports.size()];
+                    health[port.id()] = pass % 2 ? Health::responding(200) : Health::serverError(502);
+                }
+                healthCosts.push_back(measure([&] { PortStoreTestAccess::set(store->health, health); }));
+            }
+            std::printf("%d rows, window on All Ports with the inspector, %s:\n", rows, title);
+            std::printf("  scan changing %d rows: UI thread %.2f ms CPU, %.2f ms wall (median of %d; "
+                        "longest %.2f ms)\n",
+                        changing, medianCPU(scanCosts), medianWall(scanCosts), scans, maxWall(scanCosts));
+            std::printf("  health pass changing 16 ports: UI thread %.2f ms CPU, %.2f ms wall (median of "
+                        "%d; longest %.2f ms)\n",
+                        medianCPU(healthCosts), medianWall(healthCosts), scans, maxWall(healthCosts));
+        };
+        phase("the panel open");
+        // The panel closes as soon as another window takes the focus: the window alone.
+        store->isMenuOpen = false;
+        panel.hide();
+        executor.settle();
+        app.processEvents();
+        phase("the panel closed");
 
         const int extra = page->rowsBuilt() - builtBefore - static_cast<int>(next - rows);
-        std::printf("%d rows, window on All Ports with the inspector and the panel open:\n", rows);
-        std::printf("  scan changing %d rows: UI thread %.2f ms CPU, %.2f ms wall (median of %d; "
-                    "longest %.2f ms)\n",
-                    changing, medianCPU(scanCosts), medianWall(scanCosts), scans, maxWall(scanCosts));
-        std::printf("  health pass changing 16 ports: UI thread %.2f ms CPU, %.2f ms wall (median of %d; "
-                    "longest %.2f ms)\n",
-                    medianCPU(healthCosts), medianWall(healthCosts), scans, maxWall(healthCosts));
-        std::printf("  row widgets built for unchanged ids: %d\n", extra);
+        std::printf("row widgets built for unchanged ids: %d\n", extra);
         store->isMenuOpen = false;
         store->isWindowVisible = false;
         executor.settle();

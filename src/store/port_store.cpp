@@ -77,6 +77,8 @@ PortStore::PortStore(Services services) : services_(std::move(services)), previe
     stacks = loadStacks(defaults());
     events = loadEvents(defaults());
     healthPaths = loadHealthPaths(defaults());
+    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{&ports, &showAll})
+        visibleSubscriptions_.push_back(source->observe([this] { visible_.reset(); }));
 }
 
 PortStore::~PortStore() = default;

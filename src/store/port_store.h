@@ -132,8 +132,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // Scan loop and refresh.
     Task<void> refresh();
     std::vector<ListeningPort> visiblePorts() const;
-    // visiblePorts() without copying the records: valid until `ports` next changes.
-    std::vector<const ListeningPort*> visiblePortsInPlace() const;
+    // visiblePorts() without copying the records: valid until `ports` next changes. Worked out
+    // once per change of the ports or "show all", however many ask.
+    const std::vector<const ListeningPort*>& visiblePortsInPlace() const;
     // Ends the scan loop at its next step; the app never does, tests do.
     void stopScanLoop() { scanLoopTask_.cancel(); }
 
@@ -284,6 +285,11 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     int64_t scanCount = 0;
     std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
     std::shared_ptr<NotificationPresenter> notificationPresenter;
+
+    // visiblePortsInPlace()'s list, and the records it points into.
+    mutable std::optional<std::vector<const ListeningPort*>> visible_;
+    mutable const ListeningPort* visibleIn_ = nullptr;
+    std::vector<Subscription> visibleSubscriptions_;
 
     TaskHandle scanLoopTask_;
     // Started commands and tunnel tools report through it; closed when the store goes.

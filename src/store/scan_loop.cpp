@@ -105,12 +105,16 @@ std::vector<ListeningPort> PortStore::visiblePorts() const {
     return out;
 }
 
-std::vector<const ListeningPort*> PortStore::visiblePortsInPlace() const {
+const std::vector<const ListeningPort*>& PortStore::visiblePortsInPlace() const {
+    // An equal scan tells nobody but still brings the records in a vector of its own.
+    const auto& current = ports.get();
+    if (visible_ && visibleIn_ == current.data()) return *visible_;
     const bool all = showAll.get();
     std::vector<const ListeningPort*> out;
-    for (const auto& p : ports.get())
+    for (const auto& p : current)
         if (all || p.isRelevant()) out.push_back(&p);
-    return out;
+    visibleIn_ = current.data();
+    return visible_.emplace(std::move(out));
 }
 
 } // namespace quaymark

@@ -1,6 +1,8 @@
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_port_row.h"
 #include "ui/menubar/port_list_view.h"
 
 #include <QApplication>
@@ -95,6 +97,22 @@ TEST(PortListView, TenRowsScrollAndTheSelectionComesIntoView) {
     EXPECT_LE(row->y() + row->height(), value + list->viewport()->height());
     f.view->setSelection(std::nullopt); // clearing scrolls nothing
     EXPECT_EQ(list->verticalScrollBar()->value(), value);
+}
+
+TEST(PortListView, RowsFarOutOfViewCatchUpWithTheStoreAsTheyScrollIntoView) {
+    ViewFixture f(manyPorts(40));
+    auto* list = f.view->findChild<GroupedPortList*>();
+    ASSERT_TRUE(list);
+    const auto healthOf = [list](const char* id) {
+        return static_cast<PanelPortRow*>(list->row(*RowId::parse(id)))->model().healthDot;
+    };
+    PortStoreTestAccess::set(f.store->health,
+                             {{RowId(100, 3000), Health::responding(200)}, {RowId(139, 3039), Health::responding(200)}});
+    QApplication::processEvents();
+    EXPECT_EQ(healthOf("100:3000"), Health::responding(200));
+    EXPECT_EQ(healthOf("139:3039"), std::nullopt); // far below: nobody sees it yet
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(healthOf("139:3039"), Health::responding(200));
 }
 
 namespace {

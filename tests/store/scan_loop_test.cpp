@@ -122,6 +122,16 @@ TEST(ScanLoop, VisiblePortsFollowTheRelevanceRuleUnlessShowAll) {
     EXPECT_EQ(store->visiblePorts(), std::vector<ListeningPort>{web});
     store->showAll = true;
     EXPECT_EQ(store->visiblePorts(), (std::vector<ListeningPort>{noise, root, web}));
+    EXPECT_EQ(store->visiblePortsInPlace().size(), 3u);
+
+    // The list without copies points into the records the store holds now, also after a scan
+    // that found the very same ports and told nobody.
+    store->showAll = false;
+    for (int scan = 0; scan < 2; ++scan) {
+        ASSERT_EQ(store->visiblePortsInPlace().size(), 1u);
+        EXPECT_EQ(store->visiblePortsInPlace().front(), &store->ports.get()[2]);
+        f.scan({noise, root, web});
+    }
 }
 
 TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {

@@ -3,6 +3,7 @@
 #include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -152,6 +153,53 @@ TEST(KeyedViews, AViewDeletedBehindTheListsBackIsMadeAnew) {
     EXPECT_EQ(column.list.views().size(), 1u);
     EXPECT_EQ(column.set({"a", "b"}).inserted, std::vector<size_t>{0});
     EXPECT_NE(column.list.find("a"), nullptr);
+}
+
+TEST(PlaceInOrder, HoldsExactlyTheWidgetsInOrderAndKeepsTheItemsOfThoseThatStayed) {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->addSpacing(4);
+    layout->addLayout(new QHBoxLayout);
+    std::map<char, QWidget*> widgets;
+    for (char name : std::string("abcdef")) {
+        widgets[name] = new QWidget(&host);
+        widgets[name]->setObjectName(QString(QChar(name)));
+    }
+    // The layout as letters, "|" for anything that is not a widget.
+    const auto shown = [&] {
+        std::string out;
+        for (int i = 0; i < layout->count(); ++i)
+            out +=
+                layout->itemAt(i)->widget() ? layout->itemAt(i)->widget()->objectName().toStdString() : "|";
+        return out;
+    };
+    const auto itemOf = [&](char name) {
+        for (int i = 0; i < layout->count(); ++i)
+            if (layout->itemAt(i)->widget() == widgets[name]) return layout->itemAt(i);
+        return static_cast<QLayoutItem*>(nullptr);
+    };
+    struct Step {
+        std::string order;
+        bool endStretch;
+        std::string kept; // widgets whose layout items stay the same
+    };
+    const Step steps[] = {
+        {"abcde", true, ""},   {"abfcde", true, "abcde"}, {"abfde", true, "abfde"},
+        {"aedfb", false, "a"}, {"aedfb", false, "aedfb"}, {"", false, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.order);
+        std::map<char, QLayoutItem*> before;
+        for (char name : step.kept)
+            before[name] = itemOf(name);
+        std::vector<QWidget*> order;
+        for (char name : step.order)
+            order.push_back(widgets[name]);
+        placeInOrder(layout, order, step.endStretch);
+        EXPECT_EQ(shown(), step.order + (step.endStretch ? "|" : ""));
+        for (char name : step.kept)
+            EXPECT_EQ(itemOf(name), before[name]) << name;
+    }
 }
 
 TEST(WhenShown, AHiddenViewUpdatesOnceWhenItShowsAgain) {

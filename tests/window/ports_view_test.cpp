@@ -361,12 +361,18 @@ TEST_F(PortsPageView, ANewRowMovesInFromItsTopEdgeWhileItFadesInAndAtOnceUnderRe
             return row->findChild<QWidget*>("rowTitle")->mapTo(row, QPoint()).y();
         };
         const int startTop = titleTop();
+        // Faded by a veil of the list's colour over it, which clears; never by an effect.
+        const auto veiled = [row] {
+            const QWidget* veil = row->findChild<QWidget*>("entranceVeil");
+            return veil && veil->isVisible() && veil->geometry() == row->rect();
+        };
         EXPECT_EQ(row->entranceOffset() < 0, !reduce);
-        EXPECT_EQ(row->graphicsEffect() != nullptr, !reduce);
+        EXPECT_EQ(veiled(), !reduce);
+        EXPECT_EQ(row->graphicsEffect(), nullptr);
         finishAnimations(row);
         EXPECT_EQ(row->entranceOffset(), 0);
         EXPECT_EQ(titleTop() > startTop, !reduce);
-        EXPECT_EQ(row->graphicsEffect(), nullptr);
+        EXPECT_FALSE(veiled());
         EXPECT_EQ(row->y(), rowTop); // the row's place in the list never moved
     }
     setReduceMotionOverride(true);
@@ -467,6 +473,51 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     many.push_back(devPort(200, 4500));
     fixture.scan(many);
     EXPECT_EQ(view.sectionCount(PortGroup::web), 21);
+}
+
+TEST_F(PortsPageView, RowsOutOfViewCatchUpWithTheStoreOnlyAsTheyComeIntoView) {
+    setReduceMotionOverride(false);
+    std::vector<ListeningPort> many;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(devPort(100 + i, 3000 + i));
+    fixture.scan(many);
+    PortsView view(model);
+    view.resize(900, 400);
+    view.show();
+    const auto seen = [&view](const PortRowView* row) {
+        const QScrollArea* scroll = view.scrollArea();
+        const int top = scroll->verticalScrollBar()->value();
+        return row->geometry().bottom() >= top && row->y() < top + scroll->viewport()->height();
+    };
+    PortRowView* near = view.rowView(RowId(101, 3001));
+    PortRowView* far = view.rowView(RowId(159, 3059));
+    ASSERT_TRUE(near && far && seen(near) && !seen(far));
+
+    // A health change reaches the rows in view at once; one far below follows when it is
+    // scrolled to, before it is drawn.
+    PortStoreTestAccess::set(store->health,
+                             {{RowId(101, 3001), Health::responding(200)}, {RowId(159, 3059), Health::responding(200)}});
+    EXPECT_TRUE(near->showsDot());
+    EXPECT_FALSE(far->showsDot());
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(seen(far));
+    EXPECT_TRUE(far->showsDot());
+    EXPECT_EQ(far->chipText(), "200");
+
+    // A new row fades in where it is seen; one far above just shows.
+    many.insert(many.begin(), devPort(90, 2990));
+    many.push_back(devPort(190, 3990));
+    fixture.scan(many);
+    PortRowView* above = view.rowView(RowId(90, 2990));
+    PortRowView* below = view.rowView(RowId(190, 3990));
+    ASSERT_TRUE(above && below);
+    EXPECT_FALSE(seen(above));
+    EXPECT_EQ(above->findChild<QWidget*>("entranceVeil"), nullptr);
+    EXPECT_TRUE(seen(below));
+    EXPECT_NE(below->findChild<QWidget*>("entranceVeil"), nullptr);
+    finishAnimations(&view);
+    setReduceMotionOverride(true);
 }
 
 TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToItsNewProcess) {

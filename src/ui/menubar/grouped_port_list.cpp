@@ -67,8 +67,10 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
     column_->setSpacing(0);
     setWidget(stack_);
     stack_->setAutoFillBackground(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshSeenRows(); });
     // A row that goes fades out where it was drawn, under the rows that slide over its place.
     rows_.onRemove = [this](QWidget* row) {
+        stale_.erase(row);
         if (reduceMotion() || !isVisible() || !row->isVisible()) return;
         const QRect drawn = row->geometry().translated(ListMotion::drawnOffset(row).toPoint());
         if (!drawn.intersects(shownArea())) return;
@@ -88,14 +90,53 @@ QRect GroupedPortList::shownArea() const {
     return {0, verticalScrollBar()->value(), stack_->width(), viewport()->height()};
 }
 
-void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
+bool GroupedPortList::nearlySeen(double y) const {
+    const QRect shown = shownArea();
+    return y + PortListState::kRowHeight > shown.top() - shown.height() &&
+           y < shown.bottom() + 1 + shown.height();
+}
+
+void GroupedPortList::refreshSeenRows() {
+    // Picked first: a row brought up to date may set off a new update of the list (a hover that
+    // moves), which brings every row seen up to date itself and ends this round.
+    std::vector<std::pair<QWidget*, const RowEntry*>> due;
+    for (auto it = stale_.begin(); it != stale_.end();) {
+        if (nearlySeen(placeOf(it->first))) {
+            due.emplace_back(*it);
+            it = stale_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const uint64_t update = updates_;
+    for (const auto& [row, entry] : due) {
+        if (updates_ != update) return;
+        updateRow_(row, *entry);
+    }
+}
+
+void GroupedPortList::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    refreshSeenRows();
+}
+
+void GroupedPortList::setSections(std::vector<PortSection> given) {
+    ++updates_;
+    sections_ = std::move(given);
+    const auto& sections = sections_;
+    stale_.clear();
     std::vector<const RowEntry*> entries;
+    std::vector<double> entryY; // where each row will be: every view has its fixed height
     std::vector<std::string> rowIds, sectionKeys;
+    double y = column_->contentsMargins().top();
     for (const auto& section : sections) {
         sectionKeys.push_back(groupTitle(section).toStdString());
+        y += PortListState::kSectionHeaderHeight;
         for (const auto& row : section.rows) {
             entries.push_back(&row);
+            entryY.push_back(y);
             rowIds.push_back(row.id().text());
+            y += PortListState::kRowHeight;
         }
     }
     // Where each row and header is drawn now, so the ones that stay can slide from there.
@@ -109,6 +150,9 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
             if (view->isVisible()) drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
     }
     if (!moving) places_.clear();
+    // Every widget shown in a visible list lays the whole column out at once; with the layout off
+    // while rows come, go and move, it is laid out once, at the end.
+    column_->setEnabled(false);
     headers_.update(
         sectionKeys,
         [&](size_t index) {
@@ -121,14 +165,21 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
             header->setCount(int(sections[index].rows.size()));
         });
 
+    std::unordered_set<const QWidget*> made;
     rows_.update(
         rowIds,
         [&](size_t index) {
             QWidget* row = makeRow_(*entries[index]);
             row->setParent(stack_);
+            made.insert(row);
             return row;
         },
-        [&](QWidget* row, size_t index) { updateRow_(row, *entries[index]); });
+        [&](QWidget* row, size_t index) {
+            if (made.count(row) || nearlySeen(entryY[index]))
+                updateRow_(row, *entries[index]);
+            else
+                stale_[row] = entries[index];
+        });
     std::vector<QWidget*> order;
     std::unordered_set<QWidget*> placed; // a row id given twice is shown once
     for (const auto& section : sections) {
@@ -140,6 +191,8 @@ void GroupedPortList::setSections(const std::vector<PortSection>& sections) {
     placeInOrder(column_, order, true);
     for (QWidget* widget : order)
         widget->show();
+    column_->setEnabled(true);
+    column_->activate();
     setFixedHeight(int(listHeight(sections)));
     if (moving)
         slide(order, drawnY);

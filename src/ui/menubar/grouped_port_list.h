@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -41,16 +42,24 @@ class GroupedPortList : public QScrollArea {
     using UpdateRow = std::function<void(QWidget*, const RowEntry&)>;
     GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent = nullptr);
 
-    // Replaces the sections and brings every row up to date; keeps the scroll position.
-    void setSections(const std::vector<PortSection>& sections);
+    // Replaces the sections and brings every row seen (or a screen away) up to date, the others
+    // as they scroll into view; keeps the scroll position.
+    void setSections(std::vector<PortSection> sections);
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const RowId& rowId);
     QWidget* row(const RowId& rowId) const { return rows_.find(rowId.text()); }
     // Rows and headers sliding to their new places, new rows fading in.
     ListMotion* motion() const { return motion_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     QRect shownArea() const;
+    // Whether a view at this place is seen, or within a screen of what is.
+    bool nearlySeen(double y) const;
+    // Brings the rows behind their entries that came near the shown area up to date.
+    void refreshSeenRows();
     double placeOf(const QWidget* view) const;
     void slide(const std::vector<QWidget*>& order, const std::unordered_map<const QWidget*, double>& drawnY);
 
@@ -62,6 +71,9 @@ class GroupedPortList : public QScrollArea {
     KeyedViews<PanelSectionHeader> headers_;
     ListMotion* motion_;
     std::unordered_map<const QWidget*, double> places_;
+    std::vector<PortSection> sections_;
+    std::unordered_map<QWidget*, const RowEntry*> stale_; // rows not yet given their entry, into sections_
+    uint64_t updates_ = 0;
 };
 
 } // namespace quaymark

@@ -418,7 +418,7 @@ void PortListView::rebuildList() {
     retireWidget(std::exchange(empty_, nullptr));
     list_->setVisible(!sections.empty());
     if (!sections.empty()) {
-        list_->setSections(sections);
+        list_->setSections(std::move(lists.sections));
         return;
     }
     std::weak_ptr<PortStore> weak = store_;

@@ -14,8 +14,8 @@ FadingPicture::FadingPicture(QWidget& widget, QRect geometry, QWidget* parent)
     setGeometry(geometry);
 }
 
-FadingPicture::FadingPicture(QWidget& widget, QWidget* parent)
-    : QWidget(parent), picture_(widget.grab()), animation_(new QVariantAnimation(this)) {
+FadingPicture::FadingPicture(QWidget& widget, QWidget* parent, bool takePicture)
+    : QWidget(parent), picture_(takePicture ? widget.grab() : QPixmap()), animation_(new QVariantAnimation(this)) {
     setObjectName("fadingPicture");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -22,8 +22,8 @@ class FadingPicture : public QWidget {
     QVariantAnimation* animation() const { return animation_; }
 
   protected:
-    // A picture the caller places itself (in a layout, say).
-    FadingPicture(QWidget& widget, QWidget* parent);
+    // A picture the caller places itself (in a layout, say); one nobody will see takes none.
+    FadingPicture(QWidget& widget, QWidget* parent, bool takePicture = true);
     // The spring moved `progress()` on; the repaint follows.
     virtual void stepped() {}
     const QPixmap& picture() const { return picture_; }

@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 
+#include <unordered_set>
+
 namespace quaymark {
 
 void placeInOrder(QBoxLayout* layout, const std::vector<QWidget*>& widgets, bool endStretch) {
@@ -11,10 +13,20 @@ void placeInOrder(QBoxLayout* layout, const std::vector<QWidget*>& widgets, bool
         same = layout->itemAt(i)->widget() == widgets[static_cast<size_t>(i)];
     if (same && endStretch) same = layout->itemAt(wanted - 1)->spacerItem() != nullptr;
     if (same) return;
-    while (QLayoutItem* item = layout->takeAt(0))
-        delete item; // the item, never its widget
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
+    // Only what came, went or moved changes place: a long list that gains one row gets one insert.
+    const std::unordered_set<const QWidget*> listed(widgets.begin(), widgets.end());
+    int at = 0;
+    for (QWidget* widget : widgets) {
+        while (at < layout->count() && !listed.count(layout->itemAt(at)->widget()))
+            delete layout->takeAt(at); // the item, never its widget
+        if (at == layout->count() || layout->itemAt(at)->widget() != widget) {
+            layout->removeWidget(widget);
+            layout->insertWidget(at, widget);
+        }
+        ++at;
+    }
+    while (QLayoutItem* item = layout->takeAt(at))
+        delete item;
     if (endStretch) layout->addStretch(1);
 }
 

@@ -19,8 +19,8 @@ class QBoxLayout;
 namespace quaymark {
 
 // Puts these widgets into the layout in this order, and nothing else (its spacers, stretches and
-// nested layouts go). A layout that holds them in this order already is left alone; otherwise only its
-// items are made anew: the widgets stay where they are in the widget tree.
+// nested layouts go). A layout that holds them in this order already is left alone; otherwise only the
+// items of widgets that came or moved are made anew: the widgets stay where they are in the widget tree.
 void placeInOrder(QBoxLayout* layout, const std::vector<QWidget*>& widgets, bool endStretch = false);
 template <class View>
 void placeInOrder(QBoxLayout* layout, const std::vector<View*>& views, bool endStretch = false) {

@@ -54,6 +54,10 @@ std::shared_ptr<MainViewModel> MainViewModel::create(std::shared_ptr<PortStore> 
 
 MainViewModel::MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome)
     : showWelcome(showWelcome), store_(std::move(store)) {
+    // Subscribed before any view of the model is, so a view never reads sections already stale.
+    for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
+             &store_->ports, &store_->health, &store_->showAll, &query})
+        subscriptions_.push_back(source->observe([this] { filtered_.reset(); }));
     subscriptions_.push_back(store_->ports.observe([this] { followScan(); }));
     // Another row chosen meanwhile ends the follow.
     subscriptions_.push_back(selectedPort.observe([this] {
@@ -61,18 +65,19 @@ MainViewModel::MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome)
     }));
 }
 
-std::vector<PortSection> MainViewModel::filteredGroups() const {
+const std::vector<PortSection>& MainViewModel::filteredGroups() const {
+    if (filtered_) return *filtered_;
     std::vector<const ListeningPort*> kept;
     const std::string& text = query.get();
     for (const ListeningPort* port : store_->visiblePortsInPlace())
         if (matchesSearch(*port, text)) kept.push_back(port);
-    return portSections(kept, *store_);
+    return filtered_.emplace(portSections(kept, *store_));
 }
 
 std::vector<PortSection> MainViewModel::watchedGroups() const {
     const std::set<int64_t>& watched = store_->watchedPorts.get();
     std::vector<PortSection> out;
-    for (auto& section : filteredGroups()) {
+    for (PortSection section : filteredGroups()) {
         std::erase_if(section.rows, [&](const RowEntry& row) { return !Sidebar::isWatched(row, watched); });
         if (!section.rows.empty()) out.push_back(std::move(section));
     }
@@ -99,7 +104,15 @@ std::string MainViewModel::emptyMessageFor(const SidebarItem& item) const {
 }
 
 std::string MainViewModel::subtitle() const {
-    return std::to_string(Sidebar::totalRows(groupsFor(currentItem()))) + " listening";
+    const SidebarItem item = currentItem();
+    int64_t rows = 0;
+    if (item.kind() == SidebarItem::Kind::watched)
+        rows = Sidebar::totalRows(watchedGroups());
+    else if (const auto group = item.portGroup())
+        rows = Sidebar::count(filteredGroups(), *group);
+    else
+        rows = Sidebar::totalRows(filteredGroups());
+    return std::to_string(rows) + " listening";
 }
 
 std::vector<RowEntry> MainViewModel::paletteRows() const {

@@ -61,8 +61,9 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
 
     SidebarItem currentItem() const { return quaymark::currentItem(selection.get()); }
 
-    // The visible ports that match the search, in sections.
-    std::vector<PortSection> filteredGroups() const;
+    // The visible ports that match the search, in sections; worked out once after each change of
+    // the ports, their health, "show all" or the search, however many views ask.
+    const std::vector<PortSection>& filteredGroups() const;
     // The filtered sections cut to rows with a watched port; empty sections dropped.
     std::vector<PortSection> watchedGroups() const;
     // What an empty ports page says.
@@ -110,6 +111,7 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
     TaskHandle refreshTask_;
     std::optional<RestartFollow> follow_;
     std::vector<Subscription> subscriptions_;
+    mutable std::optional<std::vector<PortSection>> filtered_;
 };
 
 } // namespace quaymark

@@ -13,8 +13,8 @@ constexpr double kEndScale = 0.96;
 
 } // namespace
 
-LeavingRow::LeavingRow(QWidget& row, QWidget* parent)
-    : FadingPicture(row, parent), fullHeight_(row.height()) {
+LeavingRow::LeavingRow(QWidget& row, bool seen, QWidget* parent)
+    : FadingPicture(row, parent, seen), fullHeight_(row.height()) {
     setObjectName("leavingRow");
     setFixedHeight(fullHeight_);
     setMinimumWidth(0);

@@ -204,6 +204,10 @@ void PortRowView::refreshTexts() {
     const RowText text = rowText(entry_.port, page_->store().clock().now());
     const QString title = QString::fromStdString(text.title);
     const QString subtitle = QString::fromStdString(text.subtitle);
+    // An uptime that reads the same as before leaves the pieces where they are.
+    if (title == title_->text() && subtitle == subtitle_->text() &&
+        subtitle_->isHidden() == subtitle.isEmpty())
+        return;
     if (title != title_->text()) {
         title_->setText(title);
         setAccessibleName(title);

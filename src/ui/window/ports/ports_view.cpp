@@ -22,11 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -55,6 +55,50 @@ class InspectorColumn : public QWidget {
     QSize sizeHint() const override {
         return {PortsPageModel::kInspectorIdealWidth, QWidget::sizeHint().height()};
     }
+};
+
+// The list's column, telling after each pass that places its rows.
+class ListLayout : public QVBoxLayout {
+  public:
+    using QVBoxLayout::QVBoxLayout;
+    std::function<void()> placed;
+    void setGeometry(const QRect& rect) override {
+        QVBoxLayout::setGeometry(rect);
+        if (placed) placed();
+    }
+};
+
+// A new row's fade: the list's own colour over the row, clearing as the row comes in. The same
+// picture as the row drawn at that opacity over the list, without an effect, which would have Qt
+// walk the whole window on every frame.
+class EntranceVeil : public QWidget {
+  public:
+    explicit EntranceVeil(QWidget* row) : QWidget(row) {
+        setObjectName("entranceVeil");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(row->rect());
+        row->installEventFilter(this);
+        show();
+    }
+    // How far the row shows through, 0 to 1.
+    void setShown(double shown) {
+        shown_ = std::clamp(shown, 0.0, 1.0);
+        raise(); // over the pieces the row raised meanwhile
+        update();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), withOpacity(windowBackgroundColor(palette()), 1 - shown_));
+    }
+
+  private:
+    double shown_ = 0;
 };
 
 class SelectionHighlight : public QWidget {
@@ -132,7 +176,9 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus);
     listContent_ = new QWidget;
-    listLayout_ = new QVBoxLayout(listContent_);
+    auto* listLayout = new ListLayout(listContent_);
+    listLayout->placed = [this] { refreshSeenRows(); };
+    listLayout_ = listLayout;
     listLayout_->setSpacing(2);
     listLayout_->setContentsMargins(14, 0, 14, 16);
     scroll_->setWidget(listContent_);
@@ -141,7 +187,11 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     useSpring<kSelectSpring>(gliding_);
     connect(gliding_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { highlight_->setGeometry(value.toRect()); });
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pinHeaders(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        pinHeaders();
+        refreshSeenRows();
+    });
+    scroll_->viewport()->installEventFilter(this);
     // Not a property animation: one that is finished at once under Reduce Motion must still land.
     scrolling_ = new QVariantAnimation(this);
     connect(scrolling_, &QVariantAnimation::valueChanged, this,
@@ -162,14 +212,14 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     row->addWidget(inspector_);
 
     // A page in a closed window does no work; it catches up as the window opens again.
-    rows_.onRemove = [this](PortRowView* row) { leaveInPicture(row); };
+    rows_.onRemove = [this](PortRowView* row) {
+        stale_.erase(row);
+        leaveInPicture(row);
+    };
     reload_ = new WhenShown(this, [this] { reload(); });
     states_ = new WhenShown(this, [this] { refreshStates(); });
     // A scan that changed nothing still moves the rows' uptimes on.
-    texts_ = new WhenShown(this, [this] {
-        for (PortRowView* view : rows_.views())
-            view->refreshStatus();
-    });
+    texts_ = new WhenShown(this, [this] { refreshRows(); });
     subscriptions_.push_back(model_->store().scans.observe([this] { texts_->request(); }));
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &model_->selection, &model_->query, &model_->store().ports, &model_->store().showAll,
@@ -208,14 +258,17 @@ void PortsView::reload() {
     page_->groups = model_->groupsFor(item);
     empty_->setTexts(QString::fromStdString(model_->emptyMessageFor(item)), PortsPageModel::kEmptyMessage);
     layoutRows();
-    for (PortRowView* view : rows_.views())
-        view->refreshStatus();
+    refreshRows();
     refreshInspector();
 }
 
 void PortsView::layoutRows() {
     const auto& groups = page_->groups.get();
     stack_->setCurrentWidget(groups.empty() ? static_cast<QWidget*>(empty_) : scroll_);
+
+    // Every widget shown in a visible list lays the whole list out at once; with the layout off
+    // while rows come, go and move, it is laid out once, at the end.
+    listLayout_->setEnabled(false);
 
     // The list's widgets in order: each section's header place, then its rows.
     std::set<int> listed;
@@ -239,11 +292,12 @@ void PortsView::layoutRows() {
             ids.push_back(entry.id().text());
         }
     }
+    std::vector<PortRowView*> arrived; // after the first scan
     const RowChanges& changes = rows_.update(
         ids,
         [&](size_t index) {
             auto* view = new PortRowView(page_, *entries[index], listContent_);
-            if (populated_) fadeIn(view);
+            if (populated_) arrived.push_back(view);
             ++rowsBuilt_;
             return view;
         },
@@ -295,6 +349,16 @@ void PortsView::layoutRows() {
         listLayout_->addStretch(1);
         order_ = std::move(order);
     }
+    listLayout_->setEnabled(true);
+    // Placed now, so what is seen is known.
+    listLayout_->activate();
+    // A new row fades in where it is seen; one outside the visible part of the list just shows.
+    if (!arrived.empty() && !reduceMotion()) {
+        const int top = scroll_->verticalScrollBar()->value();
+        const int bottom = top + scroll_->viewport()->height();
+        for (PortRowView* view : arrived)
+            if (view->geometry().bottom() >= top && view->y() < bottom) fadeIn(view);
+    }
     pinHeaders();
 }
 
@@ -304,8 +368,10 @@ void PortsView::leaveInPicture(PortRowView* row) {
     // it leaves in its place, unless motion is reduced or nobody sees it: a row below the visible
     // part of the list moves nothing that shows as it closes up.
     if (reduceMotion() || !row->isVisible()) return;
-    if (row->y() >= scroll_->verticalScrollBar()->value() + scroll_->viewport()->height()) return;
-    auto* leaving = new LeavingRow(*row, listContent_);
+    const int top = scroll_->verticalScrollBar()->value();
+    if (row->y() >= top + scroll_->viewport()->height()) return;
+    // One above it still closes its place, so what is seen moves up smoothly, but is never drawn.
+    auto* leaving = new LeavingRow(*row, row->geometry().bottom() >= top, listContent_);
     delete listLayout_->replaceWidget(row, leaving);
     leaving->show();
     useSpring<kSectionsSpring>(leaving->animation());
@@ -313,26 +379,23 @@ void PortsView::leaveInPicture(PortRowView* row) {
 }
 
 void PortsView::fadeIn(PortRowView* row) {
-    // Only while the entrance runs, so the row never holds an effect inside another one for long.
     if (reduceMotion()) return;
     // It moves in from its top edge as it fades in: its pieces start half a row higher, clipped by
     // its own place, so the list around it never moves.
     const double rise = row->height() * 0.5;
     row->setEntranceOffset(-rise);
-    auto* effect = new QGraphicsOpacityEffect(row);
-    effect->setOpacity(0);
-    row->setGraphicsEffect(effect);
+    auto* veil = new EntranceVeil(row);
     auto* fade = new QVariantAnimation(row);
     useSpring<kSectionsSpring>(fade);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, effect, [effect, row, rise](const QVariant& value) {
-        effect->setOpacity(std::min(1.0, value.toDouble()));
+    connect(fade, &QVariantAnimation::valueChanged, veil, [veil, row, rise](const QVariant& value) {
         row->setEntranceOffset(-(1 - value.toDouble()) * rise);
+        veil->setShown(std::min(1.0, value.toDouble()));
     });
-    connect(fade, &QVariantAnimation::finished, row, [row] {
-        row->setGraphicsEffect(nullptr);
+    connect(fade, &QVariantAnimation::finished, row, [row, veil = QPointer(veil)] {
         row->setEntranceOffset(0);
+        retireWidget(veil.data());
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -388,11 +451,37 @@ void PortsView::placeHighlight(bool glide) {
 
 bool PortsView::eventFilter(QObject* watched, QEvent* event) {
     const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    if (moved && watched == highlighted_)
+    if (watched == scroll_->viewport()) {
+        if (event->type() == QEvent::Resize) refreshSeenRows();
+    } else if (moved && watched == highlighted_)
         placeHighlight(false);
     else if (moved && watched->isWidgetType())
         pinHeaders();
     return QWidget::eventFilter(watched, event);
+}
+
+void PortsView::refreshRows() {
+    for (PortRowView* view : rows_.views())
+        stale_.insert(view);
+    refreshSeenRows();
+}
+
+void PortsView::refreshSeenRows() {
+    if (stale_.empty()) return;
+    // What is seen, and a screen's height either side, so rows that a removal or a short scroll
+    // brings in are ready before they show.
+    const int height = scroll_->viewport()->height();
+    const int top = scroll_->verticalScrollBar()->value() - height;
+    const int bottom = top + 3 * height;
+    auto at = std::partition_point(order_.begin(), order_.end(), [top](const QWidget* widget) {
+        return widget->geometry().bottom() < top;
+    });
+    // Picked first: a row brought up to date may set off a change of the list (a hover that moves).
+    std::vector<QPointer<PortRowView>> due;
+    for (; at != order_.end() && (*at)->y() < bottom; ++at)
+        if (stale_.erase(*at)) due.emplace_back(static_cast<PortRowView*>(*at));
+    for (const auto& row : due)
+        if (row) row->refreshStatus();
 }
 
 void PortsView::refreshStates() {

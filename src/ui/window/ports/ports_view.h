@@ -87,6 +87,11 @@ class PortsView : public QWidget {
   private:
     void reload();
     void layoutRows();
+    // Marks every row as behind the store and brings the ones seen up to date.
+    void refreshRows();
+    // Brings the rows behind the store that are seen, or nearly, up to date; the others wait until
+    // they scroll or move into view.
+    void refreshSeenRows();
     void refreshStates();
     void refreshInspector();
     void scrollToSelection();
@@ -120,8 +125,9 @@ class PortsView : public QWidget {
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
-    std::vector<QWidget*> order_; // the list layout's widgets, in order
+    std::vector<QWidget*> order_;  // the list layout's widgets, in order
     std::set<RowId> marked_;      // the rows hovered, armed, copied or selected, as last shown
+    std::set<QWidget*> stale_;     // rows not yet brought up to date with the store
     int rowsBuilt_ = 0;
     bool populated_ = false;
     QVariantAnimation* scrolling_;
