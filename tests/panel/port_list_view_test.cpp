@@ -106,8 +106,8 @@ TEST(PortListView, RowsFarOutOfViewCatchUpWithTheStoreAsTheyScrollIntoView) {
     const auto healthOf = [list](const char* id) {
         return static_cast<PanelPortRow*>(list->row(*RowId::parse(id)))->model().healthDot;
     };
-    PortStoreTestAccess::set(f.store->health,
-                             {{RowId(100, 3000), Health::responding(200)}, {RowId(139, 3039), Health::responding(200)}});
+    PortStoreTestAccess::set(f.store->health, {{RowId(100, 3000), Health::responding(200)},
+                                               {RowId(139, 3039), Health::responding(200)}});
     QApplication::processEvents();
     EXPECT_EQ(healthOf("100:3000"), Health::responding(200));
     EXPECT_EQ(healthOf("139:3039"), std::nullopt); // far below: nobody sees it yet

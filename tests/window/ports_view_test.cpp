@@ -495,8 +495,8 @@ TEST_F(PortsPageView, RowsOutOfViewCatchUpWithTheStoreOnlyAsTheyComeIntoView) {
 
     // A health change reaches the rows in view at once; one far below follows when it is
     // scrolled to, before it is drawn.
-    PortStoreTestAccess::set(store->health,
-                             {{RowId(101, 3001), Health::responding(200)}, {RowId(159, 3059), Health::responding(200)}});
+    PortStoreTestAccess::set(store->health, {{RowId(101, 3001), Health::responding(200)},
+                                             {RowId(159, 3059), Health::responding(200)}});
     EXPECT_TRUE(near->showsDot());
     EXPECT_FALSE(far->showsDot());
     QScrollBar* bar = view.scrollArea()->verticalScrollBar();
