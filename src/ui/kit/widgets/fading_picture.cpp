@@ -15,7 +15,8 @@ FadingPicture::FadingPicture(QWidget& widget, QRect geometry, QWidget* parent)
 }
 
 FadingPicture::FadingPicture(QWidget& widget, QWidget* parent, bool takePicture)
-    : QWidget(parent), picture_(takePicture ? widget.grab() : QPixmap()), animation_(new QVariantAnimation(this)) {
+    : QWidget(parent), picture_(takePicture ? widget.grab() : QPixmap()),
+      animation_(new QVariantAnimation(this)) {
     setObjectName("fadingPicture");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -125,9 +125,9 @@ class PortsView : public QWidget {
     // By PortGroup: the header, and the place it takes in the list while not pinned.
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
-    std::vector<QWidget*> order_;  // the list layout's widgets, in order
+    std::vector<QWidget*> order_; // the list layout's widgets, in order
     std::set<RowId> marked_;      // the rows hovered, armed, copied or selected, as last shown
-    std::set<QWidget*> stale_;     // rows not yet brought up to date with the store
+    std::set<QWidget*> stale_;    // rows not yet brought up to date with the store
     int rowsBuilt_ = 0;
     bool populated_ = false;
     QVariantAnimation* scrolling_;
