@@ -37,6 +37,8 @@ LoopbackServer::~LoopbackServer() {
     const char stop = 0;
     (void)!write(stopPipe_[1], &stop, 1);
     thread_.join();
+    for (std::thread& connection : connections_)
+        connection.join();
     for (const int fd : held_)
         close(fd);
     close(listener_);
@@ -56,7 +58,11 @@ void LoopbackServer::serve() {
         if (fds[1].revents) return;
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) handle(fd);
+        if (fd < 0) continue;
+        if (mode_ == Mode::reply)
+            connections_.emplace_back([this, fd] { handle(fd); });
+        else
+            handle(fd);
     }
 }
 
@@ -69,17 +75,18 @@ void LoopbackServer::handle(int fd) {
         close(fd);
         return;
     }
-    // Read up to the blank line that ends the request's head (bounded, in case none comes).
+    // Read up to the blank line that ends the request's head (bounded, in case none comes; the
+    // server's end stops the wait).
     std::string request;
     char buffer[512];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 64 * 1024) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) break;
+        pollfd p[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        if (poll(p, 2, 5000) <= 0 || p[1].revents) break;
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n <= 0) break;
         request.append(buffer, static_cast<size_t>(n));
     }
-    {
+    if (!request.empty()) {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
     }

@@ -22,7 +22,8 @@ class LoopbackServer {
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int port() const { return port_; }
-    // Everything received on each connection, in the order they were served.
+    // Everything received on each connection that sent anything, in the order they ended. A
+    // connection opened and left without a byte (a browser's spare or speculative one) is none.
     std::vector<std::string> requests() const;
 
   private:
@@ -38,6 +39,8 @@ class LoopbackServer {
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::thread thread_;
+    // Each reply connection is served on its own, so an idle one never holds up the next.
+    std::vector<std::thread> connections_;
 };
 
 // A loopback port that refuses connections: bound, never listening, held for the test's lifetime.
