@@ -18,9 +18,11 @@
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/reaching_item.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/shadow_layer.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
@@ -304,6 +306,7 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
+    ShadowLayer::install(content);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(28, 28, 28, 28);
     column_->setSpacing(20);
@@ -312,7 +315,7 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     connect(headerButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
     column_->addWidget(new PageHeader(StacksModel::kTitle, StacksModel::kSubtitle, headerButton, content));
     grid_ = new AdaptiveGrid(320, 520, 14, 14, content);
-    column_->addWidget(grid_);
+    addReaching(column_, grid_);
     column_->addStretch(1);
     scroll->setWidget(content);
     modes_->addWidget(scroll);
