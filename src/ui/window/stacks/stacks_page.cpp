@@ -275,6 +275,8 @@ QString StackQuickRow::countLine() const {
 StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), reflow_(new ListMotion(this)) {
     useSpring<kDeleteSpring>(reflow_->animation());
+    // The grid keeps the height it had while its cards move, so nothing below jumps meanwhile.
+    connect(reflow_->animation(), &QVariantAnimation::finished, this, [this] { grid_->setMinimumHeight(0); });
     // A deleted stack's card fades out where it was, on the delete's spring.
     cards_.onRemove = [this](StackCard* card) {
         if (!isVisible() || reduceMotion() || !card->isVisible()) return;
@@ -359,6 +361,7 @@ void StacksPage::refresh() {
         },
         [&](StackCard* card, size_t index) { card->display(stacks[index], running); });
     if (changes.empty()) return;
+    const int heightBefore = grid_->height();
     const std::vector<StackCard*> cards = cards_.views();
     grid_->setCells({cards.begin(), cards.end()});
     if (!moving) return;
@@ -366,7 +369,9 @@ void StacksPage::refresh() {
     for (StackCard* card : cards)
         if (const auto was = drawn.find(card); was != drawn.end() && was->second != QPointF(card->pos()))
             moves.push_back({card, was->second - QPointF(card->pos())});
-    if (!moves.empty()) reflow_->start(std::move(moves));
+    if (moves.empty()) return;
+    reflow_->start(std::move(moves));
+    if (reflow_->isMoving()) grid_->setMinimumHeight(std::max(grid_->minimumHeight(), heightBefore));
 }
 
 void StacksPage::newFromFolder() {
