@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/shadow_layer.h"
 
+#include "ui/kit/widgets/host_cover.h"
 #include "ui/kit/widgets/motion_effect.h"
 
 #include <QEvent>
@@ -32,11 +33,7 @@ ShadowLayer* ShadowLayer::near(const QWidget* widget) {
 
 ShadowLayer::ShadowLayer(QWidget* host) : QWidget(host) {
     setObjectName("shadowLayer");
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(host->rect());
-    host->installEventFilter(this);
+    coverHost(this, host);
     lower();
     show();
 }
