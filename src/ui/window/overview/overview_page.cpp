@@ -51,7 +51,7 @@ QWidget* column(QVBoxLayout*& layout, const char* name) {
 } // namespace
 
 // An entrance goes on a wrapper, unless the item holds a graphics effect of its own (a card's hover
-// lift): then it is its own cell and shows at once, so the lift's shadow is not cut at a wrapper.
+// lift): then it is its own cell and the entrance shares that effect, since effects do not nest.
 QWidget* OverviewPage::appearing(QWidget* item, int order) const {
     if (item->graphicsEffect()) {
         if (entrance_) AppearIn::apply(item, order);

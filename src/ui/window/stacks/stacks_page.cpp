@@ -343,7 +343,7 @@ void StacksPage::refresh() {
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();
     // Cards are kept by stack id, so an armed delete survives the scans. A card is a cell of its
-    // own, so its lift's shadow can fall into the gaps.
+    // own, so its entrance and its lift share one effect.
     std::vector<std::string> ids;
     for (const auto& stack : stacks)
         ids.push_back(stack.id.uuidString());
