@@ -17,6 +17,7 @@
 #include "ui/window/parts/hover_lift.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/ports/ports_view.h"
+#include "ui/window/sites/sites_page.h"
 #include "ui/window/stacks/stacks_page.h"
 
 #include <QAbstractButton>
@@ -233,6 +234,37 @@ const Registration stacks{"stacks-motion", [] {
                                             {stacksInMotion(0.2)});
                               return sheet;
                           }};
+
+// The Sites page with the pointer on its first card, the one at the grid's left and bottom edges:
+// caught at `fraction` of the lift, or at rest after the pointer left.
+QWidget* liftAtGridEdge(double fraction) {
+    auto* holder = new StoreHolder;
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->sites =
+        std::vector<LocalSites::Site>{{"shop.test", "https://shop.test"}, {"blog.test", "http://blog.test"}};
+    auto* page = new SitesPage(model, false);
+    holder->setParent(page);
+    page->setFixedSize(620, 200);
+    page->show();
+    QCoreApplication::processEvents();
+    auto* card = page->findChild<SiteCard*>();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(card, &enter);
+    if (fraction >= 1) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+    }
+    catchMidway(page, fraction >= 1 ? 1 : fraction, 20);
+    return page;
+}
+
+const Registration liftAtEdge{"card-lift-at-grid-edge", [] {
+                                  auto* sheet = new Sheet;
+                                  sheet->addRow("The first card lifting, half-way, its shadow past the "
+                                                "grid's edges; and at rest",
+                                                {liftAtGridEdge(0.5), liftAtGridEdge(1)});
+                                  return sheet;
+                              }};
 
 // The inspector's stop armed, its symbol caught mid-swap.
 QWidget* inspectorButtons(double fraction) {

@@ -46,6 +46,25 @@ TEST(ClampedLabel, WrapsWithinItsWidthAndEndsItsLastLineInAnEllipsisWhenCut) {
     EXPECT_LT(open.minimumSizeHint().width(), width);
 }
 
+// At its preferred width a text stays on one line, at fractional font sizes and weights too.
+TEST(ClampedLabel, ItsPreferredWidthHoldsItsTextOnOneLine) {
+    const std::vector<QFont> fonts{kitFont(19, QFont::Bold, FontDesign::rounded),
+                                   kitFont(12),
+                                   kitFont(11.5),
+                                   kitFont(12.5, QFont::DemiBold),
+                                   kitFont(10.5),
+                                   kitFont(14.5, QFont::Medium)};
+    const QStringList texts{"shop", "api", "blog", "a-rather-long-project-name", "node server.js", "Wi-Fi 7"};
+    ClampedLabel label(2);
+    for (const QFont& font : fonts)
+        for (const QString& text : texts) {
+            SCOPED_TRACE((font.toString() + " " + text).toStdString());
+            label.setFont(font);
+            label.setText(text);
+            EXPECT_EQ(label.shownLines(label.sizeHint().width()), QStringList{text});
+        }
+}
+
 } // namespace
 
 } // namespace quaymark

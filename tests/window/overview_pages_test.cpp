@@ -21,6 +21,7 @@
 #include "ui/window/stacks/stacks_page.h"
 
 #include <QAccessible>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -359,6 +360,53 @@ TEST_F(Pages, LongNamesNeverWidenAPage) {
                 EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
             }
         }
+    }
+}
+
+// The page as its window shows it (what is left on screen, not a fresh picture).
+QImage onScreen(QWidget& page) {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // a shadow's image is made as its card is first drawn lifted
+    return page.screen()->grabWindow(page.winId()).toImage();
+}
+
+int darkness(const QImage& image, QPoint at) {
+    return 255 - qGray(image.pixel(at));
+}
+
+// A card lifted at the bottom edge of its grid casts its shadow past that edge: the grid does not
+// cut it, and the room around the card keeps its growth whole.
+TEST_F(Pages, ALiftedCardAtItsGridsEdgeIsNotCut) {
+    fixture.setPorts({devPort(10, 3000, "node", "/home/dev/shop")});
+    fixture.setStacks({stack("shop")});
+    model->sites = std::vector<LocalSites::Site>{{"shop.test", "http://shop.test"}};
+    OverviewPage overview(model);
+    StacksPage stacks(store);
+    SitesPage sites(model);
+    const std::vector<std::pair<QWidget*, std::function<QWidget*()>>> cases{
+        {&overview, [&]() -> QWidget* { return overview.runningCards().front(); }},
+        {&stacks, [&]() -> QWidget* { return stacks.cards().front(); }},
+        {&sites, [&]() -> QWidget* { return sites.findChild<SiteCard*>(); }},
+    };
+    for (const auto& [page, cardOf] : cases) {
+        SCOPED_TRACE(page->metaObject()->className());
+        page->resize(900, 700);
+        page->show();
+        QWidget* card = cardOf();
+        ASSERT_TRUE(card);
+        const QRect box(card->mapTo(page, QPoint()), card->size());
+        const QRect grid(card->parentWidget()->mapTo(page, QPoint()), card->parentWidget()->size());
+        ASSERT_LT(grid.bottom(), box.bottom() + 8) << "the point looked at lies past the grid";
+        const QPoint below(box.center().x(), box.bottom() + 8);
+        const int resting = darkness(onScreen(*page), below);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(card, &enter);
+        const int lifted = darkness(onScreen(*page), below);
+        EXPECT_GE(lifted - resting, 8) << resting << " " << lifted;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+        EXPECT_EQ(darkness(onScreen(*page), below), resting);
+        page->hide();
     }
 }
 

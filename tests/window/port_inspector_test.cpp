@@ -5,12 +5,16 @@
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/inspector/inspector_actions.h"
 #include "ui/window/inspector/port_inspector.h"
+#include "ui/window/inspector/web_preview_card.h"
+#include "ui/window/parts/web_preview_image.h"
 #include "ui/window/ports/ports_view.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -173,6 +177,62 @@ TEST_F(PortInspectorView, EverythingFitsTheColumnAndLongTextsEndInAnEllipsis) {
         EXPECT_EQ(lines.size(), 6);
         EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
     }
+}
+
+// The preview's image is placed once its block has its 16:10 height: its first frame already fills
+// the block (drawn a hair smaller at rest), and the block keeps room beside it for the lifted shadow.
+TEST_F(PortInspectorView, ThePreviewImageFillsItsBlockOnTheFirstFrame) {
+    struct FirstFrame : QObject {
+        QRect image, block;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && block.isNull()) {
+                image = static_cast<QWidget*>(watched)->geometry();
+                block = static_cast<QWidget*>(watched)->parentWidget()->rect();
+            }
+            return false;
+        }
+    } first;
+    // Built before its window shows, and inside a window already on screen.
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst);
+        first.block = {};
+        QWidget window;
+        window.resize(340, 900);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (shownFirst) {
+            window.show();
+            QCoreApplication::processEvents();
+        }
+        auto* inspector = new PortInspector(store, rowEntry(web, true));
+        auto* card = inspector->findChild<WebPreviewCard*>();
+        ASSERT_TRUE(card);
+        card->image()->installEventFilter(&first);
+        layout->addWidget(inspector);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.block.isNull(); }, 1000)) << "never drawn";
+        EXPECT_EQ(first.block.height(), std::lround(first.block.width() / 1.6));
+        EXPECT_EQ(first.image.center(), first.block.center());
+        EXPECT_NEAR(first.image.width(), first.block.width() / 1.01, 2); // rounded outwards
+        EXPECT_NEAR(first.image.height(), first.block.height() / 1.01, 2);
+    }
+}
+
+// Lifted under the pointer, the preview casts its shadow past both sides of its block.
+TEST_F(PortInspectorView, ThePreviewsLiftedShadowIsNotCutAtItsSides) {
+    PortInspector inspector(store, rowEntry(web, true));
+    inspector.resize(340, 900);
+    inspector.show();
+    QCoreApplication::processEvents();
+    QWidget* block = inspector.findChild<WebPreviewCard*>()->previewButton();
+    const QRect box(block->mapTo(&inspector, QPoint()), block->size());
+    const QImage resting = inspector.grab().toImage();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(block, &enter);
+    const QImage lifted = inspector.grab().toImage();
+    for (const QPoint beside :
+         {QPoint(box.left() - 3, box.center().y()), QPoint(box.right() + 3, box.center().y())})
+        EXPECT_LT(qGray(lifted.pixel(beside)), qGray(resting.pixel(beside)) - 10) << beside.x();
 }
 
 TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {

@@ -4,6 +4,7 @@
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/parts/adaptive_grid.h"
 #include "ui/window/parts/empty_page.h"
 #include "ui/window/stacks/stacks_page.h"
 
@@ -25,7 +26,8 @@ Stack stackNamed(const char* name) {
 } // namespace
 
 // A deleted stack's card fades out where it was while the cards after it move up on the delete's
-// spring; deleting the last one brings the empty state in on the same spring.
+// spring, the grid keeping its height until they land; deleting the last one brings the empty
+// state in on the same spring.
 TEST(StacksMotion, ADeletedCardFadesOutTheOthersMoveUpAndTheLastBringsTheEmptyState) {
     ManualExecutor executor;
     FixtureStore fixture{executor, executor.clock()};
@@ -39,8 +41,12 @@ TEST(StacksMotion, ADeletedCardFadesOutTheOthersMoveUpAndTheLastBringsTheEmptySt
     ASSERT_EQ(page.cards().size(), 2u);
     StackCard* kept = page.cards()[1];
     const QPoint keptWas = kept->pos();
+    auto* grid = page.findChild<AdaptiveGrid*>();
+    const int gridHeight = grid->height();
     fixture.setStacks({blog});
     executor.settle();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->height(), gridHeight) << "no jump while the cards move";
     const auto pictures = page.findChildren<FadingPicture*>();
     ASSERT_EQ(pictures.size(), 1);
     auto* effect = qobject_cast<MotionEffect*>(kept->graphicsEffect());
@@ -51,6 +57,8 @@ TEST(StacksMotion, ADeletedCardFadesOutTheOthersMoveUpAndTheLastBringsTheEmptySt
     EXPECT_EQ(reflow->animation()->duration(), pictures[0]->animation()->duration());
     reflow->animation()->setCurrentTime(reflow->animation()->duration());
     EXPECT_EQ(effect->offset(), QPointF());
+    QApplication::processEvents();
+    EXPECT_LT(grid->height(), gridHeight);
 
     fixture.setStacks({});
     executor.settle();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quaymark {
 
@@ -53,7 +54,18 @@ QSize ClampedLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
     QString line = text();
     line.replace('\n', ' ');
-    const int width = static_cast<int>(std::ceil(fontMetrics().horizontalAdvance(line)));
+    // Measured as the lines are laid out: whole pixels of the font's metrics can come out a pixel
+    // short of the width the layout needs, which breaks the last letter onto a line of its own.
+    QTextLayout layout(line, font());
+    layout.beginLayout();
+    QTextLine measured = layout.createLine();
+    double natural = 0;
+    if (measured.isValid()) {
+        measured.setLineWidth(std::numeric_limits<int>::max() / 4);
+        natural = measured.naturalTextWidth();
+    }
+    layout.endLayout();
+    const int width = static_cast<int>(std::ceil(natural));
     return {width + margins.left() + margins.right(),
             heightForWidth(width + margins.left() + margins.right())};
 }

@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/motion_effect.h"
 
 #include <QBackingStore>
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -88,40 +89,73 @@ MotionEffect* MotionEffect::of(QWidget* widget) {
     return effect;
 }
 
+MotionEffect::~MotionEffect() {
+    if (layer_ && widget_) layer_->remove(widget_);
+}
+
 void MotionEffect::setOpacity(double opacity) {
     if (opacity == opacity_) return;
     opacity_ = opacity;
     update();
+    shadowChanged();
 }
 
 void MotionEffect::setOffset(QPointF offset) {
     if (offset == offset_) return;
     offset_ = offset;
     updateBoundingRect(); // a move may take the picture far from its place
+    shadowChanged();
 }
 
 void MotionEffect::setScale(double scale) {
     if (scale == scale_) return;
     scale_ = scale;
     update();
+    shadowChanged();
 }
 
 void MotionEffect::setShadows(CastShadow rest, CastShadow lifted) {
+    const bool first = !shadows_;
     shadows_ = std::pair(rest, lifted);
     shadowSize_ = {};
     updateBoundingRect();
+    if (first && widget_) widget_->installEventFilter(this);
+    if (widget_ && widget_->isVisible()) attachToLayer();
+    shadowChanged();
 }
 
 void MotionEffect::setLift(double lift) {
     if (lift == lift_) return;
     lift_ = lift;
     update();
+    shadowChanged();
 }
 
 void MotionEffect::setLiftScale(double scale) {
     if (scale == liftScale_) return;
     liftScale_ = scale;
     update();
+    shadowChanged();
+}
+
+void MotionEffect::shadowChanged() {
+    if (layer_ && widget_) layer_->changed(widget_);
+}
+
+bool MotionEffect::eventFilter(QObject* watched, QEvent* event) {
+    // Shown (again) is when the page it sits on, and with it the layer, is known.
+    if (watched == widget_ && event->type() == QEvent::Show) attachToLayer();
+    return QGraphicsEffect::eventFilter(watched, event);
+}
+
+void MotionEffect::attachToLayer() {
+    ShadowLayer* layer = ShadowLayer::near(widget_);
+    if (layer != layer_) {
+        if (layer_) layer_->remove(widget_);
+        layer_ = layer;
+        updateBoundingRect(); // the shadow no longer needs room in the widget's own picture, or again
+    }
+    if (layer_) layer_->add(widget_);
 }
 
 bool MotionEffect::isIdentity() const {
@@ -135,12 +169,36 @@ QRectF MotionEffect::boundingRectFor(const QRectF& rect) const {
 
 QRectF MotionEffect::boundingRectAt(const QRectF& rect) const {
     double margin = kMotionMargin + kGrowthMargin * std::max(rect.width(), rect.height());
-    if (shadows_) {
-        for (const CastShadow& shadow : {shadows_->first, shadows_->second})
-            margin =
-                std::max(margin, kMotionMargin + shadowPadding(shadow.radius) + std::abs(shadow.offsetY));
-    }
+    if (shadows_ && !layer_) margin = std::max(margin, kMotionMargin + shadowMargin());
     return rect.adjusted(-margin, -margin, margin, margin);
+}
+
+double MotionEffect::shadowMargin() const {
+    double margin = 0;
+    if (shadows_)
+        for (const CastShadow& shadow : {shadows_->first, shadows_->second})
+            margin = std::max(margin, shadowPadding(shadow.radius) + std::abs(shadow.offsetY));
+    return margin;
+}
+
+QRectF MotionEffect::shadowArea(const QRectF& box) const {
+    if (!shadows_ || opacity_ <= 0) return {};
+    const double margin = shadowMargin() + 1;
+    const QRectF area = box.adjusted(-margin, -margin, margin, margin);
+    QRectF drawn(0, 0, area.width() * drawnScale(), area.height() * drawnScale());
+    drawn.moveCenter(box.center() + offset_);
+    return drawn;
+}
+
+void MotionEffect::paintShadow(QPainter& painter, const QRectF& box) const {
+    if (!shadows_ || opacity_ <= 0) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = box.center();
+    painter.translate(centre + offset_);
+    painter.scale(drawnScale(), drawnScale());
+    painter.translate(-centre);
+    painter.setOpacity(painter.opacity() * opacity_);
+    drawKeptShadows(&painter, box);
 }
 
 const QImage& MotionEffect::shadowImage(const QPixmap& source, double radius, int which) {
@@ -171,19 +229,42 @@ bool MotionEffect::drawsThrough(const QPainter* painter, const QRectF& box) cons
     return (lift_ >= 0.999 || !shadowImages_[0].isNull()) && (lift_ <= 0.001 || !shadowImages_[1].isNull());
 }
 
+bool MotionEffect::makeShadowImages(const QPixmap& source) {
+    if (!shadows_) return false;
+    const QSize size = source.deviceIndependentSize().toSize();
+    const CastShadow* both[] = {&shadows_->first, &shadows_->second};
+    bool made = false;
+    for (int which = 0; which < 2; ++which) {
+        const double weight = which ? lift_ : 1 - lift_;
+        if (weight <= 0.001 || both[which]->opacity <= 0) continue;
+        if (size == shadowSize_ && !shadowImages_[which].isNull()) continue;
+        shadowImage(source, both[which]->radius, which);
+        made = true;
+    }
+    return made;
+}
+
 void MotionEffect::drawShadows(QPainter* painter, const QRectF& box, const QPixmap* source) {
-    if (!shadows_) return;
+    if (source) makeShadowImages(*source);
+    drawKeptShadows(painter, box);
+}
+
+void MotionEffect::drawKeptShadows(QPainter* painter, const QRectF& box) const {
+    if (!shadows_ || shadowSize_.isEmpty()) return;
     const double base = painter->opacity();
     const auto& [rest, lifted] = *shadows_;
     const double offsetY = rest.offsetY + (lifted.offsetY - rest.offsetY) * lift_;
     const std::pair<const CastShadow*, double> layers[] = {{&rest, 1 - lift_}, {&lifted, lift_}};
     for (int which = 0; which < 2; ++which) {
         const auto [shadow, weight] = layers[which];
-        if (weight <= 0.001 || shadow->opacity <= 0) continue;
-        const QImage& image = source ? shadowImage(*source, shadow->radius, which) : shadowImages_[which];
-        const int pad = shadowPadding(shadow->radius);
+        const QImage& image = shadowImages_[which];
+        if (weight <= 0.001 || shadow->opacity <= 0 || image.isNull()) continue;
+        // Images made for another size (the widget just resized) stretch until it is drawn again.
+        const double pad = shadowPadding(shadow->radius);
         painter->setOpacity(base * weight * shadow->opacity);
-        painter->drawImage(box.topLeft() + QPointF(-pad, offsetY - pad), image);
+        painter->drawImage(QRectF(box.left() - pad, box.top() + offsetY - pad, box.width() + 2 * pad,
+                                  box.height() + 2 * pad),
+                           image);
     }
     painter->setOpacity(base);
 }
@@ -197,7 +278,7 @@ void MotionEffect::draw(QPainter* painter) {
     // At rest on screen the shadow comes from its kept images and the widget draws itself clipped
     // to what changed, so a pulse inside a card repaints only its ring, not the whole card.
     if (const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates); drawsThrough(painter, box)) {
-        drawShadows(painter, box, nullptr);
+        if (!layer_) drawShadows(painter, box, nullptr);
         drawSource(painter);
         return;
     }
@@ -212,7 +293,10 @@ void MotionEffect::draw(QPainter* painter) {
     painter->scale(drawnScale(), drawnScale());
     painter->translate(-centre);
     painter->setOpacity(painter->opacity() * opacity_);
-    drawShadows(painter, box, &pixmap);
+    if (!layer_)
+        drawShadows(painter, box, &pixmap);
+    else if (makeShadowImages(pixmap))
+        shadowChanged(); // the layer drew without them
     painter->drawPixmap(box.topLeft(), pixmap);
     painter->restore();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/widgets/shadow_layer.h"
+
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPointer>
@@ -20,13 +22,16 @@ struct CastShadow {
 // How a widget is drawn while it moves, as one graphics effect so that an entrance and a hover
 // lift on the same card never nest: faded, shifted, scaled around its centre, and casting a
 // shadow blended between a resting and a lifted one. The shadow is a blurred image of the
-// widget's outline, kept until its size changes. At rest with no shadow it draws the widget as is.
+// widget's outline, kept until its size changes. Where a ShadowLayer lies beneath the widget's
+// page, that layer draws the shadow, out of reach of what clips the widget; elsewhere the effect
+// draws it itself. At rest with no shadow it draws the widget as is.
 class MotionEffect : public QGraphicsEffect {
     Q_OBJECT
   public:
     // The widget's motion effect, made on first use; null when it holds another kind of effect or
     // one would nest with an effect above or below it.
     static MotionEffect* of(QWidget* widget);
+    ~MotionEffect() override;
 
     void setOpacity(double opacity);
     void setOffset(QPointF offset);
@@ -48,14 +53,29 @@ class MotionEffect : public QGraphicsEffect {
 
     QRectF boundingRectFor(const QRectF& rect) const override;
 
+    // The shadow of the widget placed at `box`, as the effect draws it (faded, shifted, scaled),
+    // from its kept images; nothing until the widget has been drawn once at this size.
+    void paintShadow(QPainter& painter, const QRectF& box) const;
+    // Where that shadow may fall.
+    QRectF shadowArea(const QRectF& box) const;
+    // The layer that draws its shadow, if any.
+    ShadowLayer* shadowLayer() const { return layer_; }
+
   protected:
     void draw(QPainter* painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     using QGraphicsEffect::QGraphicsEffect;
     QRectF boundingRectAt(const QRectF& rect) const;
     const QImage& shadowImage(const QPixmap& source, double radius, int which);
     void drawShadows(QPainter* painter, const QRectF& box, const QPixmap* source);
+    void drawKeptShadows(QPainter* painter, const QRectF& box) const;
+    // Makes the shadow images missing for the current lift; whether any was made.
+    bool makeShadowImages(const QPixmap& source);
+    double shadowMargin() const;
+    void attachToLayer();
+    void shadowChanged();
     // At rest on screen with its shadows at hand, the widget can draw itself straight through.
     bool drawsThrough(const QPainter* painter, const QRectF& box) const;
 
@@ -69,6 +89,7 @@ class MotionEffect : public QGraphicsEffect {
     // The resting and lifted shadows' images, and the source size they were made for.
     QImage shadowImages_[2];
     QSize shadowSize_;
+    QPointer<ShadowLayer> layer_;
 };
 
 } // namespace quaymark

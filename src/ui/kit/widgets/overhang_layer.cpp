@@ -1,5 +1,7 @@
 #include "ui/kit/widgets/overhang_layer.h"
 
+#include "ui/kit/widgets/host_cover.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -14,11 +16,7 @@ OverhangLayer* OverhangLayer::of(QWidget* host) {
 }
 
 OverhangLayer::OverhangLayer(QWidget* host) : QWidget(host) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(host->rect());
-    host->installEventFilter(this);
+    coverHost(this, host);
     raise();
     show();
 }

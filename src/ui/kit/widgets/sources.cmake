@@ -36,11 +36,13 @@ quaymark_ui_sources(
   prominent_button.cpp
   pulse_ring.cpp
   qt_key_event.cpp
+  reaching_item.cpp
   reduce_motion.cpp
   resting_animation.cpp
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp
+  shadow_layer.cpp
   swap_transition.cpp
   switch_toggle.cpp
   symbol_painter.cpp

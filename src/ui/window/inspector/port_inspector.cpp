@@ -19,6 +19,7 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/palette_binding.h"
+#include "ui/kit/widgets/reaching_item.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/text_label.h"
@@ -154,8 +155,14 @@ void PortInspector::rebuildBlocks() {
     }
     while (QLayoutItem* item = column_->takeAt(0))
         delete item;
-    for (InspectorBlock kind : wanted)
-        column_->addWidget(slots_[kind].widget);
+    for (InspectorBlock kind : wanted) {
+        // The preview lines up with the other blocks; its shadow's room reaches into the padding.
+        if (kind == InspectorBlock::webPreview)
+            addReaching(column_, slots_[kind].widget,
+                        QMargins(WebPreviewCard::kShadowRoom, 0, WebPreviewCard::kShadowRoom, 0));
+        else
+            column_->addWidget(slots_[kind].widget);
+    }
     column_->addStretch(1);
     shown_ = std::move(wanted);
     if (!moving) return;

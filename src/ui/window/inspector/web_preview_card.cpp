@@ -103,6 +103,7 @@ double mix(double from, double to, double progress) {
 
 WebPreviewCard::WebPreviewCard(std::shared_ptr<PortStore> store, ListeningPort port, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), port_(std::move(port)) {
+    setContentsMargins(kShadowRoom, 0, kShadowRoom, 0);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);

@@ -25,6 +25,8 @@ class WebPreviewCard : public QWidget {
     Q_OBJECT
   public:
     WebPreviewCard(std::shared_ptr<PortStore> store, ListeningPort port, QWidget* parent = nullptr);
+    // Room kept beside the image for its lifted shadow (which reaches 6 points past the block).
+    static constexpr int kShadowRoom = 6;
     ~WebPreviewCard() override;
 
     QString caption() const;

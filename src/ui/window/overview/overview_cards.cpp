@@ -50,7 +50,7 @@ void liftedCard(QWidget* owner, QWidget* content, double padding) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
-    HoverLift::apply(owner); // on the cell itself, so its shadow is not cut at the card
+    HoverLift::apply(owner); // on the cell itself, so its effect is the one an entrance shares
 }
 
 // A tile or card that assistive tools see as one button with a press action, or, when it does

@@ -7,6 +7,8 @@
 #include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/link_button.h"
+#include "ui/kit/widgets/reaching_item.h"
+#include "ui/kit/widgets/shadow_layer.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/parts/adaptive_grid.h"
@@ -49,7 +51,7 @@ QWidget* column(QVBoxLayout*& layout, const char* name) {
 } // namespace
 
 // An entrance goes on a wrapper, unless the item holds a graphics effect of its own (a card's hover
-// lift): then it is its own cell and shows at once, so the lift's shadow is not cut at a wrapper.
+// lift): then it is its own cell and the entrance shares that effect, since effects do not nest.
 QWidget* OverviewPage::appearing(QWidget* item, int order) const {
     if (item->graphicsEffect()) {
         if (entrance_) AppearIn::apply(item, order);
@@ -72,6 +74,8 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
     viewport()->setAutoFillBackground(false);
 
     auto* outer = new QWidget;
+    // The cards' shadows fall beneath everything, past the grids and blocks that hold the cards.
+    ShadowLayer::install(outer);
     auto* centring = new QHBoxLayout(outer);
     centring->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
@@ -83,9 +87,10 @@ OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, 
     header_ = new PageHeader(QString(), QString());
     if (entrance_) AppearIn::apply(header_, 0);
     stack->addWidget(header_);
-    stack->addWidget(buildTiles());
-    stack->addWidget(buildRunning());
-    stack->addWidget(buildLower());
+    // Blocks that hold lifted cards reach past their slots, so a card's growth is not cut either.
+    addReaching(stack, buildTiles());
+    addReaching(stack, buildRunning());
+    addReaching(stack, buildLower());
     stack->addStretch(1);
     setWidget(outer);
     outer->setAutoFillBackground(false); // the glow shows through
@@ -182,8 +187,8 @@ QWidget* OverviewPage::buildRunning() {
     layout->addWidget(sectionHeader("Running now", "See all", SidebarItem::allPorts()));
     grid_ = new AdaptiveGrid(250, 400, 14, 14);
     grid_->setObjectName("runningGrid");
-    layout->addWidget(grid_);
-    modes->addWidget(running_);
+    addReaching(layout, grid_);
+    addReaching(modes, running_);
     return block;
 }
 
@@ -242,12 +247,12 @@ QWidget* OverviewPage::buildLower() {
 
     QVBoxLayout* stacks = nullptr;
     stacks_ = column(stacks, "stacks");
-    stacks_->setMaximumWidth(360);
+    stacks_->setMaximumWidth(360 + 2 * kCardReach);
     stacks->addWidget(sectionHeader("Stacks", "Manage", SidebarItem::stacks()));
     stackList_ = new QVBoxLayout;
     stackList_->setSpacing(8);
     stacks->addLayout(stackList_);
-    layout->addWidget(stacks_, 1, Qt::AlignTop);
+    addReaching(layout, stacks_, 1, Qt::AlignTop);
     // Takes the room the activity column leaves when it is hidden.
     layout->addStretch(0);
     return lower_;

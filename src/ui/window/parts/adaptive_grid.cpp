@@ -36,12 +36,15 @@ void AdaptiveGrid::setCells(const std::vector<QWidget*>& cells) {
     layoutCells(width(), true);
 }
 
-int AdaptiveGrid::layoutCells(int width, bool place) {
+int AdaptiveGrid::layoutCells(int outerWidth, bool place) {
+    // The cells keep inside the contents margins, which leave room for what they draw past their edges.
+    const QMargins margins = contentsMargins();
+    const int width = outerWidth - margins.left() - margins.right();
     const int columns = adaptiveColumnCount(width, minWidth_, spacing_);
     const double cellWidth = std::clamp((width - spacing_ * (columns - 1)) / columns, minWidth_, maxWidth_);
     const double used = cellWidth * columns + spacing_ * (columns - 1);
-    const double left = std::max(0.0, (width - used) / 2);
-    double y = 0;
+    const double left = margins.left() + std::max(0.0, (width - used) / 2);
+    double y = margins.top();
     for (size_t start = 0; start < cells_.size(); start += static_cast<size_t>(columns)) {
         int rowHeight = 0;
         const size_t end = std::min(cells_.size(), start + static_cast<size_t>(columns));
@@ -63,7 +66,7 @@ int AdaptiveGrid::layoutCells(int width, bool place) {
         y += rowHeight + rowSpacing_;
     }
     if (place) columns_ = columns;
-    return cells_.empty() ? 0 : static_cast<int>(y - rowSpacing_);
+    return cells_.empty() ? 0 : static_cast<int>(y - rowSpacing_) + margins.bottom();
 }
 
 int AdaptiveGrid::heightForWidth(int width) const {
@@ -71,12 +74,23 @@ int AdaptiveGrid::heightForWidth(int width) const {
 }
 
 QSize AdaptiveGrid::sizeHint() const {
-    const int width = static_cast<int>(maxWidth_ * 3 + spacing_ * 2);
+    const QMargins margins = contentsMargins();
+    const int width = static_cast<int>(maxWidth_ * 3 + spacing_ * 2) + margins.left() + margins.right();
     return {width, heightForWidth(width)};
 }
 
 QSize AdaptiveGrid::minimumSizeHint() const {
-    return {static_cast<int>(minWidth_), heightForWidth(static_cast<int>(minWidth_))};
+    const QMargins margins = contentsMargins();
+    const int width = static_cast<int>(minWidth_) + margins.left() + margins.right();
+    return {width, heightForWidth(width)};
+}
+
+void AdaptiveGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ContentsRectChange) {
+        updateGeometry();
+        layoutCells(width(), true);
+    }
+    QWidget::changeEvent(event);
 }
 
 void AdaptiveGrid::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,8 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/palette_binding.h"
+#include "ui/kit/widgets/reaching_item.h"
+#include "ui/kit/widgets/shadow_layer.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/parts/adaptive_grid.h"
@@ -27,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace quaymark {
-
-namespace {} // namespace
 
 SiteCard::SiteCard(LocalSites::Site site, UrlOpener opener, QWidget* parent)
     : QAbstractButton(parent), site_(std::move(site)) {
@@ -96,6 +96,7 @@ void SitesPage::rebuild() {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
+    ShadowLayer::install(content);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(28, 28, 28, 28);
     stack->setSpacing(20);
@@ -110,7 +111,7 @@ void SitesPage::rebuild() {
         ++order;
         grid->addCell(siteCard);
     }
-    stack->addWidget(grid);
+    addReaching(stack, grid);
     stack->addStretch(1);
     scroll->setWidget(content);
     addWidget(scroll);

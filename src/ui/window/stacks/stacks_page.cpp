@@ -18,9 +18,11 @@
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/prominent_button.h"
+#include "ui/kit/widgets/reaching_item.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/shadow_layer.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
@@ -273,6 +275,8 @@ QString StackQuickRow::countLine() const {
 StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), reflow_(new ListMotion(this)) {
     useSpring<kDeleteSpring>(reflow_->animation());
+    // The grid keeps the height it had while its cards move, so nothing below jumps meanwhile.
+    connect(reflow_->animation(), &QVariantAnimation::finished, this, [this] { grid_->setMinimumHeight(0); });
     // A deleted stack's card fades out where it was, on the delete's spring.
     cards_.onRemove = [this](StackCard* card) {
         if (!isVisible() || reduceMotion() || !card->isVisible()) return;
@@ -304,6 +308,7 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
+    ShadowLayer::install(content);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(28, 28, 28, 28);
     column_->setSpacing(20);
@@ -312,7 +317,7 @@ StacksPage::StacksPage(std::shared_ptr<PortStore> store, QWidget* parent)
     connect(headerButton, &QPushButton::clicked, this, [this] { newFromFolder(); });
     column_->addWidget(new PageHeader(StacksModel::kTitle, StacksModel::kSubtitle, headerButton, content));
     grid_ = new AdaptiveGrid(320, 520, 14, 14, content);
-    column_->addWidget(grid_);
+    addReaching(column_, grid_);
     column_->addStretch(1);
     scroll->setWidget(content);
     modes_->addWidget(scroll);
@@ -338,7 +343,7 @@ void StacksPage::refresh() {
     modes_->setCurrentIndex(stacks.empty() ? 0 : 1);
     const auto running = store_->runningCommands();
     // Cards are kept by stack id, so an armed delete survives the scans. A card is a cell of its
-    // own, so its lift's shadow can fall into the gaps.
+    // own, so its entrance and its lift share one effect.
     std::vector<std::string> ids;
     for (const auto& stack : stacks)
         ids.push_back(stack.id.uuidString());
@@ -356,6 +361,7 @@ void StacksPage::refresh() {
         },
         [&](StackCard* card, size_t index) { card->display(stacks[index], running); });
     if (changes.empty()) return;
+    const int heightBefore = grid_->height();
     const std::vector<StackCard*> cards = cards_.views();
     grid_->setCells({cards.begin(), cards.end()});
     if (!moving) return;
@@ -363,7 +369,9 @@ void StacksPage::refresh() {
     for (StackCard* card : cards)
         if (const auto was = drawn.find(card); was != drawn.end() && was->second != QPointF(card->pos()))
             moves.push_back({card, was->second - QPointF(card->pos())});
-    if (!moves.empty()) reflow_->start(std::move(moves));
+    if (moves.empty()) return;
+    reflow_->start(std::move(moves));
+    if (reflow_->isMoving()) grid_->setMinimumHeight(std::max(grid_->minimumHeight(), heightBefore));
 }
 
 void StacksPage::newFromFolder() {
