@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWidgetItem>
 
+#include <algorithm>
+
 namespace quaymark {
 
 namespace {
@@ -35,8 +37,12 @@ class ReachingItem : public QLayoutItem {
     QSizePolicy::ControlTypes controlTypes() const override { return inner_.controlTypes(); }
 
   private:
+    // Never below nothing: a hidden widget's item is empty, and a negative size would hand its
+    // reach to the items beside it.
     QSize slot(QSize size) const {
-        const auto shrink = [](int value, int by) { return value >= QWIDGETSIZE_MAX ? value : value - by; };
+        const auto shrink = [](int value, int by) {
+            return value >= QWIDGETSIZE_MAX ? value : std::max(0, value - by);
+        };
         return {shrink(size.width(), reach_.left() + reach_.right()),
                 shrink(size.height(), reach_.top() + reach_.bottom())};
     }
