@@ -3,7 +3,9 @@
 #include "os/proc_root.h"
 #include "os/proc_stat.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -33,18 +35,29 @@ bool inGroup(std::string_view stat, pid_t group) {
     return false;
 }
 
+// The resident bytes of a process still in the group, else none (gone, or its number reused).
+std::optional<uint64_t> memberResidentBytes(int32_t pid, pid_t group) {
+    static const uint64_t pageSize = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto stat = readProcFile(pid, "stat");
+    if (!stat || !inGroup(*stat, group)) return std::nullopt;
+    const auto parsed = parseProcStat(*stat);
+    return parsed && parsed->rssPages > 0 ? static_cast<uint64_t>(parsed->rssPages) * pageSize : 0;
+}
+
 } // namespace
 
-uint64_t groupResidentBytes(pid_t group) {
-    if (group <= 0) return 0;
-    static const uint64_t pageSize = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+GroupMemoryWatch::GroupMemoryWatch(pid_t group, int walkEvery)
+    : group_(group), walkEvery_(std::max(1, walkEvery)) {}
+
+uint64_t GroupMemoryWatch::residentBytes() {
+    if (group_ <= 0) return 0;
+    if (looks_++ % walkEvery_ == 0) members_ = procPids();
     uint64_t total = 0;
-    for (const int32_t pid : procPids()) {
-        const auto stat = readProcFile(pid, "stat");
-        if (!stat || !inGroup(*stat, group)) continue;
-        const auto parsed = parseProcStat(*stat);
-        if (parsed && parsed->rssPages > 0) total += static_cast<uint64_t>(parsed->rssPages) * pageSize;
-    }
+    std::erase_if(members_, [&](int32_t pid) {
+        const auto bytes = memberResidentBytes(pid, group_);
+        total += bytes.value_or(0);
+        return !bytes;
+    });
     return total;
 }
 

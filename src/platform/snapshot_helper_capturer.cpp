@@ -192,12 +192,13 @@ std::optional<PngImage> SnapshotHelperCapturer::exchange(const std::string& url)
         pid = pid_;
     }
     bool overCeiling = false;
+    GroupMemoryWatch memory(pid);
     auto lastLook = SteadyClock::now();
     auto givingUp = [&] {
         // Reading the process table costs more than a read, so it is done only now and then.
         if (SteadyClock::now() - lastLook < options_.memoryCheck) return false;
         lastLook = SteadyClock::now();
-        overCeiling = groupResidentBytes(pid) > options_.memoryCeiling;
+        overCeiling = memory.residentBytes() > options_.memoryCeiling;
         return overCeiling;
     };
     auto broken = [&]() -> std::optional<PngImage> {

@@ -63,7 +63,14 @@ std::shared_ptr<PortStore> PortStore::create(Services services) {
 namespace {
 std::shared_ptr<WebPreviews> makePreviews(const PortStore::Services& services) {
     auto makeCapturer = services.pageCapturer;
-    if (!makeCapturer) makeCapturer = [] { return std::make_shared<SnapshotHelperCapturer>(); };
+    if (!makeCapturer)
+        makeCapturer = [] {
+            // The helper outlives the pause between two rounds of captures: starting the web engine
+            // afresh for every round costs more than the helper waiting.
+            SnapshotHelperCapturer::Options options;
+            options.idle = WebPreviews::recaptureAge + std::chrono::seconds(30);
+            return std::make_shared<SnapshotHelperCapturer>(options);
+        };
     return std::make_shared<WebPreviews>(services.executor, services.clock, services.defaults,
                                          std::move(makeCapturer));
 }

@@ -77,6 +77,26 @@ TEST(KitGeometry, PulseGrowsToTwoPointSixAndFadesOutEveryCycle) {
     }
 }
 
+// A frame that lands on the same pixels as the last one drawn needs no repaint.
+TEST(KitGeometry, PulseFramesDrawTheSameOnlyWhenTheyLandOnTheSamePixels) {
+    const struct {
+        const char* what;
+        PulseFrame a, b;
+        bool same;
+    } cases[] = {
+        {"a hair larger", {1.5, 0.5}, {1.5001, 0.5}, true},
+        {"a quarter point larger", {1.5, 0.5}, {1.5 + 0.25 / 8, 0.5}, false},
+        {"one alpha level fainter", {1.5, 0.5}, {1.5, 0.5 - 1 / (255 * kPulseRingAlpha)}, false},
+        {"both gone, whatever their size", {2.5, 0.001}, {2.6, 0}, true},
+        {"gone against faint", {2.6, 0}, {2.6, 0.01}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drawnPulse(c.a, 8) == drawnPulse(c.b, 8), c.same) << c.what;
+    // Twenty frames a second: every frame of the visible cycle moves the ring.
+    for (double t = 0; t + 0.05 < 1.4; t += 0.05)
+        EXPECT_NE(drawnPulse(pulseFrame(t), 7), drawnPulse(pulseFrame(t + 0.05), 7)) << t;
+}
+
 TEST(KitGeometry, KeycapsPadOnlyCapsOfMoreThanOneCharacter) {
     EXPECT_EQ(keycapMetrics("Space").horizontalPadding, 4);
     EXPECT_EQ(keycapMetrics("P").horizontalPadding, 0);

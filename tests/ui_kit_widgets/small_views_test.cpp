@@ -6,15 +6,18 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/port_pill.h"
+#include "ui/kit/widgets/pulse_clock.h"
 #include "ui/kit/widgets/pulse_ring.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "widget_support.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -272,7 +275,7 @@ TEST(SmallViewsMotion, PulseStartsOnceWhenMotionIsAllowed) {
     dot->hide();
     dot->show();
     const_cast<PulseRing*>(dot->ring())->start();
-    EXPECT_EQ(dot->ring()->findChildren<QVariantAnimation*>().size(), 1);
+    EXPECT_EQ(dot->ring()->findChildren<Pulse*>().size(), 1);
 }
 
 // Out of sight the ring holds still, so no animation timer runs for it, and it goes on once seen.
@@ -301,9 +304,46 @@ TEST(SmallViewsMotion, PulseRestsWhileItsDotIsHiddenOrItsWindowMinimisedOrInacti
     for (const auto& c : cases) {
         c.away();
         EXPECT_FALSE(ring->isRunning()) << c.what;
+        EXPECT_FALSE(PulseClock::instance().isRunning()) << c.what;
         c.back();
         EXPECT_TRUE(ring->isRunning()) << c.what;
     }
+}
+
+// Every ring moves on the one clock, whose timer runs only while some ring is seen.
+TEST(SmallViewsMotion, ManyRingsMoveOnOneClockThatStopsWithTheLast) {
+    MotionOn motion;
+    const PulseClock& clock = PulseClock::instance();
+    ASSERT_FALSE(clock.isRunning());
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    std::vector<HealthDot*> dots;
+    for (int i = 0; i < 5; ++i) {
+        dots.push_back(new HealthDot(Health::responding(200), 8, true));
+        layout->addWidget(dots.back());
+    }
+    auto* still = new HealthDot(Health::noResponse(), 8, true);
+    layout->addWidget(still);
+    host.show();
+    EXPECT_TRUE(clock.isRunning());
+    EXPECT_EQ(clock.pulses(), dots.size());
+    EXPECT_TRUE(host.findChildren<QVariantAnimation*>().empty());
+    EXPECT_TRUE(host.findChildren<QTimer*>().empty());
+
+    // The rings move on from their first frame.
+    const PulseRing* ring = dots.front()->ring();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->frame().scale > 1; }, 2000));
+
+    dots.front()->hide();
+    EXPECT_EQ(clock.pulses(), dots.size() - 1);
+    for (HealthDot* dot : dots)
+        dot->setHealth(Health::noResponse());
+    EXPECT_EQ(clock.pulses(), 0u);
+    EXPECT_FALSE(clock.isRunning());
+    dots.back()->setHealth(Health::responding(200));
+    EXPECT_TRUE(clock.isRunning());
+    delete dots.back();
+    EXPECT_FALSE(clock.isRunning());
 }
 
 TEST(SmallViewsMotion, IconButtonHoverIsImmediateUnderReduceMotion) {

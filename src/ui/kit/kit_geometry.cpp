@@ -77,6 +77,13 @@ PulseFrame pulseFrame(double secondsSinceStart) {
     return PulseFrame{1 + (kPulseMaxScale - 1) * p, 1 - p};
 }
 
+DrawnPulse drawnPulse(PulseFrame frame, double dotSize) {
+    const int alpha =
+        static_cast<int>(std::lround(255 * kPulseRingAlpha * std::clamp(frame.opacity, 0.0, 1.0)));
+    if (alpha == 0) return {};
+    return {alpha, std::lround(dotSize * frame.scale * 4)};
+}
+
 KeycapMetrics keycapMetrics(std::string_view cap) {
     KeycapMetrics m;
     m.horizontalPadding = graphemeClusters(cap).size() > 1 ? 4 : 0;

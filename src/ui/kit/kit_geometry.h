@@ -52,6 +52,14 @@ constexpr double kPulseSeconds = 1.6;
 constexpr double kPulseMaxScale = 2.6;
 constexpr double kPulseRingAlpha = 0.45;
 PulseFrame pulseFrame(double secondsSinceStart);
+// A ring frame as it lands in pixels: its alpha level and its diameter in quarter points (an
+// invisible ring draws nothing, whatever its size). Frames that draw the same need no repaint.
+struct DrawnPulse {
+    int alpha = 0;
+    long quarterPoints = 0;
+    bool operator==(const DrawnPulse&) const = default;
+};
+DrawnPulse drawnPulse(PulseFrame frame, double dotSize);
 
 // A cubic Bézier timing curve through (0,0), (x1,y1), (x2,y2), (1,1): progress at time fraction t.
 double cubicBezierProgress(double x1, double y1, double x2, double y2, double t);

@@ -52,7 +52,7 @@ void RingedDot::setRing(bool shown) {
         ring_ = nullptr;
         return;
     }
-    ring_ = new PulseRing(this);
+    ring_ = new PulseRing(this, size_);
     if (isVisible()) attach();
 }
 

@@ -4,21 +4,24 @@
 
 #include <QObject>
 
-class QVariantAnimation;
+class QWidget;
 
 namespace quaymark {
 
-// The endless pulse of a dot: one animation per ring, started at most once and never while Reduce
-// Motion is on (the ring then stays a still disc hidden behind its dot). A ring whose parent is a
-// widget rests while that widget is out of sight (RestingAnimation).
+class Pulse;
+
+// The endless pulse of a dot: it moves on the shared pulse clock, started at most once and never
+// while Reduce Motion is on (the ring then stays a still disc hidden behind its dot). It rests
+// while its dot is out of sight, and tells of a frame only when it draws differently.
 class PulseRing : public QObject {
     Q_OBJECT
   public:
-    explicit PulseRing(QObject* parent = nullptr);
+    PulseRing(QWidget* dot, double dotSize);
 
-    // Adds the animation unless one runs already or Reduce Motion is on.
+    // Starts the pulse unless it runs already or Reduce Motion is on.
     void start();
     bool isRunning() const;
+    const Pulse* pulse() const { return pulse_; }
     PulseFrame frame() const { return frame_; }
     // Holds the ring still at one moment of its cycle (still pictures).
     void showFrameAt(double seconds);
@@ -27,7 +30,11 @@ class PulseRing : public QObject {
     void frameChanged();
 
   private:
-    QVariantAnimation* animation_ = nullptr;
+    void show(PulseFrame frame);
+
+    QWidget* dot_;
+    double dotSize_;
+    Pulse* pulse_ = nullptr;
     PulseFrame frame_;
 };
 

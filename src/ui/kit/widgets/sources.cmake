@@ -34,11 +34,11 @@ quaymark_ui_sources(
   port_menu.cpp
   port_pill.cpp
   prominent_button.cpp
+  pulse_clock.cpp
   pulse_ring.cpp
   qt_key_event.cpp
   reaching_item.cpp
   reduce_motion.cpp
-  resting_animation.cpp
   rolling_number.cpp
   rounded_fill.cpp
   scroll_bar_reveal.cpp

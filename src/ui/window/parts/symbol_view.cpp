@@ -1,8 +1,8 @@
 #include "ui/window/parts/symbol_view.h"
 
 #include "ui/kit/widgets/kit_colors.h"
+#include "ui/kit/widgets/pulse_clock.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/kit/widgets/resting_animation.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QPainter>
@@ -33,22 +33,17 @@ void SymbolView::setPulsing(bool pulsing) {
         delete pulse_;
         pulse_ = nullptr;
         opacity_ = 1;
+        glyph_ = QPixmap();
         update();
         return;
     }
     if (pulse_) return;
-    pulse_ = new QVariantAnimation(this);
-    pulse_->setStartValue(0.0);
-    pulse_->setEndValue(1.0);
-    pulse_->setDuration(2000);
-    pulse_->setLoopCount(-1);
-    connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        // Down to 40 % and back once per cycle.
-        opacity_ = 0.7 + 0.3 * std::cos(v.toDouble() * 2 * M_PI);
+    pulse_ = new Pulse(this, [this](double seconds) {
+        // Down to 40 % and back once every 2 seconds.
+        opacity_ = 0.7 + 0.3 * std::cos(seconds / 2 * 2 * M_PI);
         update();
     });
     pulse_->start();
-    RestingAnimation::apply(this, pulse_);
 }
 
 bool SymbolView::isPulsing() const {
@@ -71,10 +66,31 @@ void SymbolView::bounce() {
     bounce_->start();
 }
 
+QPixmap SymbolView::glyph() {
+    // Drawn once and faded as a picture: the outline is filled again only when it would differ.
+    const double ratio = devicePixelRatioF();
+    const QColor color = resolveColor(color_, palette());
+    if (glyph_.isNull() || glyph_.deviceIndependentSize() != QSizeF(size()) ||
+        glyph_.devicePixelRatio() != ratio || glyphColor_ != color || glyphName_ != name_) {
+        glyph_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        glyph_.setDevicePixelRatio(ratio);
+        glyph_.fill(Qt::transparent);
+        QPainter painter(&glyph_);
+        drawSymbol(painter, name_, QRectF(rect()), pointSize_, color);
+        glyphColor_ = color;
+        glyphName_ = name_;
+    }
+    return glyph_;
+}
+
 void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity_);
+    if (pulse_ && lift_ == 0) {
+        painter.drawPixmap(0, 0, glyph());
+        return;
+    }
     drawSymbol(painter, name_, QRectF(rect()).translated(0, -lift_), pointSize_,
                resolveColor(color_, palette()));
 }

@@ -2,6 +2,8 @@
 
 #include "ui/kit/color.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <string>
@@ -9,6 +11,8 @@
 class QVariantAnimation;
 
 namespace quaymark {
+
+class Pulse;
 
 // One system symbol drawn in a named colour; it can pulse (fade in and out) or bounce once.
 class SymbolView : public QWidget {
@@ -36,7 +40,13 @@ class SymbolView : public QWidget {
     Color color_;
     double opacity_ = 1;
     double lift_ = 0;
-    QVariantAnimation* pulse_ = nullptr;
+    QPixmap glyph();
+
+    Pulse* pulse_ = nullptr;
+    // The glyph as last drawn for the pulse, and what it was drawn with.
+    QPixmap glyph_;
+    QColor glyphColor_;
+    std::string glyphName_;
     QVariantAnimation* bounce_ = nullptr;
 };
 

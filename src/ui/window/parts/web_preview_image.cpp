@@ -40,11 +40,16 @@ WebPreviewImage::WebPreviewImage(std::shared_ptr<WebPreviews> previews, int64_t 
         angle_ = value.toDouble();
         update();
     });
+    // Another port's image or capture changes nothing here.
     subscriptions_.push_back(previews_->previews.observe([this] { reload(); }));
     subscriptions_.push_back(previews_->capturing.observe([this] {
+        const bool capturing = previews_->capturing.get() == port_;
+        if (capturing == capturing_) return;
+        capturing_ = capturing;
         updateSpinner();
         update();
     }));
+    capturing_ = previews_->capturing.get() == port_;
     reload();
 }
 
@@ -83,29 +88,36 @@ QSize WebPreviewImage::sizeHint() const {
 void WebPreviewImage::reload() {
     const auto& table = previews_->previews.get();
     const auto found = table.find(port_);
+    const bool first = !loaded_;
+    loaded_ = true;
     if (found == table.end()) {
+        if (!capturedAt_ && !first) return;
         image_ = previous_ = QImage();
+        png_.clear();
         capturedAt_.reset();
         fade_->stop();
         opacity_ = 1;
     } else if (found->second.capturedAt != capturedAt_) {
-        // A first image or a newer capture fades in over what was shown.
         capturedAt_ = found->second.capturedAt;
+        // A new capture of the same page looks as it did: nothing to decode, fade or repaint.
+        if (found->second.image == png_) return;
+        // A first image or a different one fades in over what was shown.
         previous_ = image_;
-        const auto& png = found->second.image;
+        png_ = found->second.image;
         image_ = QImage();
-        image_.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+        image_.loadFromData(png_.data(), static_cast<int>(png_.size()), "PNG");
         fade_->stop();
         opacity_ = 0;
-        if (loaded_) {
+        if (!first) {
             startOrFinish(fade_);
         } else {
             // What is there when the view is made shows at once.
             opacity_ = 1;
             previous_ = QImage();
         }
+    } else if (!first) {
+        return;
     }
-    loaded_ = true;
     updateSpinner();
     update();
 }

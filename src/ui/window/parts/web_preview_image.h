@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -47,8 +48,10 @@ class WebPreviewImage : public QWidget {
     double cornerRadius_;
     bool showsPlaceholder_;
     QImage image_;
-    QImage previous_; // shown under the new image while it fades in
+    QImage previous_;          // shown under the new image while it fades in
+    std::vector<uint8_t> png_; // what image_ was decoded from
     std::optional<Date> capturedAt_;
+    bool capturing_ = false; // this port's capture runs
     double opacity_ = 1;
     bool loaded_ = false;
     QVariantAnimation* fade_;
