@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace quaymark {
 
@@ -16,10 +18,32 @@ std::string scanKey(const ListeningPort& p) {
     return p.command + ":" + std::to_string(p.port);
 }
 
-std::map<std::string, const ListeningPort*> relevantByKey(const std::vector<ListeningPort>& ports) {
+std::map<std::string, const ListeningPort*> relevantByKey(const std::vector<const ListeningPort*>& ports) {
     std::map<std::string, const ListeningPort*> out;
-    for (const auto& p : ports)
-        if (p.isRelevant()) out.try_emplace(scanKey(p), &p); // the first of a key wins
+    for (const ListeningPort* p : ports)
+        if (p->isRelevant()) out.try_emplace(scanKey(*p), p); // the first of a key wins
+    return out;
+}
+
+// The records at the port numbers whose records differ between the lists, each in list order. A
+// key names its port, so a port number listing the same records before and after starts and
+// stops nothing: a scan weighs only what changed.
+std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>>
+changedPorts(const std::vector<ListeningPort>& old, const std::vector<ListeningPort>& fresh) {
+    std::map<int64_t, std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>>> byPort;
+    for (const auto& p : old)
+        byPort[p.port].first.push_back(&p);
+    for (const auto& p : fresh)
+        byPort[p.port].second.push_back(&p);
+    std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>> out;
+    for (const auto& [number, sides] : byPort) {
+        const auto& [before, after] = sides;
+        if (std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                       [](const ListeningPort* a, const ListeningPort* b) { return *a == *b; }))
+            continue;
+        out.first.insert(out.first.end(), before.begin(), before.end());
+        out.second.insert(out.second.end(), after.begin(), after.end());
+    }
     return out;
 }
 
@@ -64,8 +88,9 @@ PortEvent PortStore::makeEvent(const std::vector<ListeningPort>& group, Date dat
 }
 
 void PortStore::recordEvents(const std::vector<ListeningPort>& old) {
-    auto before = relevantByKey(old);
-    auto after = relevantByKey(ports.get());
+    const auto [changedBefore, changedAfter] = changedPorts(old, ports.get());
+    auto before = relevantByKey(changedBefore);
+    auto after = relevantByKey(changedAfter);
     Date now = clock().now();
 
     std::vector<ListeningPort> startedPorts, stoppedPorts;
