@@ -30,19 +30,33 @@ std::map<std::string, const ListeningPort*> relevantByKey(const std::vector<cons
 // stops nothing: a scan weighs only what changed.
 std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>>
 changedPorts(const std::vector<ListeningPort>& old, const std::vector<ListeningPort>& fresh) {
-    std::map<int64_t, std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>>> byPort;
-    for (const auto& p : old)
-        byPort[p.port].first.push_back(&p);
-    for (const auto& p : fresh)
-        byPort[p.port].second.push_back(&p);
+    // By port number, in list order within one (the scanner's order already, so mostly no moves).
+    const auto byPort = [](const std::vector<ListeningPort>& ports) {
+        std::vector<const ListeningPort*> out;
+        out.reserve(ports.size());
+        for (const auto& p : ports)
+            out.push_back(&p);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const ListeningPort* a, const ListeningPort* b) { return a->port < b->port; });
+        return out;
+    };
+    const auto before = byPort(old), after = byPort(fresh);
     std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>> out;
-    for (const auto& [number, sides] : byPort) {
-        const auto& [before, after] = sides;
-        if (std::equal(before.begin(), before.end(), after.begin(), after.end(),
-                       [](const ListeningPort* a, const ListeningPort* b) { return *a == *b; }))
-            continue;
-        out.first.insert(out.first.end(), before.begin(), before.end());
-        out.second.insert(out.second.end(), after.begin(), after.end());
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        const int64_t number = a == after.end()    ? (*b)->port
+                               : b == before.end() ? (*a)->port
+                                                   : std::min((*b)->port, (*a)->port);
+        const auto atNumber = [number](const ListeningPort* p) { return p->port == number; };
+        const auto bEnd = std::find_if_not(b, before.end(), atNumber);
+        const auto aEnd = std::find_if_not(a, after.end(), atNumber);
+        if (!std::equal(b, bEnd, a, aEnd,
+                        [](const ListeningPort* x, const ListeningPort* y) { return *x == *y; })) {
+            out.first.insert(out.first.end(), b, bEnd);
+            out.second.insert(out.second.end(), a, aEnd);
+        }
+        b = bEnd;
+        a = aEnd;
     }
     return out;
 }
