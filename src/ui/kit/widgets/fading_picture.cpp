@@ -36,6 +36,11 @@ FadingPicture::FadingPicture(QWidget& widget, QRect geometry, QWidget* parent)
     setGeometry(geometry);
 }
 
+FadingPicture::FadingPicture(QPixmap picture, QRect geometry, QWidget* parent)
+    : FadingPicture(std::move(picture), parent) {
+    setGeometry(geometry);
+}
+
 FadingPicture::FadingPicture(QPixmap picture, QWidget* parent)
     : QWidget(parent), picture_(std::move(picture)), animation_(new QVariantAnimation(this)) {
     setObjectName("fadingPicture");

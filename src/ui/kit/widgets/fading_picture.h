@@ -22,6 +22,8 @@ class FadingPicture : public QWidget {
   public:
     // Takes the picture of `widget` as it is drawn now, over `geometry` of `parent`.
     FadingPicture(QWidget& widget, QRect geometry, QWidget* parent);
+    // A picture taken already (pictureOfGoing), over `geometry` of `parent`.
+    FadingPicture(QPixmap picture, QRect geometry, QWidget* parent);
 
     // Runs the fade; a caller makes none under Reduce Motion.
     void fade();
