@@ -62,6 +62,21 @@ inline double threadSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Runs ready work and releases held background jobs until neither is left, as settle() does, and
+// returns the thread CPU time the jobs took, in milliseconds: in the app they run on the pool, off
+// the UI thread.
+inline double settleCountingJobs(ManualExecutor& executor) {
+    double jobs = 0;
+    executor.runReady();
+    while (executor.heldJobCount() > 0) {
+        const double start = threadSeconds();
+        executor.releaseJob(0);
+        jobs += (threadSeconds() - start) * 1000;
+        executor.runReady();
+    }
+    return jobs;
+}
+
 // Runs the step, then lets the event loop deliver what it posted (layouts, paints) until nothing
 // is left.
 template <class Step> Cost measure(Step&& step) {

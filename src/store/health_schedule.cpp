@@ -99,11 +99,25 @@ void PortStore::applyHealthResults(const std::map<RowId, HealthCheck::Result>& r
         currentIds.insert(p.id());
     const auto isGone = [&](const auto& entry) { return currentIds.count(entry.first) == 0; };
 
-    auto outcomes = health.get();
-    std::erase_if(outcomes, isGone);
-    for (const auto& [id, result] : results)
-        outcomes.insert_or_assign(id, result.health);
-    health = std::move(outcomes);
+    // Changed in place, and only when something changed: a pass weighs what it probed and what
+    // went, not every port's entry.
+    const auto outdated = [&](const auto& table, const auto& wanted) {
+        if (std::any_of(table.begin(), table.end(), isGone)) return true;
+        for (const auto& [id, result] : results) {
+            const auto found = table.find(id);
+            const auto value = wanted(result);
+            if (value ? found == table.end() || !(found->second == *value) : found != table.end())
+                return true;
+        }
+        return false;
+    };
+    const auto healthOf = [](const HealthCheck::Result& result) { return std::optional(result.health); };
+    if (outdated(health.get(), healthOf))
+        change(health, [&](auto& outcomes) {
+            std::erase_if(outcomes, isGone);
+            for (const auto& [id, result] : results)
+                outcomes.insert_or_assign(id, result.health);
+        });
 
     // A port without an HTTP answer waits longer each time; one that answers, the plain interval.
     std::erase_if(healthMisses, isGone);
@@ -115,15 +129,17 @@ void PortStore::applyHealthResults(const std::map<RowId, HealthCheck::Result>& r
     }
 
     // A port that stopped answering over HTTP loses its old time.
-    auto times = responseTimes.get();
-    std::erase_if(times, isGone);
-    for (const auto& [id, result] : results) {
-        if (result.milliseconds)
-            times.insert_or_assign(id, *result.milliseconds);
-        else
-            times.erase(id);
-    }
-    responseTimes = std::move(times);
+    const auto timeOf = [](const HealthCheck::Result& result) { return result.milliseconds; };
+    if (outdated(responseTimes.get(), timeOf))
+        change(responseTimes, [&](auto& times) {
+            std::erase_if(times, isGone);
+            for (const auto& [id, result] : results) {
+                if (result.milliseconds)
+                    times.insert_or_assign(id, *result.milliseconds);
+                else
+                    times.erase(id);
+            }
+        });
 }
 
 std::string PortStore::healthPath(int64_t port) const {

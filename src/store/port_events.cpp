@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace quaymark {
 
@@ -16,10 +18,46 @@ std::string scanKey(const ListeningPort& p) {
     return p.command + ":" + std::to_string(p.port);
 }
 
-std::map<std::string, const ListeningPort*> relevantByKey(const std::vector<ListeningPort>& ports) {
+std::map<std::string, const ListeningPort*> relevantByKey(const std::vector<const ListeningPort*>& ports) {
     std::map<std::string, const ListeningPort*> out;
-    for (const auto& p : ports)
-        if (p.isRelevant()) out.try_emplace(scanKey(p), &p); // the first of a key wins
+    for (const ListeningPort* p : ports)
+        if (p->isRelevant()) out.try_emplace(scanKey(*p), p); // the first of a key wins
+    return out;
+}
+
+// The records at the port numbers whose records differ between the lists, each in list order. A
+// key names its port, so a port number listing the same records before and after starts and
+// stops nothing: a scan weighs only what changed.
+std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>>
+changedPorts(const std::vector<ListeningPort>& old, const std::vector<ListeningPort>& fresh) {
+    // By port number, in list order within one (the scanner's order already, so mostly no moves).
+    const auto byPort = [](const std::vector<ListeningPort>& ports) {
+        std::vector<const ListeningPort*> out;
+        out.reserve(ports.size());
+        for (const auto& p : ports)
+            out.push_back(&p);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const ListeningPort* a, const ListeningPort* b) { return a->port < b->port; });
+        return out;
+    };
+    const auto before = byPort(old), after = byPort(fresh);
+    std::pair<std::vector<const ListeningPort*>, std::vector<const ListeningPort*>> out;
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        const int64_t number = a == after.end()    ? (*b)->port
+                               : b == before.end() ? (*a)->port
+                                                   : std::min((*b)->port, (*a)->port);
+        const auto atNumber = [number](const ListeningPort* p) { return p->port == number; };
+        const auto bEnd = std::find_if_not(b, before.end(), atNumber);
+        const auto aEnd = std::find_if_not(a, after.end(), atNumber);
+        if (!std::equal(b, bEnd, a, aEnd,
+                        [](const ListeningPort* x, const ListeningPort* y) { return *x == *y; })) {
+            out.first.insert(out.first.end(), b, bEnd);
+            out.second.insert(out.second.end(), a, aEnd);
+        }
+        b = bEnd;
+        a = aEnd;
+    }
     return out;
 }
 
@@ -64,8 +102,9 @@ PortEvent PortStore::makeEvent(const std::vector<ListeningPort>& group, Date dat
 }
 
 void PortStore::recordEvents(const std::vector<ListeningPort>& old) {
-    auto before = relevantByKey(old);
-    auto after = relevantByKey(ports.get());
+    const auto [changedBefore, changedAfter] = changedPorts(old, ports.get());
+    auto before = relevantByKey(changedBefore);
+    auto after = relevantByKey(changedAfter);
     Date now = clock().now();
 
     std::vector<ListeningPort> startedPorts, stoppedPorts;

@@ -3,8 +3,11 @@
 #include "async/background.h"
 #include "async/sleep.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -76,20 +79,37 @@ void PortStore::sampleCPU() {
     for (const auto& p : ports.get())
         pids.insert(p.pid);
 
-    // Built whole and assigned once: one announcement per scan, none when nothing changed.
-    auto history = cpuHistory.get();
-    std::erase_if(history, [&](const auto& entry) { return pids.count(entry.first) == 0; });
+    // This scan's samples, one per process.
+    std::vector<std::pair<int32_t, double>> taken;
     for (const auto& p : ports.get()) {
         if (!p.cpu) continue;
         auto sampled = lastSampled.find(p.pid);
         if (sampled != lastSampled.end() && sampled->second == scanCount) continue;
         lastSampled[p.pid] = scanCount;
-        auto& samples = history[p.pid];
-        samples.push_back(*p.cpu);
-        if (samples.size() > kCPUHistoryLength)
-            samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
+        taken.emplace_back(p.pid, *p.cpu);
     }
-    cpuHistory = std::move(history);
+    // Changed in place and only when it changes: one announcement per scan, none when nothing
+    // changed, without copying every process's history to compare it.
+    const auto& before = cpuHistory.get();
+    const auto isGone = [&](const auto& entry) { return pids.count(entry.first) == 0; };
+    bool changed = std::any_of(before.begin(), before.end(), isGone);
+    for (size_t i = 0; !changed && i < taken.size(); ++i) {
+        const auto found = before.find(taken[i].first);
+        // A full history of that very value reads the same after one more.
+        changed = found == before.end() || found->second.size() < kCPUHistoryLength ||
+                  std::any_of(found->second.begin(), found->second.end(),
+                              [&](double sample) { return sample != taken[i].second; });
+    }
+    if (changed)
+        change(cpuHistory, [&](auto& history) {
+            std::erase_if(history, isGone);
+            for (const auto& [pid, cpu] : taken) {
+                auto& samples = history[pid];
+                samples.push_back(cpu);
+                if (samples.size() > kCPUHistoryLength)
+                    samples.erase(samples.begin(), samples.end() - kCPUHistoryLength);
+            }
+        });
 
     std::erase_if(lastSampled, [&](const auto& entry) { return pids.count(entry.first) == 0; });
     ++scanCount;

@@ -72,6 +72,14 @@ TEST(PortEvents, ScanKeyIsCommandAndPort) {
     EXPECT_EQ(store->events.get()[0].pid, 12);
     EXPECT_FALSE(store->events.get()[1].started);
     EXPECT_EQ(store->events.get()[1].pid, 11);
+
+    // Only the port numbers whose records changed are weighed, but a key held by an unchanged
+    // record at that number still counts.
+    f.scan({devPort(12, 3000, "bun"), devPort(40, 4000)});
+    f.scan({devPort(12, 3000, "bun"), devPort(13, 3000, "bun"), devPort(40, 4000)});
+    f.scan({devPort(13, 3000, "bun"), devPort(40, 4000)});
+    ASSERT_EQ(store->events.get().size(), 3u);
+    EXPECT_EQ(store->events.get()[0].port, 4000);
 }
 
 TEST(PortEvents, StopsMergeIntoARecentStopAndAMergeWithoutNewPortsKeepsThePort) {

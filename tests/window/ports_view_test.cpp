@@ -386,6 +386,8 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     view.resize(900, 600);
     view.show();
     const int dbTop = view.rowView(RowId(20, 5432))->y();
+    const QRect place = view.rowView(RowId(30, 4000))->geometry();
+    const QImage drawn = view.rowView(RowId(30, 4000))->grab().toImage();
     fixture.scan({web, db});
 
     // The row is gone at once (hidden, and deleted once the event loop is back); only its
@@ -396,6 +398,10 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     auto* leaving = view.findChild<LeavingRow*>("leavingRow");
     ASSERT_TRUE(leaving);
     EXPECT_EQ(leaving->height(), view.rowView(RowId(10, 3000))->height());
+    // Its picture is the row as it was drawn, where it was.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(leaving->geometry(), place);
+    EXPECT_EQ(leaving->grab().toImage(), drawn);
     QWidget* list = leaving->parentWidget();
     QCoreApplication::processEvents();
     EXPECT_NE(list->childAt(leaving->geometry().center()), leaving); // clicks pass through

@@ -74,7 +74,7 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
         if (reduceMotion() || !isVisible() || !row->isVisible()) return;
         const QRect drawn = row->geometry().translated(ListMotion::drawnOffset(row).toPoint());
         if (!drawn.intersects(shownArea())) return;
-        auto* picture = new FadingPicture(*row, drawn, stack_);
+        auto* picture = new FadingPicture(pictureOfGoing(*row), drawn, stack_);
         picture->lower();
         picture->fade();
     };

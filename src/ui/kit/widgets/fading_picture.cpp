@@ -6,17 +6,43 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace quaymark {
 
+QPixmap pictureOfGoing(QWidget& widget) {
+    QWidget* parent = widget.parentWidget();
+    if (!parent) return widget.grab();
+    const QPoint at = widget.pos();
+    const qreal ratio = widget.devicePixelRatioF();
+    // A hidden window of its own that looks like the parent: rendering walks only the widget.
+    // The widget stays there, as a move back would walk the whole window's focus chain again;
+    // the stage goes with it.
+    auto* stage = new QWidget;
+    stage->setPalette(parent->palette());
+    stage->setFont(parent->font());
+    widget.setParent(stage);
+    widget.move(at);
+    QPixmap picture(widget.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    widget.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    stage->deleteLater();
+    return picture;
+}
+
 FadingPicture::FadingPicture(QWidget& widget, QRect geometry, QWidget* parent)
-    : FadingPicture(widget, parent) {
+    : FadingPicture(widget.grab(), parent) {
     setGeometry(geometry);
 }
 
-FadingPicture::FadingPicture(QWidget& widget, QWidget* parent, bool takePicture)
-    : QWidget(parent), picture_(takePicture ? widget.grab() : QPixmap()),
-      animation_(new QVariantAnimation(this)) {
+FadingPicture::FadingPicture(QPixmap picture, QRect geometry, QWidget* parent)
+    : FadingPicture(std::move(picture), parent) {
+    setGeometry(geometry);
+}
+
+FadingPicture::FadingPicture(QPixmap picture, QWidget* parent)
+    : QWidget(parent), picture_(std::move(picture)), animation_(new QVariantAnimation(this)) {
     setObjectName("fadingPicture");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

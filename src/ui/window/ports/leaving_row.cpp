@@ -14,7 +14,7 @@ constexpr double kEndScale = 0.96;
 } // namespace
 
 LeavingRow::LeavingRow(QWidget& row, bool seen, QWidget* parent)
-    : FadingPicture(row, parent, seen), fullHeight_(row.height()) {
+    : FadingPicture(seen ? pictureOfGoing(row) : QPixmap(), parent), fullHeight_(row.height()) {
     setObjectName("leavingRow");
     setFixedHeight(fullHeight_);
     setMinimumWidth(0);

@@ -10,8 +10,9 @@ namespace quaymark {
 class LeavingRow : public FadingPicture {
     Q_OBJECT
   public:
-    // Takes the picture of `row` as it is shown now; one nobody sees (above the visible part of
-    // the list) takes none and only closes its place.
+    // Takes the picture of `row` as it is shown now, which takes the row out of its layout (it is
+    // going); one nobody sees (above the visible part of the list) takes none and only closes its
+    // place.
     LeavingRow(QWidget& row, bool seen, QWidget* parent = nullptr);
 
     // Runs the exit; the list makes none under Reduce Motion, where a row goes at once.

@@ -371,8 +371,10 @@ void PortsView::leaveInPicture(PortRowView* row) {
     const int top = scroll_->verticalScrollBar()->value();
     if (row->y() >= top + scroll_->viewport()->height()) return;
     // One above it still closes its place, so what is seen moves up smoothly, but is never drawn.
+    const int at = listLayout_->indexOf(row);
     auto* leaving = new LeavingRow(*row, row->geometry().bottom() >= top, listContent_);
-    delete listLayout_->replaceWidget(row, leaving);
+    delete listLayout_->replaceWidget(row, leaving); // when no picture took the row out
+    if (listLayout_->indexOf(leaving) < 0) listLayout_->insertWidget(at, leaving);
     leaving->show();
     useSpring<kSectionsSpring>(leaving->animation());
     leaving->leave();
