@@ -12,7 +12,7 @@
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/menubar/grouped_port_list.h"
-#include "ui/menubar/port_list_view.h"
+#include "ui/menubar/panel_page.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < processes; ++i)
             found->push_back(listening(i, 20000 + i));
 
-        PortListView panel(executor, store);
+        PanelPage panel(executor, store);
         panel.show();
         store->isMenuOpen = true; // which refreshes, and probes the ports' health
         executor.settle();

@@ -15,10 +15,10 @@
 #include "store/stored_keys.h"
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/reduce_motion.h"
-#include "ui/menubar/port_list_view.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/parts/window_parts.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/ports_page.h"
 #include "ui/window/shell/all_window_parts.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
@@ -77,12 +77,12 @@ int main(int argc, char** argv) {
         window.resize(1080, 760);
         window.show();
 
-        PortListView panel(executor, store);
+        PanelPage panel(executor, store);
         panel.show();
         store->isMenuOpen = true;
         executor.settle();
         app.processEvents();
-        auto* page = qobject_cast<PortsView*>(window.page());
+        auto* page = qobject_cast<PortsPage*>(window.page());
         if (!page) {
             std::fprintf(stderr, "the window shows no ports page\n");
             return 1;

@@ -15,8 +15,8 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_footer.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
-#include "ui/menubar/port_list_view.h"
 #include "ui/window/shell/all_window_parts.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
@@ -118,7 +118,7 @@ void AppDelegate::finishLaunching() {
     footerServices.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     footerServices.quit = [] { QCoreApplication::quit(); };
     footerServices.updatesConfigured = updatesConfigured;
-    auto* list = menuBar_->listView();
+    auto* list = menuBar_->panelPage();
     list->setFooter(new PanelFooter(list->sharedState(), portStore, *hotKey_, footerServices));
 
     SettingsWindow::Services settingsServices{portStore, environment_.defaults, environment_.executor,

@@ -1,9 +1,9 @@
 #include "integrations/settings_window.h"
 
-#include "integrations/about_settings_view.h"
-#include "integrations/general_settings_view.h"
-#include "integrations/shortcut_settings_view.h"
-#include "integrations/update_settings_view.h"
+#include "integrations/about_settings_page.h"
+#include "integrations/general_settings_page.h"
+#include "integrations/shortcut_settings_page.h"
+#include "integrations/update_settings_page.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
 
@@ -36,11 +36,11 @@ QTabWidget* SettingsWindow::makeTabs(const Services& s) {
     auto* tabs = new QTabWidget;
     tabs->setDocumentMode(true);
     const Color tint = NamedColor::secondary;
-    auto* updates = s.updater ? new UpdateSettingsView(*s.updater) : nullptr;
-    tabs->addTab(new GeneralSettingsView(s.store, s.defaults, s.executor, s.copyInstallCommand, updates),
+    auto* updates = s.updater ? new UpdateSettingsPage(*s.updater) : nullptr;
+    tabs->addTab(new GeneralSettingsPage(s.store, s.defaults, s.executor, s.copyInstallCommand, updates),
                  kitIcon("gearshape", tint), QStringLiteral("General"));
-    tabs->addTab(new ShortcutSettingsView(s.hotKey), kitIcon("keyboard", tint), QStringLiteral("Shortcut"));
-    tabs->addTab(new AboutSettingsView, kitIcon("info.circle", tint), QStringLiteral("About"));
+    tabs->addTab(new ShortcutSettingsPage(s.hotKey), kitIcon("keyboard", tint), QStringLiteral("Shortcut"));
+    tabs->addTab(new AboutSettingsPage, kitIcon("info.circle", tint), QStringLiteral("About"));
     QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] { fitToCurrentTab(tabs); });
     fitToCurrentTab(tabs);
     return tabs;

@@ -11,13 +11,13 @@ quaymark_core_sources(
   welcome_model.cpp
 )
 quaymark_ui_sources(
-  about_settings_view.cpp
-  general_settings_view.cpp
+  about_settings_page.cpp
+  general_settings_page.cpp
   intents_service.cpp
   settings_form.cpp
   settings_window.cpp
-  shortcut_settings_view.cpp
-  update_settings_view.cpp
+  shortcut_settings_page.cpp
+  update_settings_page.cpp
   welcome_sheet.cpp
 )
 

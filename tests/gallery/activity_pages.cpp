@@ -32,7 +32,7 @@ QWidget* activityPage(State state) {
             portEvent("a-server-with-a-rather-long-process-name-that-goes-on", 8080, now - 27h - 20min, true),
             portEvent("vite", 5173, now - 28h, false),
         };
-    auto* page = new ActivityView(holder->fixture.store(), CalendarSettings{"UTC", "en_US"});
+    auto* page = new ActivityPage(holder->fixture.store(), CalendarSettings{"UTC", "en_US"});
     holder->setParent(page);
     if (state == State::byPort) page->picker()->setCurrentIndex(1);
     if (state == State::armed) page->clearButton()->click();
@@ -54,7 +54,7 @@ QWidget* longNamePage() {
             portEvent(name, 8000, now - 5min, false),
             portEvent(name, 8000, now - 30h - 10min, true, {8001, 9229}),
         };
-        auto* page = new ActivityView(holder->fixture.store(), CalendarSettings{"UTC", "en_US"});
+        auto* page = new ActivityPage(holder->fixture.store(), CalendarSettings{"UTC", "en_US"});
         holder->setParent(page);
         page->picker()->setCurrentIndex(grouping);
         page->setFixedSize(600, 420);

@@ -3,10 +3,10 @@
 #include "gallery.h"
 
 #include "async/manual_executor.h"
-#include "integrations/about_settings_view.h"
-#include "integrations/general_settings_view.h"
-#include "integrations/shortcut_settings_view.h"
-#include "integrations/update_settings_view.h"
+#include "integrations/about_settings_page.h"
+#include "integrations/general_settings_page.h"
+#include "integrations/shortcut_settings_page.h"
+#include "integrations/update_settings_page.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
 #include "platform/linux/hot_key_back_ends.h"
@@ -65,8 +65,8 @@ QWidget* general(bool changed, bool updates = false) {
     }
     static Updater updater;
     updater.controller = std::make_shared<NullUpdaterController>();
-    auto* view = new GeneralSettingsView(
-        f.store.store(), f.defaults, f.executor, [] {}, updates ? new UpdateSettingsView(updater) : nullptr);
+    auto* view = new GeneralSettingsPage(
+        f.store.store(), f.defaults, f.executor, [] {}, updates ? new UpdateSettingsPage(updater) : nullptr);
     if (changed) view->copyButton()->click();
     return tab(view);
 }
@@ -82,7 +82,7 @@ QWidget* shortcuts() {
     static GlobalHotKey hotKey{defaults, executor, std::make_unique<NoHotKey>(), nullptr};
     auto* sheet = new Sheet;
     for (int state = 0; state < 3; ++state) {
-        auto* view = new ShortcutSettingsView(hotKey);
+        auto* view = new ShortcutSettingsPage(hotKey);
         view->setFixedWidth(480);
         if (state > 0) view->recorderButton()->click();
         if (state == 2) {
@@ -96,7 +96,7 @@ QWidget* shortcuts() {
 }
 
 const Registration settingsShortcut{"settings-shortcut", shortcuts};
-const Registration settingsAbout{"settings-about", [] { return tab(new AboutSettingsView); }};
+const Registration settingsAbout{"settings-about", [] { return tab(new AboutSettingsPage); }};
 
 } // namespace
 

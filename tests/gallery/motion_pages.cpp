@@ -9,14 +9,14 @@
 #include "ui/kit/appear_in_model.h"
 #include "ui/kit/row_entries.h"
 #include "ui/kit/widgets/appear_in.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
-#include "ui/menubar/port_list_view.h"
 #include "ui/window/inspector/inspector_actions.h"
 #include "ui/window/inspector/port_inspector.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/parts/hover_lift.h"
 #include "ui/window/parts/main_view_model.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/ports_page.h"
 #include "ui/window/sites/sites_page.h"
 #include "ui/window/stacks/stacks_page.h"
 
@@ -61,7 +61,7 @@ QWidget* panelInMotion(double fraction) {
     auto ports = panelPorts();
     holder->fixture.setPorts(ports);
     static ManualExecutor views;
-    auto* list = new PortListView(views, holder->fixture.store());
+    auto* list = new PanelPage(views, holder->fixture.store());
     holder->fixture.store()->isMenuOpen = true;
     auto* surface = new PanelSurface(list);
     holder->setParent(surface);
@@ -101,7 +101,7 @@ QWidget* chipAndRecent(double fraction) {
     }
     store->events = events;
     static ManualExecutor views;
-    auto* list = new PortListView(views, store);
+    auto* list = new PanelPage(views, store);
     store->isMenuOpen = true;
     auto* surface = new PanelSurface(list);
     holder->setParent(surface);
@@ -177,7 +177,7 @@ QWidget* inspectorSwap(double fraction) {
     auto model = MainViewModel::create(holder->fixture.store(), false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
     model->selectedPort = std::optional(RowId(4101, 3000));
-    auto* view = new PortsView(model);
+    auto* view = new PortsPage(model);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);

@@ -8,8 +8,8 @@
 #include "async/task.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
-#include "ui/menubar/port_list_view.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -44,7 +44,7 @@ std::shared_ptr<PortStore> storeWith(std::vector<ListeningPort> ports, bool show
 
 QWidget* panel(std::shared_ptr<PortStore> store, const QString& query) {
     static ManualExecutor views; // the panel's own refreshes never run here
-    auto* list = new PortListView(views, std::move(store));
+    auto* list = new PanelPage(views, std::move(store));
     list->searchField()->setText(query);
     return new PanelSurface(list);
 }
@@ -107,11 +107,11 @@ std::vector<ListeningPort> typicalPorts() {
 }
 
 // A panel over a store of these ports, brought into a state by `setup` once it is built.
-QWidget* panelAtWork(const std::function<void(PortListView&, PortStore&)>& setup,
+QWidget* panelAtWork(const std::function<void(PanelPage&, PortStore&)>& setup,
                      std::vector<ListeningPort> ports = typicalPorts()) {
     static ManualExecutor views; // the panel's timers never fire here, so the states hold
     auto store = storeWith(std::move(ports));
-    auto* list = new PortListView(views, store);
+    auto* list = new PanelPage(views, store);
     store->isMenuOpen = true; // an open panel, which takes hover
     setup(*list, *store);
     return new PanelSurface(list);
@@ -139,9 +139,9 @@ std::vector<ListeningPort> longNamedPorts() {
 const Registration panelLongNames{
     "panel-long-names", [] {
         auto* sheet = new Sheet;
-        sheet->addRow("Long names", {panelAtWork([](PortListView&, PortStore&) {}, longNamedPorts())});
+        sheet->addRow("Long names", {panelAtWork([](PanelPage&, PortStore&) {}, longNamedPorts())});
         sheet->addRow("Long names, hovered and armed", {panelAtWork(
-                                                           [](PortListView& v, PortStore& s) {
+                                                           [](PanelPage& v, PortStore& s) {
                                                                v.commands().armOrKill(find(s, 18461));
                                                                v.commands().hoverChanged(true,
                                                                                          RowId(4242, 8080));
@@ -153,10 +153,10 @@ const Registration panelLongNames{
 const Registration rows{"panel-rows", [] {
                             auto* sheet = new Sheet;
                             sheet->addRow("Hovered (actions, one tag) and idle (+1 tag)",
-                                          {panelAtWork([](PortListView& v, PortStore&) {
+                                          {panelAtWork([](PanelPage& v, PortStore&) {
                                               v.commands().hoverChanged(true, RowId(522, 5173));
                                           })});
-                            sheet->addRow("Armed and copied", {panelAtWork([](PortListView& v, PortStore& s) {
+                            sheet->addRow("Armed and copied", {panelAtWork([](PanelPage& v, PortStore& s) {
                                               v.commands().armOrKill(find(s, 5432));
                                               v.commands().copyAddress(find(s, 3000));
                                               v.commands().hoverChanged(true, RowId(410, 3000));
@@ -167,12 +167,12 @@ const Registration rows{"panel-rows", [] {
 const Registration filtered{
     "panel-filtered", [] {
         auto* sheet = new Sheet;
-        sheet->addRow("Web chip, stop-visible armed", {panelAtWork([](PortListView& v, PortStore&) {
+        sheet->addRow("Web chip, stop-visible armed", {panelAtWork([](PanelPage& v, PortStore&) {
                           v.commands().pickChip(PortFilter::services);
                           v.commands().pickChip(PortFilter::web);
                           v.commands().stopAllTapped();
                       })});
-        sheet->addRow("Searching \"blog\", first row selected", {panelAtWork([](PortListView& v, PortStore&) {
+        sheet->addRow("Searching \"blog\", first row selected", {panelAtWork([](PanelPage& v, PortStore&) {
                           v.searchField()->setText("blog");
                           v.commands().moveSelection(1);
                       })});
@@ -183,7 +183,7 @@ const Registration blocks{
     "panel-blocks", [] {
         auto* sheet = new Sheet;
         sheet->addRow(
-            "Error, stacks and recent activity", {panelAtWork([](PortListView& v, PortStore& s) {
+            "Error, stacks and recent activity", {panelAtWork([](PanelPage& v, PortStore& s) {
                 s.addStack("Shop", {{"npm run dev", "/home/dev/shop"}, {"npm run api", "/home/dev/shop"}});
                 s.addStack("Blog", {{"hugo server", "/home/dev/blog"}});
                 v.sharedState().showRecent = true;

@@ -10,7 +10,7 @@
 #include "ui/window/inspector/web_preview_card.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/parts/web_preview_image.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/ports_page.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -73,7 +73,7 @@ QWidget* portsPage(bool empty) {
     const std::shared_ptr<PortStore>& store = holder->fixture.store();
     auto model = MainViewModel::create(store, false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    auto* view = new PortsView(model);
+    auto* view = new PortsPage(model);
     if (!empty) {
         model->selectedPort = std::optional(RowId(4202, 5173));
         view->page().kill(ports[3]);
@@ -113,7 +113,7 @@ QWidget* transitionsPage() {
     holder->fixture.setPorts(ports);
     auto model = MainViewModel::create(holder->fixture.store(), false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    auto* view = new PortsView(model);
+    auto* view = new PortsPage(model);
     view->page().showInspector = false;
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +150,7 @@ QWidget* longNamesList(int width) {
     stockPreviews(*holder);
     auto model = MainViewModel::create(holder->fixture.store(), false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    auto* view = new PortsView(model);
+    auto* view = new PortsPage(model);
     view->page().showInspector = false;
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);

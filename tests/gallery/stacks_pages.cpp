@@ -5,7 +5,7 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
-#include "ui/window/palette/palette_view.h"
+#include "ui/window/palette/palette_sheet.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/stacks/new_stack_sheet.h"
 #include "ui/window/stacks/stacks_page.h"
@@ -115,7 +115,7 @@ QWidget* palettePage(std::string query, bool armKill = false) {
     shop.name = "shop";
     holder->fixture.setStacks({shop});
     auto model = MainViewModel::create(holder->fixture.store(), false);
-    auto* view = new PaletteView(model);
+    auto* view = new PaletteSheet(model);
     holder->setParent(view);
     view->searchField()->setText(QString::fromStdString(query));
     if (armKill) {

@@ -9,7 +9,7 @@
 #include "ui/window/palette/palette_transition.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/shell/all_window_parts.h"
-#include "ui/window/shell/error_banner_view.h"
+#include "ui/window/shell/error_banner.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
 

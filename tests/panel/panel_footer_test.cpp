@@ -1,5 +1,5 @@
 #include "ui/menubar/panel_footer.h"
-#include "ui/menubar/port_list_view.h"
+#include "ui/menubar/panel_page.h"
 
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
@@ -116,7 +116,7 @@ TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKe
     auto store = fixture.makeStore();
     test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
     GlobalHotKey& hotKey = desktopHotKey.hotKey;
-    PortListView view(fixture.executor, store);
+    PanelPage view(fixture.executor, store);
     auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
     view.setFooter(footer);
     store->isMenuOpen = true;
@@ -140,7 +140,7 @@ TEST(PanelFooterInTheList, CapsComeFromTheKeyAndStayInsideThePanel) {
         fixture.defaults.setData(GlobalHotKey::defaultsKey, Defaults::Data(stored.begin(), stored.end()));
         auto store = fixture.makeStore();
         test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
-        PortListView view(fixture.executor, store);
+        PanelPage view(fixture.executor, store);
         auto* footer = new PanelFooter(view.sharedState(), store, desktopHotKey.hotKey, {});
         view.setFooter(footer);
         store->isMenuOpen = true;

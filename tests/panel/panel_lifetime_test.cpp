@@ -2,9 +2,9 @@
 // now under the pointer a synthetic enter on the way, while the ports keep changing.
 #include "store/store_fixture.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_port_row.h"
 #include "ui/menubar/panel_window.h"
-#include "ui/menubar/port_list_view.h"
 
 #include <QApplication>
 #include <QTest>
@@ -31,7 +31,7 @@ TEST(PanelLifetime, ClosingWithTheListChangingUnderThePointerKeepsTheHoverClear)
     f.makeStore();
     std::vector<ListeningPort> found = ports(0, 6);
     f.scan(found);
-    auto* view = new PortListView(f.executor, f.store);
+    auto* view = new PanelPage(f.executor, f.store);
     PanelWindow window(view, false);
     for (int cycle = 0; cycle < 24; ++cycle) {
         f.store->isMenuOpen = true;
@@ -68,7 +68,7 @@ TEST(PanelLifetime, AClosedPanelCatchesUpAsItOpens) {
     StoreFixture f;
     f.makeStore();
     f.scan(ports(0, 2));
-    auto* view = new PortListView(f.executor, f.store);
+    auto* view = new PanelPage(f.executor, f.store);
     PanelWindow window(view, false);
     window.orderFront();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -7,8 +7,8 @@
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_blocks.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_port_row.h"
-#include "ui/menubar/port_list_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,12 +21,12 @@ using namespace quaymark::test;
 namespace {
 
 struct MotionFixture : StoreFixture {
-    std::unique_ptr<PortListView> view;
+    std::unique_ptr<PanelPage> view;
     MotionFixture() {
         setReduceMotionOverride(false);
         makeStore();
         scan({devPort(10, 3000, "node", "/home/dev/shop"), devPort(20, 3001, "node", "/home/dev/blog")});
-        view = std::make_unique<PortListView>(executor, store);
+        view = std::make_unique<PanelPage>(executor, store);
         view->show();
         QApplication::processEvents();
     }

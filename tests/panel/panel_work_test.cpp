@@ -1,7 +1,7 @@
 #include "store/store_fixture.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_port_row.h"
-#include "ui/menubar/port_list_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,12 +17,12 @@ using namespace quaymark::test;
 namespace {
 
 struct WorkFixture : StoreFixture {
-    std::unique_ptr<PortListView> view;
+    std::unique_ptr<PanelPage> view;
     WorkFixture() {
         makeStore();
         scan({devPort(10, 3000, "node", "/home/dev/shop"),
               devPort(30, 5432, "postgres", "/var/lib/postgresql")});
-        view = std::make_unique<PortListView>(executor, store);
+        view = std::make_unique<PanelPage>(executor, store);
         view->show();
         QApplication::processEvents();
     }

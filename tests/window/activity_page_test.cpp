@@ -26,13 +26,13 @@ using test::portEvent;
 
 using namespace std::chrono_literals;
 
-struct ActivityViewTest : ::testing::Test {
+struct ActivityPageTest : ::testing::Test {
     ManualExecutor executor;
     FixtureStore fixture{executor, executor.clock()};
     const CalendarSettings utc{"UTC", "en_US"};
     Date now() { return executor.clock().now(); }
 
-    static std::vector<QString> titles(const ActivityView& view) {
+    static std::vector<QString> titles(const ActivityPage& view) {
         std::vector<QString> out;
         for (const auto* day : view.days())
             for (const auto* group : day->groups())
@@ -41,8 +41,8 @@ struct ActivityViewTest : ::testing::Test {
     }
 };
 
-TEST_F(ActivityViewTest, AnEmptyHistoryShowsOnlyTheEmptyState) {
-    ActivityView view(fixture.store(), utc);
+TEST_F(ActivityPageTest, AnEmptyHistoryShowsOnlyTheEmptyState) {
+    ActivityPage view(fixture.store(), utc);
     EXPECT_TRUE(view.showsEmptyState());
     EXPECT_TRUE(view.days().empty());
     fixture->events = {portEvent("vite", 5173, now(), true)};
@@ -55,10 +55,10 @@ TEST_F(ActivityViewTest, AnEmptyHistoryShowsOnlyTheEmptyState) {
     EXPECT_EQ(group->count(), "1 run");
 }
 
-TEST_F(ActivityViewTest, ThePickerSwitchesBetweenProcessAndPortGroups) {
+TEST_F(ActivityPageTest, ThePickerSwitchesBetweenProcessAndPortGroups) {
     const auto start = portEvent("api", 3000, now() - 90min, true, {9229});
     fixture->events = {portEvent("api", 3000, now() - 1min, false), start};
-    ActivityView view(fixture.store(), utc);
+    ActivityPage view(fixture.store(), utc);
     EXPECT_EQ(view.picker()->segmentText(0), "By Process");
     EXPECT_EQ(view.picker()->accessibleName(), "Group");
     EXPECT_EQ(titles(view), (std::vector<QString>{"api"}));
@@ -78,9 +78,9 @@ TEST_F(ActivityViewTest, ThePickerSwitchesBetweenProcessAndPortGroups) {
     EXPECT_EQ(titles(view), (std::vector<QString>{"api"}));
 }
 
-TEST_F(ActivityViewTest, TwoPressesClearTheHistoryOnce) {
+TEST_F(ActivityPageTest, TwoPressesClearTheHistoryOnce) {
     fixture->events = {portEvent("api", 3000, now(), true)};
-    ActivityView view(fixture.store(), utc);
+    ActivityPage view(fixture.store(), utc);
     int changes = 0;
     const auto watch = fixture->events.observe([&] { ++changes; });
     QPushButton* clear = view.clearButton();
@@ -99,11 +99,11 @@ TEST_F(ActivityViewTest, TwoPressesClearTheHistoryOnce) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
+TEST_F(ActivityPageTest, ANewEventKeepsTheRowsAlreadyShown) {
     const auto first = portEvent("api", 3000, now() - 10min, true);
     fixture->events = {first};
-    ActivityView view(fixture.store(), utc);
-    SessionRowView* kept = view.row(first.id.uuidString());
+    ActivityPage view(fixture.store(), utc);
+    SessionRow* kept = view.row(first.id.uuidString());
     ASSERT_TRUE(kept);
     auto* section = view.days().at(0);
     EXPECT_EQ(kept->timeRange(), "10:03\u202fPM – now");
@@ -123,12 +123,12 @@ TEST_F(ActivityViewTest, ANewEventKeepsTheRowsAlreadyShown) {
 
 // A page of a given width never scrolls sideways: a long process name is cut with "…" while the
 // controls, the run counts and the durations stay whole inside the viewport.
-TEST_F(ActivityViewTest, ALongProcessNameEllipsesAndNothingScrollsSideways) {
+TEST_F(ActivityPageTest, ALongProcessNameEllipsesAndNothingScrollsSideways) {
     const std::string name(100, 'x');
     const auto start = portEvent(name + "y", 3000, now() - 30h - 5min, true, {3001, 9229});
     fixture->events = {portEvent(name + "y", 3000, now(), false), start,
                        portEvent("vite", 5173, now() - 2min, true)};
-    ActivityView view(fixture.store(), utc);
+    ActivityPage view(fixture.store(), utc);
     view.show();
     auto* scroll = view.findChild<QScrollArea*>();
     ASSERT_TRUE(scroll);
@@ -148,7 +148,7 @@ TEST_F(ActivityViewTest, ALongProcessNameEllipsesAndNothingScrollsSideways) {
             QPushButton* clear = view.clearButton();
             EXPECT_GE(clear->width(), clear->sizeHint().width());
             EXPECT_TRUE(inside(clear));
-            SessionRowView* row = view.row(start.id.uuidString());
+            SessionRow* row = view.row(start.id.uuidString());
             ASSERT_TRUE(row);
             for (const auto* label : row->findChildren<QLabel*>())
                 if (label->isVisibleTo(row) && label->text() == row->duration()) {
@@ -168,10 +168,10 @@ TEST_F(ActivityViewTest, ALongProcessNameEllipsesAndNothingScrollsSideways) {
         }
 }
 
-TEST_F(ActivityViewTest, TheArmedClearOutlivesItsPage) {
+TEST_F(ActivityPageTest, TheArmedClearOutlivesItsPage) {
     fixture->events = {portEvent("api", 3000, now(), true)};
     {
-        ActivityView view(fixture.store(), utc);
+        ActivityPage view(fixture.store(), utc);
         view.clearButton()->click();
     }
     executor.advance(3s);
@@ -183,10 +183,10 @@ TEST_F(ActivityViewTest, TheArmedClearOutlivesItsPage) {
 
 // Clearing the history while the page is shown fades the list out over the empty state growing
 // in from 0.96, both on the clear's spring; at rest no effect is left.
-TEST_F(ActivityViewTest, ClearingSwitchesToTheEmptyStateOnItsSpring) {
+TEST_F(ActivityPageTest, ClearingSwitchesToTheEmptyStateOnItsSpring) {
     setReduceMotionOverride(false);
     fixture->events = {portEvent("vite", 5173, now(), true)};
-    ActivityView view(fixture.store(), utc);
+    ActivityPage view(fixture.store(), utc);
     view.resize(800, 600);
     view.show();
     QApplication::processEvents();

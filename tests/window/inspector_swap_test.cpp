@@ -2,7 +2,7 @@
 #include "ui/kit/widgets/swap_transition.h"
 #include "ui/window/inspector/port_inspector.h"
 #include "ui/window/parts/main_view_model.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/ports_page.h"
 #include "window/ports_page_fixture.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ struct InspectorSwap : test::PortsPageFixture {
 // keeps the selection plays nothing, and under Reduce Motion nothing plays.
 TEST_F(InspectorSwap, AnotherSelectionSlidesTheNewInspectorInAndAScanDoesNot) {
     setReduceMotionOverride(false);
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
     QApplication::processEvents();

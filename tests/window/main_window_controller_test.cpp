@@ -7,7 +7,7 @@
 #include "ui/window/shell/all_window_parts.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
-#include "ui/window/shell/sidebar_view.h"
+#include "ui/window/shell/sidebar_pane.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "store/store_fixture.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/palette/palette_sheet.h"
 #include "ui/window/palette/palette_transition.h"
-#include "ui/window/palette/palette_view.h"
 #include "ui/window/shell/all_window_parts.h"
-#include "ui/window/shell/error_banner_view.h"
+#include "ui/window/shell/error_banner.h"
 #include "ui/window/shell/main_window.h"
-#include "ui/window/shell/sidebar_view.h"
+#include "ui/window/shell/sidebar_pane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,7 +99,7 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
 
 TEST_F(Window, TheSidebarFoldsAwayAndOpensAgainToItsWidth) {
     setReduceMotionOverride(false);
-    SidebarView* sidebar = window->sidebar();
+    SidebarPane* sidebar = window->sidebar();
     QVariantAnimation* motion = window->sidebarMotion();
     const int width = sidebar->width();
     EXPECT_GE(width, 210);
@@ -125,7 +125,7 @@ TEST_F(Window, TheSidebarFoldsAwayAndOpensAgainToItsWidth) {
 
 TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
     store->error = std::string("Short.");
-    ErrorBannerView* banner = window->banner();
+    ErrorBanner* banner = window->banner();
     ASSERT_TRUE(banner->isVisible());
     EXPECT_EQ(banner->message(), "Short.");
     const int oneLine = banner->height();
@@ -190,7 +190,7 @@ TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) 
 
 TEST_F(Window, TheBannerSlidesInFromTheBottomEdgeAndLeavesWithItsMessage) {
     setReduceMotionOverride(false);
-    ErrorBannerView* banner = window->banner();
+    ErrorBanner* banner = window->banner();
     QVariantAnimation* motion = banner->motion();
     store->error = std::string("Short.");
     ASSERT_TRUE(banner->isVisible());
@@ -226,10 +226,10 @@ TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
     PaletteTransition* motion = window->paletteTransition();
     QVariantAnimation* animation = motion->animation();
     // Centred, 70 below the toolbar.
-    const QPoint place((window->width() - PaletteView::kWidth) / 2, window->centralWidget()->y() + 70);
+    const QPoint place((window->width() - PaletteSheet::kWidth) / 2, window->centralWidget()->y() + 70);
     EXPECT_GT(window->centralWidget()->y(), 0);
     model->togglePalette();
-    auto* panel = qobject_cast<PaletteView*>(window->paletteView());
+    auto* panel = qobject_cast<PaletteSheet*>(window->paletteSheet());
     ASSERT_TRUE(panel);
     EXPECT_TRUE(motion->isVisible());
     EXPECT_TRUE(motion->isRunning());
@@ -246,7 +246,7 @@ TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
 
     // Closing drops the panel at once; its picture fades out and lets clicks through meanwhile.
     model->togglePalette();
-    EXPECT_EQ(window->paletteView(), nullptr);
+    EXPECT_EQ(window->paletteSheet(), nullptr);
     EXPECT_FALSE(window->paletteLayer()->isVisible());
     EXPECT_TRUE(motion->isVisible());
     EXPECT_TRUE(motion->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -256,7 +256,7 @@ TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
     model->togglePalette();
     EXPECT_DOUBLE_EQ(animation->startValue().toDouble(), midway);
     EXPECT_FALSE(motion->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(qobject_cast<PaletteView*>(window->paletteView())->searchField()->text().isEmpty());
+    EXPECT_TRUE(qobject_cast<PaletteSheet*>(window->paletteSheet())->searchField()->text().isEmpty());
     animation->setCurrentTime(animation->duration());
     model->togglePalette();
     animation->setCurrentTime(animation->duration());
@@ -265,7 +265,7 @@ TEST_F(Window, ThePaletteScalesAndFadesInAndOutAndAtOnceUnderReduceMotion) {
     setReduceMotionOverride(true);
     model->togglePalette();
     EXPECT_FALSE(motion->isVisible());
-    EXPECT_EQ(window->paletteView()->geometry().topLeft(), place);
+    EXPECT_EQ(window->paletteSheet()->geometry().topLeft(), place);
     model->togglePalette();
     EXPECT_FALSE(motion->isVisible());
     EXPECT_FALSE(window->paletteLayer()->isVisible());

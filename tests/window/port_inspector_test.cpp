@@ -7,7 +7,7 @@
 #include "ui/window/inspector/port_inspector.h"
 #include "ui/window/inspector/web_preview_card.h"
 #include "ui/window/parts/web_preview_image.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/ports_page.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -240,7 +240,7 @@ TEST_F(PortInspectorView, ThePortsPageBuildsANewInspectorPerRowId) {
     f.scan({web, other});
     auto model = MainViewModel::create(store, false);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    PortsView view(model);
+    PortsPage view(model);
     EXPECT_TRUE(view.showsNoSelection());
     EXPECT_EQ(view.inspector(), nullptr);
 

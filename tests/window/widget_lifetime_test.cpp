@@ -5,8 +5,8 @@
 #include "store/store_fixture.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/overview/overview_page.h"
-#include "ui/window/ports/port_row_view.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/port_row.h"
+#include "ui/window/ports/ports_page.h"
 #include "ui/window/shell/all_window_parts.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
@@ -84,7 +84,7 @@ TEST_F(ShownWindow, ClicksOnOverviewTilesAndARunningCardNavigateAndTheWindowLive
     runDeferredDeletes();
     EXPECT_EQ(model->currentItem(), SidebarItem::allPorts());
     EXPECT_EQ(model->selectedPort.get(), id);
-    auto* ports = qobject_cast<PortsView*>(window->page());
+    auto* ports = qobject_cast<PortsPage*>(window->page());
     ASSERT_NE(ports, nullptr);
     EXPECT_NE(ports->rowView(id), nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -102,14 +102,14 @@ TEST(PortsPageLifetime, RowsAboveTheOneUnderThePointerGoOneByOne) {
             devPort(100 + i, 3000 + i, "node", "/home/developer/projects/app" + std::to_string(i)));
     fixture.scan(ports);
     model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     // The pointer rests over the middle of the list. A row above it goes, so the rows below move
     // up under the resting pointer; then the row Qt last saw under the pointer goes too.
-    PortRowView* middle = view.rowView(ports[6].id());
+    PortRow* middle = view.rowView(ports[6].id());
     ASSERT_NE(middle, nullptr);
     const QPoint rest = middle->mapTo(&view, middle->rect().center());
     QTest::mouseMove(&view, rest);

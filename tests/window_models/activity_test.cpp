@@ -27,7 +27,7 @@ TEST(SessionDuration, WholeMinutesAndHoursWithoutDays) {
         PortSession s;
         s.start = start;
         s.end = start + length;
-        EXPECT_EQ(ActivityPage::sessionDuration(s, start), expected) << length.count();
+        EXPECT_EQ(ActivityModel::sessionDuration(s, start), expected) << length.count();
     }
 }
 
@@ -37,22 +37,22 @@ TEST(SessionDuration, RunningRunsEndNowAndUnknownEndsGiveADash) {
     running.start = start;
     running.end = start + 5min; // ignored while it runs
     running.isRunning = true;
-    EXPECT_EQ(ActivityPage::sessionDuration(running, start + 30s), "<1m");
-    EXPECT_EQ(ActivityPage::sessionDuration(running, start + 61min), "1h 1m");
+    EXPECT_EQ(ActivityModel::sessionDuration(running, start + 30s), "<1m");
+    EXPECT_EQ(ActivityModel::sessionDuration(running, start + 61min), "1h 1m");
 
     // The locale's own narrow symbols.
     PortSession finished;
     finished.start = start;
     finished.end = start + 90min;
-    EXPECT_EQ(ActivityPage::sessionDuration(finished, start, "de_DE"), "1 Std., 30 Min.");
-    EXPECT_EQ(ActivityPage::sessionDuration(finished, start, "fr_FR"), "1h 30min");
+    EXPECT_EQ(ActivityModel::sessionDuration(finished, start, "de_DE"), "1 Std., 30 Min.");
+    EXPECT_EQ(ActivityModel::sessionDuration(finished, start, "fr_FR"), "1h 30min");
 
     PortSession noStart;
     noStart.end = start;
-    EXPECT_EQ(ActivityPage::sessionDuration(noStart, start), "—");
+    EXPECT_EQ(ActivityModel::sessionDuration(noStart, start), "—");
     PortSession noEnd;
     noEnd.start = start;
-    EXPECT_EQ(ActivityPage::sessionDuration(noEnd, start + 1h), "—");
+    EXPECT_EQ(ActivityModel::sessionDuration(noEnd, start + 1h), "—");
 }
 
 TEST(ActivityTexts, TimeRangeSummaryCountsAndGrouping) {
@@ -63,7 +63,7 @@ TEST(ActivityTexts, TimeRangeSummaryCountsAndGrouping) {
         s.start = start;
         s.end = end;
         s.isRunning = running;
-        return ActivityPage::sessionTimeRange(s, berlin);
+        return ActivityModel::sessionTimeRange(s, berlin);
     };
     // ICU puts a narrow no-break space before "PM".
     EXPECT_EQ(range(nine, nine + 1h, false), "11:13\u202fPM – 12:13\u202fAM");
@@ -71,12 +71,12 @@ TEST(ActivityTexts, TimeRangeSummaryCountsAndGrouping) {
     EXPECT_EQ(range(std::nullopt, nine, false), "… – 11:13\u202fPM");
     EXPECT_EQ(range(nine, std::nullopt, false), "11:13\u202fPM – …");
 
-    EXPECT_EQ(ActivityPage::summary(1, 1), "1 runs from the last 1 starts and stops.");
-    EXPECT_EQ(ActivityPage::runCount(1), "1 run");
-    EXPECT_EQ(ActivityPage::runCount(0), "0 runs");
-    EXPECT_EQ(ActivityPage::rawValue(ActivityPage::Grouping::port), "By Port");
-    EXPECT_EQ(ActivityPage::groupingFromRawValue("By Process"), ActivityPage::Grouping::process);
-    EXPECT_EQ(ActivityPage::groupingFromRawValue("by port"), std::nullopt);
+    EXPECT_EQ(ActivityModel::summary(1, 1), "1 runs from the last 1 starts and stops.");
+    EXPECT_EQ(ActivityModel::runCount(1), "1 run");
+    EXPECT_EQ(ActivityModel::runCount(0), "0 runs");
+    EXPECT_EQ(ActivityModel::rawValue(ActivityModel::Grouping::port), "By Port");
+    EXPECT_EQ(ActivityModel::groupingFromRawValue("By Process"), ActivityModel::Grouping::process);
+    EXPECT_EQ(ActivityModel::groupingFromRawValue("by port"), std::nullopt);
 }
 
 struct PageContent : ::testing::Test {
@@ -96,7 +96,7 @@ struct PageContent : ::testing::Test {
 };
 
 TEST_F(PageContent, ByProcessGroupsDaysByNameWithPillsRangesAndDurations) {
-    const auto page = ActivityPage::content(events, ActivityPage::Grouping::process, now, utc);
+    const auto page = ActivityModel::content(events, ActivityModel::Grouping::process, now, utc);
     ASSERT_FALSE(page.empty);
     EXPECT_EQ(page.subtitle, "4 runs from the last 5 starts and stops.");
     ASSERT_EQ(page.days.size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(PageContent, ByProcessGroupsDaysByNameWithPillsRangesAndDurations) {
 }
 
 TEST_F(PageContent, ByPortTitlesArePortsAndRowsShowTheName) {
-    const auto page = ActivityPage::content(events, ActivityPage::Grouping::port, now, utc);
+    const auto page = ActivityModel::content(events, ActivityModel::Grouping::port, now, utc);
     std::vector<std::string> titles;
     for (const auto& group : page.days.at(0).groups) {
         titles.push_back(group.title);
@@ -145,12 +145,12 @@ TEST_F(PageContent, ByPortTitlesArePortsAndRowsShowTheName) {
 TEST_F(PageContent, DaysFollowTheTimeZoneAndAnEmptyHistoryIsEmpty) {
     // In Berlin it is 23:13 and yesterday's stop in UTC fell after midnight.
     const auto berlin =
-        ActivityPage::content(events, ActivityPage::Grouping::process, now, {"Europe/Berlin", "en_US"});
+        ActivityModel::content(events, ActivityModel::Grouping::process, now, {"Europe/Berlin", "en_US"});
     ASSERT_EQ(berlin.days.size(), 1u);
     EXPECT_EQ(berlin.days[0].label, "Today");
     EXPECT_EQ(berlin.days[0].groups.back().rows.at(0).timeRange, "… – 12:13\u202fAM");
 
-    const auto empty = ActivityPage::content({}, ActivityPage::Grouping::process, now, utc);
+    const auto empty = ActivityModel::content({}, ActivityModel::Grouping::process, now, utc);
     EXPECT_TRUE(empty.empty);
     EXPECT_TRUE(empty.days.empty());
 }
@@ -159,7 +159,7 @@ struct ClearButtonTest : ::testing::Test {
     ManualExecutor executor;
     InMemoryDefaults defaults;
     FixtureStore fixture{PortStore::Services{executor, executor.clock(), defaults}};
-    ActivityPage::ClearButton button{fixture.store()};
+    ActivityModel::ClearButton button{fixture.store()};
 
     void SetUp() override {
         fixture->events = {portEvent("api", 3000, executor.clock().now(), true)};
@@ -197,7 +197,7 @@ TEST_F(ClearButtonTest, APressAfterTheWindowOnlyArmsAgain) {
 TEST_F(ClearButtonTest, ADisarmAfterTheButtonWentTellsNoOne) {
     int changes = 0;
     {
-        ActivityPage::ClearButton gone(fixture.store());
+        ActivityModel::ClearButton gone(fixture.store());
         gone.setOnChange([&] { ++changes; });
         gone.press();
     }

@@ -4,8 +4,8 @@
 #include "platform/linux/global_hot_key.h"
 #include "store/port_store.h"
 #include "ui/menubar/panel_model.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
-#include "ui/menubar/port_list_view.h"
 #include "ui/menubar/status_glyph.h"
 #include "ui/menubar/tray_desktop.h"
 
@@ -51,7 +51,7 @@ PanelAnchor panelAnchor(QSystemTrayIcon* trayIcon, const std::optional<QPoint>& 
 MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortStore> store)
     : store_(std::move(store)) {
     const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    list_ = new PortListView(executor, store_);
+    list_ = new PanelPage(executor, store_);
     window_ = new PanelWindow(list_, wayland);
     window_->hide(); // closed from the start: its list does no work until it opens
 

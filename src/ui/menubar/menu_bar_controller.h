@@ -19,7 +19,7 @@ namespace quaymark {
 class Executor;
 class PanelModel;
 class PanelWindow;
-class PortListView;
+class PanelPage;
 class PortStore;
 
 // The tray icon and its floating panel. The icon is made once a tray host exists; the panel is
@@ -36,7 +36,7 @@ class MenuBarController : public QObject {
     void attachSessionBus();
 
     PanelWindow* panelWindow() const { return window_; }
-    PortListView* listView() const { return list_; }
+    PanelPage* panelPage() const { return list_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     const PanelModel& model() const { return *model_; }
     // No tray host came within the grace after the start: the icon cannot show.
@@ -50,7 +50,7 @@ class MenuBarController : public QObject {
     void updateStatusItem();
 
     std::shared_ptr<PortStore> store_;
-    PortListView* list_ = nullptr;
+    PanelPage* list_ = nullptr;
     PanelWindow* window_ = nullptr;
     std::unique_ptr<PanelModel> model_;
     TrayHost trayHost_;

@@ -17,14 +17,14 @@ quaymark_core_sources(
   tray_bar_look.cpp
 )
 quaymark_ui_sources(
-  empty_state_view.cpp
+  panel_empty_state.cpp
   grouped_port_list.cpp
   menu_bar_controller.cpp
   panel_blocks.cpp
   panel_footer.cpp
   panel_port_row.cpp
   panel_window.cpp
-  port_list_view.cpp
+  panel_page.cpp
   status_glyph.cpp
   tray_desktop.cpp
 )

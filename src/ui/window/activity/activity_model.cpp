@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace quaymark::ActivityPage {
+namespace quaymark::ActivityModel {
 
 std::string sessionDuration(const PortSession& session, Date now, const std::string& locale) {
     if (!session.start) return kUnknownDuration;
@@ -120,4 +120,4 @@ void ClearButton::press() {
     if (twoPress_.press()) store_->clearEvents();
 }
 
-} // namespace quaymark::ActivityPage
+} // namespace quaymark::ActivityModel

@@ -18,7 +18,7 @@ namespace quaymark {
 class PortStore;
 }
 
-namespace quaymark::ActivityPage {
+namespace quaymark::ActivityModel {
 
 inline constexpr const char* kUnknownDuration = "—";
 inline constexpr const char* kTitle = "Activity";
@@ -107,4 +107,4 @@ class ClearButton {
     TwoPress twoPress_;
 };
 
-} // namespace quaymark::ActivityPage
+} // namespace quaymark::ActivityModel

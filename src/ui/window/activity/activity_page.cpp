@@ -37,7 +37,7 @@ namespace quaymark {
 
 namespace {
 
-using ActivityPage::Grouping;
+using ActivityModel::Grouping;
 
 constexpr int kColumnWidth = 900;
 constexpr int kPickerWidth = 200;
@@ -50,9 +50,9 @@ QString qs(const std::string& text) {
 }
 
 // The green mark of a group with a running run.
-class RunningDot : public QWidget {
+class SessionRunningDot : public QWidget {
   public:
-    explicit RunningDot(QWidget* parent) : QWidget(parent) {
+    explicit SessionRunningDot(QWidget* parent) : QWidget(parent) {
         setFixedSize(6, 6);
         setAccessibleName("Running");
     }
@@ -148,7 +148,7 @@ void SegmentedPicker::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
-SessionRowView::SessionRowView(QWidget* parent) : QWidget(parent) {
+SessionRow::SessionRow(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -170,7 +170,7 @@ SessionRowView::SessionRowView(QWidget* parent) : QWidget(parent) {
     row->addWidget(duration_);
 }
 
-void SessionRowView::display(const ActivityPage::Row& row, bool byPort) {
+void SessionRow::display(const ActivityModel::Row& row, bool byPort) {
     name_->setVisible(byPort);
     pills_->setVisible(!byPort);
     // A long name is cut to one line.
@@ -191,7 +191,7 @@ void SessionRowView::display(const ActivityPage::Row& row, bool byPort) {
     setTextColor(duration_, row.running ? NamedColor::green : NamedColor::secondary);
 }
 
-QString SessionRowView::leadingText() const {
+QString SessionRow::leadingText() const {
     if (!name_->isHidden()) return name_->text();
     QStringList texts;
     for (const auto* pill : pills_->findChildren<PortPill*>(Qt::FindDirectChildrenOnly))
@@ -199,15 +199,15 @@ QString SessionRowView::leadingText() const {
     return texts.join(' ');
 }
 
-QString SessionRowView::timeRange() const {
+QString SessionRow::timeRange() const {
     return range_->text();
 }
 
-QString SessionRowView::duration() const {
+QString SessionRow::duration() const {
     return duration_->text();
 }
 
-SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
+SessionGroupSection::SessionGroupSection(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -227,7 +227,7 @@ SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     title_ = styleLabel(new ElidedLabel(this), kitFont(13, QFont::DemiBold));
-    dot_ = new RunningDot(this);
+    dot_ = new SessionRunningDot(this);
     count_ = styleLabel(new QLabel(this), kitFont(11), NamedColor::secondary);
     header->addWidget(title_);
     header->addWidget(dot_, 0, Qt::AlignVCenter);
@@ -236,7 +236,7 @@ SessionGroupView::SessionGroupView(QWidget* parent) : QWidget(parent) {
     column_->addLayout(header);
 }
 
-void SessionGroupView::display(const ActivityPage::Group& group, bool first) {
+void SessionGroupSection::display(const ActivityModel::Group& group, bool first) {
     gap_->setVisible(!first);
     title_->setText(qs(group.title));
     dot_->setVisible(group.running);
@@ -246,28 +246,28 @@ void SessionGroupView::display(const ActivityPage::Group& group, bool first) {
     for (const auto& row : group.rows)
         ids.push_back(row.id);
     rows_.update(
-        ids, [&](size_t) { return new SessionRowView(this); },
-        [&](SessionRowView* view, size_t index) { view->display(group.rows[index], group.byPort); });
+        ids, [&](size_t) { return new SessionRow(this); },
+        [&](SessionRow* view, size_t index) { view->display(group.rows[index], group.byPort); });
     // The header line stays first; the rows follow in order.
     while (column_->count() > 1)
         delete column_->takeAt(1); // the item, never its row
-    for (SessionRowView* view : rows_.views())
+    for (SessionRow* view : rows_.views())
         column_->addWidget(view);
 }
 
-QString SessionGroupView::title() const {
+QString SessionGroupSection::title() const {
     return title_->text();
 }
 
-QString SessionGroupView::count() const {
+QString SessionGroupSection::count() const {
     return count_->text();
 }
 
-bool SessionGroupView::showsRunningDot() const {
+bool SessionGroupSection::showsRunningDot() const {
     return !dot_->isHidden();
 }
 
-SessionRowView* SessionGroupView::row(const std::string& id) const {
+SessionRow* SessionGroupSection::row(const std::string& id) const {
     return rows_.find(id);
 }
 
@@ -285,15 +285,15 @@ ActivityDaySection::ActivityDaySection(QWidget* parent) : QWidget(parent) {
     section->addWidget(card(content, 12, 14));
 }
 
-void ActivityDaySection::display(const ActivityPage::Day& day) {
+void ActivityDaySection::display(const ActivityModel::Day& day) {
     label_->setText(qs(day.label));
     // Groups are kept by title.
     std::vector<std::string> keys;
     for (const auto& group : day.groups)
         keys.push_back((group.byPort ? "port:" : "process:") + group.title);
     groups_.update(
-        keys, [&](size_t) { return new SessionGroupView(column_->parentWidget()); },
-        [&](SessionGroupView* view, size_t index) { view->display(day.groups[index], index == 0); });
+        keys, [&](size_t) { return new SessionGroupSection(column_->parentWidget()); },
+        [&](SessionGroupSection* view, size_t index) { view->display(day.groups[index], index == 0); });
     placeInOrder(column_, groups_.views());
 }
 
@@ -301,11 +301,11 @@ QString ActivityDaySection::label() const {
     return label_->text();
 }
 
-ActivityView::ActivityView(std::shared_ptr<PortStore> store, CalendarSettings settings, QWidget* parent)
+ActivityPage::ActivityPage(std::shared_ptr<PortStore> store, CalendarSettings settings, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), settings_(std::move(settings)), clearModel_(store_) {
     modes_ = new QStackedLayout(this);
-    modes_->addWidget(new EmptyPage(ActivityPage::kEmptySymbol, ActivityPage::kEmptyTitle,
-                                    ActivityPage::kEmptyMessage, this));
+    modes_->addWidget(new EmptyPage(ActivityModel::kEmptySymbol, ActivityModel::kEmptyTitle,
+                                    ActivityModel::kEmptyMessage, this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -324,15 +324,15 @@ ActivityView::ActivityView(std::shared_ptr<PortStore> store, CalendarSettings se
     auto* controlRow = new QHBoxLayout(controls);
     controlRow->setContentsMargins(0, 0, 0, 0);
     controlRow->setSpacing(10);
-    picker_ = new SegmentedPicker({qs(std::string(ActivityPage::rawValue(Grouping::process))),
-                                   qs(std::string(ActivityPage::rawValue(Grouping::port)))},
+    picker_ = new SegmentedPicker({qs(std::string(ActivityModel::rawValue(Grouping::process))),
+                                   qs(std::string(ActivityModel::rawValue(Grouping::port)))},
                                   controls);
-    picker_->setAccessibleName(ActivityPage::kGroupLabel);
+    picker_->setAccessibleName(ActivityModel::kGroupLabel);
     picker_->setFixedWidth(kPickerWidth);
     clear_ = new QPushButton(controls);
     controlRow->addWidget(picker_, 0, Qt::AlignVCenter);
     controlRow->addWidget(clear_, 0, Qt::AlignVCenter);
-    header_ = new PageHeader(ActivityPage::kTitle, {}, controls, content);
+    header_ = new PageHeader(ActivityModel::kTitle, {}, controls, content);
     column->addWidget(header_);
 
     list_ = new QWidget(content);
@@ -362,20 +362,20 @@ ActivityView::ActivityView(std::shared_ptr<PortStore> store, CalendarSettings se
     updates_->request();
 }
 
-bool ActivityView::showsEmptyState() const {
+bool ActivityPage::showsEmptyState() const {
     return modes_->currentIndex() == 0;
 }
 
-SessionRowView* ActivityView::row(const std::string& id) const {
+SessionRow* ActivityPage::row(const std::string& id) const {
     for (const auto* day : days_.views())
         for (const auto* group : day->groups())
             if (auto* found = group->row(id)) return found;
     return nullptr;
 }
 
-void ActivityView::refresh() {
+void ActivityPage::refresh() {
     const auto page =
-        ActivityPage::content(store_->events.get(), grouping_, store_->clock().now(), settings_);
+        ActivityModel::content(store_->events.get(), grouping_, store_->clock().now(), settings_);
     if (page.empty && modes_->currentIndex() == 1 && isVisible() && !reduceMotion()) {
         // The list fades out over the empty state growing in, on the clear's spring.
         auto* picture = new FadingPicture(*modes_->widget(1), modes_->widget(1)->geometry(), this);
@@ -399,7 +399,7 @@ void ActivityView::refresh() {
     placeInOrder(listColumn_, days_.views());
 }
 
-void ActivityView::settleIn() {
+void ActivityPage::settleIn() {
     if (reduceMotion()) return;
     // The regrouped list settles in with the page's spring.
     auto* effect = new QGraphicsOpacityEffect(list_);
@@ -421,7 +421,7 @@ void ActivityView::settleIn() {
 
 void addActivityPage(WindowParts& parts) {
     parts.setPage(PageKind::activity, [](std::shared_ptr<MainViewModel> model) -> QWidget* {
-        return new ActivityView(model->store().shared_from_this());
+        return new ActivityPage(model->store().shared_from_this());
     });
 }
 

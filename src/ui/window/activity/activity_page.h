@@ -54,11 +54,11 @@ class SegmentedPicker : public QWidget {
 };
 
 // One run: its pills or process name, its time range and its duration.
-class SessionRowView : public QWidget {
+class SessionRow : public QWidget {
     Q_OBJECT
   public:
-    explicit SessionRowView(QWidget* parent = nullptr);
-    void display(const ActivityPage::Row& row, bool byPort);
+    explicit SessionRow(QWidget* parent = nullptr);
+    void display(const ActivityModel::Row& row, bool byPort);
 
     QString leadingText() const; // the name, or the pills' texts joined by spaces
     QString timeRange() const;
@@ -73,17 +73,17 @@ class SessionRowView : public QWidget {
 };
 
 // A titled group of runs inside a day's card.
-class SessionGroupView : public QWidget {
+class SessionGroupSection : public QWidget {
     Q_OBJECT
   public:
-    explicit SessionGroupView(QWidget* parent = nullptr);
+    explicit SessionGroupSection(QWidget* parent = nullptr);
     // first: the card's first group, with no hairline above it.
-    void display(const ActivityPage::Group& group, bool first);
+    void display(const ActivityModel::Group& group, bool first);
 
     QString title() const;
     QString count() const;
     bool showsRunningDot() const;
-    SessionRowView* row(const std::string& id) const;
+    SessionRow* row(const std::string& id) const;
 
   private:
     QWidget* gap_;
@@ -91,7 +91,7 @@ class SessionGroupView : public QWidget {
     QWidget* dot_;
     QLabel* count_;
     QVBoxLayout* column_;
-    KeyedViews<SessionRowView> rows_;
+    KeyedViews<SessionRow> rows_;
 };
 
 // One day: its label over a card of its groups.
@@ -99,23 +99,23 @@ class ActivityDaySection : public QWidget {
     Q_OBJECT
   public:
     explicit ActivityDaySection(QWidget* parent = nullptr);
-    void display(const ActivityPage::Day& day);
+    void display(const ActivityModel::Day& day);
 
     QString label() const;
-    std::vector<SessionGroupView*> groups() const { return groups_.views(); }
+    std::vector<SessionGroupSection*> groups() const { return groups_.views(); }
 
   private:
     QLabel* label_;
     QVBoxLayout* column_;
-    KeyedViews<SessionGroupView> groups_;
+    KeyedViews<SessionGroupSection> groups_;
 };
 
 // The Activity page: the history of servers starting and stopping as runs by day, grouped by
 // process or by port, with a two-press Clear; "No activity yet" while the history is empty.
-class ActivityView : public QWidget {
+class ActivityPage : public QWidget {
     Q_OBJECT
   public:
-    explicit ActivityView(std::shared_ptr<PortStore> store,
+    explicit ActivityPage(std::shared_ptr<PortStore> store,
                           CalendarSettings settings = CalendarSettings::current(), QWidget* parent = nullptr);
 
     bool showsEmptyState() const;
@@ -124,7 +124,7 @@ class ActivityView : public QWidget {
     QPushButton* clearButton() const { return clear_; }
     std::vector<ActivityDaySection*> days() const { return days_.views(); }
     // The row of a run, wherever it is shown; none when it is not.
-    SessionRowView* row(const std::string& id) const;
+    SessionRow* row(const std::string& id) const;
 
   private:
     void refresh();
@@ -133,8 +133,8 @@ class ActivityView : public QWidget {
 
     std::shared_ptr<PortStore> store_;
     CalendarSettings settings_;
-    ActivityPage::Grouping grouping_ = ActivityPage::Grouping::process;
-    ActivityPage::ClearButton clearModel_;
+    ActivityModel::Grouping grouping_ = ActivityModel::Grouping::process;
+    ActivityModel::ClearButton clearModel_;
     QStackedLayout* modes_;
     PageHeader* header_;
     SegmentedPicker* picker_;

@@ -2,7 +2,7 @@
 
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/spring_easing.h"
-#include "ui/window/palette/palette_view.h"
+#include "ui/window/palette/palette_sheet.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -30,7 +30,7 @@ PaletteTransition::PaletteTransition(QWidget* parent)
     });
     connect(animation_, &QVariantAnimation::finished, this, [this] { land(); });
     // The same shadow the panel casts, from the picture's own alpha, so it fades and scales along.
-    PaletteView::castShadow(this);
+    PaletteSheet::castShadow(this);
     hide();
 }
 

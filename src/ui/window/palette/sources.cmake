@@ -6,5 +6,5 @@ quaymark_core_sources(
 quaymark_ui_sources(
   palette_list.cpp
   palette_transition.cpp
-  palette_view.cpp
+  palette_sheet.cpp
 )

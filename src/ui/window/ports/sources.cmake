@@ -6,7 +6,7 @@ quaymark_core_sources(
 )
 quaymark_ui_sources(
   leaving_row.cpp
-  port_row_view.cpp
-  ports_view.cpp
+  port_row.cpp
+  ports_page.cpp
   slide_box.cpp
 )

@@ -2,8 +2,8 @@
 
 #include "ui/window/activity/activity_page.h"
 #include "ui/window/overview/overview_page.h"
-#include "ui/window/palette/palette_view.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/palette/palette_sheet.h"
+#include "ui/window/ports/ports_page.h"
 #include "ui/window/sites/sites_page.h"
 #include "ui/window/stacks/stacks_page.h"
 

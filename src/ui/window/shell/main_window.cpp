@@ -11,9 +11,9 @@
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/palette/palette_transition.h"
 #include "ui/window/parts/symbol_view.h"
+#include "ui/window/shell/error_banner.h"
 #include "ui/window/shell/error_banner_model.h"
-#include "ui/window/shell/error_banner_view.h"
-#include "ui/window/shell/sidebar_view.h"
+#include "ui/window/shell/sidebar_pane.h"
 
 #include <QAction>
 #include <QDialog>
@@ -110,7 +110,7 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     layout->setContentsMargins(0, 0, 0, 0);
     split_ = new QSplitter(Qt::Horizontal);
     split_->setChildrenCollapsible(false);
-    sidebar_ = new SidebarView(model_, std::move(hotKeyCaps));
+    sidebar_ = new SidebarPane(model_, std::move(hotKeyCaps));
     sidebar_->setMinimumWidth(kSidebarMinWidth);
     sidebar_->setMaximumWidth(kSidebarMaxWidth);
     pageHost_ = new QWidget;
@@ -147,7 +147,7 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     };
     paletteMotion_->onLanded = [this] { paletteLanded(); };
 
-    banner_ = new ErrorBannerView(bannerModel_, this);
+    banner_ = new ErrorBanner(bannerModel_, this);
 
     subscriptions_.push_back(model_->selection.observe([this] {
         updateTexts();

@@ -22,10 +22,10 @@ class QVariantAnimation;
 namespace quaymark {
 
 class ErrorBannerModel;
-class ErrorBannerView;
+class ErrorBanner;
 class PaletteTransition;
 class WhenShown;
-class SidebarView;
+class SidebarPane;
 
 // The main window's root view: toolbar with search, the sidebar and the page of the current item,
 // the palette layer, the welcome sheet and the error banner. Built once; it keeps its model, so
@@ -44,15 +44,15 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     MainViewModel& model() const { return *model_; }
-    SidebarView* sidebar() const { return sidebar_; }
+    SidebarPane* sidebar() const { return sidebar_; }
     QWidget* page() const { return page_; }
     QWidget* paletteLayer() const { return paletteLayer_; }
     QWidget* paletteBackdrop() const { return backdrop_; }
     // The open palette, else null.
-    QWidget* paletteView() const { return palette_; }
+    QWidget* paletteSheet() const { return palette_; }
     // The palette's way in and out, shown while it runs.
     PaletteTransition* paletteTransition() const { return paletteMotion_; }
-    ErrorBannerView* banner() const { return banner_; }
+    ErrorBanner* banner() const { return banner_; }
     QLineEdit* searchField() const { return search_; }
     QAction* sidebarToggle() const { return sidebarToggle_; }
     // Folds the sidebar away and opens it again.
@@ -92,7 +92,7 @@ class MainWindow : public QMainWindow {
     std::shared_ptr<ErrorBannerModel> bannerModel_;
     std::function<void()> welcomeSeen_;
     QSplitter* split_ = nullptr;
-    SidebarView* sidebar_ = nullptr;
+    SidebarPane* sidebar_ = nullptr;
     QWidget* pageHost_ = nullptr;
     QWidget* page_ = nullptr;
     std::optional<PageKind> pageKind_;
@@ -100,7 +100,7 @@ class MainWindow : public QMainWindow {
     QWidget* backdrop_ = nullptr;
     QWidget* palette_ = nullptr;
     PaletteTransition* paletteMotion_ = nullptr;
-    ErrorBannerView* banner_ = nullptr;
+    ErrorBanner* banner_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLineEdit* search_ = nullptr;

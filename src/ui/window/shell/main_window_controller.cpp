@@ -5,7 +5,7 @@
 #include "store/port_store.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/shell/main_window.h"
-#include "ui/window/shell/sidebar_view.h"
+#include "ui/window/shell/sidebar_pane.h"
 
 #include <QCoreApplication>
 #include <QDialog>

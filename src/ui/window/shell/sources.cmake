@@ -5,9 +5,9 @@ quaymark_core_sources(
   error_banner_model.cpp
 )
 quaymark_ui_sources(
-  error_banner_view.cpp
+  error_banner.cpp
   main_window.cpp
   main_window_controller.cpp
   all_window_parts.cpp
-  sidebar_view.cpp
+  sidebar_pane.cpp
 )

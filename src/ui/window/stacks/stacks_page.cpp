@@ -114,9 +114,11 @@ class StackRing : public QWidget {
 namespace {
 
 // A 6-point running mark.
-class RunningDot : public QWidget {
+class StackRunningDot : public QWidget {
   public:
-    RunningDot(bool running, QWidget* parent) : QWidget(parent), running_(running) { setFixedSize(6, 6); }
+    StackRunningDot(bool running, QWidget* parent) : QWidget(parent), running_(running) {
+        setFixedSize(6, 6);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -220,7 +222,7 @@ void StackCard::display(const Stack& stack, const std::unordered_set<Stack::Comm
     for (const auto& row : card.rows) {
         auto* line = new QWidget(commands_);
         auto* items = bareLayout<QHBoxLayout>(line, 8);
-        items->addWidget(new RunningDot(row.running, line));
+        items->addWidget(new StackRunningDot(row.running, line));
         auto* args = new ElidedLabel(Qt::ElideMiddle, line);
         args->setFont(kitFont(11.5, QFont::Normal, FontDesign::monospaced));
         setTextColor(args, row.running ? NamedColor::primary : NamedColor::secondary);

@@ -2,9 +2,9 @@
 #include "support/services_fixture.h"
 
 #include "integrations/about_settings_model.h"
-#include "integrations/about_settings_view.h"
-#include "integrations/general_settings_view.h"
-#include "integrations/shortcut_settings_view.h"
+#include "integrations/about_settings_page.h"
+#include "integrations/general_settings_page.h"
+#include "integrations/shortcut_settings_page.h"
 #include "platform/json_file_defaults.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/temp_dir.h"
@@ -21,14 +21,14 @@ namespace {
 
 using test::ServicesFixture;
 
-TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
+TEST(GeneralSettingsPage, TogglesWriteTheConfigFileAndSurviveARestart) {
     test::TempDir config;
     ServicesFixture f;
     auto store = f.makeStore();
     const auto file = config.path() / "defaults.json";
     {
         JsonFileDefaults defaults(file);
-        GeneralSettingsView view(
+        GeneralSettingsPage view(
             store, defaults, f.executor, [] {}, nullptr);
         auto* atLaunch = view.toggle(GeneralSettingsModel::showWindowAtLaunchTitle);
         auto* previews = view.toggle(GeneralSettingsModel::webPreviewsTitle);
@@ -43,12 +43,12 @@ TEST(GeneralSettingsView, TogglesWriteTheConfigFileAndSurviveARestart) {
     JsonFileDefaults reread(file);
     EXPECT_EQ(reread.boolean(GeneralSettingsModel::showWindowAtLaunchKey), false);
     EXPECT_EQ(reread.object(GeneralSettingsModel::showWebPreviewsKey), std::nullopt);
-    GeneralSettingsView again(
+    GeneralSettingsPage again(
         store, reread, f.executor, [] {}, nullptr);
     EXPECT_FALSE(again.toggle(GeneralSettingsModel::showWindowAtLaunchTitle)->isChecked());
 }
 
-TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
+TEST(ShortcutSettingsPage, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
     ServicesFixture f;
     auto store = f.makeStore();
     test::FakeHotKeyBackEnd::State desktop;
@@ -58,7 +58,7 @@ TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
 
     QWidget window;
     auto* field = new QLineEdit(&window);
-    auto* view = new ShortcutSettingsView(hotKey, &window);
+    auto* view = new ShortcutSettingsPage(hotKey, &window);
     window.show();
     field->setFocus();
     EXPECT_EQ(view->footerText(), ShortcutSettingsModel::hint);
@@ -81,8 +81,8 @@ TEST(ShortcutSettingsView, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
     EXPECT_EQ(field->text(), "a");
 }
 
-TEST(AboutSettingsView, ShowsTheBuildsVersion) {
-    AboutSettingsView view;
+TEST(AboutSettingsPage, ShowsTheBuildsVersion) {
+    AboutSettingsPage view;
     EXPECT_TRUE(view.findChild<QLabel*>(QString::fromStdString(AboutSettings::versionText())));
     EXPECT_TRUE(view.findChild<QLabel*>(AboutSettings::tagline));
 }

@@ -32,11 +32,11 @@ class WebPreviewImage;
 // the subtitle, the hover actions (open, copy, two-press stop), the page thumbnail, the health chip
 // and the port pills. It keeps no state: it follows the page's selection, hover, armed and copied
 // ids and the store. Kept across scans while its id stays.
-class PortRowView : public QWidget {
+class PortRow : public QWidget {
     Q_OBJECT
   public:
-    PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent = nullptr);
-    ~PortRowView() override;
+    PortRow(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent = nullptr);
+    ~PortRow() override;
 
     const RowEntry& entry() const { return entry_; }
     void setEntry(RowEntry entry);

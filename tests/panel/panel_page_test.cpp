@@ -2,8 +2,8 @@
 #include "store/store_fixture.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/menubar/grouped_port_list.h"
+#include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_port_row.h"
-#include "ui/menubar/port_list_view.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,12 +20,12 @@ using namespace quaymark::test;
 namespace {
 
 struct ViewFixture : StoreFixture {
-    std::unique_ptr<PortListView> view;
+    std::unique_ptr<PanelPage> view;
 
     explicit ViewFixture(std::vector<ListeningPort> ports = {}) {
         makeStore();
         scan(std::move(ports));
-        view = std::make_unique<PortListView>(executor, store);
+        view = std::make_unique<PanelPage>(executor, store);
         view->show();
         QApplication::processEvents();
     }
@@ -52,7 +52,7 @@ std::vector<ListeningPort> manyPorts(int count) {
 
 } // namespace
 
-TEST(PortListView, EmptyStateLinkShowsSystemProcesses) {
+TEST(PanelPage, EmptyStateLinkShowsSystemProcesses) {
     ViewFixture f;
     EXPECT_EQ(f.emptyMessage(), "No dev servers running");
     ASSERT_TRUE(f.link());
@@ -63,7 +63,7 @@ TEST(PortListView, EmptyStateLinkShowsSystemProcesses) {
     EXPECT_FALSE(f.link());
 }
 
-TEST(PortListView, SearchThatMatchesNothingQuotesTheQuery) {
+TEST(PanelPage, SearchThatMatchesNothingQuotesTheQuery) {
     ViewFixture f({devPort(10, 3000)});
     EXPECT_EQ(f.emptyMessage(), "");
     f.view->searchField()->setText("xyz");
@@ -72,7 +72,7 @@ TEST(PortListView, SearchThatMatchesNothingQuotesTheQuery) {
     EXPECT_FALSE(f.link());
 }
 
-TEST(PortListView, OpeningFocusesTheSearchAndRefreshes) {
+TEST(PanelPage, OpeningFocusesTheSearchAndRefreshes) {
     ViewFixture f({devPort(10, 3000)});
     const int scans = f.scans;
     f.view->activateWindow();
@@ -83,7 +83,7 @@ TEST(PortListView, OpeningFocusesTheSearchAndRefreshes) {
     EXPECT_TRUE(f.view->searchField()->hasFocus());
 }
 
-TEST(PortListView, TenRowsScrollAndTheSelectionComesIntoView) {
+TEST(PanelPage, TenRowsScrollAndTheSelectionComesIntoView) {
     ViewFixture f(manyPorts(10));
     auto* list = f.view->findChild<GroupedPortList*>();
     ASSERT_TRUE(list);
@@ -99,7 +99,7 @@ TEST(PortListView, TenRowsScrollAndTheSelectionComesIntoView) {
     EXPECT_EQ(list->verticalScrollBar()->value(), value);
 }
 
-TEST(PortListView, RowsFarOutOfViewCatchUpWithTheStoreAsTheyScrollIntoView) {
+TEST(PanelPage, RowsFarOutOfViewCatchUpWithTheStoreAsTheyScrollIntoView) {
     ViewFixture f(manyPorts(40));
     auto* list = f.view->findChild<GroupedPortList*>();
     ASSERT_TRUE(list);
@@ -127,7 +127,7 @@ QString shownTooltip(const QString& tip) {
 
 } // namespace
 
-TEST(PortListView, TooltipsShowOutsideTextAsWritten) {
+TEST(PanelPage, TooltipsShowOutsideTextAsWritten) {
     auto server = devPort(410, 3000, "node", "/home/dev/<b>shop</b>");
     server.args = "node server.js --title <b>Shop</b>";
     server.agent = "<i>codex</i>";
@@ -153,7 +153,7 @@ TEST(PortListView, TooltipsShowOutsideTextAsWritten) {
 
 // The times and day names of the recent list follow the clock while the panel is open and catch up
 // as it opens; a closed panel runs no timer for them.
-TEST(PortListView, RecentTimesFollowTheClockWhileOpen) {
+TEST(PanelPage, RecentTimesFollowTheClockWhileOpen) {
     using namespace std::chrono_literals;
     ViewFixture f;
     const DayCalendar calendar(CalendarSettings::current());
@@ -190,7 +190,7 @@ TEST(PortListView, RecentTimesFollowTheClockWhileOpen) {
 
 // The header's texts keep their secondary colour inside the button that toggles the section, and
 // names too long for their line end in an ellipsis instead of widening the panel.
-TEST(PortListView, RecentAndStacksBlocksKeepTheirLook) {
+TEST(PanelPage, RecentAndStacksBlocksKeepTheirLook) {
     ViewFixture f;
     const std::string longName(200, 'x');
     f.store->addStack(longName, {{"npm run dev", "/home/dev/shop"}});

@@ -1,4 +1,4 @@
-#include "ui/window/ports/port_row_view.h"
+#include "ui/window/ports/port_row.h"
 
 #include "store/port_store.h"
 #include "store/web_previews.h"
@@ -72,7 +72,7 @@ int rounded(double value) {
 // action selects it.
 class RowAccessible : public QAccessibleWidget {
   public:
-    explicit RowAccessible(PortRowView* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
+    explicit RowAccessible(PortRow* row) : QAccessibleWidget(row, QAccessible::ListItem) {}
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.selectable = true;
@@ -85,18 +85,18 @@ class RowAccessible : public QAccessibleWidget {
     }
 
   private:
-    PortRowView* row() const { return static_cast<PortRowView*>(widget()); }
+    PortRow* row() const { return static_cast<PortRow*>(widget()); }
 };
 
 QAccessibleInterface* rowAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("quaymark::PortRowView") && object && object->isWidgetType())
-        return new RowAccessible(static_cast<PortRowView*>(object));
+    if (className == QLatin1String("quaymark::PortRow") && object && object->isWidgetType())
+        return new RowAccessible(static_cast<PortRow*>(object));
     return nullptr;
 }
 
 } // namespace
 
-PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent)
+PortRow::PortRow(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* parent)
     : QWidget(parent), page_(std::move(page)) {
     static const bool accessible = [] {
         QAccessible::installFactory(rowAccessible);
@@ -184,9 +184,9 @@ PortRowView::PortRowView(std::shared_ptr<PortsPageModel> page, RowEntry entry, Q
     setEntry(std::move(entry));
 }
 
-PortRowView::~PortRowView() = default;
+PortRow::~PortRow() = default;
 
-void PortRowView::setEntry(RowEntry entry) {
+void PortRow::setEntry(RowEntry entry) {
     const bool portChanged = !applied_ || !(entry.port == entry_.port);
     const bool portsChanged = portChanged || entry.otherPorts != entry_.otherPorts;
     entry_ = std::move(entry);
@@ -199,7 +199,7 @@ void PortRowView::setEntry(RowEntry entry) {
     apply(portsChanged);
 }
 
-void PortRowView::refreshTexts() {
+void PortRow::refreshTexts() {
     // The subtitle's uptime moves on with every scan.
     const RowText text = rowText(entry_.port, page_->store().clock().now());
     const QString title = QString::fromStdString(text.title);
@@ -217,16 +217,16 @@ void PortRowView::refreshTexts() {
     placePieces();
 }
 
-void PortRowView::refreshState() {
+void PortRow::refreshState() {
     apply(false);
 }
 
-void PortRowView::refreshStatus() {
+void PortRow::refreshStatus() {
     refreshTexts();
     apply(false);
 }
 
-void PortRowView::apply(bool entryChanged) {
+void PortRow::apply(bool entryChanged) {
     RowLook fresh = portRowLook(entry_, *page_, page_->store().previews->showWebPreviewsSetting());
     std::vector<PortBadge> badges = portBadges(page_->store(), entry_.port);
     const bool first = !applied_;
@@ -310,7 +310,7 @@ void PortRowView::apply(bool entryChanged) {
     placePieces();
 }
 
-void PortRowView::capsuleLeft() {
+void PortRow::capsuleLeft() {
     capsuleLeaving_ = false;
     armed_->setPresence(1);
     sizeCapsule();
@@ -319,7 +319,7 @@ void PortRowView::capsuleLeft() {
     placePieces();
 }
 
-void PortRowView::sizeCapsule() {
+void PortRow::sizeCapsule() {
     // The strip changes width with the capsule's spring: its place grows from the stop button's
     // width to its own as it comes in, and back as it leaves.
     const QSize whole = armed_->sizeHint();
@@ -330,7 +330,7 @@ void PortRowView::sizeCapsule() {
     placePieces();
 }
 
-void PortRowView::showActions(bool shown, bool animated) {
+void PortRow::showActions(bool shown, bool animated) {
     if (!first_ && shown == actionsWanted_) return;
     first_ = false;
     actionsWanted_ = shown;
@@ -375,7 +375,7 @@ void PortRowView::showActions(bool shown, bool animated) {
     actionsFade_->start();
 }
 
-void PortRowView::placePieces() {
+void PortRow::placePieces() {
     RowLayoutInput in;
     in.width = width();
     in.frame = {RowLook::kPadding, RowLook::kSpacing, RowLook::kTileSize, RowLook::kSpacerMin};
@@ -418,13 +418,13 @@ void PortRowView::placePieces() {
     placeDot();
 }
 
-void PortRowView::setEntranceOffset(double offset) {
+void PortRow::setEntranceOffset(double offset) {
     if (offset == entranceOffset_) return;
     entranceOffset_ = offset;
     placePieces();
 }
 
-void PortRowView::placeDot() {
+void PortRow::placeDot() {
     if (!dot_ || !tile_) return;
     const QRect tile = tile_->geometry();
     const double side = RowLook::kDotSize;
@@ -434,57 +434,57 @@ void PortRowView::placeDot() {
     dot_->raise();
 }
 
-QString PortRowView::visibleTitle() const {
+QString PortRow::visibleTitle() const {
     return title_->isVisibleTo(this) && title_->width() > 0 ? title_->shownText() : QString();
 }
 
-QString PortRowView::subtitleText() const {
+QString PortRow::subtitleText() const {
     return subtitle_->isHidden() ? QString() : subtitle_->text();
 }
 
-QString PortRowView::chipText() const {
+QString PortRow::chipText() const {
     return chip_ && !chipSlot_->isHidden() ? chip_->text() : QString();
 }
 
-bool PortRowView::actionsShown() const {
+bool PortRow::actionsShown() const {
     return !actions_->isHidden();
 }
 
-bool PortRowView::showsDot() const {
+bool PortRow::showsDot() const {
     return dot_ && !dot_->isHidden();
 }
 
-bool PortRowView::showsThumbnail() const {
+bool PortRow::showsThumbnail() const {
     return !thumbnailSlot_->isHidden();
 }
 
-bool PortRowView::showsChip() const {
+bool PortRow::showsChip() const {
     return chip_ && !chipSlot_->isHidden();
 }
 
-bool PortRowView::showsPills() const {
+bool PortRow::showsPills() const {
     return !pillSlot_->isHidden();
 }
 
-QStringList PortRowView::badgeSymbols() const {
+QStringList PortRow::badgeSymbols() const {
     QStringList names;
     for (const PortBadge& badge : badges_)
         names << QString::fromStdString(badge.symbol);
     return names;
 }
 
-QStringList PortRowView::pillTexts() const {
+QStringList PortRow::pillTexts() const {
     QStringList texts;
     for (const PortPill* pill : pills_)
         texts << pill->text();
     return texts;
 }
 
-QString PortRowView::morePillHelp() const {
+QString PortRow::morePillHelp() const {
     return QString::fromStdString(look_.morePillHelp);
 }
 
-void PortRowView::paintEvent(QPaintEvent*) {
+void PortRow::paintEvent(QPaintEvent*) {
     // The selected row's background is the page's highlight, which glides from row to row.
     if (look_.selected || hoverProgress_ <= 0) return;
     QPainter painter(this);
@@ -494,52 +494,52 @@ void PortRowView::paintEvent(QPaintEvent*) {
         withOpacity(palette().color(QPalette::WindowText), 0.05 * std::clamp(hoverProgress_, 0.0, 1.0)));
 }
 
-QSize PortRowView::sizeHint() const {
+QSize PortRow::sizeHint() const {
     return {static_cast<int>(RowLook::kPadding * 2 + RowLook::kTileSize), static_cast<int>(RowLook::kHeight)};
 }
 
-QSize PortRowView::minimumSizeHint() const {
+QSize PortRow::minimumSizeHint() const {
     return sizeHint();
 }
 
-void PortRowView::resizeEvent(QResizeEvent* event) {
+void PortRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placePieces();
 }
 
-bool PortRowView::event(QEvent* event) {
+bool PortRow::event(QEvent* event) {
     // A piece whose size hint changed (a new chip text, a font) asks for a new place.
     if (event->type() == QEvent::LayoutRequest) placePieces();
     return QWidget::event(event);
 }
 
-void PortRowView::enterEvent(QEnterEvent* event) {
+void PortRow::enterEvent(QEnterEvent* event) {
     // Qt sends one to the row under the pointer while the window hides, too late to count.
     if (isOnScreen(this)) page_->hovered = std::optional<RowId>(entry_.id());
     QWidget::enterEvent(event);
 }
 
-void PortRowView::leaveEvent(QEvent* event) {
+void PortRow::leaveEvent(QEvent* event) {
     // A late exit of this row must not clear the next row's hover.
     if (page_->hovered.get() == entry_.id()) page_->hovered = std::nullopt;
     QWidget::leaveEvent(event);
 }
 
-void PortRowView::activate() {
+void PortRow::activate() {
     page_->select(entry_);
 }
 
-void PortRowView::mousePressEvent(QMouseEvent* event) {
+void PortRow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) activate();
     QWidget::mousePressEvent(event);
 }
 
-void PortRowView::mouseDoubleClickEvent(QMouseEvent* event) {
+void PortRow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && entry_.isWeb) page_->store().openInBrowser(entry_.port);
     QWidget::mouseDoubleClickEvent(event);
 }
 
-void PortRowView::contextMenuEvent(QContextMenuEvent* event) {
+void PortRow::contextMenuEvent(QContextMenuEvent* event) {
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName("portMenu");

@@ -16,14 +16,14 @@ class FormSection;
 class SwitchToggle;
 
 // The General tab: a grouped form drawn from its model.
-class GeneralSettingsView : public QWidget {
+class GeneralSettingsPage : public QWidget {
     Q_OBJECT
   public:
     // The updates section, when given, comes second.
-    GeneralSettingsView(std::shared_ptr<PortStore> store, Defaults& defaults, Executor& executor,
+    GeneralSettingsPage(std::shared_ptr<PortStore> store, Defaults& defaults, Executor& executor,
                         std::function<void()> copyInstallCommand, QWidget* updatesSection = nullptr,
                         QWidget* parent = nullptr);
-    ~GeneralSettingsView() override;
+    ~GeneralSettingsPage() override;
 
     GeneralSettingsModel& model() { return model_; }
     SwitchToggle* toggle(const QString& title) const;

@@ -1,4 +1,4 @@
-#include "integrations/shortcut_settings_view.h"
+#include "integrations/shortcut_settings_page.h"
 
 #include "integrations/settings_form.h"
 #include "ui/kit/widgets/keycaps.h"
@@ -17,7 +17,7 @@
 
 namespace quaymark {
 
-ShortcutSettingsView::ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent)
+ShortcutSettingsPage::ShortcutSettingsPage(GlobalHotKey& hotKey, QWidget* parent)
     : QWidget(parent), model_(hotKey) {
     setFixedHeight(200);
     auto* column = new QVBoxLayout(this);
@@ -49,17 +49,17 @@ ShortcutSettingsView::ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent
     refresh();
 }
 
-ShortcutSettingsView::~ShortcutSettingsView() = default;
+ShortcutSettingsPage::~ShortcutSettingsPage() = default;
 
-QString ShortcutSettingsView::footerText() const {
+QString ShortcutSettingsPage::footerText() const {
     return section_->footer()->text();
 }
 
-QStringList ShortcutSettingsView::keycaps() const {
+QStringList ShortcutSettingsPage::keycaps() const {
     return keycaps_ ? keycaps_->caps() : QStringList();
 }
 
-void ShortcutSettingsView::capture(const KeyEvent& key) {
+void ShortcutSettingsPage::capture(const KeyEvent& key) {
     if (!model_.isRecording()) return;
     model_.handleKey(key);
     if (!model_.isRecording()) {
@@ -68,14 +68,14 @@ void ShortcutSettingsView::capture(const KeyEvent& key) {
     }
 }
 
-void ShortcutSettingsView::hideEvent(QHideEvent* event) {
+void ShortcutSettingsPage::hideEvent(QHideEvent* event) {
     model_.stopRecording();
     monitor_.remove();
     refresh();
     QWidget::hideEvent(event);
 }
 
-void ShortcutSettingsView::refresh() {
+void ShortcutSettingsPage::refresh() {
     if (!keycaps_ || keycaps_->caps() != keycapList(model_.caps())) {
         if (keycaps_) retireWidget(keycaps_->parentWidget()); // may be inside hiding, which walks it
         // Centred in the button, as the text while recording is.

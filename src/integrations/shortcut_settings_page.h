@@ -15,11 +15,11 @@ class Keycaps;
 
 // The Shortcut tab: the recorder button and its footer. While recording, every
 // key press of the app comes here and goes no further.
-class ShortcutSettingsView : public QWidget {
+class ShortcutSettingsPage : public QWidget {
     Q_OBJECT
   public:
-    explicit ShortcutSettingsView(GlobalHotKey& hotKey, QWidget* parent = nullptr);
-    ~ShortcutSettingsView() override;
+    explicit ShortcutSettingsPage(GlobalHotKey& hotKey, QWidget* parent = nullptr);
+    ~ShortcutSettingsPage() override;
 
     ShortcutSettingsModel& model() { return model_; }
     QPushButton* recorderButton() const { return button_; }

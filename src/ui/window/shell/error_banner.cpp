@@ -1,4 +1,4 @@
-#include "ui/window/shell/error_banner_view.h"
+#include "ui/window/shell/error_banner.h"
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -56,7 +56,7 @@ class FadingShadow : public QGraphicsDropShadowEffect {
     double opacity_ = 1;
 };
 
-ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidget* parent)
+ErrorBanner::ErrorBanner(std::shared_ptr<ErrorBannerModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)),
       symbol_(new SymbolView(ErrorBannerModel::kSymbol, 14, NamedColor::orange)), label_(new QLabel),
       dismiss_(new QToolButton) {
@@ -107,11 +107,11 @@ ErrorBannerView::ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidge
     update();
 }
 
-QString ErrorBannerView::message() const {
+QString ErrorBanner::message() const {
     return isVisibleTo(parentWidget()) ? label_->text() : QString();
 }
 
-void ErrorBannerView::update() {
+void ErrorBanner::update() {
     const auto& message = model_->message();
     if (!message) {
         // Leaves with the message it showed.
@@ -128,7 +128,7 @@ void ErrorBannerView::update() {
     slide(true);
 }
 
-void ErrorBannerView::slide(bool in) {
+void ErrorBanner::slide(bool in) {
     setAttribute(Qt::WA_TransparentForMouseEvents, !in);
     motion_->stop();
     motion_->setStartValue(shown_);
@@ -143,7 +143,7 @@ void ErrorBannerView::slide(bool in) {
     }
 }
 
-void ErrorBannerView::place() {
+void ErrorBanner::place() {
     QWidget* host = parentWidget();
     // At most 520 wide, narrower with the window; as tall as the wrapped message needs.
     const int width = std::min(ErrorBannerModel::kMaxWidth, std::max(0, host->width() - 2 * kBottomSpace));
@@ -155,14 +155,14 @@ void ErrorBannerView::place() {
                 host->height() - kBottomSpace - height + static_cast<int>(std::lround(below)), width, height);
 }
 
-bool ErrorBannerView::eventFilter(QObject* watched, QEvent* event) {
+bool ErrorBanner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisibleTo(parentWidget())) place();
     if (watched == parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         model_->setWindowShown(event->type() == QEvent::Show);
     return QWidget::eventFilter(watched, event);
 }
 
-void ErrorBannerView::paintEvent(QPaintEvent*) {
+void ErrorBanner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());

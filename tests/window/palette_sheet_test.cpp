@@ -2,7 +2,7 @@
 #include "support/services_fixture.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/window/palette/palette_list.h"
-#include "ui/window/palette/palette_view.h"
+#include "ui/window/palette/palette_sheet.h"
 #include "ui/window/shell/main_window.h"
 
 #include <QApplication>
@@ -41,11 +41,11 @@ struct PaletteWindow {
         active = QTest::qWaitForWindowActive(&window);
     }
 
-    PaletteView* open() {
+    PaletteSheet* open() {
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-        return qobject_cast<PaletteView*>(window.paletteView());
+        return qobject_cast<PaletteSheet*>(window.paletteSheet());
     }
-    std::vector<std::string> titles(PaletteView* view) const {
+    std::vector<std::string> titles(PaletteSheet* view) const {
         std::vector<std::string> out;
         for (const auto& row : view->list()->rows())
             out.push_back(row.titleLine);
@@ -53,7 +53,7 @@ struct PaletteWindow {
     }
 };
 
-TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
+TEST(PaletteSheet, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
     test::StoreFixture fixture;
     auto store = fixture.makeStore();
     fixture.scan({test::devPort(10, 3000)});
@@ -63,14 +63,14 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
     auto* view = w.open();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->searchField()->hasFocus());
-    EXPECT_EQ(view->width(), PaletteView::kWidth);
+    EXPECT_EQ(view->width(), PaletteSheet::kWidth);
     EXPECT_EQ(view->y(), w.window.centralWidget()->y() + 70); // below the toolbar
     EXPECT_GT(view->list()->rows().size(), 5u);
     QTest::keyClicks(view->searchField(), "zzz");
     EXPECT_TRUE(view->noMatches()->isVisibleTo(view));
     EXPECT_FALSE(view->scrollArea()->isVisibleTo(view));
     // The panel shrinks to the message.
-    EXPECT_LT(view->height(), PaletteView::kSearchHeight + 100);
+    EXPECT_LT(view->height(), PaletteSheet::kSearchHeight + 100);
     // The window's refresh shortcut is shown as key caps.
     view->searchField()->clear();
     QTest::keyClicks(view->searchField(), "refresh");
@@ -88,7 +88,7 @@ TEST(PaletteView, CtrlKOpensTypingFiltersReturnRunsAndNoMatchSays) {
     EXPECT_FALSE(w.model->showPalette.get());
 }
 
-TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
+TEST(PaletteSheet, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     test::ServicesFixture fixture{test::kLaunchingServices};
     auto store = fixture.makeStore();
     ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
@@ -105,7 +105,7 @@ TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     QTest::keyClick(view->searchField(), Qt::Key_Return);
     QApplication::processEvents();
     fixture.executor.settle();
-    ASSERT_EQ(w.window.findChild<PaletteView*>(), view);
+    ASSERT_EQ(w.window.findChild<PaletteSheet*>(), view);
     EXPECT_TRUE(view->list()->rows()[0].armed);
     EXPECT_EQ(w.titles(view), std::vector<std::string>{"Press ↩ again to kill api"});
     EXPECT_TRUE(fixture.processSignals.sent.empty());
@@ -120,14 +120,14 @@ TEST(PaletteView, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     QApplication::processEvents();
     fixture.executor.settle();
     EXPECT_FALSE(w.model->showPalette.get());
-    EXPECT_EQ(w.window.paletteView(), nullptr);
+    EXPECT_EQ(w.window.paletteSheet(), nullptr);
     // Gone for good once the event loop is back: the Return that closed it was its own.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(w.window.findChild<PaletteView*>(), nullptr);
+    EXPECT_EQ(w.window.findChild<PaletteSheet*>(), nullptr);
     EXPECT_EQ(fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
 }
 
-TEST(PaletteView, ArrowsStopAtTheEndsEscapeClosesAndReopeningStartsAfresh) {
+TEST(PaletteSheet, ArrowsStopAtTheEndsEscapeClosesAndReopeningStartsAfresh) {
     test::StoreFixture fixture;
     auto store = fixture.makeStore();
     fixture.scan({test::devPort(10, 3000)});

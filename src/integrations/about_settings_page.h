@@ -5,10 +5,10 @@
 namespace quaymark {
 
 // The About tab: the app's icon, name, version and tagline.
-class AboutSettingsView : public QWidget {
+class AboutSettingsPage : public QWidget {
     Q_OBJECT
   public:
-    explicit AboutSettingsView(QWidget* parent = nullptr);
+    explicit AboutSettingsPage(QWidget* parent = nullptr);
 };
 
 } // namespace quaymark

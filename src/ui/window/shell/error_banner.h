@@ -18,10 +18,10 @@ class SymbolView;
 
 // The floating banner at the bottom centre of the window that shows the store's error. It places
 // itself in its parent and follows the parent's size.
-class ErrorBannerView : public QWidget {
+class ErrorBanner : public QWidget {
     Q_OBJECT
   public:
-    ErrorBannerView(std::shared_ptr<ErrorBannerModel> model, QWidget* parent);
+    ErrorBanner(std::shared_ptr<ErrorBannerModel> model, QWidget* parent);
 
     QString message() const;
     QToolButton* dismissButton() const { return dismiss_; }

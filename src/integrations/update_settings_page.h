@@ -7,10 +7,10 @@ namespace quaymark {
 
 // The General tab's updates section: the automatic-checks switch and "Check
 // Now" with the time of the last check.
-class UpdateSettingsView : public FormSection {
+class UpdateSettingsPage : public FormSection {
     Q_OBJECT
   public:
-    explicit UpdateSettingsView(Updater& updater, QWidget* parent = nullptr);
+    explicit UpdateSettingsPage(Updater& updater, QWidget* parent = nullptr);
 
   private:
     UpdateSettingsModel model_;

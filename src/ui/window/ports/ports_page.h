@@ -27,7 +27,7 @@ class EmptyPage;
 class PortInspector;
 class WhenShown;
 
-class PortRowView;
+class PortRow;
 class RollingNumber;
 class SymbolView;
 
@@ -54,14 +54,14 @@ class SectionHeader : public QWidget {
 
 // The list of listening ports in sections, with the inspector column. Rows are matched by id on
 // every scan, so a kept row keeps its widget and with it hover, focus and scroll position.
-class PortsView : public QWidget {
+class PortsPage : public QWidget {
     Q_OBJECT
   public:
-    explicit PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
-    ~PortsView() override;
+    explicit PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
+    ~PortsPage() override;
 
     PortsPageModel& page() const { return *page_; }
-    PortRowView* rowView(const RowId& id) const;
+    PortRow* rowView(const RowId& id) const;
     // The selection's highlight, under the selected row while it is listed.
     QWidget* selectionHighlight() const { return highlight_; }
     // The header of a listed section, else null.
@@ -101,9 +101,9 @@ class PortsView : public QWidget {
     void placeHighlight(bool glide);
     // A row leaving the list leaves a picture of itself, which shrinks and fades where it was
     // while its place closes.
-    void leaveInPicture(PortRowView* row);
+    void leaveInPicture(PortRow* row);
     // A row that shows up after the first scan fades in.
-    static void fadeIn(PortRowView* row);
+    static void fadeIn(PortRow* row);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<MainViewModel> model_;
@@ -117,7 +117,7 @@ class PortsView : public QWidget {
     QWidget* inspector_;
     QAction* inspectorToggle_;
     EmptyPage* noSelection_;
-    KeyedViews<PortRowView> rows_;
+    KeyedViews<PortRow> rows_;
     KeyedViews<PortInspector> inspectorView_; // the selected row's, if any
     WhenShown* reload_;
     WhenShown* texts_ = nullptr;
@@ -133,10 +133,10 @@ class PortsView : public QWidget {
     QVariantAnimation* scrolling_;
     QWidget* highlight_;
     QVariantAnimation* gliding_;
-    PortRowView* highlighted_ = nullptr; // the row the highlight follows
+    PortRow* highlighted_ = nullptr; // the row the highlight follows
 };
 
-// Makes the ports pages (all ports, watched and section pages) PortsView.
+// Makes the ports pages (all ports, watched and section pages) PortsPage.
 void addPortsPage(WindowParts& parts);
 
 } // namespace quaymark

@@ -1,4 +1,4 @@
-#include "ui/menubar/empty_state_view.h"
+#include "ui/menubar/panel_empty_state.h"
 
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -39,8 +39,8 @@ class SymbolImage : public QWidget {
 
 } // namespace
 
-EmptyStateView::EmptyStateView(const EmptyState& state, std::function<void()> showSystemProcesses,
-                               QWidget* parent)
+PanelEmptyState::PanelEmptyState(const EmptyState& state, std::function<void()> showSystemProcesses,
+                                 QWidget* parent)
     : QWidget(parent) {
     setObjectName("emptyState");
     auto* column = new QVBoxLayout(this);

@@ -9,8 +9,8 @@
 #include "ui/window/inspector/logs_block.h"
 #include "ui/window/inspector/port_inspector.h"
 #include "ui/window/ports/leaving_row.h"
-#include "ui/window/ports/port_row_view.h"
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/port_row.h"
+#include "ui/window/ports/ports_page.h"
 #include "ui/window/ports/slide_box.h"
 #include "ui/window/shell/main_window.h"
 #include "window/ports_page_fixture.h"
@@ -40,11 +40,11 @@ using test::finishAnimations;
 using PortsPageView = test::PortsPageFixture;
 
 TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) {
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
-    PortRowView* webRow = view.rowView(RowId(10, 3000));
-    PortRowView* dbRow = view.rowView(RowId(20, 5432));
+    PortRow* webRow = view.rowView(RowId(10, 3000));
+    PortRow* dbRow = view.rowView(RowId(20, 5432));
     ASSERT_TRUE(webRow && dbRow);
     EXPECT_EQ(view.sectionCount(PortGroup::web), 1);
     EXPECT_EQ(view.sectionCount(PortGroup::services), 1);
@@ -88,14 +88,14 @@ TEST_F(PortsPageView, ScansKeepRowWidgetsAndTheirStateAndMoveARowThatTurnedWeb) 
     // One row going where another came: the new one takes its place in the list.
     fixture.scan({web, db, devPort(31, 4000)});
     QCoreApplication::processEvents();
-    PortRowView* replacement = view.rowView(RowId(31, 4000));
+    PortRow* replacement = view.rowView(RowId(31, 4000));
     ASSERT_TRUE(replacement);
     EXPECT_TRUE(replacement->isVisible());
     EXPECT_GT(replacement->y(), view.rowView(RowId(10, 3000))->y());
 }
 
 TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmptyPage) {
-    PortsView view(model);
+    PortsPage view(model);
     view.show();
     view.setFocus();
     view.page().listFocused = true;
@@ -115,7 +115,7 @@ TEST_F(PortsPageView, KeysMoveTheSelectionOnlyWithFocusAndAnEmptyListShowsTheEmp
 // A click on blank space in the inspector takes the focus from the list: the list's keys then do
 // nothing while the user reads the inspector.
 TEST_F(PortsPageView, AClickOnBlankSpaceInTheInspectorLeavesTheListsKeysAlone) {
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
     QApplication::setActiveWindow(&view);
@@ -155,16 +155,16 @@ TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBe
     ListeningPort second = web;
     second.port = 3001;
     fixture.scan({web, second, db});
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
-    PortRowView* webRow = view.rowView(RowId(10, 3000));
-    PortRowView* dbRow = view.rowView(RowId(20, 5432));
+    PortRow* webRow = view.rowView(RowId(10, 3000));
+    PortRow* dbRow = view.rowView(RowId(20, 5432));
     ASSERT_TRUE(webRow && dbRow);
     EXPECT_TRUE(dbRow->entry().isWeb); // it answers HTTP
     ListeningPort other = devPort(30, 7000, "java", "/home/dev/svc");
     fixture.scan({web, second, other});
-    PortRowView* otherRow = view.rowView(RowId(30, 7000));
+    PortRow* otherRow = view.rowView(RowId(30, 7000));
     ASSERT_TRUE(otherRow);
 
     EXPECT_TRUE(webRow->showsDot());
@@ -193,11 +193,11 @@ TEST_F(PortsPageView, RowsShowTheirDotChipBadgesThumbnailAndPillsOnlyWhereTheyBe
 }
 
 TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
-    PortRowView* webRow = view.rowView(RowId(10, 3000));
-    PortRowView* dbRow = view.rowView(RowId(20, 5432));
+    PortRow* webRow = view.rowView(RowId(10, 3000));
+    PortRow* dbRow = view.rowView(RowId(20, 5432));
     EXPECT_FALSE(webRow->actionsShown());
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
     QCoreApplication::sendEvent(webRow, &enter);
@@ -248,10 +248,10 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
     for (const bool reduce : {false, true}) {
         SCOPED_TRACE(reduce ? "reduced" : "animated");
         setReduceMotionOverride(reduce);
-        PortsView view(model);
+        PortsPage view(model);
         view.resize(900, 600);
         view.show();
-        PortRowView* row = view.rowView(RowId(20, 5432));
+        PortRow* row = view.rowView(RowId(20, 5432));
         auto* actions = row->findChild<SlideBox*>("rowActions");
         auto* capsule = row->findChild<ArmedCapsule*>("armedStop");
         ASSERT_TRUE(actions && capsule);
@@ -308,11 +308,11 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
     fixture.scan({server, second, db});
     for (const int width : {600, 800, 1080}) {
         SCOPED_TRACE(width);
-        PortsView view(model); // the inspector column open
+        PortsPage view(model); // the inspector column open
         view.resize(width, 600);
         view.show();
         QCoreApplication::processEvents();
-        PortRowView* row = view.rowView(RowId(10, 3000));
+        PortRow* row = view.rowView(RowId(10, 3000));
         ASSERT_TRUE(row);
         EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
         EXPECT_TRUE(row->showsPills());
@@ -346,7 +346,7 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
 }
 
 TEST_F(PortsPageView, ANewRowMovesInFromItsTopEdgeWhileItFadesInAndAtOnceUnderReduceMotion) {
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
     for (const bool reduce : {false, true}) {
@@ -354,7 +354,7 @@ TEST_F(PortsPageView, ANewRowMovesInFromItsTopEdgeWhileItFadesInAndAtOnceUnderRe
         setReduceMotionOverride(reduce);
         const ListeningPort fresh = devPort(reduce ? 41 : 40, reduce ? 4001 : 4000);
         fixture.scan({web, db, fresh});
-        PortRowView* row = view.rowView(fresh.id());
+        PortRow* row = view.rowView(fresh.id());
         ASSERT_TRUE(row);
         const int rowTop = row->y();
         const auto titleTop = [row] {
@@ -382,7 +382,7 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     setReduceMotionOverride(false);
     const ListeningPort other = devPort(30, 4000);
     fixture.scan({web, other, db});
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 600);
     view.show();
     const int dbTop = view.rowView(RowId(20, 5432))->y();
@@ -393,7 +393,7 @@ TEST_F(PortsPageView, AStoppedRowLeavesAsAPictureThatTakesNoClicksAndClosesItsPl
     // The row is gone at once (hidden, and deleted once the event loop is back); only its
     // picture is left where it was.
     EXPECT_EQ(view.rowView(RowId(30, 4000)), nullptr);
-    for (const PortRowView* row : view.findChildren<PortRowView*>())
+    for (const PortRow* row : view.findChildren<PortRow*>())
         EXPECT_TRUE(row->entry().id() != RowId(30, 4000) || row->isHidden());
     auto* leaving = view.findChild<LeavingRow*>("leavingRow");
     ASSERT_TRUE(leaving);
@@ -434,7 +434,7 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     for (int i = 0; i < 20; ++i)
         many.push_back(devPort(300 + i, 5432 + i, "postgres"));
     fixture.scan(many);
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 400);
     view.show();
     SectionHeader* webHeader = view.sectionHeader(PortGroup::web);
@@ -487,16 +487,16 @@ TEST_F(PortsPageView, RowsOutOfViewCatchUpWithTheStoreOnlyAsTheyComeIntoView) {
     for (int i = 0; i < 60; ++i)
         many.push_back(devPort(100 + i, 3000 + i));
     fixture.scan(many);
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(900, 400);
     view.show();
-    const auto seen = [&view](const PortRowView* row) {
+    const auto seen = [&view](const PortRow* row) {
         const QScrollArea* scroll = view.scrollArea();
         const int top = scroll->verticalScrollBar()->value();
         return row->geometry().bottom() >= top && row->y() < top + scroll->viewport()->height();
     };
-    PortRowView* near = view.rowView(RowId(101, 3001));
-    PortRowView* far = view.rowView(RowId(159, 3059));
+    PortRow* near = view.rowView(RowId(101, 3001));
+    PortRow* far = view.rowView(RowId(159, 3059));
     ASSERT_TRUE(near && far && seen(near) && !seen(far));
 
     // A health change reaches the rows in view at once; one far below follows when it is
@@ -515,8 +515,8 @@ TEST_F(PortsPageView, RowsOutOfViewCatchUpWithTheStoreOnlyAsTheyComeIntoView) {
     many.insert(many.begin(), devPort(90, 2990));
     many.push_back(devPort(190, 3990));
     fixture.scan(many);
-    PortRowView* above = view.rowView(RowId(90, 2990));
-    PortRowView* below = view.rowView(RowId(190, 3990));
+    PortRow* above = view.rowView(RowId(90, 2990));
+    PortRow* below = view.rowView(RowId(190, 3990));
     ASSERT_TRUE(above && below);
     EXPECT_FALSE(seen(above));
     EXPECT_EQ(above->findChild<QWidget*>("entranceVeil"), nullptr);
@@ -530,7 +530,7 @@ TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToI
     web.args = "npm run dev"; // restartable
     fixture.scan({web, db});
     model->selectedPort = web.id();
-    PortsView view(model);
+    PortsPage view(model);
     view.resize(1080, 700);
     view.show();
     // A replaced inspector stays hidden until its deferred deletion.
@@ -580,7 +580,7 @@ TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsCol
             if (action->text() == "Inspector") return action;
         return nullptr;
     };
-    auto* view = qobject_cast<PortsView*>(window.page());
+    auto* view = qobject_cast<PortsPage*>(window.page());
     ASSERT_TRUE(view);
     QAction* toggle = view->inspectorToggle();
     ASSERT_EQ(toolbarToggle(), toggle);
@@ -613,7 +613,7 @@ TEST_F(PortsPageView, TheInspectorToolbarItemComesWithAPortsPageAndTogglesItsCol
     EXPECT_EQ(toolbarToggle(), nullptr);
     model->navigate(SidebarItem::watched());
     QCoreApplication::processEvents(); // the layout shows a new page on the next turn
-    view = qobject_cast<PortsView*>(window.page());
+    view = qobject_cast<PortsPage*>(window.page());
     ASSERT_TRUE(view);
     EXPECT_EQ(toolbarToggle(), view->inspectorToggle());
     EXPECT_TRUE(view->inspectorColumn()->isVisible());

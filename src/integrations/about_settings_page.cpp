@@ -1,4 +1,4 @@
-#include "integrations/about_settings_view.h"
+#include "integrations/about_settings_page.h"
 
 #include "integrations/about_settings_model.h"
 #include "ui/kit/widgets/app_icon.h"
@@ -20,7 +20,7 @@ QLabel* line(const QString& text, const QFont& font, NamedColor color, QWidget* 
 
 } // namespace
 
-AboutSettingsView::AboutSettingsView(QWidget* parent) : QWidget(parent) {
+AboutSettingsPage::AboutSettingsPage(QWidget* parent) : QWidget(parent) {
     setFixedHeight(240);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);

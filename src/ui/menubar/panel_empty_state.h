@@ -10,11 +10,11 @@ namespace quaymark {
 
 // What the panel shows in place of the list when nothing is left to show: a symbol, why, and,
 // while system processes are hidden and nobody searches, a link that shows them.
-class EmptyStateView : public QWidget {
+class PanelEmptyState : public QWidget {
     Q_OBJECT
   public:
-    EmptyStateView(const EmptyState& state, std::function<void()> showSystemProcesses,
-                   QWidget* parent = nullptr);
+    PanelEmptyState(const EmptyState& state, std::function<void()> showSystemProcesses,
+                    QWidget* parent = nullptr);
 };
 
 } // namespace quaymark

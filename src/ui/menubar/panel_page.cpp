@@ -1,4 +1,4 @@
-#include "ui/menubar/port_list_view.h"
+#include "ui/menubar/panel_page.h"
 
 #include "async/task.h"
 #include "discovery/unicode_text.h"
@@ -17,9 +17,9 @@
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
-#include "ui/menubar/empty_state_view.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_blocks.h"
+#include "ui/menubar/panel_empty_state.h"
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_port_row.h"
 
@@ -137,7 +137,7 @@ QWidget* dividedBlock(const char* name, QMargins padding) {
 
 } // namespace
 
-PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store, QWidget* parent)
+PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidget* parent)
     : QWidget(parent), executor_(executor), store_(std::move(store)) {
     setObjectName("portListView");
     setFixedWidth(int(PortListState::kWidth));
@@ -272,16 +272,16 @@ PortListView::PortListView(Executor& executor, std::shared_ptr<PortStore> store,
     blocks_->request();
 }
 
-void PortListView::catchUp() {
+void PanelPage::catchUp() {
     rebuild_->flush();
     blocks_->flush();
 }
 
-PortListView::~PortListView() {
+PanelPage::~PanelPage() {
     subscriptions_.clear();
 }
 
-bool PortListView::eventFilter(QObject* watched, QEvent* event) {
+bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched != search_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     KeyPress press;
@@ -320,11 +320,11 @@ bool PortListView::eventFilter(QObject* watched, QEvent* event) {
     return handled;
 }
 
-void PortListView::stateChanged() {
+void PanelPage::stateChanged() {
     rebuild_->request();
 }
 
-void PortListView::updateChips(const PanelLists& lists) {
+void PanelPage::updateChips(const PanelLists& lists) {
     auto available = availableChips(lists.searched, *store_);
     const bool chipsChanged = !shownChips_.empty() && available != shownChips_;
     shownChips_ = available;
@@ -376,13 +376,13 @@ void PortListView::updateChips(const PanelLists& lists) {
     }
 }
 
-void PortListView::setSelection(std::optional<RowId> rowId) {
+void PanelPage::setSelection(std::optional<RowId> rowId) {
     if (rowId == state_.selection) return;
     state_.selection = std::move(rowId);
     if (state_.selection) list_->scrollToRow(*state_.selection);
 }
 
-void PortListView::menuOpenChanged(bool open) {
+void PanelPage::menuOpenChanged(bool open) {
     std::weak_ptr<PortStore> weak = store_;
     state_.menuOpenChanged(
         open,
@@ -396,14 +396,14 @@ void PortListView::menuOpenChanged(bool open) {
     if (!open) stateChanged(); // the rows drop their hover and armed looks
 }
 
-void PortListView::setFooter(PanelFooter* footer) {
+void PanelPage::setFooter(PanelFooter* footer) {
     delete layout()->replaceWidget(footerRow_, footer); // the old item is ours to delete
     retireWidget(footerRow_);
     footerRow_ = footer;
     footer_ = footer;
 }
 
-void PortListView::rebuildList() {
+void PanelPage::rebuildList() {
     PanelLists lists = panelLists(*store_, state_);
     const PortFilter filter = state_.filter;
     updateChips(lists);
@@ -422,13 +422,13 @@ void PortListView::rebuildList() {
         return;
     }
     std::weak_ptr<PortStore> weak = store_;
-    empty_ = new EmptyStateView(emptyState(state_.query, store_->showAll.get()), [weak] {
+    empty_ = new PanelEmptyState(emptyState(state_.query, store_->showAll.get()), [weak] {
         if (auto store = weak.lock()) store->showAll = true;
     });
     middle_->addWidget(empty_);
 }
 
-void PortListView::updateStacks() {
+void PanelPage::updateStacks() {
     clearLayout(stacksInside_);
     const auto& stacks = store_->stacks.get();
     if (stacks.empty()) return;
@@ -445,7 +445,7 @@ void PortListView::updateStacks() {
             }));
 }
 
-void PortListView::updateRecent() {
+void PanelPage::updateRecent() {
     QWidget* before = recentInside_->count() > 0 ? recentInside_->itemAt(0)->widget() : nullptr;
     const bool ease = std::exchange(easeRecent_, false) && before && recent_->isVisible() && !reduceMotion();
     const int heightBefore = before ? before->height() : 0;
@@ -485,7 +485,7 @@ void PortListView::updateRecent() {
     }
 }
 
-void PortListView::easeRecent(const RecentSection& recent, int heightBefore) {
+void PanelPage::easeRecent(const RecentSection& recent, int heightBefore) {
     QWidget* section = recent.widget;
     // The section's height eases between its two sizes in a slot of its own, the panel following
     // it; an opening list fades in as it shows.
@@ -518,7 +518,7 @@ void PortListView::easeRecent(const RecentSection& recent, int heightBefore) {
     ease->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void PortListView::updateBlocks() {
+void PanelPage::updateBlocks() {
     stacks_->setVisible(!store_->stacks.get().empty());
     recent_->setVisible(!store_->events.get().empty());
     updateStacks();

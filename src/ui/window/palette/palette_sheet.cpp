@@ -1,4 +1,4 @@
-#include "ui/window/palette/palette_view.h"
+#include "ui/window/palette/palette_sheet.h"
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -44,7 +44,7 @@ PaletteModel::Actions actionsFor(const std::shared_ptr<MainViewModel>& model) {
 
 } // namespace
 
-PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
+PaletteSheet::PaletteSheet(std::shared_ptr<MainViewModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)),
       palette_(model_->store().shared_from_this(), model_->paletteRows(), actionsFor(model_)) {
     setFixedWidth(kWidth);
@@ -117,7 +117,7 @@ PaletteView::PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     redraw();
 }
 
-void PaletteView::redraw() {
+void PaletteSheet::redraw() {
     matched_ = palette_.matches();
     std::vector<PaletteList::Row> rows;
     rows.reserve(matched_.size());
@@ -141,7 +141,7 @@ void PaletteView::redraw() {
     adjustSize();
 }
 
-void PaletteView::paintEvent(QPaintEvent*) {
+void PaletteSheet::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
@@ -155,7 +155,7 @@ void PaletteView::paintEvent(QPaintEvent*) {
     painter.drawPath(continuousRoundedBorder(box, kCornerRadius, 0.5));
 }
 
-bool PaletteView::eventFilter(QObject* watched, QEvent* event) {
+bool PaletteSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto items = matched_;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -182,7 +182,7 @@ bool PaletteView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void PaletteView::showEvent(QShowEvent* event) {
+void PaletteSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The shadow falls on the window under the panel; a panel drawn on its own has nothing to
     // cast it on (and Qt draws a top-level widget's own effect as nothing at all).
@@ -190,7 +190,7 @@ void PaletteView::showEvent(QShowEvent* event) {
     field_->setFocus();
 }
 
-void PaletteView::castShadow(QWidget* widget) {
+void PaletteSheet::castShadow(QWidget* widget) {
     auto* shadow = new QGraphicsDropShadowEffect(widget);
     shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.28f));
     shadow->setBlurRadius(2 * 40); // Qt's blur is the whole spread, twice the radius
@@ -200,7 +200,7 @@ void PaletteView::castShadow(QWidget* widget) {
 
 void addCommandPalette(WindowParts& parts) {
     parts.palette = [](std::shared_ptr<MainViewModel> model) -> QWidget* {
-        return new PaletteView(std::move(model));
+        return new PaletteSheet(std::move(model));
     };
 }
 

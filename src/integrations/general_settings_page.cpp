@@ -1,4 +1,4 @@
-#include "integrations/general_settings_view.h"
+#include "integrations/general_settings_page.h"
 
 #include "integrations/settings_form.h"
 #include "store/port_store.h"
@@ -10,7 +10,7 @@
 
 namespace quaymark {
 
-GeneralSettingsView::GeneralSettingsView(std::shared_ptr<PortStore> store, Defaults& defaults,
+GeneralSettingsPage::GeneralSettingsPage(std::shared_ptr<PortStore> store, Defaults& defaults,
                                          Executor& executor, std::function<void()> copyInstallCommand,
                                          QWidget* updatesSection, QWidget* parent)
     : QWidget(parent),
@@ -68,9 +68,9 @@ GeneralSettingsView::GeneralSettingsView(std::shared_ptr<PortStore> store, Defau
     refresh();
 }
 
-GeneralSettingsView::~GeneralSettingsView() = default;
+GeneralSettingsPage::~GeneralSettingsPage() = default;
 
-SwitchToggle* GeneralSettingsView::addToggle(FormSection* section, const char* title, bool on,
+SwitchToggle* GeneralSettingsPage::addToggle(FormSection* section, const char* title, bool on,
                                              std::function<void(bool)> change) {
     auto* toggle = new SwitchToggle(section);
     toggle->setAccessibleName(QString::fromUtf8(title));
@@ -83,13 +83,13 @@ SwitchToggle* GeneralSettingsView::addToggle(FormSection* section, const char* t
     return toggle;
 }
 
-SwitchToggle* GeneralSettingsView::toggle(const QString& title) const {
+SwitchToggle* GeneralSettingsPage::toggle(const QString& title) const {
     for (auto* t : findChildren<SwitchToggle*>())
         if (t->accessibleName() == title) return t;
     return nullptr;
 }
 
-void GeneralSettingsView::refresh() {
+void GeneralSettingsPage::refresh() {
     launchAtLogin_->setChecked(model_.launchAtLogin());
     systemProcesses_->setChecked(model_.showSystemProcesses());
     copy_->setText(QString::fromStdString(model_.copyTitle()));

@@ -34,11 +34,11 @@ class WhenShown;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
 // with the panel; it lives as long as the panel.
-class PortListView : public QWidget {
+class PanelPage : public QWidget {
     Q_OBJECT
   public:
-    PortListView(Executor& executor, std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
-    ~PortListView() override;
+    PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidget* parent = nullptr);
+    ~PanelPage() override;
 
     const PortListState& state() const { return state_; }
     // The footer shares the list's state; it replaces the empty footer row.

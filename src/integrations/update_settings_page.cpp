@@ -1,4 +1,4 @@
-#include "integrations/update_settings_view.h"
+#include "integrations/update_settings_page.h"
 
 #include "ui/kit/widgets/switch_toggle.h"
 
@@ -9,7 +9,7 @@
 
 namespace quaymark {
 
-UpdateSettingsView::UpdateSettingsView(Updater& updater, QWidget* parent)
+UpdateSettingsPage::UpdateSettingsPage(Updater& updater, QWidget* parent)
     : FormSection(parent), model_(updater) {
     auto* automatic = new SwitchToggle(this);
     automatic->setAccessibleName(QString::fromLatin1(UpdateSettingsModel::toggleTitle));

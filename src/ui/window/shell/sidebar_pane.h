@@ -20,11 +20,11 @@ class WhenShown;
 
 // The left column: the pages under their headers with count badges, and the live footer. Keeps
 // no state of its own: the selection is the main view's.
-class SidebarView : public QWidget {
+class SidebarPane : public QWidget {
     Q_OBJECT
   public:
     // hotKeyCaps: the global hot key's keys, read as the sidebar shows and when they change.
-    SidebarView(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
+    SidebarPane(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
                 QWidget* parent = nullptr);
 
     // The rows as drawn, for tests: the headers and rows in order.

@@ -20,7 +20,7 @@ class PaletteList;
 // The command palette's panel: the search row with its esc cap, a divider and the matched commands
 // (or "No matching commands"), on a rounded popover backdrop with a soft shadow. 580 wide and as
 // tall as its content; made anew on each opening.
-class PaletteView : public QWidget {
+class PaletteSheet : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kWidth = 580;
@@ -28,7 +28,7 @@ class PaletteView : public QWidget {
     static constexpr int kMaxListHeight = 360;
     static constexpr double kCornerRadius = 16;
 
-    explicit PaletteView(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
+    explicit PaletteSheet(std::shared_ptr<MainViewModel> model, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return field_; }
     PaletteList* list() const { return list_; }
@@ -57,7 +57,7 @@ class PaletteView : public QWidget {
     std::vector<Subscription> subscriptions_;
 };
 
-// Makes the window's palette layer hold a fresh PaletteView on each opening.
+// Makes the window's palette layer hold a fresh PaletteSheet on each opening.
 void addCommandPalette(WindowParts& parts);
 
 } // namespace quaymark

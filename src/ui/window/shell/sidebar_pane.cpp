@@ -1,4 +1,4 @@
-#include "ui/window/shell/sidebar_view.h"
+#include "ui/window/shell/sidebar_pane.h"
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/health_dot.h"
@@ -94,7 +94,7 @@ class RowDelegate : public QStyledItemDelegate {
 
 } // namespace
 
-SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
+SidebarPane::SidebarPane(std::shared_ptr<MainViewModel> model, std::function<QStringList()> hotKeyCaps,
                          QWidget* parent)
     : QWidget(parent), model_(std::move(model)), hotKeyCaps_(std::move(hotKeyCaps)), list_(new QListWidget) {
     list_->setFrameShape(QFrame::NoFrame);
@@ -165,16 +165,16 @@ SidebarView::SidebarView(std::shared_ptr<MainViewModel> model, std::function<QSt
     rebuild();
 }
 
-void SidebarView::showEvent(QShowEvent* event) {
+void SidebarPane::showEvent(QShowEvent* event) {
     keycaps_->setCaps(hotKeyCaps_());
     QWidget::showEvent(event);
 }
 
-void SidebarView::hotKeyChanged() {
+void SidebarPane::hotKeyChanged() {
     if (isOnScreen(this)) keycaps_->setCaps(hotKeyCaps_());
 }
 
-void SidebarView::paintEvent(QPaintEvent*) {
+void SidebarPane::paintEvent(QPaintEvent*) {
     // The sidebar material: a shade under the window colour, edged on the right by a hairline.
     QPainter painter(this);
     painter.fillRect(rect(), windowBackgroundColor(palette()).darker(104));
@@ -182,7 +182,7 @@ void SidebarView::paintEvent(QPaintEvent*) {
                      withOpacity(resolveColor(NamedColor::primary, palette()), 0.1));
 }
 
-void SidebarView::rebuild() {
+void SidebarPane::rebuild() {
     PortStore& store = model_->store();
     auto sections = Sidebar::sections(model_->filteredGroups(), store.watchedPorts.get(),
                                       static_cast<int64_t>(store.stacks->size()),
@@ -209,7 +209,7 @@ void SidebarView::rebuild() {
     showSelection();
 }
 
-void SidebarView::showSelection() {
+void SidebarPane::showSelection() {
     selecting_ = true;
     const auto& selection = model_->selection.get();
     list_->clearSelection();

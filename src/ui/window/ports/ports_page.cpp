@@ -1,4 +1,4 @@
-#include "ui/window/ports/ports_view.h"
+#include "ui/window/ports/ports_page.h"
 
 #include "store/port_store.h"
 #include "store/web_previews.h"
@@ -18,7 +18,7 @@
 #include "ui/window/parts/symbol_view.h"
 #include "ui/window/parts/window_parts.h"
 #include "ui/window/ports/leaving_row.h"
-#include "ui/window/ports/port_row_view.h"
+#include "ui/window/ports/port_row.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,7 +159,7 @@ void SectionHeader::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), withOpacity(windowBackgroundColor(palette()), 0.94));
 }
 
-PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
+PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
     const SidebarItem item = model_->currentItem();
     page_ = PortsPageModel::create(model_->store().shared_from_this(), model_->selectedPort,
@@ -212,7 +212,7 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     row->addWidget(inspector_);
 
     // A page in a closed window does no work; it catches up as the window opens again.
-    rows_.onRemove = [this](PortRowView* row) {
+    rows_.onRemove = [this](PortRow* row) {
         stale_.erase(row);
         leaveInPicture(row);
     };
@@ -251,9 +251,9 @@ PortsView::PortsView(std::shared_ptr<MainViewModel> model, QWidget* parent)
     reload_->request();
 }
 
-PortsView::~PortsView() = default;
+PortsPage::~PortsPage() = default;
 
-void PortsView::reload() {
+void PortsPage::reload() {
     const SidebarItem item = model_->currentItem();
     page_->groups = model_->groupsFor(item);
     empty_->setTexts(QString::fromStdString(model_->emptyMessageFor(item)), PortsPageModel::kEmptyMessage);
@@ -262,7 +262,7 @@ void PortsView::reload() {
     refreshInspector();
 }
 
-void PortsView::layoutRows() {
+void PortsPage::layoutRows() {
     const auto& groups = page_->groups.get();
     stack_->setCurrentWidget(groups.empty() ? static_cast<QWidget*>(empty_) : scroll_);
 
@@ -292,16 +292,16 @@ void PortsView::layoutRows() {
             ids.push_back(entry.id().text());
         }
     }
-    std::vector<PortRowView*> arrived; // after the first scan
+    std::vector<PortRow*> arrived; // after the first scan
     const RowChanges& changes = rows_.update(
         ids,
         [&](size_t index) {
-            auto* view = new PortRowView(page_, *entries[index], listContent_);
+            auto* view = new PortRow(page_, *entries[index], listContent_);
             if (populated_) arrived.push_back(view);
             ++rowsBuilt_;
             return view;
         },
-        [&](PortRowView* view, size_t index) {
+        [&](PortRow* view, size_t index) {
             if (!(view->entry() == *entries[index])) view->setEntry(*entries[index]);
         });
     // A new row may sit where a deleted one was, at its very address: compare orders only
@@ -312,7 +312,7 @@ void PortsView::layoutRows() {
     for (const auto& section : groups) {
         order.push_back(headerSlots_[section.group.value()]);
         for (const auto& entry : section.rows)
-            if (PortRowView* view = rowView(entry.id()); view && placed.insert(view).second)
+            if (PortRow* view = rowView(entry.id()); view && placed.insert(view).second)
                 order.push_back(view);
     }
     populated_ = populated_ || !rows_.empty();
@@ -356,13 +356,13 @@ void PortsView::layoutRows() {
     if (!arrived.empty() && !reduceMotion()) {
         const int top = scroll_->verticalScrollBar()->value();
         const int bottom = top + scroll_->viewport()->height();
-        for (PortRowView* view : arrived)
+        for (PortRow* view : arrived)
             if (view->geometry().bottom() >= top && view->y() < bottom) fadeIn(view);
     }
     pinHeaders();
 }
 
-void PortsView::leaveInPicture(PortRowView* row) {
+void PortsPage::leaveInPicture(PortRow* row) {
     if (row == highlighted_) highlighted_ = nullptr;
     // The row itself goes at once, so it takes no click and is never found again; a picture of
     // it leaves in its place, unless motion is reduced or nobody sees it: a row below the visible
@@ -380,7 +380,7 @@ void PortsView::leaveInPicture(PortRowView* row) {
     leaving->leave();
 }
 
-void PortsView::fadeIn(PortRowView* row) {
+void PortsPage::fadeIn(PortRow* row) {
     if (reduceMotion()) return;
     // It moves in from its top edge as it fades in: its pieces start half a row higher, clipped by
     // its own place, so the list around it never moves.
@@ -402,7 +402,7 @@ void PortsView::fadeIn(PortRowView* row) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void PortsView::pinHeaders() {
+void PortsPage::pinHeaders() {
     // In list order: each header sits in its place, or at the visible top while its section
     // scrolls under it, until the next section's place pushes it up.
     std::vector<std::pair<QWidget*, SectionHeader*>> shown;
@@ -421,9 +421,9 @@ void PortsView::pinHeaders() {
     }
 }
 
-void PortsView::placeHighlight(bool glide) {
+void PortsPage::placeHighlight(bool glide) {
     const auto& selected = model_->selectedPort.get();
-    PortRowView* row = selected ? rowView(*selected) : nullptr;
+    PortRow* row = selected ? rowView(*selected) : nullptr;
     if (row != highlighted_) {
         if (highlighted_) highlighted_->removeEventFilter(this);
         if (row) row->installEventFilter(this);
@@ -451,7 +451,7 @@ void PortsView::placeHighlight(bool glide) {
     highlight_->lower();
 }
 
-bool PortsView::eventFilter(QObject* watched, QEvent* event) {
+bool PortsPage::eventFilter(QObject* watched, QEvent* event) {
     const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize;
     if (watched == scroll_->viewport()) {
         if (event->type() == QEvent::Resize) refreshSeenRows();
@@ -462,13 +462,13 @@ bool PortsView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void PortsView::refreshRows() {
-    for (PortRowView* view : rows_.views())
+void PortsPage::refreshRows() {
+    for (PortRow* view : rows_.views())
         stale_.insert(view);
     refreshSeenRows();
 }
 
-void PortsView::refreshSeenRows() {
+void PortsPage::refreshSeenRows() {
     if (stale_.empty()) return;
     // What is seen, and a screen's height either side, so rows that a removal or a short scroll
     // brings in are ready before they show.
@@ -479,14 +479,14 @@ void PortsView::refreshSeenRows() {
         return widget->geometry().bottom() < top;
     });
     // Picked first: a row brought up to date may set off a change of the list (a hover that moves).
-    std::vector<QPointer<PortRowView>> due;
+    std::vector<QPointer<PortRow>> due;
     for (; at != order_.end() && (*at)->y() < bottom; ++at)
-        if (stale_.erase(*at)) due.emplace_back(static_cast<PortRowView*>(*at));
+        if (stale_.erase(*at)) due.emplace_back(static_cast<PortRow*>(*at));
     for (const auto& row : due)
         if (row) row->refreshStatus();
 }
 
-void PortsView::refreshStates() {
+void PortsPage::refreshStates() {
     // Only the rows that were or are now hovered, armed, copied or selected can look different.
     std::set<RowId> marked;
     for (const auto* id :
@@ -496,10 +496,10 @@ void PortsView::refreshStates() {
     touched.insert(marked_.begin(), marked_.end());
     marked_ = std::move(marked);
     for (const RowId& id : touched)
-        if (PortRowView* view = rowView(id)) view->refreshState();
+        if (PortRow* view = rowView(id)) view->refreshState();
 }
 
-void PortsView::refreshInspector() {
+void PortsPage::refreshInspector() {
     // One inspector per row id: another row gets a fresh one, so no arming or "Copied" carries over.
     const std::optional<RowEntry> entry = page_->selectedEntry();
     std::vector<std::string> ids;
@@ -526,10 +526,10 @@ void PortsView::refreshInspector() {
     }
 }
 
-void PortsView::scrollToSelection() {
+void PortsPage::scrollToSelection() {
     const auto& selected = model_->selectedPort.get();
     if (!selected) return;
-    PortRowView* view = rowView(*selected);
+    PortRow* view = rowView(*selected);
     if (!view) return;
     listLayout_->activate();
     // The least scrolling that shows the whole row below the pinned header.
@@ -549,35 +549,35 @@ void PortsView::scrollToSelection() {
     startOrFinish(scrolling_);
 }
 
-PortInspector* PortsView::inspector() const {
+PortInspector* PortsPage::inspector() const {
     const auto shown = inspectorView_.views();
     return shown.empty() ? nullptr : shown.front();
 }
 
-PortRowView* PortsView::rowView(const RowId& id) const {
+PortRow* PortsPage::rowView(const RowId& id) const {
     return rows_.find(id.text());
 }
 
-int PortsView::sectionCount(PortGroup group) const {
+int PortsPage::sectionCount(PortGroup group) const {
     const SectionHeader* header = sectionHeader(group);
     return header ? header->count() : -1;
 }
 
-SectionHeader* PortsView::sectionHeader(PortGroup group) const {
+SectionHeader* PortsPage::sectionHeader(PortGroup group) const {
     for (const auto& section : page_->groups.get())
         if (section.group == group) return headers_.at(group.value());
     return nullptr;
 }
 
-bool PortsView::showsEmptyPage() const {
+bool PortsPage::showsEmptyPage() const {
     return stack_->currentWidget() == empty_;
 }
 
-bool PortsView::showsNoSelection() const {
+bool PortsPage::showsNoSelection() const {
     return !noSelection_->isHidden();
 }
 
-void PortsView::keyPressEvent(QKeyEvent* event) {
+void PortsPage::keyPressEvent(QKeyEvent* event) {
     using Key = PortsPageModel::Key;
     // A key the inspector left unused is not the list's.
     if (QWidget* focused = QApplication::focusWidget();
@@ -611,12 +611,12 @@ void PortsView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void PortsView::focusInEvent(QFocusEvent* event) {
+void PortsPage::focusInEvent(QFocusEvent* event) {
     page_->listFocused = true;
     QWidget::focusInEvent(event);
 }
 
-void PortsView::focusOutEvent(QFocusEvent* event) {
+void PortsPage::focusOutEvent(QFocusEvent* event) {
     page_->listFocused = false;
     QWidget::focusOutEvent(event);
 }
@@ -624,7 +624,7 @@ void PortsView::focusOutEvent(QFocusEvent* event) {
 void addPortsPage(WindowParts& parts) {
     for (PageKind kind : {PageKind::allPorts, PageKind::watched, PageKind::section})
         parts.setPage(kind,
-                      [](std::shared_ptr<MainViewModel> model) { return new PortsView(std::move(model)); });
+                      [](std::shared_ptr<MainViewModel> model) { return new PortsPage(std::move(model)); });
 }
 
 } // namespace quaymark
