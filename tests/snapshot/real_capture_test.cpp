@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -16,6 +17,16 @@ namespace {
 std::string page(const std::string& colour) {
     return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body style='margin:0;background:" +
            colour + "'><h1>Preview</h1></body></html>";
+}
+
+// What the web engine asked of a server. Other tests' apps probe local servers too, with requests
+// of their own, so only the engine's count.
+size_t engineRequests(const LoopbackServer& server) {
+    const auto requests = server.requests();
+    return static_cast<size_t>(
+        std::count_if(requests.begin(), requests.end(), [](const std::string& request) {
+            return request.find("QtWebEngine/") != std::string::npos;
+        }));
 }
 
 std::string local(int port) {
@@ -64,9 +75,9 @@ TEST_F(RealCapture, NavigationAwayFromLocalHostsIsRefused) {
     LoopbackServer redirect(LoopbackServer::Mode::reply,
                             "HTTP/1.0 302 Found\r\nLocation: " + away + "\r\nContent-Length: 0\r\n\r\n");
     EXPECT_FALSE(capturer->capture(local(redirect.port())));
-    EXPECT_FALSE(redirect.requests().empty());
+    EXPECT_GT(engineRequests(redirect), 0u);
     EXPECT_FALSE(capturer->capture(away));
-    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(engineRequests(elsewhere), 0u);
     // The helper is still good for the next page.
     EXPECT_TRUE(capturer->capture(local(elsewhere.port())));
 }
