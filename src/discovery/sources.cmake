@@ -4,6 +4,7 @@ quaymark_core_sources(
   health_status_line.cpp
   lan_address.cpp
   launch_failure.cpp
+  listener_holders.cpp
   listening_port.cpp
   local_sites.cpp
   log_files.cpp
