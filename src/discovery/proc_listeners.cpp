@@ -4,11 +4,14 @@
 #include "discovery/listener_records.h"
 #include "discovery/proc_net_tcp.h"
 #include "discovery/proc_readers.h"
+#include "discovery/tcp_listen_diag.h"
 #include "discovery/unicode_text.h"
 #include "os/proc_root.h"
 #include "os/proc_stat.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <locale.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
@@ -70,16 +73,30 @@ bool procListenersAvailable() {
                                ::access(procPath(self, "net/tcp6").c_str(), R_OK) == 0);
 }
 
-std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* holders) {
+namespace {
+
+// The listening sockets: from the kernel's socket diagnostics where it answers for the live
+// system, else from its tcp tables (also those of a made-up proc root).
+std::optional<std::vector<TcpListener>> listeningSockets() {
+    if (procRoot() == "/proc")
+        if (auto sockets = diagListeners()) return sockets;
     const TcpTables tables = readTcpTables();
     if (!tables.tcp && !tables.tcp6) return std::nullopt;
+    std::vector<TcpListener> sockets;
+    for (const auto* text : {&tables.tcp, &tables.tcp6})
+        if (*text) std::ranges::move(parseProcNetTcp(**text), std::back_inserter(sockets));
+    return sockets;
+}
+
+} // namespace
+
+std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* holders) {
+    const auto sockets = listeningSockets();
+    if (!sockets) return std::nullopt;
     std::unordered_map<uint64_t, Listener> listeners;
-    for (const auto* text : {&tables.tcp, &tables.tcp6}) {
-        if (!*text) continue;
-        for (const TcpListener& socket : parseProcNetTcp(**text))
-            if (socket.inode != 0 && socket.port > 0)
-                listeners.emplace(socket.inode, Listener{socket.port, socket.loopback, socket.uid});
-    }
+    for (const TcpListener& socket : *sockets)
+        if (socket.inode != 0 && socket.port > 0)
+            listeners.emplace(socket.inode, Listener{socket.port, socket.loopback, socket.uid});
     ProcListing listing;
     if (listeners.empty()) return listing;
 

@@ -30,6 +30,7 @@ quaymark_core_sources(
   shell_quote.cpp
   systemd_units.cpp
   tcp_exchange.cpp
+  tcp_listen_diag.cpp
   text_lines.cpp
   tool_runs.cpp
   unicode_text.cpp

@@ -4,6 +4,7 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_net_tcp.h"
+#include "discovery/tcp_listen_diag.h"
 #include "os/proc_root.h"
 #include "support/listener_process.h"
 #include "support/proc_text.h"
@@ -221,6 +222,29 @@ TEST(ProcListeners, LaterScansReadOnlyWhatMayHaveChanged) {
     for (int i = 0; i < ListenerHolders::kFullWalkEvery; ++i)
         whole += scan().size() == 3 && walked() > 0;
     EXPECT_EQ(whole, 1u);
+}
+
+// The kernel's socket diagnostics and its tcp tables name the same listeners the same way.
+TEST(ProcListenersOnThisMachine, DiagnosticsAgreeWithTables) {
+    test::ListenerProcess plain({"127.0.0.1:0", "0.0.0.0:0", "[::1]:0", "[::]:0"});
+    test::ListenerProcess dual({"--dual-stack", "[::]:0"});
+    std::set<int64_t> ports(plain.ports().begin(), plain.ports().end());
+    ports.insert(dual.ports().begin(), dual.ports().end());
+    const auto ours = [&](std::vector<TcpListener> sockets) {
+        std::erase_if(sockets, [&](const TcpListener& s) { return !ports.count(s.port); });
+        std::sort(sockets.begin(), sockets.end(), [](auto& a, auto& b) { return a.inode < b.inode; });
+        return sockets;
+    };
+    const auto diag = diagListeners();
+    if (!diag) GTEST_SKIP() << "no socket diagnostics here";
+    const TcpTables tables = readTcpTables();
+    std::vector<TcpListener> fromTables;
+    for (const auto* text : {&tables.tcp, &tables.tcp6})
+        if (*text)
+            for (const auto& socket : parseProcNetTcp(**text))
+                fromTables.push_back(socket);
+    EXPECT_EQ(ours(*diag), ours(fromTables));
+    EXPECT_EQ(ours(*diag).size(), 5u);
 }
 
 // Both ways of listing, on the same live sockets: every kind of socket and holder the scan meets.
