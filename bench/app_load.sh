@@ -10,7 +10,9 @@
 # processes of PER_PROCESS (10) sockets each, run from a project folder so every socket is a dev
 # port; MODE "silent" (default) accepts no connection, so every health probe waits for its
 # time-out; "http" answers 200, so web servers respond, their dots pulse and their pages are
-# captured unless PREVIEWS is "off". Usage: bench/app_load.sh [output folder, default build/out]
+# captured unless PREVIEWS is "off". PROBE=off runs without the stall probe (it costs about half a
+# percent of a core), so idle figures measure the app alone; the stall column then shows "–".
+# Usage: bench/app_load.sh [output folder, default build/out]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
@@ -22,6 +24,7 @@ seconds=${DURATION:-30}
 settle=${SETTLE:-10}
 mode=${MODE:-silent}
 previews=${PREVIEWS:-on}
+probe=${PROBE:-on}
 ulimit -n 4096 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 work=$(mktemp -d)
@@ -113,7 +116,11 @@ for n in $sizes; do
     echo "{\"hasSeenWelcome\": true, \"showWindowAtLaunch\": $show, \"showWebPreviews\": $shown}" \
       >"$HOME/.config/quaymark/defaults.json"
     : >"$work/stall"
-    QUAYMARK_STALL_PROBE="$work/stall" "$out/quaymark" >>"$work/log" 2>&1 &
+    if [ "$probe" = off ]; then
+      "$out/quaymark" >>"$work/log" 2>&1 &
+    else
+      QUAYMARK_STALL_PROBE="$work/stall" "$out/quaymark" >>"$work/log" 2>&1 &
+    fi
     app=$!
     sleep 2
     enter_state "$state"
@@ -130,13 +137,14 @@ for n in $sizes; do
     helpers=$(awk 'NR == FNR { t[$1] = $2; next } $1 in t { s += $2 - t[$1] } END { print s + 0 }' \
       "$work/helpers0" "$work/helpers1")
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app/status")
-    stall=$(tail -n +"$((mark + 1))" "$work/stall" | awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { print m }')
+    stall=$(tail -n +"$((mark + 1))" "$work/stall" | awk 'BEGIN { m = 0 } $2 > m { m = $2 } END { printf "%.1f", m }')
+    [ "$probe" = off ] && stall="–"
     kill "$app"
     wait "$app" 2>/dev/null || true
     app=
     awk -v n="$n" -v s="$state" -v o=$((own1 - own0)) -v k=$((kids1 - kids0)) -v h="$helpers" -v hz="$hz" \
       -v t="$seconds" -v rss="$rss" -v stall="$stall" 'BEGIN {
-      printf "%-9d %-10s %8.2f %8.2f %8.2f %8.1f %9.1f\n", n, s, o / hz / t * 100, k / hz / t * 100,
+      printf "%-9d %-10s %8.2f %8.2f %8.2f %8.1f %9s\n", n, s, o / hz / t * 100, k / hz / t * 100,
         h / hz / t * 100, rss / 1024, stall
     }'
   done

@@ -1,5 +1,6 @@
 // One scan: the listeners first, then what is known of their processes (from /proc, else from
 // ps and lsof), then the merge into records.
+#include "discovery/listener_holders.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
@@ -179,7 +180,7 @@ ScanResult listListeners(ProcStats* stats) {
     // The process file system answers without a tool run; lsof only where it cannot, or where a
     // privileged lsof would name owners this process may not see.
     if (procAvailable()) {
-        if (auto listing = procListeners(stats);
+        if (auto listing = procListeners(stats, &sharedListenerHolders());
             listing && !(listing->othersUnseen && lsof && lsofSeesMore(*lsof)))
             return std::move(listing->ports);
     }

@@ -20,13 +20,15 @@ struct ProcListing {
     bool othersUnseen = false;
 };
 
+class ListenerHolders;
 class ProcStats;
 
 // Whether procListeners() can answer here: a look at the tables, without reading them.
 bool procListenersAvailable();
 
-// None when neither table can be read. `stats`: the scan's records, kept for its later steps.
-std::optional<ProcListing> procListeners(ProcStats* stats = nullptr);
+// None when neither table can be read. `stats`: the scan's records, kept for its later steps;
+// `holders`: where the last scan found the sockets, none to read every process's descriptors.
+std::optional<ProcListing> procListeners(ProcStats* stats = nullptr, ListenerHolders* holders = nullptr);
 
 // The command as lsof prints a kernel name under a UTF-8 locale: printable characters as they
 // are, "\b", "\f", "\n", "\r", "\t" and "\\" escaped, other control characters as "^X", and any

@@ -36,14 +36,14 @@ std::optional<std::vector<uint8_t>> addressBytes(std::string_view hex) {
     return bytes;
 }
 
-bool isLoopback(const std::vector<uint8_t>& address) {
+} // namespace
+
+bool isLoopbackAddress(const std::vector<uint8_t>& address) {
     if (address.size() == 4) return address[0] == 127;
     for (size_t i = 0; i + 1 < address.size(); ++i)
         if (address[i] != 0) return false;
-    return address.back() == 1;
+    return !address.empty() && address.back() == 1;
 }
-
-} // namespace
 
 std::vector<TcpListener> parseProcNetTcp(std::string_view text) {
     std::vector<TcpListener> listeners;
@@ -57,7 +57,8 @@ std::vector<TcpListener> parseProcNetTcp(std::string_view text) {
         const auto port = parseNumber<uint16_t>(fields[1].substr(colon + 1), 16);
         const auto uid = parseNumber<uid_t>(fields[7], 10);
         const auto inode = parseNumber<uint64_t>(fields[9], 10);
-        if (address && port && uid && inode) listeners.push_back({*port, *uid, *inode, isLoopback(*address)});
+        if (address && port && uid && inode)
+            listeners.push_back({*port, *uid, *inode, isLoopbackAddress(*address)});
     }
     return listeners;
 }

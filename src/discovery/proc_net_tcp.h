@@ -22,6 +22,9 @@ struct TcpListener {
     bool operator==(const TcpListener&) const = default;
 };
 
+// Whether an address (4 or 16 bytes, network order) is loopback as TcpListener::loopback means it.
+bool isLoopbackAddress(const std::vector<uint8_t>& address);
+
 // The listening sockets of the text of /proc/net/tcp or /proc/net/tcp6.
 std::vector<TcpListener> parseProcNetTcp(std::string_view text);
 

@@ -4,6 +4,7 @@ quaymark_core_sources(
   health_status_line.cpp
   lan_address.cpp
   launch_failure.cpp
+  listener_holders.cpp
   listening_port.cpp
   local_sites.cpp
   log_files.cpp
@@ -29,6 +30,7 @@ quaymark_core_sources(
   shell_quote.cpp
   systemd_units.cpp
   tcp_exchange.cpp
+  tcp_listen_diag.cpp
   text_lines.cpp
   tool_runs.cpp
   unicode_text.cpp

@@ -1,8 +1,10 @@
 // The listening sockets read from /proc: a made-up /proc for the cases a live system rarely shows,
 // and the same records as lsof gives for real listeners.
+#include "discovery/listener_holders.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_net_tcp.h"
+#include "discovery/tcp_listen_diag.h"
 #include "os/proc_root.h"
 #include "support/listener_process.h"
 #include "support/proc_text.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
@@ -128,6 +131,120 @@ TEST(ProcListeners, AMadeUpProc) {
 
     std::filesystem::remove(root / self / "net" / "tcp");
     EXPECT_FALSE(procListeners()) << "no table: lsof has to tell";
+}
+
+// Later scans read again only the descriptor that held each socket, and whole folders only of new
+// processes, or of all when a socket is new or its holder let it go.
+TEST(ProcListeners, LaterScansReadOnlyWhatMayHaveChanged) {
+    test::TempDir root;
+    const std::string self = std::to_string(::getpid());
+    const uid_t me = ::geteuid();
+    root.write("uptime", "1000 1\n");
+    const auto table = [&](std::vector<std::pair<std::string, uint64_t>> sockets) {
+        std::string text = kHeader;
+        for (const auto& [local, inode] : sockets)
+            text += tableLine(local, "0A", inode == 105 ? me + 1 : me, inode);
+        root.write(self + "/net/tcp", text);
+    };
+    const auto process = [&](int32_t pid, const std::string& comm, std::vector<std::string> links) {
+        const std::string folder = std::to_string(pid);
+        std::filesystem::remove_all(root / folder);
+        root.write(folder + "/stat", test::statLine(pid, comm, 1));
+        std::filesystem::create_directories(root / folder / "fd");
+        for (size_t fd = 0; fd < links.size(); ++fd)
+            if (!links[fd].empty())
+                std::filesystem::create_symlink(links[fd], root / folder / "fd" / std::to_string(fd));
+    };
+    // 105 is another user's, held by no process seen: it does not make every scan read everything.
+    table({{"0100007F:0BB8", 101}, {"0100007F:0BB9", 102}, {"0100007F:0BBB", 105}});
+    process(20, "node", {"/dev/null", "socket:[101]"});
+    process(30, "ruby", {"/dev/null", "pipe:[7]"});
+    process(40, "python", {"socket:[102]"});
+    ScopedProcRoot scoped(root.path().string());
+
+    ListenerHolders holders;
+    const auto scan = [&] {
+        auto listing = procListeners(nullptr, &holders);
+        return listing ? listing->ports : std::vector<ListeningPort>{};
+    };
+    const auto walked = [&] { return holders.foldersWalked(); };
+    EXPECT_EQ(scan(), (std::vector<ListeningPort>{record(20, "node", 3000, false),
+                                                  record(40, "python", 3001, false)}));
+    EXPECT_EQ(walked(), 3u + 1u) << "every process, this one too";
+    const size_t all = walked();
+
+    EXPECT_EQ(scan(), (std::vector<ListeningPort>{record(20, "node", 3000, false),
+                                                  record(40, "python", 3001, false)}));
+    EXPECT_EQ(walked(), 0u);
+
+    // 102 went to a new process: only that one is read.
+    process(40, "python", {});
+    process(50, "python3", {"/dev/null", "/dev/null", "socket:[102]"});
+    EXPECT_EQ(scan(), (std::vector<ListeningPort>{record(20, "node", 3000, false),
+                                                  record(50, "python3", 3001, false)}));
+    EXPECT_EQ(walked(), 1u);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<ListeningPort> ports;
+    } cases[] = {
+        {"101 went to another descriptor of its process",
+         [&] {
+             process(20, "node", {"/dev/null", "", "", "socket:[101]"});
+         },
+         {record(20, "node", 3000, false), record(50, "python3", 3001, false)}},
+        {"101 went to a process that ran already",
+         [&] {
+             process(20, "node", {"/dev/null"});
+             process(30, "ruby", {"/dev/null", "pipe:[7]", "socket:[101]"});
+         },
+         {record(30, "ruby", 3000, false), record(50, "python3", 3001, false)}},
+        {"a new listener in a process that ran already",
+         [&] {
+             table({{"0100007F:0BB8", 101},
+                    {"0100007F:0BB9", 102},
+                    {"0100007F:0BBA", 103},
+                    {"0100007F:0BBB", 105}});
+             process(20, "node", {"/dev/null", "socket:[103]"});
+         },
+         {record(30, "ruby", 3000, false), record(50, "python3", 3001, false),
+          record(20, "node", 3002, false)}},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_EQ(scan(), c.ports) << c.what;
+        EXPECT_EQ(walked(), all + 1) << c.what << ": every process, 50 too";
+    }
+
+    // However quiet, every so many scans read everything again.
+    size_t whole = 0;
+    for (int i = 0; i < ListenerHolders::kFullWalkEvery; ++i)
+        whole += scan().size() == 3 && walked() > 0;
+    EXPECT_EQ(whole, 1u);
+}
+
+// The kernel's socket diagnostics and its tcp tables name the same listeners the same way.
+TEST(ProcListenersOnThisMachine, DiagnosticsAgreeWithTables) {
+    test::ListenerProcess plain({"127.0.0.1:0", "0.0.0.0:0", "[::1]:0", "[::]:0"});
+    test::ListenerProcess dual({"--dual-stack", "[::]:0"});
+    std::set<int64_t> ports(plain.ports().begin(), plain.ports().end());
+    ports.insert(dual.ports().begin(), dual.ports().end());
+    const auto ours = [&](std::vector<TcpListener> sockets) {
+        std::erase_if(sockets, [&](const TcpListener& s) { return !ports.count(s.port); });
+        std::sort(sockets.begin(), sockets.end(), [](auto& a, auto& b) { return a.inode < b.inode; });
+        return sockets;
+    };
+    const auto diag = diagListeners();
+    if (!diag) GTEST_SKIP() << "no socket diagnostics here";
+    const TcpTables tables = readTcpTables();
+    std::vector<TcpListener> fromTables;
+    for (const auto* text : {&tables.tcp, &tables.tcp6})
+        if (*text)
+            for (const auto& socket : parseProcNetTcp(**text))
+                fromTables.push_back(socket);
+    EXPECT_EQ(ours(*diag), ours(fromTables));
+    EXPECT_EQ(ours(*diag).size(), 5u);
 }
 
 // Both ways of listing, on the same live sockets: every kind of socket and holder the scan meets.

@@ -1,0 +1,162 @@
+#include "discovery/listener_holders.h"
+
+#include "os/proc_root.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+namespace quaymark::PortScanner {
+
+namespace {
+
+constexpr std::string_view kSocketLink = "socket:[";
+
+// The inode of a descriptor's link "socket:[12345]"; none for anything else.
+std::optional<uint64_t> socketInode(std::string_view link) {
+    if (!link.starts_with(kSocketLink) || !link.ends_with(']')) return std::nullopt;
+    link.remove_prefix(kSocketLink.size());
+    link.remove_suffix(1);
+    if (link.empty() || link.size() > 20) return std::nullopt;
+    uint64_t inode = 0;
+    for (const char c : link) {
+        if (c < '0' || c > '9') return std::nullopt;
+        inode = inode * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return inode;
+}
+
+std::optional<int32_t> descriptorNumber(const char* name) {
+    int64_t n = 0;
+    if (!*name) return std::nullopt;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9' || n > INT32_MAX / 10) return std::nullopt;
+        n = n * 10 + (*name - '0');
+    }
+    return n <= INT32_MAX ? std::optional(static_cast<int32_t>(n)) : std::nullopt;
+}
+
+std::vector<HeldSocket> readHeld(int32_t pid, const std::unordered_set<uint64_t>& listening) {
+    // Every descriptor of the process: the folder's entries straight into a buffer and each link
+    // read relative to the folder. Nothing when they cannot be read (another user's process, one
+    // that has gone).
+    std::vector<HeldSocket> held;
+    const int folder = ::open(procPath(pid, "fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return held;
+    alignas(dirent64) char entries[8192];
+    char link[64];
+    for (;;) {
+        const ssize_t size = ::getdents64(folder, entries, sizeof entries);
+        if (size <= 0) break;
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] == '.') continue;
+            const ssize_t n = ::readlinkat(folder, entry->d_name, link, sizeof link);
+            // A process this one may list but not look into refuses every link alike.
+            if (n < 0 && errno == EACCES) {
+                ::close(folder);
+                return held;
+            }
+            if (n <= 0 || static_cast<size_t>(n) >= sizeof link) continue;
+            const auto inode = socketInode(std::string_view(link, static_cast<size_t>(n)));
+            const auto fd = descriptorNumber(entry->d_name);
+            if (inode && fd && listening.count(*inode)) held.push_back({*fd, *inode});
+        }
+    }
+    ::close(folder);
+    return held;
+}
+
+// Whether the process's descriptor still holds the socket.
+bool stillHolds(int32_t pid, int32_t fd, uint64_t inode) {
+    char link[64];
+    const ssize_t n = ::readlink(procPath(pid, "fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return false;
+    return socketInode(std::string_view(link, static_cast<size_t>(n))) == inode;
+}
+
+} // namespace
+
+ListenerHolders::Holdings ListenerHolders::walk(const std::vector<int32_t>& pids,
+                                                const std::unordered_set<uint64_t>& listening) {
+    Holdings holdings;
+    for (const int32_t pid : pids) {
+        auto held = readHeld(pid, listening);
+        ++walked_;
+        if (!held.empty()) holdings.emplace_back(pid, std::move(held));
+    }
+    return holdings;
+}
+
+std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids,
+                                                const std::unordered_set<uint64_t>& listening) {
+    const std::lock_guard lock(mutex_);
+    walked_ = 0;
+    bool whole = !known_ || root_ != procRoot() || ++scansSinceWalk_ >= kFullWalkEvery;
+    Holdings holdings;
+    if (!whole) {
+        std::unordered_set<uint64_t> placed;
+        for (const int32_t pid : pids) {
+            std::vector<HeldSocket> held;
+            if (!pids_.count(pid)) {
+                held = readHeld(pid, listening);
+                ++walked_;
+            } else if (const auto known = held_.find(pid); known != held_.end()) {
+                for (const HeldSocket& h : known->second)
+                    if (listening.count(h.inode) && stillHolds(pid, h.fd, h.inode)) held.push_back(h);
+            }
+            for (const HeldSocket& h : held)
+                placed.insert(h.inode);
+            if (!held.empty()) holdings.emplace_back(pid, std::move(held));
+        }
+        for (const uint64_t inode : listening)
+            if (!placed.count(inode) && !unplaced_.count(inode)) whole = true;
+    }
+    if (whole) {
+        walked_ = 0;
+        holdings = walk(pids, listening);
+        scansSinceWalk_ = 0;
+    }
+    remember(holdings, pids, listening);
+
+    std::vector<SocketHolder> holders;
+    holders.reserve(holdings.size());
+    for (const auto& [pid, held] : holdings) {
+        std::vector<uint64_t> inodes;
+        inodes.reserve(held.size());
+        for (const HeldSocket& h : held)
+            inodes.push_back(h.inode);
+        holders.emplace_back(pid, std::move(inodes));
+    }
+    return holders;
+}
+
+void ListenerHolders::remember(const Holdings& holdings, const std::vector<int32_t>& pids,
+                               const std::unordered_set<uint64_t>& listening) {
+    known_ = true;
+    root_ = procRoot();
+    held_.clear();
+    unplaced_ = listening;
+    for (const auto& [pid, held] : holdings) {
+        held_.emplace(pid, held);
+        for (const HeldSocket& h : held)
+            unplaced_.erase(h.inode);
+    }
+    pids_ = std::unordered_set<int32_t>(pids.begin(), pids.end());
+}
+
+size_t ListenerHolders::foldersWalked() const {
+    const std::lock_guard lock(mutex_);
+    return walked_;
+}
+
+ListenerHolders& sharedListenerHolders() {
+    static ListenerHolders holders;
+    return holders;
+}
+
+} // namespace quaymark::PortScanner
