@@ -142,8 +142,15 @@ TEST(HotKey, RecordingTheShortcutInForceKeepsItAndThePanel) {
     ASSERT_TRUE(logSays(app, "hotkey: registered Ctrl+Alt+P")) << app.standardError();
     pressCtrlAltP();
     ASSERT_TRUE(waitUntil(panelShown)) << app.standardError();
-    ASSERT_TRUE(clickHotKeyButton());
-    ASSERT_TRUE(logSays(app, "hotkey: paused")) << app.standardError();
+    // A click that lands while the panel is still coming in can go by: press again only once the
+    // first has plainly not been taken.
+    bool paused = false;
+    for (int attempt = 0; attempt < 3 && !paused; ++attempt) {
+        ASSERT_TRUE(clickHotKeyButton());
+        paused = waitUntil([&] { return app.standardError().find("hotkey: paused\n") != std::string::npos; },
+                           std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(paused) << app.standardError();
 
     pressCtrlAltP();
     EXPECT_TRUE(waitUntil([&] {
