@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 
@@ -269,23 +270,55 @@ void MotionEffect::drawKeptShadows(QPainter* painter, const QRectF& box) const {
     painter->setOpacity(base);
 }
 
+const QPixmap& MotionEffect::keptPicture(QPainter* painter, const QRectF& box) {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
+    const QSize size = box.size().toSize();
+    QRect part(QPoint(0, 0), size);
+    if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size ||
+        picture_.devicePixelRatio() != ratio) {
+        picture_ = QPixmap(size * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent); // also what gives the picture its alpha channel
+    } else if (const QPaintEngine* engine = painter->paintEngine();
+               engine && !engine->systemClip().isEmpty()) {
+        // Every change inside the widget repaints at least where it is drawn, so what is repainted
+        // now, taken back through the move and the scale, holds all that changed since the last
+        // time; two points more for the smoothing.
+        const QRectF repainted =
+            painter->deviceTransform().inverted().mapRect(QRectF(engine->systemClip().boundingRect()));
+        const QPointF centre = box.center();
+        const QRectF source((repainted.topLeft() - centre - offset_) / drawnScale() + centre,
+                            repainted.size() / drawnScale());
+        part &= source.translated(-box.topLeft()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (part.isEmpty()) return picture_;
+    {
+        QPainter clear(&picture_);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.fillRect(part, Qt::transparent);
+    }
+    widget_->render(&picture_, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+    return picture_;
+}
+
 void MotionEffect::draw(QPainter* painter) {
     if (isIdentity()) {
+        picture_ = QPixmap(); // changes are no longer followed in it
         drawSource(painter);
         return;
     }
-    if (opacity_ <= 0) return;
+    if (opacity_ <= 0 || !widget_) return;
     // At rest on screen the shadow comes from its kept images and the widget draws itself clipped
     // to what changed, so a pulse inside a card repaints only its ring, not the whole card.
-    if (const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates); drawsThrough(painter, box)) {
+    const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
+    if (drawsThrough(painter, box)) {
+        picture_ = QPixmap();
         if (!layer_) drawShadows(painter, box, nullptr);
         drawSource(painter);
         return;
     }
-    QPoint origin;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
-    if (pixmap.isNull()) return;
-    const QRectF box(origin, pixmap.deviceIndependentSize());
+    if (box.isEmpty()) return;
+    const QPixmap& pixmap = keptPicture(painter, box);
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre = box.center();

@@ -78,6 +78,9 @@ class MotionEffect : public QGraphicsEffect {
     void shadowChanged();
     // At rest on screen with its shadows at hand, the widget can draw itself straight through.
     bool drawsThrough(const QPainter* painter, const QRectF& box) const;
+    // The widget's picture for drawing it moved, scaled or faded, brought up to date where the
+    // painter repaints.
+    const QPixmap& keptPicture(QPainter* painter, const QRectF& box);
 
     QPointer<QWidget> widget_;
     double opacity_ = 1;
@@ -90,6 +93,9 @@ class MotionEffect : public QGraphicsEffect {
     QImage shadowImages_[2];
     QSize shadowSize_;
     QPointer<ShadowLayer> layer_;
+    // Kept while the widget is drawn through it: a small repaint inside (a pulse under a lifted
+    // card) renders again only the part under it, not the whole widget.
+    QPixmap picture_;
 };
 
 } // namespace quaymark
