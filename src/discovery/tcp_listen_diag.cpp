@@ -1,5 +1,6 @@
 #include "discovery/tcp_listen_diag.h"
 
+#include <algorithm>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -57,9 +58,15 @@ bool dump(int fd, uint8_t family, std::vector<TcpListener>& out) {
     for (;;) {
         const ssize_t size = ::recv(fd, buffer, sizeof buffer, 0);
         if (size <= 0) return false;
-        auto left = static_cast<int>(size);
-        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, left);
-             header = NLMSG_NEXT(header, left)) {
+        // The messages one after another, each at the aligned end of the one before (NLMSG_OK and
+        // NLMSG_NEXT spelled out: their mixed signs do not build under every compiler's warnings).
+        auto left = static_cast<size_t>(size);
+        for (char* at = buffer; left >= sizeof(nlmsghdr);) {
+            auto* header = reinterpret_cast<nlmsghdr*>(at);
+            if (header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > left) break;
+            const size_t step = std::min<size_t>(NLMSG_ALIGN(header->nlmsg_len), left);
+            at += step;
+            left -= step;
             if (header->nlmsg_type == NLMSG_DONE) return true;
             if (header->nlmsg_type == NLMSG_ERROR) return false;
             if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
