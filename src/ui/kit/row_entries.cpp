@@ -4,7 +4,10 @@
 #include "ui/kit/raw_values.h"
 #include "ui/kit/tool_style.h"
 
-#include <map>
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace quaymark {
 
@@ -51,22 +54,62 @@ std::vector<PortSection> portSections(const std::vector<ListeningPort>& ports, c
     return portSections(listed, store);
 }
 
-std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& ports,
-                                      const PortStore& store) {
+std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& ports, const PortStore& store,
+                                      std::vector<PortSection> earlier) {
+    // Sorted arrays rather than maps: a rebuild of hundreds of rows allocates per row only what
+    // its record needs.
+    const auto keyOf = [](const ListeningPort& port) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(port.pid)) << 32) |
+               static_cast<uint32_t>(port.port);
+    };
+    std::vector<std::pair<uint64_t, ListeningPort*>> before;
+    for (auto& section : earlier)
+        for (auto& row : section.rows)
+            before.emplace_back(keyOf(row.port), &row.port);
+    std::sort(before.begin(), before.end());
+    // Assigned over the earlier record, the texts reuse its buffers: no allocation for a port
+    // whose texts are no longer than before.
+    const auto record = [&](const ListeningPort& port) {
+        const uint64_t key = keyOf(port);
+        const auto found = std::lower_bound(before.begin(), before.end(),
+                                            std::pair(key, static_cast<ListeningPort*>(nullptr)));
+        if (found == before.end() || found->first != key || !found->second) return port;
+        ListeningPort reused = std::move(*std::exchange(found->second, nullptr));
+        reused = port;
+        return reused;
+    };
+
+    // One row per process and group, at its first port; its further ports join it in input order.
+    const size_t count = ports.size();
+    std::vector<PortGroup> groupOf;
+    groupOf.reserve(count);
+    for (const ListeningPort* port : ports)
+        groupOf.push_back(portGroup(*port, store));
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    const auto rowKey = [&](size_t i) { return std::tuple(groupOf[i].value(), ports[i]->pid, i); };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowKey(a) < rowKey(b); });
+    std::vector<size_t> owner(count);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = order[k];
+        const bool joins =
+            k > 0 && groupOf[order[k - 1]] == groupOf[i] && ports[order[k - 1]]->pid == ports[i]->pid;
+        owner[i] = joins ? owner[order[k - 1]] : i;
+    }
+
     constexpr auto groups = PortGroup::allCases();
     std::array<std::vector<RowEntry>, groups.size()> rows;
-    std::array<std::map<int32_t, size_t>, groups.size()> rowOfPID;
-    for (const ListeningPort* listed : ports) {
-        const ListeningPort& port = *listed;
-        const PortGroup group = portGroup(port, store);
-        auto& groupRows = rows[group.value()];
-        auto& index = rowOfPID[group.value()];
-        if (auto found = index.find(port.pid); found != index.end()) {
-            groupRows[found->second].otherPorts.push_back(port.port);
+    std::vector<size_t> rowAt(count); // where an owning port's row stands in its group
+    for (size_t i = 0; i < count; ++i) {
+        const ListeningPort& port = *ports[i];
+        auto& groupRows = rows[groupOf[i].value()];
+        if (owner[i] != i) {
+            groupRows[rowAt[owner[i]]].otherPorts.push_back(port.port);
             continue;
         }
-        index.emplace(port.pid, groupRows.size());
-        groupRows.push_back(RowEntry{port, {}, group == PortGroup::web});
+        rowAt[i] = groupRows.size();
+        groupRows.push_back(RowEntry{record(port), {}, groupOf[i] == PortGroup::web});
     }
     std::vector<PortSection> sections;
     for (auto group : groups)

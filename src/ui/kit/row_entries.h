@@ -59,7 +59,10 @@ PortGroup portGroup(const ListeningPort& port, const PortStore& store);
 // One row per process and group, in the order the ports are given; sections in the order web,
 // services, other, each only when it has rows.
 std::vector<PortSection> portSections(const std::vector<ListeningPort>& ports, const PortStore& store);
-std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& ports, const PortStore& store);
+// `earlier` (sections worked out before, given up by the caller) lends its records, so a port
+// listed before is assigned over its old record instead of copied anew.
+std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& ports, const PortStore& store,
+                                      std::vector<PortSection> earlier = {});
 
 } // namespace quaymark
 

@@ -44,12 +44,11 @@ void RingedDot::paintDotIn(QPainter& painter, const QRectF& dot) const {
 void RingedDot::setRing(bool shown) {
     if (shown == (ring_ != nullptr)) return;
     if (!shown) {
-        if (parentWidget())
-            if (auto* layer =
-                    parentWidget()->findChild<OverhangLayer*>(QString(), Qt::FindDirectChildrenOnly))
-                layer->remove(this);
+        if (layer_) layer_->remove(this);
+        layer_ = nullptr;
         delete ring_;
         ring_ = nullptr;
+        update();
         return;
     }
     ring_ = new PulseRing(this, size_);
@@ -59,6 +58,8 @@ void RingedDot::setRing(bool shown) {
 void RingedDot::attach() {
     OverhangLayer* layer = OverhangLayer::of(parentWidget());
     if (!layer) return;
+    if (layer_ && layer_ != layer) layer_->remove(this);
+    layer_ = layer;
     layer->add(this, [this](QPainter& painter) {
         const QRectF dot(rect().center().x() + 0.5 - size_ / 2, rect().center().y() + 0.5 - size_ / 2, size_,
                          size_);
@@ -85,6 +86,8 @@ void RingedDot::showEvent(QShowEvent* event) {
 }
 
 void RingedDot::paintEvent(QPaintEvent*) {
+    // Under a ring the layer draws the dot over it; drawn here too, every pulse frame would paint it twice.
+    if (layer_ && layer_->isVisible()) return;
     QPainter painter(this);
     paintDotIn(painter, dotRect());
 }

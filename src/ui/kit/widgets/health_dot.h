@@ -4,10 +4,12 @@
 #include "ui/kit/color.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 namespace quaymark {
 
+class OverhangLayer;
 class PulseRing;
 
 // A round dot of a given diameter whose pulse ring, while it has one, grows beyond the dot and is
@@ -39,6 +41,7 @@ class RingedDot : public QWidget {
     QRect ringRect() const;
     double size_;
     PulseRing* ring_ = nullptr;
+    QPointer<OverhangLayer> layer_; // draws the dot over its ring while it has one
 };
 
 // A dot for one health value; it pulses while the health responds and the caller allows it.

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -44,6 +45,15 @@ template <class View> class KeyedViews {
     // after; their indices are into keys() and views().
     template <class Make, class Refresh>
     const RowChanges& update(const std::vector<std::string>& keys, Make&& make, Refresh&& refresh) {
+        // The same keys with every view alive (most updates): nothing comes, goes or moves.
+        if (keys == keys_ &&
+            std::all_of(views_.begin(), views_.end(), [](const auto& view) { return !view.isNull(); })) {
+            changes_ = RowChanges{};
+            const std::vector<QPointer<View>> listed = views_;
+            for (size_t i = 0; i < listed.size(); ++i)
+                if (View* view = listed[i]) refresh(view, i);
+            return changes_;
+        }
         std::vector<std::string> wanted;
         std::vector<size_t> given; // where each wanted key stands in `keys`
         std::unordered_set<std::string> seen;

@@ -16,12 +16,13 @@ namespace quaymark {
 class Pulse;
 
 // The one clock every endless motion (a dot's ring, a symbol's fade) moves on: one timer for all
-// of them, a frame every 50 ms, so the repaints of one tick go out in one paint pass. The timer
-// runs only while some pulse is seen.
+// of them, so the repaints of one tick go out in one paint pass. A frame every 66 ms: each costs a
+// paint pass and a round trip to the display server, and a ring a few pixels wide looks no
+// smoother at a higher rate. The timer runs only while some pulse is seen.
 class PulseClock : public QObject {
     Q_OBJECT
   public:
-    static constexpr int kFrameMilliseconds = 50;
+    static constexpr int kFrameMilliseconds = 66;
 
     // The application's clock, made on first use and owned by the application object.
     static PulseClock& instance();

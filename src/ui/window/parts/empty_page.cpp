@@ -76,6 +76,8 @@ QString EmptyPage::message() const {
 
 void EmptyPage::setTexts(const QString& title, const QString& message) {
     title_->setText(title);
+    // Every reload of a list says its texts again; a message that reads the same keeps its size.
+    if (message == message_->text()) return;
     message_->setText(message);
     fitMessage();
 }

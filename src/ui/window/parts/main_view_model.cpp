@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace quaymark {
 
@@ -57,7 +58,11 @@ MainViewModel::MainViewModel(std::shared_ptr<PortStore> store, bool showWelcome)
     // Subscribed before any view of the model is, so a view never reads sections already stale.
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{
              &store_->ports, &store_->health, &store_->showAll, &query})
-        subscriptions_.push_back(source->observe([this] { filtered_.reset(); }));
+        subscriptions_.push_back(source->observe([this] {
+            // Kept to lend its records to the next sections: most ports read the same after a scan.
+            if (filtered_) earlier_ = std::move(*filtered_);
+            filtered_.reset();
+        }));
     subscriptions_.push_back(store_->ports.observe([this] { followScan(); }));
     // Another row chosen meanwhile ends the follow.
     subscriptions_.push_back(selectedPort.observe([this] {
@@ -71,7 +76,7 @@ const std::vector<PortSection>& MainViewModel::filteredGroups() const {
     const std::string& text = query.get();
     for (const ListeningPort* port : store_->visiblePortsInPlace())
         if (matchesSearch(*port, text)) kept.push_back(port);
-    return filtered_.emplace(portSections(kept, *store_));
+    return filtered_.emplace(portSections(kept, *store_, std::exchange(earlier_, {})));
 }
 
 std::vector<PortSection> MainViewModel::watchedGroups() const {
@@ -91,11 +96,19 @@ std::string MainViewModel::emptyMessage() const {
 }
 
 std::vector<PortSection> MainViewModel::groupsFor(const SidebarItem& item) const {
-    if (item.kind() == SidebarItem::Kind::watched) return watchedGroups();
-    auto groups = filteredGroups();
-    if (const auto group = item.portGroup())
-        std::erase_if(groups, [&](const PortSection& s) { return !(s.group == *group); });
-    return groups;
+    std::vector<PortSection> narrowed;
+    const auto& groups = groupsFor(item, narrowed);
+    return &groups == &narrowed ? std::move(narrowed) : groups;
+}
+
+const std::vector<PortSection>& MainViewModel::groupsFor(const SidebarItem& item,
+                                                         std::vector<PortSection>& narrowed) const {
+    if (item.kind() == SidebarItem::Kind::watched) return narrowed = watchedGroups();
+    const auto group = item.portGroup();
+    if (!group) return filteredGroups();
+    for (const PortSection& section : filteredGroups())
+        if (section.group == *group) narrowed.push_back(section);
+    return narrowed;
 }
 
 std::string MainViewModel::emptyMessageFor(const SidebarItem& item) const {

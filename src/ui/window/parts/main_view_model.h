@@ -70,6 +70,10 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
     std::string emptyMessage() const;
     // The sections the given page lists (every page that is not about ports: all of them).
     std::vector<PortSection> groupsFor(const SidebarItem& item) const;
+    // The same without a copy where the item shows every section: either the model's own sections
+    // or `narrowed`, filled with the item's.
+    const std::vector<PortSection>& groupsFor(const SidebarItem& item,
+                                              std::vector<PortSection>& narrowed) const;
     // The text an empty ports page of that item shows.
     std::string emptyMessageFor(const SidebarItem& item) const;
     // The window's title and the toolbar's count line.
@@ -112,6 +116,7 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
     std::optional<RestartFollow> follow_;
     std::vector<Subscription> subscriptions_;
     mutable std::optional<std::vector<PortSection>> filtered_;
+    mutable std::vector<PortSection> earlier_; // the sections before the last change, until used
 };
 
 } // namespace quaymark

@@ -255,9 +255,15 @@ PortsPage::~PortsPage() = default;
 
 void PortsPage::reload() {
     const SidebarItem item = model_->currentItem();
-    page_->groups = model_->groupsFor(item);
+    std::vector<PortSection> narrowed;
+    const std::vector<PortSection>& groups = model_->groupsFor(item, narrowed);
+    // Health that moved no row between sections (most passes) leaves the list as it stands; only
+    // the rows' looks change.
+    const bool listChanged = !laidOut_ || !(groups == page_->groups.get());
+    if (listChanged) page_->groups = groups;
     empty_->setTexts(QString::fromStdString(model_->emptyMessageFor(item)), PortsPageModel::kEmptyMessage);
-    layoutRows();
+    if (listChanged) layoutRows();
+    laidOut_ = true;
     refreshRows();
     refreshInspector();
 }

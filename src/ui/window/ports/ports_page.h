@@ -130,6 +130,7 @@ class PortsPage : public QWidget {
     std::set<QWidget*> stale_;    // rows not yet brought up to date with the store
     int rowsBuilt_ = 0;
     bool populated_ = false;
+    bool laidOut_ = false; // the list is laid out for page_->groups
     QVariantAnimation* scrolling_;
     QWidget* highlight_;
     QVariantAnimation* gliding_;
