@@ -10,6 +10,7 @@
 #include "store/stored_keys.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -77,8 +78,8 @@ inline double settleCountingJobs(ManualExecutor& executor) {
     return jobs;
 }
 
-// Runs the step, then lets the event loop deliver what it posted (layouts, paints) until nothing
-// is left.
+// Runs the step, then lets the event loop deliver what it posted (layouts, paints, the deletion of
+// retired widgets) until nothing is left.
 template <class Step> Cost measure(Step&& step) {
     const double cpu0 = threadSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
@@ -86,6 +87,10 @@ template <class Step> Cost measure(Step&& step) {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // Outside a running event loop Qt keeps deferred deletions until asked; the app's loop
+        // deletes them on its next turn, so a widget retired here must not linger and slow every
+        // later step.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Cost cost;
     cost.cpu = (threadSeconds() - cpu0) * 1000;
