@@ -252,11 +252,12 @@ TEST_F(PortsPageView, HoverActionsSlideInFromTheTrailingEdgeAndTheArmedCapsuleGr
         view.resize(900, 600);
         view.show();
         PortRow* row = view.rowView(RowId(20, 5432));
+        EXPECT_FALSE(row->actionsShown());
+
+        view.page().hovered = std::optional(RowId(20, 5432));
         auto* actions = row->findChild<SlideBox*>("rowActions");
         auto* capsule = row->findChild<ArmedCapsule*>("armedStop");
         ASSERT_TRUE(actions && capsule);
-
-        view.page().hovered = std::optional(RowId(20, 5432));
         EXPECT_TRUE(row->actionsShown());
         EXPECT_EQ(actions->offset() > 0, !reduce);
         EXPECT_EQ(actions->graphicsEffect() != nullptr, !reduce);

@@ -127,43 +127,6 @@ PortRow::PortRow(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* 
     texts->addWidget(subtitle_);
     texts->addStretch(1);
 
-    strip_ = new QWidget;
-    strip_->setObjectName("rowActionStrip");
-    auto* buttons = new QHBoxLayout(strip_);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    const Color tint(NamedColor::secondary);
-    open_ = new IconButton("Open in Browser", "safari", tint,
-                           [this] { page_->store().openInBrowser(entry_.port); });
-    open_->setObjectName("openButton");
-    copy_ = new IconButton("Copy URL", "doc.on.doc", tint, [this] { page_->copy(entry_.port); });
-    copy_->setObjectName("copyButton");
-    stop_ = new IconButton("Kill process", "xmark", tint, [this] { page_->kill(entry_.port); });
-    stop_->setObjectName("stopButton");
-    armed_ = new ArmedCapsule;
-    connect(armed_, &QAbstractButton::clicked, this, [this] { page_->kill(entry_.port); });
-    for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
-                            static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
-        buttons->addWidget(button, 0, Qt::AlignVCenter);
-    actions_ = new SlideBox(strip_, this);
-    actions_->setObjectName("rowActions");
-    armSpring_ = new QVariantAnimation(this);
-    const double armSettle = springSettleSeconds(kArmSpring);
-    armSpring_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
-    armSpring_->setStartValue(0.0);
-    armSpring_->setEndValue(armSettle);
-    connect(armSpring_, &QVariantAnimation::valueChanged, this, [this, armSettle](const QVariant& seconds) {
-        const double at = seconds.toDouble();
-        const double progress = at >= armSettle ? 1.0 : springProgress(kArmSpring, at);
-        armed_->setPresence(capsuleLeaving_ ? 1 - progress : progress);
-        sizeCapsule();
-        // Gone once it has shrunk to nothing; the spring's swing past that is not shown.
-        if (capsuleLeaving_ && progress >= 1) {
-            armSpring_->stop();
-            capsuleLeft();
-        }
-    });
-
     QHBoxLayout* thumbnailLine = nullptr;
     thumbnailSlot_ = slot(thumbnailLine, this);
     QHBoxLayout* chipLine = nullptr;
@@ -185,6 +148,51 @@ PortRow::PortRow(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* 
 }
 
 PortRow::~PortRow() = default;
+
+void PortRow::ensureActions() {
+    // Built when first shown (a hover, a selection): a list of hundreds of rows holds buttons only
+    // for the few that were ever shown.
+    if (actions_) return;
+    strip_ = new QWidget;
+    strip_->setObjectName("rowActionStrip");
+    auto* buttons = new QHBoxLayout(strip_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    const Color tint(NamedColor::secondary);
+    open_ = new IconButton("Open in Browser", "safari", tint,
+                           [this] { page_->store().openInBrowser(entry_.port); });
+    open_->setObjectName("openButton");
+    copy_ = new IconButton("Copy URL", "doc.on.doc", tint, [this] { page_->copy(entry_.port); });
+    copy_->setObjectName("copyButton");
+    stop_ = new IconButton("Kill process", "xmark", tint, [this] { page_->kill(entry_.port); });
+    stop_->setObjectName("stopButton");
+    armed_ = new ArmedCapsule;
+    connect(armed_, &QAbstractButton::clicked, this, [this] { page_->kill(entry_.port); });
+    for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
+                            static_cast<QWidget*>(stop_), static_cast<QWidget*>(armed_)})
+        buttons->addWidget(button, 0, Qt::AlignVCenter);
+    actions_ = new SlideBox(strip_, this);
+    actions_->setObjectName("rowActions");
+    actions_->setVisible(false);
+    armSpring_ = new QVariantAnimation(this);
+    const double armSettle = springSettleSeconds(kArmSpring);
+    armSpring_->setDuration(static_cast<int>(std::lround(armSettle * 1000)));
+    armSpring_->setStartValue(0.0);
+    armSpring_->setEndValue(armSettle);
+    connect(armSpring_, &QVariantAnimation::valueChanged, this, [this, armSettle](const QVariant& seconds) {
+        const double at = seconds.toDouble();
+        const double progress = at >= armSettle ? 1.0 : springProgress(kArmSpring, at);
+        armed_->setPresence(capsuleLeaving_ ? 1 - progress : progress);
+        sizeCapsule();
+        // Gone once it has shrunk to nothing; the spring's swing past that is not shown.
+        if (capsuleLeaving_ && progress >= 1) {
+            armSpring_->stop();
+            capsuleLeft();
+        }
+    });
+
+    if (applied_) applyActions(look_, true);
+}
 
 void PortRow::setEntry(RowEntry entry) {
     const bool portChanged = !applied_ || !(entry.port == entry_.port);
@@ -256,25 +264,11 @@ void PortRow::apply(bool entryChanged) {
         dot_->hide();
     }
 
+    if (look_.showsActions && !actions_)
+        ensureActions();
+    else if (actions_)
+        applyActions(old, first);
     showActions(look_.showsActions, !first);
-    open_->setVisible(look_.showsOpen);
-    copy_->setTitle(QString::fromStdString(look_.copyTitle));
-    copy_->setSystemImage(look_.copySymbol);
-    copy_->setTint(Color(look_.copyTint));
-    stop_->setTitle(QString::fromStdString(look_.stopTitle));
-    armed_->setText(QString::fromStdString(look_.armedTitle));
-    if (!first && look_.armed != old.armed) {
-        armSpring_->stop();
-        armed_->setPresence(1);
-        // The stop button turns into the capsule and back, where that is seen.
-        capsuleLeaving_ = !look_.armed && isVisible() && !reduceMotion();
-        if (look_.armed && isVisible()) armed_->setPresence(0);
-        sizeCapsule();
-        if (capsuleLeaving_ || (look_.armed && isVisible())) startOrFinish(armSpring_);
-    }
-    sizeCapsule();
-    stop_->setVisible(!look_.armed && !capsuleLeaving_);
-    armed_->setVisible(look_.armed || capsuleLeaving_);
 
     if (look_.thumbnailHelp) {
         if (!thumbnail_) {
@@ -310,6 +304,27 @@ void PortRow::apply(bool entryChanged) {
     placePieces();
 }
 
+void PortRow::applyActions(const PortRowLook& old, bool first) {
+    open_->setVisible(look_.showsOpen);
+    copy_->setTitle(QString::fromStdString(look_.copyTitle));
+    copy_->setSystemImage(look_.copySymbol);
+    copy_->setTint(Color(look_.copyTint));
+    stop_->setTitle(QString::fromStdString(look_.stopTitle));
+    armed_->setText(QString::fromStdString(look_.armedTitle));
+    if (!first && look_.armed != old.armed) {
+        armSpring_->stop();
+        armed_->setPresence(1);
+        // The stop button turns into the capsule and back, where that is seen.
+        capsuleLeaving_ = !look_.armed && isVisible() && !reduceMotion();
+        if (look_.armed && isVisible()) armed_->setPresence(0);
+        sizeCapsule();
+        if (capsuleLeaving_ || (look_.armed && isVisible())) startOrFinish(armSpring_);
+    }
+    sizeCapsule();
+    stop_->setVisible(!look_.armed && !capsuleLeaving_);
+    armed_->setVisible(look_.armed || capsuleLeaving_);
+}
+
 void PortRow::capsuleLeft() {
     capsuleLeaving_ = false;
     armed_->setPresence(1);
@@ -320,6 +335,7 @@ void PortRow::capsuleLeft() {
 }
 
 void PortRow::sizeCapsule() {
+    if (!armed_) return;
     // The strip changes width with the capsule's spring: its place grows from the stop button's
     // width to its own as it comes in, and back as it leaves.
     const QSize whole = armed_->sizeHint();
@@ -334,6 +350,7 @@ void PortRow::showActions(bool shown, bool animated) {
     if (!first_ && shown == actionsWanted_) return;
     first_ = false;
     actionsWanted_ = shown;
+    if (!actions_) return; // never shown yet: nothing to hide
     if (actionsFade_) actionsFade_->stop();
     // Faded only where no other effect holds the row (it may be fading in itself).
     if (!animated || reduceMotion() || graphicsEffect() || !isVisible()) {
@@ -391,11 +408,13 @@ void PortRow::placePieces() {
                  {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0}};
     // The strip's own width: what its shown buttons take, whatever its layout last worked out.
     int actionsWidth = 0;
-    for (const QWidget* button :
-         {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_), static_cast<QWidget*>(stop_)})
-        if (!button->isHidden()) actionsWidth += button->sizeHint().width();
-    if (!armed_->isHidden()) actionsWidth += armed_->minimumWidth(); // its place, while it grows
-    if (!actions_->isHidden()) in.actions = actionsWidth;
+    if (actionsShown()) {
+        for (const QWidget* button :
+             {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_), static_cast<QWidget*>(stop_)})
+            if (!button->isHidden()) actionsWidth += button->sizeHint().width();
+        if (!armed_->isHidden()) actionsWidth += armed_->minimumWidth(); // its place, while it grows
+        in.actions = actionsWidth;
+    }
     placement_ = layOutRow(in);
 
     const int height = this->height();
@@ -413,7 +432,7 @@ void PortRow::placePieces() {
                     i == 0 ? static_cast<int>(std::ceil(RowLook::kThumbnailWidth / 1.6)) : height);
         pieces[i]->setVisible(place.shown);
     }
-    if (!actions_->isHidden())
+    if (actionsShown())
         centred(actions_, placement_.actionsX, actionsWidth, std::max(strip_->sizeHint().height(), 26));
     placeDot();
 }
@@ -447,7 +466,27 @@ QString PortRow::chipText() const {
 }
 
 bool PortRow::actionsShown() const {
-    return !actions_->isHidden();
+    return actions_ && !actions_->isHidden();
+}
+
+IconButton* PortRow::openButton() {
+    ensureActions();
+    return open_;
+}
+
+IconButton* PortRow::copyButton() {
+    ensureActions();
+    return copy_;
+}
+
+IconButton* PortRow::stopButton() {
+    ensureActions();
+    return stop_;
+}
+
+QAbstractButton* PortRow::armedButton() {
+    ensureActions();
+    return armed_;
 }
 
 bool PortRow::showsDot() const {

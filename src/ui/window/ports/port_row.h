@@ -59,10 +59,11 @@ class PortRow : public QWidget {
     bool showsThumbnail() const;
     bool showsChip() const;
     bool showsPills() const;
-    IconButton* openButton() const { return open_; }
-    IconButton* copyButton() const { return copy_; }
-    IconButton* stopButton() const { return stop_; }
-    QAbstractButton* armedButton() const { return armed_; }
+    // The hover actions' buttons, built on first use.
+    IconButton* openButton();
+    IconButton* copyButton();
+    IconButton* stopButton();
+    QAbstractButton* armedButton();
     // The symbol names of the badges after the title, in order.
     QStringList badgeSymbols() const;
     // The pills' texts, the first port's first.
@@ -93,6 +94,9 @@ class PortRow : public QWidget {
     // The hover actions fade in and out, moving in from and back to the trailing edge; at once when
     // not animated.
     void showActions(bool shown, bool animated);
+    void ensureActions();
+    // Brings the buttons to the look; the capsule grows or shrinks when the arming changed.
+    void applyActions(const PortRowLook& old, bool first);
     // Places the pieces by the row layout rule: names keep their start, the hover actions lie over
     // the trailing pieces' place when there is no room beside them.
     void placePieces();
@@ -117,13 +121,13 @@ class PortRow : public QWidget {
     ElidedLabel* subtitle_;
     QHBoxLayout* badgeLine_;
     std::vector<QWidget*> badgeViews_;
-    SlideBox* actions_; // clips the buttons' strip, which slides in from its trailing edge
-    QWidget* strip_;
-    IconButton* open_;
-    IconButton* copy_;
-    IconButton* stop_;
-    ArmedCapsule* armed_;
-    QVariantAnimation* armSpring_; // the capsule grows in when the row is armed, and shrinks away
+    SlideBox* actions_ = nullptr; // clips the buttons' strip, which slides in from its trailing edge
+    QWidget* strip_ = nullptr;
+    IconButton* open_ = nullptr;
+    IconButton* copy_ = nullptr;
+    IconButton* stop_ = nullptr;
+    ArmedCapsule* armed_ = nullptr;
+    QVariantAnimation* armSpring_ = nullptr; // the capsule grows in when the row is armed, and shrinks away
     bool capsuleLeaving_ = false;
     QWidget* thumbnailSlot_;
     WebPreviewImage* thumbnail_ = nullptr;
