@@ -75,9 +75,14 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
 }
 
 void PortStore::sampleCPU() {
-    std::set<int32_t> pids;
+    // A sorted array, not a set: hundreds of processes make a node each in a set, every scan.
+    std::vector<int32_t> pids;
+    pids.reserve(ports.get().size());
     for (const auto& p : ports.get())
-        pids.insert(p.pid);
+        pids.push_back(p.pid);
+    std::sort(pids.begin(), pids.end());
+    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
+    const auto listed = [&](int32_t pid) { return std::binary_search(pids.begin(), pids.end(), pid); };
 
     // This scan's samples, one per process.
     std::vector<std::pair<int32_t, double>> taken;
@@ -91,7 +96,7 @@ void PortStore::sampleCPU() {
     // Changed in place and only when it changes: one announcement per scan, none when nothing
     // changed, without copying every process's history to compare it.
     const auto& before = cpuHistory.get();
-    const auto isGone = [&](const auto& entry) { return pids.count(entry.first) == 0; };
+    const auto isGone = [&](const auto& entry) { return !listed(entry.first); };
     bool changed = std::any_of(before.begin(), before.end(), isGone);
     for (size_t i = 0; !changed && i < taken.size(); ++i) {
         const auto found = before.find(taken[i].first);
@@ -111,7 +116,7 @@ void PortStore::sampleCPU() {
             }
         });
 
-    std::erase_if(lastSampled, [&](const auto& entry) { return pids.count(entry.first) == 0; });
+    std::erase_if(lastSampled, isGone);
     ++scanCount;
 }
 

@@ -36,6 +36,8 @@ class WhenShown : public QObject {
     // Runs a pending update (or one waiting for its store step to end) now, as for a view about to
     // show whose size must be known first.
     void flush();
+    // Forgets a request that another update has just taken in, so it does not run twice.
+    void drop() { wanted_ = pending_ = false; }
     bool isPending() const { return pending_; }
     // How often the update ran.
     int runs() const { return runs_; }

@@ -265,6 +265,7 @@ void PortsPage::reload() {
     if (listChanged) layoutRows();
     laidOut_ = true;
     refreshRows();
+    texts_->drop(); // the same scan's uptimes are in
     refreshInspector();
 }
 
