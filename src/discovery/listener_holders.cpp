@@ -1,6 +1,7 @@
 #include "discovery/listener_holders.h"
 
 #include "os/proc_root.h"
+#include "os/text_parsing.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -20,23 +21,15 @@ std::optional<uint64_t> socketInode(std::string_view link) {
     if (!link.starts_with(kSocketLink) || !link.ends_with(']')) return std::nullopt;
     link.remove_prefix(kSocketLink.size());
     link.remove_suffix(1);
-    if (link.empty() || link.size() > 20) return std::nullopt;
-    uint64_t inode = 0;
-    for (const char c : link) {
-        if (c < '0' || c > '9') return std::nullopt;
-        inode = inode * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return inode;
+    const auto inode = parseInt64(link);
+    if (!inode || *inode < 0) return std::nullopt;
+    return static_cast<uint64_t>(*inode);
 }
 
+// A descriptor folder's entry names its number.
 std::optional<int32_t> descriptorNumber(const char* name) {
-    int64_t n = 0;
-    if (!*name) return std::nullopt;
-    for (; *name; ++name) {
-        if (*name < '0' || *name > '9' || n > INT32_MAX / 10) return std::nullopt;
-        n = n * 10 + (*name - '0');
-    }
-    return n <= INT32_MAX ? std::optional(static_cast<int32_t>(n)) : std::nullopt;
+    const auto fd = parseInt32(name);
+    return fd && *fd >= 0 ? fd : std::nullopt;
 }
 
 std::vector<HeldSocket> readHeld(int32_t pid, const std::unordered_set<uint64_t>& listening) {

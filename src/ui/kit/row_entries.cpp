@@ -5,7 +5,6 @@
 #include "ui/kit/tool_style.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -58,22 +57,18 @@ std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& p
                                       std::vector<PortSection> earlier) {
     // Sorted arrays rather than maps: a rebuild of hundreds of rows allocates per row only what
     // its record needs.
-    const auto keyOf = [](const ListeningPort& port) {
-        return (static_cast<uint64_t>(static_cast<uint32_t>(port.pid)) << 32) |
-               static_cast<uint32_t>(port.port);
-    };
-    std::vector<std::pair<uint64_t, ListeningPort*>> before;
+    std::vector<std::pair<RowId, ListeningPort*>> before;
     for (auto& section : earlier)
         for (auto& row : section.rows)
-            before.emplace_back(keyOf(row.port), &row.port);
-    std::sort(before.begin(), before.end());
+            before.emplace_back(row.id(), &row.port);
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(before.begin(), before.end(), byId);
     // Assigned over the earlier record, the texts reuse its buffers: no allocation for a port
     // whose texts are no longer than before.
     const auto record = [&](const ListeningPort& port) {
-        const uint64_t key = keyOf(port);
-        const auto found = std::lower_bound(before.begin(), before.end(),
-                                            std::pair(key, static_cast<ListeningPort*>(nullptr)));
-        if (found == before.end() || found->first != key || !found->second) return port;
+        const std::pair<RowId, ListeningPort*> wanted(port.id(), nullptr);
+        const auto found = std::lower_bound(before.begin(), before.end(), wanted, byId);
+        if (found == before.end() || !(found->first == wanted.first) || !found->second) return port;
         ListeningPort reused = std::move(*std::exchange(found->second, nullptr));
         reused = port;
         return reused;

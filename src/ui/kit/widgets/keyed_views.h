@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,50 +46,17 @@ template <class View> class KeyedViews {
     // after; their indices are into keys() and views().
     template <class Make, class Refresh>
     const RowChanges& update(const std::vector<std::string>& keys, Make&& make, Refresh&& refresh) {
+        std::vector<size_t> given; // where each listed key stands in `keys`
+        std::vector<View*> leaving;
         // The same keys with every view alive (most updates): nothing comes, goes or moves.
         if (keys == keys_ &&
             std::all_of(views_.begin(), views_.end(), [](const auto& view) { return !view.isNull(); })) {
             changes_ = RowChanges{};
-            const std::vector<QPointer<View>> listed = views_;
-            for (size_t i = 0; i < listed.size(); ++i)
-                if (View* view = listed[i]) refresh(view, i);
-            return changes_;
+            given.resize(keys.size());
+            std::iota(given.begin(), given.end(), size_t{0});
+        } else {
+            leaving = rekey(keys, make, given);
         }
-        std::vector<std::string> wanted;
-        std::vector<size_t> given; // where each wanted key stands in `keys`
-        std::unordered_set<std::string> seen;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (seen.insert(keys[i]).second) {
-                wanted.push_back(keys[i]);
-                given.push_back(i);
-            }
-        // A view deleted behind the list's back is as good as gone: its key is made anew.
-        std::vector<std::string> before;
-        std::vector<View*> beforeViews;
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (View* view = views_[i]) {
-                before.push_back(keys_[i]);
-                beforeViews.push_back(view);
-            }
-        changes_ = reconcileRowIds(before, wanted).value_or(RowChanges{});
-
-        std::vector<View*> leaving;
-        for (size_t index : changes_.removed)
-            leaving.push_back(beforeViews[index]);
-        std::vector<QPointer<View>> views;
-        views.reserve(wanted.size());
-        std::unordered_map<std::string, View*> byKey;
-        for (size_t i = 0; i < before.size(); ++i)
-            byKey.emplace(before[i], beforeViews[i]);
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            auto found = byKey.find(wanted[i]);
-            views.emplace_back(found != byKey.end() ? found->second : make(given[i]));
-        }
-        // The list is whole before anything else happens: hiding a view below the pointer makes
-        // Qt move the hover, whose handlers may read the list or update it again.
-        keys_ = std::move(wanted);
-        views_ = std::move(views);
-        rebuildIndex();
         const std::vector<QPointer<View>> listed = views_; // as of this update, whatever a refresh sets off
         for (size_t i = 0; i < listed.size(); ++i)
             if (View* view = listed[i]) refresh(view, given[i]);
@@ -143,6 +111,47 @@ template <class View> class KeyedViews {
     std::function<void(View*)> onRemove;
 
   private:
+    // Brings keys_ and views_ to `keys`, making the views of new keys; returns the views of keys
+    // that went, still to be retired.
+    template <class Make>
+    std::vector<View*> rekey(const std::vector<std::string>& keys, Make& make, std::vector<size_t>& given) {
+        std::vector<std::string> wanted;
+        std::unordered_set<std::string> seen;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (seen.insert(keys[i]).second) {
+                wanted.push_back(keys[i]);
+                given.push_back(i);
+            }
+        // A view deleted behind the list's back is as good as gone: its key is made anew.
+        std::vector<std::string> before;
+        std::vector<View*> beforeViews;
+        for (size_t i = 0; i < keys_.size(); ++i)
+            if (View* view = views_[i]) {
+                before.push_back(keys_[i]);
+                beforeViews.push_back(view);
+            }
+        changes_ = reconcileRowIds(before, wanted).value_or(RowChanges{});
+
+        std::vector<View*> leaving;
+        for (size_t index : changes_.removed)
+            leaving.push_back(beforeViews[index]);
+        std::vector<QPointer<View>> views;
+        views.reserve(wanted.size());
+        std::unordered_map<std::string, View*> byKey;
+        for (size_t i = 0; i < before.size(); ++i)
+            byKey.emplace(before[i], beforeViews[i]);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            auto found = byKey.find(wanted[i]);
+            views.emplace_back(found != byKey.end() ? found->second : make(given[i]));
+        }
+        // The list is whole before anything else happens: hiding a view below the pointer makes
+        // Qt move the hover, whose handlers may read the list or update it again.
+        keys_ = std::move(wanted);
+        views_ = std::move(views);
+        rebuildIndex();
+        return leaving;
+    }
+
     void rebuildIndex() {
         index_.clear();
         for (size_t i = 0; i < keys_.size(); ++i)

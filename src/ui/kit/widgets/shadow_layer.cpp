@@ -57,9 +57,12 @@ void ShadowLayer::remove(QWidget* card) {
     forget(card);
 }
 
+std::vector<ShadowLayer::Card>::iterator ShadowLayer::find(const QObject* card) {
+    return std::find_if(cards_.begin(), cards_.end(), [&](const Card& c) { return c.widget == card; });
+}
+
 void ShadowLayer::forget(const QObject* card) {
-    const auto it =
-        std::find_if(cards_.begin(), cards_.end(), [&](const Card& c) { return c.widget == card; });
+    const auto it = find(card);
     if (it == cards_.end()) return;
     update(it->drawn);
     cards_.erase(it);
@@ -70,8 +73,7 @@ bool ShadowLayer::holds(const QWidget* card) const {
 }
 
 void ShadowLayer::changed(QWidget* card) {
-    const auto it =
-        std::find_if(cards_.begin(), cards_.end(), [&](const Card& c) { return c.widget == card; });
+    const auto it = find(card);
     if (it == cards_.end()) return;
     const QRect now = shadowRect(card);
     update(QRegion(it->drawn).united(now));

@@ -45,6 +45,7 @@ class ShadowLayer : public QWidget {
     void watchAncestors(QWidget* card);
     void refreshAll();
     void forget(const QObject* card);
+    std::vector<Card>::iterator find(const QObject* card);
 
     std::vector<Card> cards_;
     std::vector<QPointer<QWidget>> watched_;
