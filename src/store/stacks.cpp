@@ -110,7 +110,10 @@ void PortStore::deleteStack(const UUID& id) {
 
 void PortStore::stackFromFolder(const ListeningPort& port) {
     assertMainThread();
-    auto commands = StackRules::folderCommands(port, ports.get());
+    // A server that wrote a title over its arguments is saved with the command that started it.
+    const auto read = restartReader();
+    auto commands = StackRules::folderCommands(
+        port, ports.get(), [&](const ListeningPort& p) { return startLine(p, read(p.pid, *p.args)); });
     if (commands.empty()) return;
     const std::string name = port.projectName().value_or(port.command);
     stacks.mutate([&](auto& all) { StackRules::addOrReplace(all, name, std::move(commands)); });
