@@ -30,6 +30,10 @@ std::optional<Info> info(int32_t pid);
 // when the record is too short or holds fewer strings than argc.
 std::optional<Info> parseProcArgs(std::string_view record);
 
+// The KEY=VALUE strings of a /proc environ, each ended by a NUL, as parseProcArgs reads the
+// environment: up to an empty string, split at the first "=", the later of two equal keys kept.
+std::map<std::string, std::string> parseEnvironment(std::string_view environ);
+
 // The arguments as one POSIX shell command line, each quoted only where needed.
 std::string shellQuoted(const std::vector<std::string>& arguments);
 

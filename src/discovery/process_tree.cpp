@@ -80,6 +80,23 @@ std::vector<int32_t> ancestry(int32_t pid, const ProcessTree& tree) {
     return chain;
 }
 
+std::vector<int32_t> descendants(int32_t pid, const ProcessTree& tree) {
+    std::unordered_map<int32_t, std::vector<int32_t>> children;
+    for (const auto& [child, node] : tree)
+        if (child != node.ppid) children[node.ppid].push_back(child);
+    // Breadth first, so parents come before their children; a loop of links ends at the seen set.
+    std::vector<int32_t> found{pid};
+    std::unordered_set<int32_t> seen{pid};
+    for (size_t next = 0; next < found.size(); ++next) {
+        const auto it = children.find(found[next]);
+        if (it == children.end()) continue;
+        for (const int32_t child : it->second)
+            if (seen.insert(child).second) found.push_back(child);
+    }
+    found.erase(found.begin());
+    return found;
+}
+
 std::optional<std::string> agentName(std::string_view path, const std::optional<std::string>& args) {
     std::vector<std::string> names{lowercased(lastPathComponent(path))};
     if (isInterpreterName(names.front()) && args) {

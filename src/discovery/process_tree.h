@@ -31,6 +31,9 @@ ProcessTree parseProcessTree(std::string_view text);
 // the PID is 1 or less or absent from the tree.
 std::vector<int32_t> ancestry(int32_t pid, const ProcessTree& tree);
 
+// Every process below the PID (its children, theirs, ...), nearest first; the PID itself not.
+std::vector<int32_t> descendants(int32_t pid, const ProcessTree& tree);
+
 // "Claude Code", "Codex" or nothing, from an executable path and, for script interpreters,
 // the first three words of its command line.
 std::optional<std::string> agentName(std::string_view path, const std::optional<std::string>& args);

@@ -25,6 +25,7 @@ quaymark_core_sources(
   recent_cpu.cpp
   regex.cpp
   report_name.cpp
+  restart_command.cpp
   row_id.cpp
   service_labels.cpp
   shell_quote.cpp

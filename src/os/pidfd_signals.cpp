@@ -3,6 +3,7 @@
 #include "os/pidfd.h"
 #include "os/proc_root.h"
 #include "os/process_signal.h"
+#include "os/stop_journal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,6 +24,7 @@ class PidfdProcess final : public ProcessSignals::Process {
 
     int send(int signal) override {
         if (pid_ <= 1) return EPERM;
+        if (isStopSignal(signal)) noteStop(pid_);
         int rc = fd_ ? static_cast<int>(syscall(SYS_pidfd_send_signal, fd_.get(), signal, nullptr, 0))
                      : ::kill(pid_, signal);
         return rc == 0 ? 0 : errno;

@@ -38,14 +38,20 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     const std::vector<std::string_view> fields = splitWords(text.substr(close + 1));
     if (fields.size() < 22) return std::nullopt;
     const auto ppid = parseInt32(fields[1]);
+    const auto group = parseInt32(fields[2]);
     const auto session = parseInt32(fields[3]);
     const auto utime = parseUnsigned(fields[11]);
     const auto stime = parseUnsigned(fields[12]);
     const auto start = parseUnsigned(fields[19]);
     const auto rss = parseInt64(fields[21]);
-    if (!ppid || !session || !utime || !stime || !start || !rss) return std::nullopt;
-    return ProcStat{
-        std::string(text.substr(open + 1, close - open - 1)), *ppid, *utime + *stime, *start, *session, *rss};
+    if (!ppid || !group || !session || !utime || !stime || !start || !rss) return std::nullopt;
+    return ProcStat{std::string(text.substr(open + 1, close - open - 1)),
+                    *ppid,
+                    *utime + *stime,
+                    *start,
+                    *session,
+                    *rss,
+                    *group};
 }
 
 std::optional<double> parseProcUptime(std::string_view text) {

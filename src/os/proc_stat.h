@@ -17,6 +17,7 @@ struct ProcStat {
     uint64_t startTicks = 0; // start after boot, in clock ticks
     int32_t session = 0;     // the session's id: the PID of the process that made it
     int64_t rssPages = 0;    // resident set size
+    int32_t processGroup = 0;
 
     bool operator==(const ProcStat&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "os/process_signal.h"
 
 #include "os/pidfd.h"
+#include "os/stop_journal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,7 @@ bool isSignallablePid(int32_t pid) {
 
 int signalProcess(int32_t pid, int sig) {
     if (!isSignallablePid(pid)) return EPERM;
+    if (isStopSignal(sig)) noteStop(pid);
     return ::kill(pid, sig) == 0 ? 0 : errno;
 }
 

@@ -8,7 +8,7 @@ namespace quaymark {
 bool isSignallablePid(int32_t pid);
 
 // Sends `sig` to the process. Returns 0 on success, else the error number (EPERM for a PID that is
-// never signalled).
+// never signalled). A stop is noted first (stop_journal.h).
 int signalProcess(int32_t pid, int sig);
 
 // Whether a process runs under the PID: one we may not signal counts, one that has exited and

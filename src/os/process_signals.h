@@ -17,6 +17,7 @@ class ProcessSignals {
         virtual ~Process() = default;
         virtual int32_t pid() const = 0;
         // 0 when the signal was sent, else the errno. Signal 0 only asks whether it still runs.
+        // A stop is noted first (stop_journal.h).
         virtual int send(int signal) = 0;
         // Its parent's PID, while it runs.
         virtual std::optional<int32_t> parentPID() = 0;

@@ -8,6 +8,7 @@ quaymark_core_sources(
   proc_root.cpp
   proc_stat.cpp
   process_signal.cpp
+  stop_journal.cpp
   text_parsing.cpp
   tool_paths.cpp
   user_folders.cpp

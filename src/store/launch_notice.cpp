@@ -1,12 +1,18 @@
 #include "store/launch_notice.h"
 
 #include "discovery/path_text.h"
+#include "os/stop_journal.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
 
 #include <algorithm>
 
 namespace quaymark {
+
+bool endedByStop(int32_t status, int32_t session, std::chrono::system_clock::time_point since) {
+    if (status > 128 && isStopSignal(status - 128)) return true;
+    return session > 1 && stopNotedSince(session, since);
+}
 
 LaunchNotice launchFailureNotice(const ProcessArguments::LaunchFailure& failure, const std::string& args,
                                  const std::string& cwd, const std::vector<ListeningPort>& ports) {

@@ -9,6 +9,7 @@
 #include "discovery/listening_port.h"
 #include "discovery/port_scanner.h"
 #include "discovery/process_arguments.h"
+#include "discovery/restart_command.h"
 #include "os/process_signals.h"
 #include "platform/defaults.h"
 #include "platform/notifier.h"
@@ -67,8 +68,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         Desktop* desktop = nullptr;
         // The shell that runs started commands; empty: ProcessArguments::loginShell().
         std::optional<std::string> launchShell;
-        // A live process's arguments and environment for a restart; empty: ProcessArguments::info.
-        std::function<std::optional<ProcessArguments::Info>(int32_t pid)> processInfo;
+        // What starts a live process again (read before a restart stops it, and for watched rows
+        // and saved stacks); blocking. Empty: readRestartCommand.
+        std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> restartCommand;
         // One HTTP probe, blocking, run on the pool; empty: HealthCheck::check.
         std::function<HealthCheck::Result(int64_t port, std::string_view path,
                                           std::chrono::milliseconds timeout)>
@@ -252,8 +254,21 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Task<void> runTool(std::string path, std::vector<std::string> arguments,
                        std::chrono::milliseconds timeout);
     Task<void> waitForWorkerExit(VerifiedProcess process);
+    // The ancestor and everything below it, held, ancestor first; nothing when it is no longer
+    // above `member`.
+    Task<std::optional<std::vector<std::shared_ptr<ProcessSignals::Process>>>> holdFamily(int32_t ancestor,
+                                                                                          int32_t member);
 
     void watchLaunch(const std::string& args, const std::string& cwd);
+
+    // What starts a process again: the service's reader, or readRestartCommand. Blocking.
+    std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> restartReader() const;
+    // The command line that starts a stopped row again: its recorded one, or the command that
+    // started it when it wrote a title over its own; nothing when it cannot be started again.
+    std::optional<std::string> startLine(const ListeningPort& port, const RestartCommand& command) const;
+    // Reads what starts each watched row again, once per row, while it runs: once it stopped,
+    // nothing is left to read.
+    void learnWatchedCommands();
 
     // Health schedule. A pass runs beside the refresh that starts it, never holding it up.
     Task<void> runHealthChecks();
@@ -276,7 +291,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         Stack::Command command; // as started: its command line and folder
         ProcessArguments::LaunchedProcess process;
     };
-    std::vector<StartedProcess> launched; // started commands still tracked
+    std::vector<StartedProcess> launched;             // started commands still tracked
+    std::map<RowId, RestartCommand> watchedCommands_; // by watched row, until the scan after it went
     std::map<RowId, Date> healthCheckedAt;
     std::map<RowId, int> healthMisses; // probes in a row without an HTTP answer, by port id
     bool healthPassRunning_ = false;

@@ -1,10 +1,19 @@
 #include "async/background.h"
 #include "async/sleep.h"
+#include "discovery/process_tree.h"
+#include "discovery/report_name.h"
+#include "discovery/restart_command.h"
 #include "discovery/systemd_units.h"
+#include "discovery/unicode_text.h"
+#include "os/proc_root.h"
+#include "os/proc_stat.h"
 #include "os/tool_paths.h"
 #include "store/port_store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <set>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -21,6 +30,13 @@ constexpr auto kExitProbeInterval = 100ms;
 
 bool holdsPort(const std::vector<ListeningPort>& ports, int64_t number) {
     return std::any_of(ports.begin(), ports.end(), [&](const ListeningPort& p) { return p.port == number; });
+}
+
+// The kernel's name of a process, for a message.
+std::string processName(int32_t pid) {
+    const auto text = readProcFile(pid, "stat");
+    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    return stat ? displayText(stat->comm) : "process";
 }
 } // namespace
 
@@ -61,34 +77,98 @@ Task<void> PortStore::restart(ListeningPort port) {
         co_return;
     }
 
-    // A dev server: started again as it was, with its own arguments and environment. They are
-    // read by PID before the signal; the signal goes through the hold, and it only succeeds
-    // while the held process still exists, so what was read belongs to it.
-    auto read = services_.processInfo;
-    if (!read) read = &ProcessArguments::info;
+    // A dev server: what starts it again is decided before anything is stopped, from its own
+    // arguments and environment, or from those of the command that started it. They are read
+    // by PID before the signal; the signal goes through the hold, and it only succeeds while the
+    // held process still exists, so what was read belongs to it.
     const int32_t pid = port.pid;
-    auto readLive = [read, pid] { return read(pid); }; // named: g++ 12 frees a lambda temporary twice
-    std::optional<ProcessArguments::Info> live = co_await background(std::move(readLive));
+    auto read = restartReader();
+    // Named: g++ 12 frees a lambda temporary twice.
+    auto reading = [read, pid, recorded = *port.args] { return read(pid, recorded); };
+    const RestartCommand command = co_await background(std::move(reading));
+    if (command.source == RestartCommand::Source::rewritten) {
+        error = "Can't restart " + reportName(port) + ": its command line was rewritten by the process.";
+        co_return;
+    }
 
-    if (!sendTerminate(port, *verified->process)) co_return;
-    for (int sleeps = 0; verified->process->send(0) == 0 && sleeps < kExitProbes; ++sleeps)
+    std::vector<std::shared_ptr<ProcessSignals::Process>> stopping{verified->process};
+    if (command.source == RestartCommand::Source::ancestor) {
+        // The whole family goes: the command that started the server and all it started.
+        auto family = co_await holdFamily(command.pid, pid);
+        if (!family) {
+            error = "Can't restart " + reportName(port) + ": the command that started it has exited.";
+            co_return;
+        }
+        stopping = std::move(*family);
+    }
+    if (!sendTerminate(port, *stopping.front())) co_return;
+    for (size_t i = 1; i < stopping.size(); ++i)
+        stopping[i]->send(SIGTERM);
+    const auto survivor = [&]() -> std::shared_ptr<ProcessSignals::Process> {
+        for (const auto& process : stopping)
+            if (process->send(0) == 0 && !process->waitForExit(0ms)) return process;
+        return nullptr;
+    };
+    for (int sleeps = 0; survivor() && sleeps < kExitProbes; ++sleeps)
         co_await sleepFor(kExitProbeInterval); // a cancelled sleep does not end the wait
-    if (verified->process->send(0) == 0) {
-        error = port.command + " (PID " + std::to_string(pid) + ") didn't stop within 5 seconds.";
+    if (const auto left = survivor()) {
+        const int32_t leftPID = left->pid();
+        error = (leftPID == pid ? port.command : processName(leftPID)) + " (PID " + std::to_string(leftPID) +
+                ") didn't stop within 5 seconds.";
         co_return;
     }
     co_await waitForWorkerExit(*verified);
 
     std::optional<std::string> execLine;
-    std::optional<std::map<std::string, std::string>> environment;
-    if (live) {
-        execLine = ProcessArguments::shellQuoted(live->arguments);
-        environment = live->environment;
-    }
+    if (command.runs()) execLine = command.line();
     // The recorded command line still names the command and its log file.
-    if (!startCommand(*port.args, *port.cwd, execLine, environment)) co_return;
+    if (!startCommand(*port.args, *port.cwd, execLine, command.environment)) co_return;
     co_await sleepFor(kRestartedPause);
     co_await refresh();
+}
+
+Task<std::optional<std::vector<std::shared_ptr<ProcessSignals::Process>>>>
+PortStore::holdFamily(int32_t ancestor, int32_t member) {
+    std::vector<std::shared_ptr<ProcessSignals::Process>> family;
+    std::shared_ptr<ProcessSignals::Process> head = processSignals().hold(ancestor);
+    if (!head) co_return std::nullopt;
+    family.push_back(head);
+    auto reading = [] { return PortScanner::readProcessTree(); };
+    const ProcessTree tree = co_await background(std::move(reading));
+    // Read after the hold: with the ancestor still above the server, the held one is it.
+    const auto chain = PortScanner::ancestry(member, tree);
+    if (head->send(0) != 0 || std::find(chain.begin(), chain.end(), ancestor) == chain.end())
+        co_return std::nullopt;
+    // Parents come first: a process counts while its parent is one already held, so a PID that
+    // was let go and taken again since the read is left alone.
+    std::set<int32_t> held{ancestor};
+    for (const int32_t pid : PortScanner::descendants(ancestor, tree)) {
+        std::shared_ptr<ProcessSignals::Process> process = processSignals().hold(pid);
+        const auto parent = process ? process->parentPID() : std::nullopt;
+        if (!parent || !held.count(*parent)) continue;
+        held.insert(pid);
+        family.push_back(std::move(process));
+    }
+    co_return family;
+}
+
+std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> PortStore::restartReader() const {
+    if (services_.restartCommand) return services_.restartCommand;
+    return &readRestartCommand;
+}
+
+std::optional<std::string> PortStore::startLine(const ListeningPort& port,
+                                                const RestartCommand& command) const {
+    switch (command.source) {
+    case RestartCommand::Source::ancestor:
+        return command.line();
+    case RestartCommand::Source::rewritten:
+        return std::nullopt; // a title, never run
+    case RestartCommand::Source::own:
+    case RestartCommand::Source::unreadable:
+        break;
+    }
+    return port.args;
 }
 
 Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string cwd) {

@@ -71,6 +71,7 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);
     }
+    learnWatchedCommands(); // after the notices, which read what it drops
     hasScanned = true;
 }
 

@@ -69,8 +69,8 @@ std::string stackName(std::string_view name, const std::vector<Stack::Command>& 
     return lastPathComponent(commands.front().cwd);
 }
 
-std::vector<Stack::Command> folderCommands(const ListeningPort& port,
-                                           const std::vector<ListeningPort>& ports) {
+std::vector<Stack::Command> folderCommands(const ListeningPort& port, const std::vector<ListeningPort>& ports,
+                                           const SavedLine& lineOf) {
     if (!port.cwd) return {};
     // The folder word skips a web root ("public", "web", "www") as the project name does.
     if (isGenericFolderName(port.projectName().value_or(""))) return {};
@@ -78,7 +78,9 @@ std::vector<Stack::Command> folderCommands(const ListeningPort& port,
     std::vector<Stack::Command> commands;
     for (const auto& p : ports) {
         if (p.cwd != port.cwd || !p.args) continue;
-        Stack::Command command{*p.args, *port.cwd};
+        const std::optional<std::string> line = lineOf ? lineOf(p) : p.args;
+        if (!line) continue;
+        Stack::Command command{*line, *port.cwd};
         if (std::find(commands.begin(), commands.end(), command) == commands.end())
             commands.push_back(std::move(command));
     }

@@ -41,11 +41,15 @@ std::unordered_set<Stack::Command> listeningStartedCommands(const std::vector<Li
 // the folder name of the first command. Commands must not be empty.
 std::string stackName(std::string_view name, const std::vector<Stack::Command>& commands);
 
+// The command line a port with recorded arguments is saved with; nothing drops it.
+using SavedLine = std::function<std::optional<std::string>(const ListeningPort&)>;
+
 // The commands that run in the folder of `port`, for saving them as a stack: one per distinct
 // (args, folder) of the ports in that exact folder, in list order. Empty when the port has no
-// folder, a generic one, is a launchd service, or nothing there has recorded arguments.
-std::vector<Stack::Command> folderCommands(const ListeningPort& port,
-                                           const std::vector<ListeningPort>& ports);
+// folder, a generic one, is a launchd service, or nothing there has recorded arguments. Each
+// port's line is `lineOf` it, when given, else its recorded arguments.
+std::vector<Stack::Command> folderCommands(const ListeningPort& port, const std::vector<ListeningPort>& ports,
+                                           const SavedLine& lineOf = {});
 
 // The first stack with exactly this name gets the commands (its id, name and place stay);
 // without one a new stack is appended.

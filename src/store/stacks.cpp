@@ -56,11 +56,14 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd,
     std::erase_if(launched, [](const StartedProcess& p) { return !p.process.isRunning(); });
 
     // The child's exit is reported on its waiter thread: hand it to the main thread, where it
-    // reaches the store only while the store exists.
+    // reaches the store only while the store exists. The launch leads a session of its own.
     std::weak_ptr<PortStore> weak = weak_from_this();
     auto toMain = launchGate_.poster(executor());
-    auto onFailure = [weak, toMain, args, cwd](int32_t) {
-        toMain([weak, args, cwd] {
+    auto session = std::make_shared<int32_t>(0);
+    const auto since = std::chrono::system_clock::now();
+    auto onFailure = [weak, toMain, args, cwd, session, since](int32_t status) {
+        toMain([weak, args, cwd, session, since, status] {
+            if (endedByStop(status, *session, since)) return;
             if (auto store = weak.lock()) store->watchLaunch(args, cwd);
         });
     };
@@ -73,6 +76,7 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd,
         error = "Couldn't start " + args + ": " + e.what();
         return false;
     }
+    *session = launched.back().process.pid();
     error = std::nullopt;
     return true;
 }
@@ -106,7 +110,10 @@ void PortStore::deleteStack(const UUID& id) {
 
 void PortStore::stackFromFolder(const ListeningPort& port) {
     assertMainThread();
-    auto commands = StackRules::folderCommands(port, ports.get());
+    // A server that wrote a title over its arguments is saved with the command that started it.
+    const auto read = restartReader();
+    auto commands = StackRules::folderCommands(
+        port, ports.get(), [&](const ListeningPort& p) { return startLine(p, read(p.pid, *p.args)); });
     if (commands.empty()) return;
     const std::string name = port.projectName().value_or(port.command);
     stacks.mutate([&](auto& all) { StackRules::addOrReplace(all, name, std::move(commands)); });

@@ -5,6 +5,15 @@
 
 namespace quaymark {
 
+namespace {
+
+// A row that "Start Again" may start: a command of a project, not a service or a container.
+bool startsAgain(const ListeningPort& p) {
+    return p.hasProjectFolder() && !p.service && !p.container && p.args;
+}
+
+} // namespace
+
 void PortStore::toggleWatch(const ListeningPort& port) {
     assertMainThread();
     const int64_t n = port.port;
@@ -15,6 +24,7 @@ void PortStore::toggleWatch(const ListeningPort& port) {
         if (!wasWatched) watched.insert(n);
     });
     if (!wasWatched) requestNotificationPermission();
+    learnWatchedCommands();
     Defaults::Value stored = Defaults::Value::array();
     for (int64_t p : watchedPorts.get())
         stored.push_back(p);
@@ -39,16 +49,31 @@ void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old)
     downWatchedPorts = std::move(down);
     for (const ListeningPort* stop : stopped) {
         const ListeningPort& p = *stop;
-        const bool canStartAgain = p.hasProjectFolder() && !p.service && !p.container && p.args;
         NotificationPayload payload;
         payload.port = p.port;
         payload.args = p.args;
         payload.cwd = p.cwd;
+        if (const auto learnt = watchedCommands_.find(p.id()); learnt != watchedCommands_.end())
+            payload.args = startLine(p, learnt->second);
+        const bool canStartAgain = startsAgain(p) && payload.args;
         postNotification("Port " + std::to_string(p.port) + " stopped",
                          p.projectName().value_or(p.command) + " is no longer listening.",
                          canStartAgain ? std::optional<std::string>("watchedPortStopped") : std::nullopt,
                          payload);
     }
+}
+
+void PortStore::learnWatchedCommands() {
+    assertMainThread();
+    const auto& watched = watchedPorts.get();
+    std::map<RowId, RestartCommand> learnt;
+    for (const auto& p : ports.get()) {
+        if (!watched.count(p.port) || !startsAgain(p)) continue;
+        auto known = watchedCommands_.find(p.id());
+        learnt.emplace(p.id(), known != watchedCommands_.end() ? std::move(known->second)
+                                                               : restartReader()(p.pid, *p.args));
+    }
+    watchedCommands_ = std::move(learnt);
 }
 
 } // namespace quaymark

@@ -47,9 +47,11 @@ TEST(ProcParsers, StatLines) {
         std::optional<ProcStat> expected;
     };
     const Case cases[] = {
-        {"plain", statLine(123, "node", 456, 7, 3, 5000), ProcStat{"node", 456, 10, 5000, 1}},
-        {"name with spaces and parentheses", statLine(123, "a) b (c", 7), ProcStat{"a) b (c", 7, 0, 0, 1}},
-        {"name with a line break and ESC", statLine(9, "x\n\x1b[2J", 1), ProcStat{"x\n\x1b[2J", 1, 0, 0, 1}},
+        {"plain", statLine(123, "node", 456, 7, 3, 5000), ProcStat{"node", 456, 10, 5000, 1, 0, 1}},
+        {"name with spaces and parentheses", statLine(123, "a) b (c", 7),
+         ProcStat{"a) b (c", 7, 0, 0, 1, 0, 1}},
+        {"name with a line break and ESC", statLine(9, "x\n\x1b[2J", 1),
+         ProcStat{"x\n\x1b[2J", 1, 0, 0, 1, 0, 1}},
         {"unclosed name", "123 (x", std::nullopt},
         {"cut short", "123 (x) S 1 1 1", std::nullopt},
         {"parent not a number", "123 (x) S y 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 5 1 1\n", std::nullopt},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -69,6 +70,19 @@ TEST(Ancestry, WalksUpBelowPidOneAndStopsAtTheCap) {
     ASSERT_EQ(walked.size(), 64u);
     EXPECT_EQ(walked.front(), 199);
     EXPECT_EQ(walked.back(), 136);
+}
+
+TEST(Descendants, ParentsBeforeTheirChildrenAndLoopsEnd) {
+    const ProcessTree tree{{501, {1, terminal}}, {600, {501, "/bin/sh"}}, {700, {600, "node"}},
+                           {701, {600, "node"}}, {800, {700, "esbuild"}}, {900, {1, "other"}},
+                           {10, {11, "a"}},      {11, {10, "b"}}};
+    auto below = descendants(501, tree);
+    ASSERT_EQ(below.size(), 4u);
+    EXPECT_EQ(below[0], 600);
+    std::sort(below.begin() + 1, below.begin() + 3);
+    EXPECT_EQ(below, (std::vector<int32_t>{600, 700, 701, 800}));
+    EXPECT_TRUE(descendants(800, tree).empty());
+    EXPECT_EQ(descendants(10, tree), std::vector<int32_t>{11});
 }
 
 TEST(AgentName, FollowsTheInterpreterAndNameRules) {

@@ -1,4 +1,6 @@
 #include "discovery/port_scanner.h"
+#include "os/proc_root.h"
+#include "os/process_signal.h"
 #include "store/port_store_test_access.h"
 #include "support/listener_process.h"
 #include "support/services_fixture.h"
@@ -6,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -117,7 +121,10 @@ TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
     ListeningPort port = devPort(40, 3000, "node", folder("shop"));
     port.args = "node my server.js";
     live(port);
-    infos[40] = {{"node", "my server.js", "--name=it's"}, {{"PORT", "3000"}, {"MARK", "restarted"}}};
+    restartCommands[40] = {RestartCommand::Source::own,
+                           40,
+                           {"node", "my server.js", "--name=it's"},
+                           std::map<std::string, std::string>{{"PORT", "3000"}, {"MARK", "restarted"}}};
 
     EXPECT_EQ(run(store->restart(port)), 0);
     EXPECT_EQ(processSignals.sent, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
@@ -217,53 +224,122 @@ bool accepts(int port) {
 
 } // namespace
 
-// A real dev server (the test listener) is stopped and comes back on its port under a new PID.
-TEST(RestartEndToEnd, DevServerComesBackOnItsPort) {
-    test::TempHome home;
-    const auto shop = home.path() / "shop";
-    std::filesystem::create_directories(shop);
-    const int number = test::freeLoopbackPort();
-    test::ListenerProcess listener({"127.0.0.1:" + std::to_string(number)}, shop);
+namespace {
 
-    test::StoreFixture f;
-    // Real processes: their start times are on the real wall clock.
-    PortStore::Services services(f.executor, SystemClock::shared(), f.defaults);
-    services.scanner = &PortScanner::scan;
-    services.startScanLoop = false;
-    f.store = PortStore::create(std::move(services));
-    auto store = f.store;
-    spawn(f.executor, store->refresh());
-    f.executor.settle();
-    const auto& found = store->ports.get();
-    const auto old =
-        std::find_if(found.begin(), found.end(), [&](const ListeningPort& p) { return p.port == number; });
-    ASSERT_NE(old, found.end());
+const std::string kTitle = "next-server (v16.5.1)";
+
+// A store on the machine's own processes, as the app runs it, and a project folder whose server
+// listens on `number`.
+struct RestartEndToEnd : ::testing::Test, ServicesFixture {
+    RestartEndToEnd() : ServicesFixture(test::kLaunchingServices) {
+        shell.reset(); // the real login shell
+        realScans = true;
+        makeStore();
+    }
+    ~RestartEndToEnd() override {
+        for (const auto& p : PortStoreTestAccess::launched(*store)) {
+            ::kill(-p.pid(), SIGKILL); // each started command leads a group of its own
+            p.waitUntilExit();
+        }
+    }
+
+    const std::string shop = folder("shop");
+    const int number = test::freeLoopbackPort();
+
+    // The port's record in a fresh scan.
+    std::optional<ListeningPort> scanned() {
+        spawn(executor, store->refresh());
+        executor.settle();
+        for (const auto& p : store->ports.get())
+            if (p.port == number) return p;
+        return std::nullopt;
+    }
+    std::string error() { return store->error.get().value_or(""); }
+};
+
+} // namespace
+
+// A real dev server (the test listener) is stopped and comes back on its port under a new PID.
+TEST_F(RestartEndToEnd, DevServerComesBackOnItsPort) {
+    test::ListenerProcess listener({"127.0.0.1:" + std::to_string(number)}, shop);
+    const auto old = scanned();
+    ASSERT_TRUE(old);
     ASSERT_EQ(old->pid, listener.pid());
     ASSERT_TRUE(old->args && old->startedAt && old->hasProjectFolder());
 
-    spawn(f.executor, store->restart(*old));
-    f.executor.settle();
-    ASSERT_FALSE(store->error.get()) << store->error.get().value_or("");
-    listener.waitForExit(); // ended by the SIGTERM; reaped so the exit probe sees it gone
-    f.executor.advance(100ms);
-    f.executor.settle();
-    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << store->error.get().value_or("");
+    spawn(executor, store->restart(*old));
+    executor.settle();
+    ASSERT_EQ(error(), "");
+    listener.waitForExit(); // ended by the SIGTERM
+    executor.advance(100ms);
+    executor.settle();
+    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
     const int32_t newPID = PortStoreTestAccess::launched(*store)[0].pid();
     EXPECT_NE(newPID, listener.pid());
 
     for (int i = 0; i < 500 && !accepts(number); ++i)
         std::this_thread::sleep_for(10ms);
-    f.executor.advance(1s);
-    f.executor.settle();
-    const auto& now = store->ports.get();
-    const auto back =
-        std::find_if(now.begin(), now.end(), [&](const ListeningPort& p) { return p.port == number; });
-    ASSERT_NE(back, now.end());
+    executor.advance(1s);
+    executor.settle();
+    const auto back = scanned();
+    ASSERT_TRUE(back);
     EXPECT_EQ(back->pid, newPID);
-    EXPECT_EQ(back->cwd, shop.string());
+    EXPECT_EQ(back->cwd, shop);
+}
 
-    kill(newPID, SIGKILL);
-    PortStoreTestAccess::launched(*store)[0].waitUntilExit();
+// A server that wrote a title over its arguments cannot be started from them: the command that
+// started it in its folder (here a shell) goes with it and is started again.
+TEST_F(RestartEndToEnd, RetitledServerComesBackThroughWhatStartedIt) {
+    const std::string script = "'" QUAYMARK_OUT_DIR "/test_listener' '--title=" + kTitle +
+                               "' 127.0.0.1:" + std::to_string(number) + "; exit $?";
+    test::ListenerProcess parent({"-c", script}, shop, "/bin/sh");
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->args, kTitle);
+    ASSERT_NE(old->pid, parent.pid());
+
+    spawn(executor, store->restart(*old));
+    executor.settle();
+    ASSERT_EQ(error(), "");
+    const int status = parent.waitForExit(); // the shell went with its server
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // The server is the shell's child, not ours: the store's exit probes wait for it.
+    for (int probe = 0; probe < 40 && PortStoreTestAccess::launched(*store).empty(); ++probe) {
+        std::this_thread::sleep_for(10ms);
+        executor.advance(100ms);
+        executor.settle();
+    }
+    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
+    EXPECT_FALSE(isProcessRunning(old->pid)) << "the old server is gone";
+
+    for (int i = 0; i < 500 && !accepts(number); ++i)
+        std::this_thread::sleep_for(10ms);
+    executor.advance(1s);
+    executor.settle();
+    const auto back = scanned();
+    ASSERT_TRUE(back) << error();
+    EXPECT_EQ(back->args, kTitle);
+    EXPECT_EQ(back->cwd, shop);
+    // Under the started shell, which runs the same script.
+    EXPECT_EQ(procParentPid(back->pid), PortStoreTestAccess::launched(*store)[0].pid());
+    EXPECT_EQ(error(), "");
+}
+
+// Nothing that started it can start it again: it is left running and the banner says why.
+TEST_F(RestartEndToEnd, RetitledServerAloneIsLeftRunning) {
+    test::ListenerProcess server({"--title=" + kTitle, "127.0.0.1:" + std::to_string(number)}, shop);
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->args, kTitle);
+
+    spawn(executor, store->restart(*old));
+    executor.settle();
+    executor.advance(10s);
+    executor.settle();
+    EXPECT_EQ(error(), "Can't restart shop: its command line was rewritten by the process.");
+    EXPECT_TRUE(PortStoreTestAccess::launched(*store).empty());
+    EXPECT_TRUE(accepts(number));
+    EXPECT_EQ(::kill(server.pid(), 0), 0);
 }
 
 } // namespace quaymark

@@ -1,3 +1,4 @@
+#include "cli/command_line.h"
 #include "store/launch_notice.h"
 #include "store/port_store_test_access.h"
 #include "store/stack_rules.h"
@@ -337,6 +338,87 @@ TEST_F(Stacks, FailedCommandIsNotifiedOnceWithItsDiagnosis) {
             EXPECT_EQ(payload.args, "sh -c \"" + c.command + "\"");
         }
     }
+}
+
+// A stack's server stopped by the user ends its command with a failure status: a shell reports
+// 128 + the signal, a wrapper such as npm fails once its child died by one. Neither is a failure of
+// the command; one that fails on its own is still said, also after stops of other commands.
+TEST_F(Stacks, StoppedServerIsNoFailure) {
+    shell.reset(); // the real login shell
+    realScans = true;
+    makeStore();
+    const std::string project = folder("stackproj");
+    enum class Stop { byStore, byCommandLine, bySignal, none };
+    const struct {
+        const char* name;
+        std::string script; // run by sh, after a listener that ends only when stopped (unless none)
+        Stop stop;
+        bool posts;
+    } cases[] = {
+        {"the store stops a wrapper's server", " || exit 1", Stop::byStore, false},
+        {"berthctl kill stops a wrapper's server", " || exit 1", Stop::byCommandLine, false},
+        {"a signal from outside ends a shell's server", "; exit $?", Stop::bySignal, false},
+        {"a command that fails on its own", "echo \"Error: boom\"; exit 1", Stop::none, true},
+    };
+    for (const auto& c : cases) {
+        notifier.posts.clear();
+        const int number = test::freeLoopbackPort();
+        const std::string listener =
+            QUAYMARK_OUT_DIR "/test_listener --label=stack 127.0.0.1:" + std::to_string(number);
+        const std::string command =
+            "sh -c '" + (c.stop == Stop::none ? std::string() : listener) + c.script + "'";
+        ASSERT_TRUE(store->startCommand(command, project)) << store->error.get().value_or("");
+        std::optional<ListeningPort> server;
+        for (int i = 0; c.stop != Stop::none && i < 500 && !server; ++i) {
+            std::this_thread::sleep_for(10ms);
+            spawn(executor, store->refresh());
+            executor.settle();
+            for (const auto& p : store->ports.get())
+                if (p.port == number) server = p;
+        }
+        switch (c.stop) {
+        case Stop::byStore:
+            ASSERT_TRUE(server) << c.name;
+            run(store->stop(*server));
+            EXPECT_FALSE(store->error.get()) << *store->error.get();
+            break;
+        case Stop::byCommandLine:
+            ASSERT_TRUE(server) << c.name;
+            EXPECT_EQ(killPort(number), 0) << c.name;
+            break;
+        case Stop::bySignal:
+            ASSERT_TRUE(server) << c.name;
+            ::kill(server->pid, SIGTERM);
+            break;
+        case Stop::none:
+            break;
+        }
+        waitForLaunched();
+        executor.runReady();
+        if (!c.posts) {
+            EXPECT_TRUE(notifier.posts.empty()) << c.name << ": " << notifier.posts[0].content.title << " — "
+                                                << notifier.posts[0].content.body;
+            continue;
+        }
+        ASSERT_EQ(notifier.posts.size(), 1u) << c.name;
+        EXPECT_EQ(notifier.posts[0].content.title, "stackproj: command failed");
+        EXPECT_EQ(notifier.posts[0].content.body, "Error: boom");
+    }
+}
+
+// A server that wrote a title over its arguments is saved with the command that started it, or
+// not at all: a title saved as a command would never start it.
+TEST_F(Stacks, StackFromFolderSavesWhatStartsARetitledServer) {
+    const std::string blog = "/Users/dev/blog-next";
+    const ListeningPort next = port(1, 3000, blog, "next-server (v16.5.1)");
+    restartCommands[1] = {RestartCommand::Source::ancestor, 9, {"npm", "run", "dev"}, std::nullopt};
+    restartCommands[2] = {RestartCommand::Source::rewritten, 2, {}, std::nullopt};
+    scan({next, port(2, 8080, blog, "webpack"), port(3, 4000, blog, "node api.js")});
+
+    store->stackFromFolder(next);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    EXPECT_EQ(store->stacks.get()[0].name, "blog-next");
+    EXPECT_EQ(store->stacks.get()[0].commands, (Commands{{"npm run dev", blog}, {"node api.js", blog}}));
 }
 
 TEST_F(Stacks, ExitAfterTheStoreIsGoneDoesNothing) {

@@ -86,6 +86,29 @@ TEST(WatchedPorts, OnlyWhatCanBeStartedAgainOffersStartAgain) {
     }
 }
 
+// A server that wrote a title over its arguments ("next-server (v16.5.1)") is started again by
+// the command that started it, read while it ran; with none, "Start Again" is not offered and the
+// title is not kept to be run.
+TEST(WatchedPorts, StartAgainRunsWhatStartedARetitledServer) {
+    ServicesFixture f;
+    auto store = f.makeStore();
+    ListeningPort started = shopPort(100, 3000), alone = shopPort(101, 3001);
+    started.args = alone.args = "next-server (v16.5.1)";
+    f.restartCommands[100] = {RestartCommand::Source::ancestor, 90, {"npm", "run", "dev"}, std::nullopt};
+    f.restartCommands[101] = {RestartCommand::Source::rewritten, 101, {}, std::nullopt};
+    store->toggleWatch(started);
+    store->toggleWatch(alone);
+    f.scan({started, alone});
+    f.restartCommands.clear(); // nothing is left to read once they are gone
+    f.scan({});
+    ASSERT_EQ(f.notifier.posts.size(), 2u);
+    EXPECT_EQ(f.notifier.posts[0].content.categoryIdentifier, "watchedPortStopped");
+    EXPECT_EQ(f.notifier.posts[0].content.userInfo,
+              (json{{"port", 3000}, {"args", "npm run dev"}, {"cwd", "/Users/dev/shop"}}));
+    EXPECT_EQ(f.notifier.posts[1].content.categoryIdentifier, std::nullopt);
+    EXPECT_EQ(f.notifier.posts[1].content.userInfo, (json{{"port", 3001}, {"cwd", "/Users/dev/shop"}}));
+}
+
 // A folder's name reaches the notification as the command line shows it: a bidi override cannot
 // make it read as another name, nor a line break split it. What "Start Again" uses stays as it is.
 TEST(WatchedPorts, OutsideNamesInTheNotificationAreShownEscaped) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "discovery/restart_command.h"
 #include "os/tool_paths.h"
 #include "store/port_store.h"
 #include "store/port_store_test_access.h"
@@ -26,16 +27,12 @@ struct ServicesOptions {
     bool home = false;                  // a temporary HOME (and XDG folders) for the logs of started commands
     bool shell = false;                 // a fake login shell that records how it was run
     bool clipboardAndLoginItems = true; // fakes for both; else the store has none
-    bool processInfo = false;           // restarts read `infos`; else the live process
 };
 
-// What the tests that start commands run against: the tool table as it was, a temporary HOME, the
-// fake login shell and the restart's process reader, without a clipboard or login items.
-inline constexpr ServicesOptions kLaunchingServices{.emptyToolTable = false,
-                                                    .home = true,
-                                                    .shell = true,
-                                                    .clipboardAndLoginItems = false,
-                                                    .processInfo = true};
+// What the tests that start commands run against: the tool table as it was, a temporary HOME and
+// the fake login shell, without a clipboard or login items.
+inline constexpr ServicesOptions kLaunchingServices{
+    .emptyToolTable = false, .home = true, .shell = true, .clipboardAndLoginItems = false};
 
 // A store whose desktop services, process table, signals and tools are fakes the test sets up.
 // What a test needs beyond that is chosen in `Options`.
@@ -63,27 +60,36 @@ struct ServicesFixture : StoreFixture {
     FakeDesktop desktop;
     FakeLoginItems loginItems;
     FakeProcessSignals processSignals;
-    PortScanner::DetailsMap processTable;            // what `ps` finds
-    std::vector<std::string> psRuns;                 // the PIDs each `ps` run asked for
-    std::function<void()> whilePsRuns;               // what happens to the process table meanwhile
-    std::map<int32_t, ProcessArguments::Info> infos; // with `processInfo`
+    PortScanner::DetailsMap processTable; // what `ps` finds
+    std::vector<std::string> psRuns;      // the PIDs each `ps` run asked for
+    std::function<void()> whilePsRuns;    // what happens to the process table meanwhile
+    // What starts each process again, as a restart, a watched row or a saved stack reads it;
+    // unreadable for the others.
+    std::map<int32_t, RestartCommand> restartCommands;
     FakeTools tools;
     std::optional<std::string> shell;
-    bool realScans = false; // the machine's listeners instead of the answers
+    // The machine's listeners instead of the answers, and its processes, read, checked and
+    // signalled as the app does, instead of the fakes above; on the real wall clock.
+    bool realScans = false;
 
     std::shared_ptr<PortStore> makeStore(Clock* clock = nullptr) {
+        if (realScans && !clock) clock = &SystemClock::shared();
         PortStore::Services services(executor, clock ? *clock : executor.clock(), defaults);
         services.scanner = [this] { return nextAnswer(); };
-        if (realScans) services.scanner = &PortScanner::scan;
         services.startScanLoop = false;
         services.notifier = &notifier;
         services.desktop = &desktop;
-        services.processSignals = &processSignals;
         if (options.clipboardAndLoginItems) {
             services.clipboard = &clipboard;
             services.loginItems = &loginItems;
         }
         services.launchShell = shell;
+        if (realScans) {
+            services.scanner = &PortScanner::scan;
+            store = PortStore::create(std::move(services));
+            return store;
+        }
+        services.processSignals = &processSignals;
         services.processDetails = [this](const std::string& pids) {
             psRuns.push_back(pids);
             if (whilePsRuns) whilePsRuns();
@@ -91,12 +97,12 @@ struct ServicesFixture : StoreFixture {
             if (auto it = processTable.find(std::stoi(pids)); it != processTable.end()) found.insert(*it);
             return found;
         };
-        if (options.processInfo) {
-            services.processInfo = [this](int32_t pid) -> std::optional<ProcessArguments::Info> {
-                if (auto it = infos.find(pid); it != infos.end()) return it->second;
-                return std::nullopt;
-            };
-        }
+        services.restartCommand = [this](int32_t pid, const std::string&) {
+            if (auto it = restartCommands.find(pid); it != restartCommands.end()) return it->second;
+            RestartCommand unreadable;
+            unreadable.pid = pid;
+            return unreadable;
+        };
         store = PortStore::create(std::move(services));
         return store;
     }

@@ -9,6 +9,8 @@
 // "--silent" never accepts: a connection waits in the backlog and is never answered.
 // "--fork=<name>" forks a worker that shares every socket and calls itself <name>; it ends with
 // the listener.
+// "--title=<text>" writes <text> over its arguments once it listens, as a server that sets its
+// process title does: /proc/<pid>/cmdline then reads <text> and NUL padding.
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -60,6 +62,17 @@ int listenOn(const std::string& spec) {
     return fd;
 }
 
+// The title, then NULs to the end of the arguments' memory, and the kernel's name.
+void retitle(int argc, char** argv, const std::string& title) {
+    char* start = argv[0];
+    char* end = argv[argc - 1] + std::strlen(argv[argc - 1]) + 1;
+    const size_t room = static_cast<size_t>(end - start);
+    const size_t length = title.size() < room ? title.size() : room - 1;
+    std::memcpy(start, title.data(), length);
+    std::memset(start + length, 0, room - length);
+    prctl(PR_SET_NAME, title.c_str());
+}
+
 int boundPort(int fd) {
     sockaddr_storage s{};
     socklen_t len = sizeof s;
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
     std::vector<int> held; // connections whose reply never ends
     bool silent = false;
     std::string workerName;
+    std::string title;
     int repeat = 1;
     std::vector<pollfd> fds;
     for (int i = 1; i < argc; ++i) {
@@ -94,6 +108,8 @@ int main(int argc, char** argv) {
             silent = true;
         } else if (a.rfind("--fork=", 0) == 0) {
             workerName = a.substr(7);
+        } else if (a.rfind("--title=", 0) == 0) {
+            title = a.substr(8);
         } else if (a.rfind("--label=", 0) == 0) {
             continue;
         } else if (a.rfind("--repeat=", 0) == 0) {
@@ -131,6 +147,7 @@ int main(int argc, char** argv) {
         }
         close(named[0]);
     }
+    if (!title.empty()) retitle(argc, argv, title);
     for (size_t i = 0; i < fds.size(); ++i)
         std::printf(i ? " %d" : "%d", boundPort(fds[i].fd));
     std::printf("\n");
