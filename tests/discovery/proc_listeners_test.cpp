@@ -1,5 +1,6 @@
 // The listening sockets read from /proc: a made-up /proc for the cases a live system rarely shows,
 // and the same records as lsof gives for real listeners.
+#include "async/clock.h"
 #include "discovery/lan_address.h"
 #include "discovery/listener_holders.h"
 #include "discovery/port_scanner.h"
@@ -173,7 +174,8 @@ TEST(ProcListeners, LaterScansReadOnlyWhatMayHaveChanged) {
     process(40, "python", {"socket:[102]"});
     ScopedProcRoot scoped(root.path().string());
 
-    ListenerHolders holders;
+    ManualClock clock;
+    ListenerHolders holders(clock);
     const auto scan = [&] {
         auto listing = procListeners(nullptr, &holders);
         return listing ? listing->ports : std::vector<ListeningPort>{};
@@ -228,11 +230,28 @@ TEST(ProcListeners, LaterScansReadOnlyWhatMayHaveChanged) {
         EXPECT_EQ(walked(), all + 1) << c.what << ": every process, 50 too";
     }
 
-    // However quiet, every so many scans read everything again.
-    size_t whole = 0;
-    for (int i = 0; i < ListenerHolders::kFullWalkEvery; ++i)
-        whole += scan().size() == 3 && walked() > 0;
-    EXPECT_EQ(whole, 1u);
+    // 101 handed to a process that ran already while its holder keeps it: only a whole reading
+    // finds it, and one comes once the last is 30 seconds old, however long apart the scans are.
+    process(20, "node", {"/dev/null", "socket:[103]", "socket:[101]"});
+    const std::vector<ListeningPort> before = {
+        record(30, "ruby", 3000, false), record(50, "python3", 3001, false), record(20, "node", 3002, false)};
+    std::vector<ListeningPort> after = before;
+    after.insert(after.begin(), record(20, "node", 3000, false));
+    for (const auto interval : {std::chrono::seconds(5), std::chrono::seconds(2), std::chrono::seconds(29)}) {
+        SCOPED_TRACE(interval.count());
+        std::chrono::seconds since{0};
+        for (; since + interval < ListenerHolders::kFullWalkAfter; since += interval) {
+            clock.advance(interval);
+            EXPECT_EQ(scan(), interval.count() == 5 ? before : after);
+            EXPECT_EQ(walked(), 0u);
+        }
+        clock.advance(ListenerHolders::kFullWalkAfter - since);
+        EXPECT_EQ(scan(), after);
+        EXPECT_EQ(walked(), all + 1);
+    }
+    clock.advance(-std::chrono::hours(1));
+    EXPECT_EQ(scan(), after);
+    EXPECT_EQ(walked(), all + 1) << "a clock set back";
 }
 
 // The kernel's socket diagnostics and its tcp tables name the same listeners the same way.
