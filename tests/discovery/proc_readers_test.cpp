@@ -60,6 +60,11 @@ TEST(ProcParsers, StatLines) {
     EXPECT_EQ(parseProcUptime("350735.47 234388.90\n"), 350735.47);
     EXPECT_EQ(parseProcUptime(""), std::nullopt);
 
+    // The effective one of the real, effective, saved and file-system user IDs.
+    EXPECT_EQ(parseProcStatusUid("Name:\tx\nUmask:\t0022\nUid:\t1000\t1001\t1000\t1001\nGid:\t5\t5\t5\t5\n"),
+              1001u);
+    EXPECT_EQ(parseProcStatusUid("Name:\tx\nGid:\t5\t5\t5\t5\n"), std::nullopt);
+    EXPECT_EQ(parseProcStatusUid("Uid:\t1000\n"), std::nullopt);
 }
 
 TEST(ProcParsers, CommandLines) {
