@@ -89,7 +89,9 @@ std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids
                                                 const std::unordered_set<uint64_t>& listening) {
     const std::lock_guard lock(mutex_);
     walked_ = 0;
-    bool whole = !known_ || root_ != procRoot() || ++scansSinceWalk_ >= kFullWalkEvery;
+    const Date now = clock_.now();
+    // A wall clock set back counts as due: what is remembered may be older than it says.
+    bool whole = !known_ || root_ != procRoot() || now - lastWalk_ >= kFullWalkAfter || now < lastWalk_;
     Holdings holdings;
     if (!whole) {
         std::unordered_set<uint64_t> placed;
@@ -112,7 +114,7 @@ std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids
     if (whole) {
         walked_ = 0;
         holdings = walk(pids, listening);
-        scansSinceWalk_ = 0;
+        lastWalk_ = now;
     }
     remember(holdings, pids, listening);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "async/clock.h"
+
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,11 +28,13 @@ struct HeldSocket {
 // Remembers the descriptor that held each listening socket at the last scan. The next scan reads
 // that one link again and the descriptors of processes that are new since; it reads them all
 // when a socket is neither found so nor was unplaced last time (a new listener, or one whose
-// holders are gone), and every kFullWalkEvery-th scan, for a socket handed to a process that
-// already ran. Safe to share between threads.
+// holders are gone), and once the last whole reading is kFullWalkAfter old, for a socket handed
+// to a process that already ran. Safe to share between threads.
 class ListenerHolders {
   public:
-    static constexpr int kFullWalkEvery = 30;
+    static constexpr std::chrono::seconds kFullWalkAfter{30};
+
+    explicit ListenerHolders(const Clock& clock = SystemClock::shared()) : clock_(clock) {}
 
     // The processes of `pids` (in that order) holding any of `listening`.
     std::vector<SocketHolder> find(const std::vector<int32_t>& pids,
@@ -46,8 +51,9 @@ class ListenerHolders {
 
     mutable std::mutex mutex_;
     std::string root_; // the process file system remembered; another one starts afresh
+    const Clock& clock_;
     bool known_ = false;
-    int scansSinceWalk_ = 0;
+    Date lastWalk_{};
     size_t walked_ = 0;
     std::unordered_map<int32_t, std::vector<HeldSocket>> held_;
     std::unordered_set<int32_t> pids_;

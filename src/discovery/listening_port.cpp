@@ -117,11 +117,15 @@ bool ListeningPort::isContainerRuntime() const {
 
 std::optional<std::string> ListeningPort::projectName() const {
     if (!cwd) return std::nullopt;
-    if (isHomeFolder(*cwd)) return "/"; // not a project: where the session starts programs
+    if (inSessionRootFolder()) return "/"; // not a project: where the session starts programs
     std::string last = lastPathComponent(*cwd);
     for (auto name : kPublicFolderNames)
         if (last == name) return lastPathComponent(parentPath(*cwd));
     return last;
+}
+
+bool ListeningPort::inSessionRootFolder() const {
+    return cwd && isSessionRootFolder(*cwd, ownerHome);
 }
 
 bool ListeningPort::hasProjectFolder() const {
@@ -159,7 +163,7 @@ bool ListeningPort::isDevServer() const {
 
 bool ListeningPort::isRelevant() const {
     const bool owned = container.has_value() || brewServiceName().has_value() || isKnownService() ||
-                       (cwd.has_value() && !isSessionRootFolder(*cwd));
+                       (cwd.has_value() && !inSessionRootFolder());
     return owned && !isToolingNoise();
 }
 
@@ -212,5 +216,6 @@ size_t std::hash<quaymark::ListeningPort>::operator()(const quaymark::ListeningP
     hashCombine(seed, p.hostApp);
     hashCombine(seed, p.agent);
     hashCombine(seed, static_cast<int>(p.serviceManager));
+    hashCombine(seed, p.ownerHome);
     return seed;
 }

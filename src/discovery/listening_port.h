@@ -39,6 +39,9 @@ struct ListeningPort {
     std::optional<std::string> agent;
     // Meaningful only with `service`.
     ServiceManager serviceManager = ServiceManager::launchd;
+    // The home folder of the user the process runs as (the password database's), where that
+    // user's session starts programs; absent when not known.
+    std::optional<std::string> ownerHome;
 
     // Keys the rows and the store's per-port tables.
     RowId id() const { return RowId(pid, port); }
@@ -51,6 +54,9 @@ struct ListeningPort {
     std::optional<std::string> projectName() const;
     std::string displayName() const;
     bool hasProjectFolder() const;
+    // Whether `cwd` is where a session starts the programs it runs for no project: "/", this
+    // user's home or the owner's.
+    bool inSessionRootFolder() const;
     bool isKnownService() const;
     bool isToolingNoise() const;
     bool isDevServer() const;

@@ -11,6 +11,10 @@ namespace quaymark::PortScanner {
 namespace {
 
 bool isLoopbackHost(std::string_view host) {
+    // An IPv4-mapped address is the IPv4 address it maps (lsof names it so; other listings may not).
+    constexpr std::string_view kMapped = "[::ffff:";
+    if (host.starts_with(kMapped) && host.ends_with(']'))
+        host = host.substr(kMapped.size(), host.size() - kMapped.size() - 1);
     return host.starts_with("127.") || host == "[::1]" || host == "localhost";
 }
 

@@ -1,6 +1,7 @@
 // One scan: the listeners first, then what is known of their processes (from /proc, else from
 // ps and lsof), then the merge into records.
 #include "discovery/listener_holders.h"
+#include "discovery/owner_homes.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
@@ -290,6 +291,7 @@ ScanResult scanListening() {
         }
     }
 
+    addOwnerHomes(ports);
     annotateHostAppsAndAgents(ports, facts.tree);
     return ScanResult(std::move(ports));
 }

@@ -3,6 +3,7 @@
 #include "os/proc_root.h"
 #include "os/text_parsing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -40,9 +41,13 @@ std::optional<std::vector<uint8_t>> addressBytes(std::string_view hex) {
 
 bool isLoopbackAddress(const std::vector<uint8_t>& address) {
     if (address.size() == 4) return address[0] == 127;
+    if (address.size() != 16) return false;
+    // An IPv4-mapped address (::ffff:a.b.c.d) is the IPv4 address it maps.
+    constexpr std::array<uint8_t, 12> kMappedPrefix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address.begin())) return address[12] == 127;
     for (size_t i = 0; i + 1 < address.size(); ++i)
         if (address[i] != 0) return false;
-    return !address.empty() && address.back() == 1;
+    return address.back() == 1;
 }
 
 std::vector<TcpListener> parseProcNetTcp(std::string_view text) {

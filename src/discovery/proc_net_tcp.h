@@ -15,8 +15,8 @@ struct TcpListener {
     int64_t port = 0;
     uid_t uid = 0;
     uint64_t inode = 0;
-    // Bound to a loopback address as a listing names it: 127.x.x.x or ::1 (an IPv4-mapped
-    // ::ffff:127.0.0.1 is not, as a listing's "[::ffff:127.0.0.1]" is no loopback name).
+    // Bound to a loopback address: 127.x.x.x, ::1, or an IPv4-mapped ::ffff:127.x.x.x (what a
+    // dual-stack server bound to localhost listens on; lsof names it 127.0.0.1).
     bool loopback = false;
 
     bool operator==(const TcpListener&) const = default;

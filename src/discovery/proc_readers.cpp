@@ -1,9 +1,12 @@
 #include "discovery/proc_readers.h"
 
 #include "discovery/unicode_text.h"
+#include "os/ascii.h"
 #include "os/proc_root.h"
 #include "os/text_parsing.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +28,17 @@ std::string_view withoutDeletedMark(std::string_view path) {
 std::string_view fileName(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Interpreters that run a script named in their arguments, as a "#!" line starts them; a version
+// may follow the name (python3.11, perl5.36, ksh93).
+bool runsScripts(std::string_view program) {
+    static constexpr std::array<std::string_view, 17> kInterpreters = {
+        "python", "pypy", "perl", "ruby", "php", "node", "nodejs", "bun",    "deno",
+        "lua",    "sh",   "bash", "dash", "zsh", "ksh",  "tclsh",  "Rscript"};
+    while (!program.empty() && (isAsciiDigit(program.back()) || program.back() == '.'))
+        program.remove_suffix(1);
+    return std::find(kInterpreters.begin(), kInterpreters.end(), program) != kInterpreters.end();
 }
 
 std::optional<double> systemUptime() {
@@ -156,11 +170,23 @@ std::optional<std::string> fullCommandName(int32_t pid, std::string_view command
     ProcStats own;
     const ProcStat* stat = (stats ? *stats : own).of(pid);
     if (!stat || stat->comm != command) return std::nullopt;
-    std::vector<std::string> names;
-    if (const auto exe = readProcLink(pid, "exe")) names.emplace_back(fileName(withoutDeletedMark(*exe)));
-    if (const auto cmdline = readProcFile(pid, "cmdline"))
-        names.emplace_back(fileName(std::string_view(*cmdline).substr(0, cmdline->find('\0'))));
-    for (const auto& name : names)
+    std::vector<std::string_view> names;
+    const auto exe = readProcLink(pid, "exe");
+    if (exe) names.push_back(fileName(withoutDeletedMark(*exe)));
+    const auto cmdline = readProcFile(pid, "cmdline");
+    const auto arguments = cmdline ? splitKeepingEmpty(*cmdline, '\0') : std::vector<std::string_view>{};
+    if (!arguments.empty()) {
+        names.push_back(fileName(arguments.front()));
+        // A script started through its "#!" line has the script's name, while the interpreter
+        // runs it: the script's path is among the interpreter's first arguments.
+        if (runsScripts(names.back()))
+            for (size_t i = 1; i < arguments.size(); ++i)
+                if (!arguments[i].starts_with('-') && fileName(arguments[i]).starts_with(command)) {
+                    names.push_back(fileName(arguments[i]));
+                    break;
+                }
+    }
+    for (const auto name : names)
         if (name.size() > command.size() && name.starts_with(command)) return decodeUtf8Lossy(name);
     return std::nullopt;
 }

@@ -59,9 +59,10 @@ ProcessTree procProcessTree(const std::vector<int32_t>& pids, ProcStats* stats =
 // anew when the wall clock was set.
 Date bootTime(double uptime);
 
-// The full name of a process whose kernel name `command` was cut to 15 bytes: the executable's
-// file name, else argv[0]'s, when it begins with the cut name. None when nothing was cut or
-// neither name fits.
+// The full name of a process whose kernel name `command` was cut to 15 bytes, the first of these
+// file names that begins with the cut name: the executable's, argv[0]'s, and, when argv[0] is a
+// script interpreter, that of the first argument that is no option and begins so (the script a
+// "#!" line started). None when nothing was cut or no name fits.
 std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, ProcStats* stats = nullptr);
 
 // Decimal PIDs joined by ","; pieces that are no PID are dropped.

@@ -9,6 +9,7 @@ quaymark_core_sources(
   local_sites.cpp
   log_files.cpp
   lsof_output.cpp
+  owner_homes.cpp
   path_text.cpp
   port_scan.cpp
   proc_args.cpp

@@ -60,4 +60,15 @@ std::optional<double> parseProcUptime(std::string_view text) {
     return parseDouble(words.front());
 }
 
+std::optional<uid_t> parseProcStatusUid(std::string_view text) {
+    for (const auto line : splitDroppingEmpty(text, '\n')) {
+        if (!line.starts_with("Uid:")) continue;
+        const auto ids = splitWords(line.substr(4));
+        const auto uid = ids.size() >= 2 ? parseUnsigned(ids[1]) : std::nullopt;
+        if (!uid || *uid > static_cast<uid_t>(-1)) return std::nullopt;
+        return static_cast<uid_t>(*uid);
+    }
+    return std::nullopt;
+}
+
 } // namespace quaymark

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // Parsers of the process file system's per-process texts; pure, so fuzzing and tests reach them
 // without a live process.
@@ -30,5 +31,9 @@ std::optional<ProcStat> parseProcStat(std::string_view text);
 
 // Seconds since boot: the first number of /proc/uptime.
 std::optional<double> parseProcUptime(std::string_view text);
+
+// The effective user ID from the "Uid:" line of /proc/<pid>/status (real, effective, saved, file
+// system): the user the process acts as.
+std::optional<uid_t> parseProcStatusUid(std::string_view text);
 
 } // namespace quaymark

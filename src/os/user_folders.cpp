@@ -14,6 +14,12 @@ std::string_view withoutTrailingSlashes(std::string_view path) {
     return path;
 }
 
+// Whether a working folder is the absolute folder `folder` (trailing slashes aside).
+bool isFolder(std::string_view path, std::string_view folder) {
+    if (path.empty() || path.front() != '/') return false;
+    return withoutTrailingSlashes(path) == withoutTrailingSlashes(folder);
+}
+
 // An XDG base folder: the variable when it holds an absolute path, else the default under home.
 std::filesystem::path xdgFolder(const char* variable, const char* underHome) {
     if (const char* value = std::getenv(variable); value && *value == '/') return value;
@@ -24,13 +30,17 @@ std::filesystem::path xdgFolder(const char* variable, const char* underHome) {
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+    return passwordHomeOf(::getuid()).value_or("/");
+}
+
+std::optional<std::string> passwordHomeOf(uid_t uid) {
     passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
-    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
         *found->pw_dir == '/')
         return found->pw_dir;
-    return "/";
+    return std::nullopt;
 }
 
 std::filesystem::path configHome() {
@@ -42,12 +52,11 @@ std::filesystem::path stateHome() {
 }
 
 bool isHomeFolder(std::string_view path) {
-    if (path.empty() || path.front() != '/') return false;
-    return withoutTrailingSlashes(path) == withoutTrailingSlashes(homeFolder().native());
+    return isFolder(path, homeFolder().native());
 }
 
-bool isSessionRootFolder(std::string_view path) {
-    return path == "/" || isHomeFolder(path);
+bool isSessionRootFolder(std::string_view path, const std::optional<std::string>& ownerHome) {
+    return path == "/" || isHomeFolder(path) || (ownerHome && isFolder(path, *ownerHome));
 }
 
 } // namespace quaymark

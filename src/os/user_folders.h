@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace quaymark {
 
@@ -9,6 +12,10 @@ namespace quaymark {
 
 // The current user's home folder: $HOME when it is an absolute path, else the password entry's.
 std::filesystem::path homeFolder();
+
+// A user's home folder as the password database names it; none for an unknown user or one
+// without an absolute home.
+std::optional<std::string> passwordHomeOf(uid_t uid);
 
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute.
 std::filesystem::path configHome();
@@ -20,7 +27,8 @@ std::filesystem::path stateHome();
 // desktop programs and user services there, as macOS starts apps in "/".
 bool isHomeFolder(std::string_view path);
 
-// Where a session starts the programs it does not run for a project: "/" or the home folder.
-bool isSessionRootFolder(std::string_view path);
+// Where a session starts the programs it does not run for a project: "/", the home folder or, when
+// given, the home of the user the program runs as.
+bool isSessionRootFolder(std::string_view path, const std::optional<std::string>& ownerHome = std::nullopt);
 
 } // namespace quaymark

@@ -5,7 +5,6 @@
 #include "discovery/systemd_units.h"
 #include "discovery/text_lines.h"
 #include "os/tool_paths.h"
-#include "os/user_folders.h"
 #include "store/port_store.h"
 
 #include <chrono>
@@ -73,8 +72,7 @@ Task<void> PortStore::stop(ListeningPort port) {
 }
 
 bool PortStore::stopsWithStopAll(const ListeningPort& p, int32_t ownPID) {
-    const bool devServer =
-        p.brewServiceName() || p.isKnownService() || (p.cwd && !isSessionRootFolder(*p.cwd));
+    const bool devServer = p.brewServiceName() || p.isKnownService() || (p.cwd && !p.inSessionRootFolder());
     return !p.container && devServer && !p.service && !p.isContainerRuntime() && p.pid != ownPID;
 }
 

@@ -1,8 +1,11 @@
 #include "discovery/listening_port.h"
+#include "discovery/owner_homes.h"
+#include "discovery/report_name.h"
 #include "support/temp_dir.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <unordered_set>
 
 namespace quaymark {
@@ -189,6 +192,50 @@ TEST(ListeningPort, HomeFolderCountsAsRoot) {
     EXPECT_EQ(below.projectName(), "shop");
     ListeningPort known = make("redis-server", std::nullopt, path);
     EXPECT_TRUE(known.isRelevant()); // relevant through its name, not its folder
+}
+
+// Run as root, the scan sees servers other users started in their own homes: each user's home
+// (the password database's) is such a root too, and no project named after the user.
+TEST(ListeningPort, EveryUsersHomeCountsAsRoot) {
+    const std::map<int32_t, uid_t> owners = {{10, 1001}, {11, 1001}, {12, 1002}, {13, 1003}};
+    const std::map<uid_t, std::string> homes = {{1001, "/home/alice"}, {1002, "/srv/bob/"}};
+    int homeLookups = 0;
+    const auto ownerOf = [&](int32_t pid) -> std::optional<uid_t> {
+        const auto found = owners.find(pid);
+        return found == owners.end() ? std::nullopt : std::optional(found->second);
+    };
+    const auto homeOf = [&](uid_t uid) -> std::optional<std::string> {
+        ++homeLookups;
+        const auto found = homes.find(uid);
+        return found == homes.end() ? std::nullopt : std::optional(found->second);
+    };
+    const struct {
+        int32_t pid;
+        std::string cwd;
+        bool relevant;
+        std::string name;
+    } cases[] = {
+        {10, "/home/alice", false, "node"},
+        {11, "/home/alice/shop", true, "shop"},
+        {11, "/home/alice/", false, "node"},
+        {12, "/srv/bob", false, "node"},    // the database's trailing slash aside
+        {12, "/home/alice", true, "alice"}, // another user's home is no root of this one
+        {13, "/home/carol", true, "carol"}, // no home known for the user
+        {14, "/home/alice", true, "alice"}, // no owner known
+    };
+    std::vector<ListeningPort> ports;
+    for (const auto& c : cases) {
+        ports.push_back(make("node", std::nullopt, c.cwd));
+        ports.back().pid = c.pid;
+    }
+    PortScanner::addOwnerHomes(ports, ownerOf, homeOf);
+    for (size_t i = 0; i < ports.size(); ++i) {
+        SCOPED_TRACE(cases[i].cwd + " of " + std::to_string(cases[i].pid));
+        EXPECT_EQ(ports[i].isRelevant(), cases[i].relevant);
+        EXPECT_EQ(ports[i].hasProjectFolder(), cases[i].relevant);
+        EXPECT_EQ(reportName(ports[i]), cases[i].name);
+    }
+    EXPECT_EQ(homeLookups, 3) << "each user once";
 }
 
 TEST(ListeningPort, LowercasesNonAsciiText) {

@@ -1,4 +1,6 @@
+#include "discovery/path_text.h"
 #include "discovery/port_scanner.h"
+#include "discovery/report_name.h"
 #include "os/proc_root.h"
 #include "os/tool_paths.h"
 #include "support/fake_scan_tools.h"
@@ -6,7 +8,10 @@
 #include "support/temp_dir.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <pwd.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -232,6 +237,46 @@ TEST(PortScan, WithoutLsofTheProcessFileSystemStillTells) {
         EXPECT_TRUE(scan().empty());
     }
     setToolPaths(saved);
+}
+
+// Run as root, a server another user started in that user's home: no project, and not named
+// after the user.
+TEST(PortScan, AnotherUsersServerInTheirHome) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to start a listener as another user";
+    const std::filesystem::path setpriv = "/usr/bin/setpriv";
+    if (!std::filesystem::exists(setpriv)) GTEST_SKIP() << "no " << setpriv;
+    // A system user whose home folder is there and would pass for a project's (on Debian: sys, /dev).
+    struct User {
+        uid_t uid;
+        gid_t gid;
+        std::string home;
+    };
+    std::optional<User> user;
+    ::setpwent();
+    while (const passwd* entry = ::getpwent()) {
+        std::error_code error;
+        if (entry->pw_uid != ::geteuid() && entry->pw_dir && entry->pw_dir[0] == '/' &&
+            std::filesystem::is_directory(entry->pw_dir, error) &&
+            !isGenericFolderName(lastPathComponent(entry->pw_dir))) {
+            user = User{entry->pw_uid, entry->pw_gid, entry->pw_dir};
+            break;
+        }
+    }
+    ::endpwent();
+    if (!user) GTEST_SKIP() << "no other user with a home folder";
+    const std::string& home = user->home;
+    test::ListenerProcess server({"--reuid=" + std::to_string(user->uid),
+                                  "--regid=" + std::to_string(user->gid), "--clear-groups", "--",
+                                  QUAYMARK_OUT_DIR "/test_listener", "127.0.0.1:0"},
+                                 home, setpriv);
+    const auto ports = scan();
+    const auto found =
+        std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.pid == server.pid(); });
+    ASSERT_NE(found, ports.end());
+    EXPECT_EQ(found->cwd, home);
+    EXPECT_EQ(found->ownerHome, home);
+    EXPECT_FALSE(found->isRelevant());
+    EXPECT_EQ(reportName(*found), "test_listener");
 }
 
 // Scans that find nothing new give equal records, so the store tells nobody.

@@ -1,5 +1,7 @@
 // The listening sockets read from /proc: a made-up /proc for the cases a live system rarely shows,
 // and the same records as lsof gives for real listeners.
+#include "async/clock.h"
+#include "discovery/lan_address.h"
 #include "discovery/listener_holders.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
@@ -56,14 +58,24 @@ TEST(ProcListeners, TablesParse) {
     const std::string v4 = kHeader + tableLine("0100007F:1F90", "0A", 1000, 11) +
                            tableLine("00000000:0050", "01", 0, 12) + "   2: 0100007F:1F91 00000000:0000 0A\n";
     EXPECT_EQ(parseProcNetTcp(v4), (std::vector<TcpListener>{{8080, 1000, 11, true}}));
-    // ::1, ::, ::ffff:127.0.0.1 (which a listing names as no loopback) and 127.5.0.1 is no v6 form.
+    // ::1, ::, the IPv4-mapped ::ffff:127.0.0.1, ::ffff:0.0.0.0 and ::ffff:192.168.1.5 (each
+    // judged as the IPv4 address it maps), ::ffff:0:0:7f00:1 (its ffff out of place: no mapped
+    // address), and 127.5.0.1 is no v6 form.
     const std::string v6 = kHeader + tableLine("00000000000000000000000001000000:0BB8", "0A", 0, 21) +
                            tableLine("00000000000000000000000000000000:0BB9", "0A", 0, 22) +
                            tableLine("0000000000000000FFFF00000100007F:0BBA", "0A", 0, 23) +
-                           tableLine("0100057F:0BBB", "0A", 0, 24) + tableLine("0100007F0:0BBC", "0A", 0, 25);
-    EXPECT_EQ(parseProcNetTcp(v6),
-              (std::vector<TcpListener>{
-                  {3000, 0, 21, true}, {3001, 0, 22, false}, {3002, 0, 23, false}, {3003, 0, 24, true}}));
+                           tableLine("0100057F:0BBB", "0A", 0, 24) +
+                           tableLine("0100007F0:0BBC", "0A", 0, 25) +
+                           tableLine("0000000000000000FFFF000000000000:0BBD", "0A", 0, 26) +
+                           tableLine("0000000000000000FFFF00000501A8C0:0BBE", "0A", 0, 27) +
+                           tableLine("00000000FFFF0000000000000100007F:0BBF", "0A", 0, 28);
+    EXPECT_EQ(parseProcNetTcp(v6), (std::vector<TcpListener>{{3000, 0, 21, true},
+                                                             {3001, 0, 22, false},
+                                                             {3002, 0, 23, true},
+                                                             {3003, 0, 24, true},
+                                                             {3005, 0, 26, false},
+                                                             {3006, 0, 27, false},
+                                                             {3007, 0, 28, false}}));
 }
 
 TEST(ProcListeners, CommandTextAsLsofPrintsIt) {
@@ -162,7 +174,8 @@ TEST(ProcListeners, LaterScansReadOnlyWhatMayHaveChanged) {
     process(40, "python", {"socket:[102]"});
     ScopedProcRoot scoped(root.path().string());
 
-    ListenerHolders holders;
+    ManualClock clock;
+    ListenerHolders holders(clock);
     const auto scan = [&] {
         auto listing = procListeners(nullptr, &holders);
         return listing ? listing->ports : std::vector<ListeningPort>{};
@@ -217,11 +230,28 @@ TEST(ProcListeners, LaterScansReadOnlyWhatMayHaveChanged) {
         EXPECT_EQ(walked(), all + 1) << c.what << ": every process, 50 too";
     }
 
-    // However quiet, every so many scans read everything again.
-    size_t whole = 0;
-    for (int i = 0; i < ListenerHolders::kFullWalkEvery; ++i)
-        whole += scan().size() == 3 && walked() > 0;
-    EXPECT_EQ(whole, 1u);
+    // 101 handed to a process that ran already while its holder keeps it: only a whole reading
+    // finds it, and one comes once the last is 30 seconds old, however long apart the scans are.
+    process(20, "node", {"/dev/null", "socket:[103]", "socket:[101]"});
+    const std::vector<ListeningPort> before = {
+        record(30, "ruby", 3000, false), record(50, "python3", 3001, false), record(20, "node", 3002, false)};
+    std::vector<ListeningPort> after = before;
+    after.insert(after.begin(), record(20, "node", 3000, false));
+    for (const auto interval : {std::chrono::seconds(5), std::chrono::seconds(2), std::chrono::seconds(29)}) {
+        SCOPED_TRACE(interval.count());
+        std::chrono::seconds since{0};
+        for (; since + interval < ListenerHolders::kFullWalkAfter; since += interval) {
+            clock.advance(interval);
+            EXPECT_EQ(scan(), interval.count() == 5 ? before : after);
+            EXPECT_EQ(walked(), 0u);
+        }
+        clock.advance(ListenerHolders::kFullWalkAfter - since);
+        EXPECT_EQ(scan(), after);
+        EXPECT_EQ(walked(), all + 1);
+    }
+    clock.advance(-std::chrono::hours(1));
+    EXPECT_EQ(scan(), after);
+    EXPECT_EQ(walked(), all + 1) << "a clock set back";
 }
 
 // The kernel's socket diagnostics and its tcp tables name the same listeners the same way.
@@ -245,6 +275,16 @@ TEST(ProcListenersOnThisMachine, DiagnosticsAgreeWithTables) {
                 fromTables.push_back(socket);
     EXPECT_EQ(ours(*diag), ours(fromTables));
     EXPECT_EQ(ours(*diag).size(), 5u);
+}
+
+// The records on the given ports read from /proc, and those lsof gives.
+std::pair<std::vector<ListeningPort>, std::vector<ListeningPort>> bothWays(const std::set<int64_t>& ports) {
+    const auto listing = procListeners();
+    if (!listing) return {};
+    test::TempDir dir;
+    // No /proc: the scan's first step asks lsof.
+    ScopedProcRoot none((dir / "no-proc").string());
+    return {onPorts(listing->ports, ports), onPorts(listListeners().ports, ports)};
 }
 
 // Both ways of listing, on the same live sockets: every kind of socket and holder the scan meets.
@@ -272,15 +312,7 @@ TEST(ProcListenersOnThisMachine, SameRecordsAsLsof) {
     for (const auto* p : {&plain, &dual, &first, &forked, &renamed, &odd})
         ports.insert(p->ports().begin(), p->ports().end());
 
-    const auto listing = procListeners();
-    ASSERT_TRUE(listing);
-    const auto native = onPorts(listing->ports, ports);
-    std::vector<ListeningPort> fromLsof;
-    {
-        // No /proc: the scan's first step asks lsof.
-        ScopedProcRoot none((dir / "no-proc").string());
-        fromLsof = onPorts(listListeners().ports, ports);
-    }
+    const auto [native, fromLsof] = bothWays(ports);
     EXPECT_EQ(native, fromLsof);
     // Four of plain's, one of dual's, two on the shared port, one of forked's, two of renamed's
     // (parent and worker), one of odd's.
@@ -290,6 +322,23 @@ TEST(ProcListenersOnThisMachine, SameRecordsAsLsof) {
     };
     EXPECT_EQ(withName("worker"), 1);
     EXPECT_EQ(withName("we ird\\tn\xc3\xa4me\\\\^A"), 1);
+}
+
+// A dual-stack socket bound to an IPv4-mapped address is reached as the IPv4 address it maps:
+// loopback for ::ffff:127.0.0.1, the network for this machine's LAN address.
+TEST(ProcListenersOnThisMachine, MappedAddressesAsLsofNamesThem) {
+    std::vector<std::pair<std::string, bool>> cases = {{"[::ffff:127.0.0.1]:0", false}};
+    const auto lan = lanIPv4Address();
+    if (lan) cases.push_back({"[::ffff:" + *lan + "]:0", true});
+    for (const auto& [address, exposed] : cases) {
+        SCOPED_TRACE(address);
+        test::ListenerProcess server({"--dual-stack", address});
+        const auto [native, fromLsof] = bothWays({server.ports().at(0)});
+        EXPECT_EQ(native, fromLsof);
+        ASSERT_EQ(native.size(), 1u);
+        EXPECT_EQ(native[0].isExposed, exposed);
+    }
+    if (!lan) GTEST_SKIP() << "no LAN IPv4 address here: only the mapped loopback was checked";
 }
 
 } // namespace quaymark::PortScanner

@@ -61,6 +61,12 @@ TEST(ProcParsers, StatLines) {
 
     EXPECT_EQ(parseProcUptime("350735.47 234388.90\n"), 350735.47);
     EXPECT_EQ(parseProcUptime(""), std::nullopt);
+
+    // The effective one of the real, effective, saved and file-system user IDs.
+    EXPECT_EQ(parseProcStatusUid("Name:\tx\nUmask:\t0022\nUid:\t1000\t1001\t1000\t1001\nGid:\t5\t5\t5\t5\n"),
+              1001u);
+    EXPECT_EQ(parseProcStatusUid("Name:\tx\nGid:\t5\t5\t5\t5\n"), std::nullopt);
+    EXPECT_EQ(parseProcStatusUid("Uid:\t1000\n"), std::nullopt);
 }
 
 TEST(ProcParsers, CommandLines) {
@@ -134,9 +140,12 @@ TEST(ProcReaders, FullCommandNames) {
     test::TempDir root;
     root.write("uptime", "1000 1\n");
     const auto add = [&](int32_t pid, const std::string& comm, const std::string& exe,
-                         const std::string& argv0) {
+                         const std::string& argv0, std::vector<std::string> rest = {"--flag"}) {
         root.write(std::to_string(pid) + "/stat", statLine(pid, comm, 1));
-        root.write(std::to_string(pid) + "/cmdline", argv0 + "\0--flag\0"s);
+        std::string cmdline = argv0 + '\0';
+        for (const auto& argument : rest)
+            cmdline += argument + '\0';
+        root.write(std::to_string(pid) + "/cmdline", cmdline);
         if (!exe.empty()) std::filesystem::create_symlink(exe, root / std::to_string(pid) / "exe");
     };
     add(1, "meilisearch-amd", "/opt/meilisearch-amd64", "meilisearch-amd64");
@@ -145,6 +154,14 @@ TEST(ProcReaders, FullCommandNames) {
     add(4, "node", "/usr/bin/node-20-long-name", "node");             // not cut
     add(5, "abcdefghijklmno", "/usr/bin/other-name-entirely", "zzz");
     add(6, "web-server-prod", "/srv/web-server-production (deleted)", "w");
+    // Scripts that their "#!" line started: the kernel names them, the interpreter runs them.
+    add(7, "jupyter-noteboo", "/usr/bin/python3.11", "/usr/bin/python3",
+        {"/usr/bin/jupyter-notebook", "--x"});
+    add(8, "my-long-script-", "/usr/bin/python3.11", "python3", {"-u", "./my-long-script-server.py"});
+    add(9, "my-long-script-", "/usr/bin/dash", "/bin/sh",
+        {"/srv/my-long-script-run", "/srv/my-long-script-b"});
+    add(10, "worker-pool-thr", "/usr/bin/app", "/usr/bin/app", {"/etc/worker-pool-thread.conf"});
+    add(11, "my-long-script-", "/usr/bin/perl", "perl5.36", {"--", "/srv/my-long-script-"}); // cut already
     ScopedProcRoot scoped(root.path().string());
 
     struct Case {
@@ -159,6 +176,11 @@ TEST(ProcReaders, FullCommandNames) {
         {4, "node", std::nullopt},
         {5, "abcdefghijklmno", std::nullopt},
         {6, "web-server-prod", "web-server-production"},
+        {7, "jupyter-noteboo", "jupyter-notebook"},
+        {8, "my-long-script-", "my-long-script-server.py"}, // the interpreter's option skipped
+        {9, "my-long-script-", "my-long-script-run"},       // the first that fits
+        {10, "worker-pool-thr", std::nullopt},              // argv[0] runs no scripts
+        {11, "my-long-script-", std::nullopt},
         {1, "other-name-of15", std::nullopt}, // the listing's name is not this process's
         {99, "meilisearch-amd", std::nullopt},
     };
@@ -242,6 +264,27 @@ TEST(ProcReadersOnThisMachine, ALongNamedExecutableKeepsItsName) {
         std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.pid == server.pid(); });
     ASSERT_NE(found, ports.end());
     EXPECT_EQ(found->command, "my-super-long-dev-server");
+}
+
+// A script that its "#!" line starts: the kernel names it, cut, and its interpreter runs it.
+TEST(ProcReadersOnThisMachine, ALongNamedScriptKeepsItsName) {
+    const std::filesystem::path python = "/usr/bin/python3";
+    if (!std::filesystem::exists(python)) GTEST_SKIP() << "no " << python;
+    test::TempDir dir;
+    const std::string program = "import signal, socket\n"
+                                "s = socket.socket()\n"
+                                "s.bind(('127.0.0.1', 0))\n"
+                                "s.listen()\n"
+                                "print(s.getsockname()[1], flush=True)\n"
+                                "signal.pause()\n";
+    const auto script = dir.write("my-long-named-python-server", "#!" + python.string() + "\n" + program);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    test::ListenerProcess server({}, dir.path(), script);
+    const auto ports = scan();
+    const auto found =
+        std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.pid == server.pid(); });
+    ASSERT_NE(found, ports.end());
+    EXPECT_EQ(found->command, "my-long-named-python-server");
 }
 
 TEST(ProcReadersOnThisMachine, BusyThenIdleDropsToNearZero) {

@@ -46,6 +46,10 @@ TEST(ParseListeners, Table) {
         {"wildcard v4", "p1\ncx\nn0.0.0.0:80\n", {{1, "x", 80, true}}},
         {"wildcard v6", "p1\ncx\nn[::]:80\n", {{1, "x", 80, true}}},
         {"lan address", "p1\ncx\nn192.168.1.5:80\n", {{1, "x", 80, true}}},
+        {"ipv4-mapped addresses as what they map",
+         "p1\ncx\nn[::ffff:127.0.0.1]:80\nn[::ffff:127.9.8.7]:80\n"
+         "p2\ncy\nn[::ffff:0.0.0.0]:80\np3\ncz\nn[::ffff:192.168.1.5]:80\n",
+         {{1, "x", 80, false}, {2, "y", 80, true}, {3, "z", 80, true}}},
         {"workers keep the lowest pid and any exposure",
          "p200\ncnginx\nn*:80\np150\ncnginx\nn127.0.0.1:80\n",
          {{150, "nginx", 80, true}}},
