@@ -1,14 +1,19 @@
+#include "cli/kill_port.h"
+
 #include "cli/command_line.h"
 #include "cli/terminal_output.h"
 #include "discovery/port_scanner.h"
-#include "discovery/proc_net_tcp.h"
+#include "discovery/proc_listeners.h"
+#include "discovery/proc_readers.h"
 #include "os/process_signal.h"
+#include "os/process_signals.h"
 
 #include <algorithm>
-
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -19,9 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a stop is given to show, and how often it is looked for.
-constexpr auto kStopConfirmWindow = 2s;
-constexpr auto kStopConfirmPoll = 50ms;
+// How long the signalled processes are given, all together, to end.
+constexpr std::chrono::milliseconds kStopConfirmWindow = 2s;
 // The artisan parent may take its worker down itself within this.
 constexpr std::chrono::milliseconds kWorkerGrace{500};
 
@@ -48,85 +52,205 @@ std::optional<std::string> stopHint(const ListeningPort& port, int64_t n) {
     return std::nullopt;
 }
 
-// Waits up to the confirmation window for the signalled processes to end; whether they did.
-bool endsWithinWindow(const std::vector<int32_t>& pids) {
-    const auto until = std::chrono::steady_clock::now() + kStopConfirmWindow;
-    for (;;) {
-        if (std::none_of(pids.begin(), pids.end(), isProcessRunning)) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(kStopConfirmPoll);
-    }
-}
-
 std::string portText(int64_t n) {
     return std::to_string(n);
+}
+
+// One process a stop signals. Held from right after the scan, so every signal reaches the
+// process the scan listed, never one that has taken over its PID since.
+struct Target {
+    int32_t pid = 0;
+    std::unique_ptr<ProcessSignals::Process> held; // none: gone before the hold
+    bool signalled = false;                        // the signal reached it, or it had ended by then
+    int failure = 0;                               // errno of a signal that could not be sent
+    bool ended = false;
+};
+
+// The process running as `pid` now, when it is the one the scan read: one that started at another
+// time has taken over the PID. Without a reading of the scan's own (no process file system, a
+// holder only lsof named) there is nothing to check against, and the hold alone stands.
+Target holdScanned(int32_t pid, const PortScanner::ProcStats& scanned) {
+    Target target{pid, PidfdSignals::shared().hold(pid)};
+    const ProcStat* then = scanned.kept(pid);
+    if (!target.held || !then || !isSignallablePid(pid)) return target;
+    PortScanner::ProcStats now;
+    const ProcStat* current = now.of(pid);
+    // Read after the hold: while the held process still runs, what was read is its own.
+    if (target.held->send(0) == ESRCH || !current || current->startTicks != then->startTicks)
+        target.held.reset();
+    return target;
+}
+
+void terminate(Target& target) {
+    if (!target.held) return;
+    const int error = target.held->send(SIGTERM);
+    // One that ended before the signal reached it is as stopped as one the signal ended.
+    if (error == 0 || error == ESRCH)
+        target.signalled = true;
+    else
+        target.failure = error;
+}
+
+// A match stopped by signals: its process, the artisan worker that listens for it, and the other
+// processes that hold its socket (a pre-forked server's workers).
+struct Stop {
+    ListeningPort port; // safe to print
+    Target process;
+    std::optional<Target> worker;
+    std::vector<Target> sharers;
+
+    template <class Visit> void eachTarget(Visit visit) {
+        visit(process);
+        if (worker) visit(*worker);
+        for (Target& sharer : sharers)
+            visit(sharer);
+    }
+};
+
+std::string workersText(size_t count) {
+    return std::to_string(count) + (count == 1 ? " worker" : " workers");
+}
+
+// The line for a stop that ended every process it signalled.
+std::string stoppedLine(const Stop& stop, int64_t n) {
+    const ListeningPort& port = stop.port;
+    const std::string pid = "PID " + std::to_string(port.pid);
+    const auto workers = static_cast<size_t>(std::count_if(
+        stop.sharers.begin(), stop.sharers.end(), [](const Target& t) { return t.held != nullptr; }));
+    if (stop.process.held)
+        return "Stopped " + port.command + " (" + pid + (workers ? " and " + workersText(workers) : "") +
+               ") on :" + portText(n) + ".";
+    return port.command + " (" + pid + ") on :" + portText(n) + " had already exited" +
+           (workers ? "; stopped its " + workersText(workers) : "") + ".";
+}
+
+// Who holds a socket listening on the port that no process this one may look into holds: another
+// user's process, or one of ours that can't be inspected (made non-dumpable). None when the
+// kernel lists no listener there.
+std::optional<std::string> unseenListener(int64_t n) {
+    const std::vector<uid_t> owners = PortScanner::listenerOwners(n);
+    if (owners.empty()) return std::nullopt;
+    const uid_t self = ::geteuid();
+    const auto other = std::find_if(owners.begin(), owners.end(), [self](uid_t uid) { return uid != self; });
+    if (other != owners.end()) return "a process of another user (UID " + std::to_string(*other) + ")";
+    return "a process that can't be inspected (UID " + std::to_string(self) + ")";
+}
+
+// The scan saw no listener on the port; the kernel's own list may still show one.
+int32_t nothingSeenOn(int64_t n) {
+    const auto who = unseenListener(n);
+    if (!who) return writeError("Nothing is listening on :" + portText(n) + ".");
+    return writeError("Port " + portText(n) + " is in use by " + *who +
+                      " \u2014 stop it with: sudo berthctl kill " + portText(n));
 }
 
 } // namespace
 
 int32_t killPort(int64_t n) {
+    return killPort(n, {});
+}
+
+int32_t killPort(int64_t n, const KillSteps& steps) {
     if (const auto problem = PortScanner::scanProblem()) return writeError(*problem);
-    PortScanner::ScanResult scan = PortScanner::scanListening();
+    PortScanner::ProcStats scanned;
+    PortScanner::ScanResult scan = PortScanner::scanListeningKeeping(scanned);
     if (scan.failure) return writeError(*scan.failure);
     std::vector<ListeningPort> matches = std::move(scan.ports);
     std::erase_if(matches, [n](const ListeningPort& p) { return p.port != n; });
-    if (matches.empty()) {
-        // A normal user's lsof sees no other user's processes; the kernel's table still shows
-        // their sockets, so "nothing" would be wrong.
-        if (const auto uid = otherUserListening(n))
-            return writeError("Port " + portText(n) + " is in use by a process of another user (UID " +
-                              std::to_string(*uid) + ") \u2014 stop it with: sudo berthctl kill " +
-                              portText(n));
-        return writeError("Nothing is listening on :" + portText(n) + ".");
-    }
+    if (matches.empty()) return nothingSeenOn(n);
+    if (steps.afterScan) steps.afterScan();
 
     int32_t status = 0;
-    bool anyStopped = false;
     std::set<int32_t> seen;
+    std::vector<Stop> stops;
     for (const auto& match : matches) {
-        const ListeningPort port = escapedForTerminal(match);
+        ListeningPort port = escapedForTerminal(match);
         seen.insert(port.pid);
+        if (port.workerPID) seen.insert(*port.workerPID);
+        seen.insert(port.sharingPIDs.begin(), port.sharingPIDs.end());
         if (const auto hint = stopHint(port, n)) {
             printLine(*hint);
             status = 1;
             continue;
         }
-        if (const int error = signalProcess(port.pid, SIGTERM); error != 0) {
-            writeError("Couldn't stop " + port.command + " (PID " + std::to_string(port.pid) +
-                       "): " + std::strerror(error) + ".");
-            status = 1;
-            continue;
-        }
-        std::vector<int32_t> signalled{port.pid};
-        if (port.workerPID) {
-            seen.insert(*port.workerPID);
-            // The artisan parent may take its worker down itself; give it the chance first.
-            std::this_thread::sleep_for(kWorkerGrace);
-            signalProcess(*port.workerPID, SIGTERM);
-            signalled.push_back(*port.workerPID);
-        }
-        // A signal sent is not a process stopped: it may ignore SIGTERM or take its time.
-        if (!endsWithinWindow(signalled)) {
-            writeError(port.command + " (PID " + std::to_string(port.pid) +
-                       ") didn't stop within 2 seconds.");
-            status = 1;
-            continue;
-        }
-        anyStopped = true;
-        printLine("Stopped " + port.command + " (PID " + std::to_string(port.pid) + ") on :" + portText(n) +
-                  ".");
+        Stop stop{port, holdScanned(port.pid, scanned), std::nullopt, {}};
+        if (port.workerPID) stop.worker = holdScanned(*port.workerPID, scanned);
+        for (const int32_t pid : port.sharingPIDs)
+            stop.sharers.push_back(holdScanned(pid, scanned));
+        stops.push_back(std::move(stop));
     }
-    if (!anyStopped) return status;
+    if (steps.afterHold) steps.afterHold();
 
-    // Others may share the port (SO_REUSEPORT, pre-forked workers of one command show as one).
-    std::vector<ListeningPort> left = PortScanner::scan();
-    for (const auto& other : left) {
-        if (other.port != n || seen.count(other.pid) || !isProcessRunning(other.pid)) continue;
+    // Every match is signalled before any is waited for: a parent that takes its children down
+    // (a reloader) may end them while they wait their turn, and the port is free the sooner.
+    bool anyWorker = false;
+    for (Stop& stop : stops) {
+        terminate(stop.process);
+        if (stop.process.failure) continue;
+        for (Target& sharer : stop.sharers)
+            terminate(sharer);
+        anyWorker = anyWorker || stop.worker;
+    }
+    if (anyWorker) {
+        // The artisan parent may take its worker down itself; give it the chance first. Whether
+        // the worker's own signal could be sent is not asked.
+        std::this_thread::sleep_for(kWorkerGrace);
+        for (Stop& stop : stops)
+            if (stop.worker && !stop.process.failure) {
+                terminate(*stop.worker);
+                stop.worker->failure = 0;
+            }
+    }
+    // A signal sent is not a process stopped: it may ignore SIGTERM or take its time.
+    const auto until = std::chrono::steady_clock::now() + kStopConfirmWindow;
+    for (Stop& stop : stops)
+        stop.eachTarget([until](Target& target) {
+            if (!target.signalled) return;
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            target.ended = target.held->waitForExit(std::max(left, 0ms));
+        });
+
+    bool anyEnded = false;
+    for (Stop& stop : stops) {
+        const std::string& command = stop.port.command;
+        bool failed = false;
+        stop.eachTarget([&](const Target& target) {
+            const std::string who = command + " (PID " + std::to_string(target.pid) + ")";
+            if (target.failure) {
+                writeError("Couldn't stop " + who + ": " + std::strerror(target.failure) + ".");
+                failed = true;
+            } else if (target.signalled && !target.ended) {
+                writeError(who + " didn't stop within 2 seconds.");
+                failed = true;
+            }
+        });
+        if (failed) {
+            status = 1;
+            continue;
+        }
+        anyEnded = true;
+        printLine(stoppedLine(stop, n));
+    }
+    if (!anyEnded) return status;
+
+    // Others may share the port: another command, or processes with sockets of their own
+    // (SO_REUSEPORT).
+    bool listed = false;
+    for (const auto& other : PortScanner::scan()) {
+        if (other.port != n) continue;
+        listed = true;
+        if (seen.count(other.pid) || !isProcessRunning(other.pid)) continue;
         const ListeningPort port = escapedForTerminal(other);
         writeError("Port " + portText(n) + " is still in use by " + port.command + " (PID " +
                    std::to_string(port.pid) + ").");
         status = 1;
     }
+    if (!listed)
+        if (const auto who = unseenListener(n)) {
+            writeError("Port " + portText(n) + " is still in use by " + *who + ".");
+            status = 1;
+        }
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quaymark {
 
@@ -35,6 +36,9 @@ struct ListeningPort {
     std::optional<double> cpu;
     std::optional<int64_t> memoryKB;
     std::optional<int32_t> workerPID;
+    // The other processes of this command that hold the record's own socket (a pre-forked
+    // server's workers), ascending; the record names the lowest.
+    std::vector<int32_t> sharingPIDs;
     std::optional<std::string> hostApp;
     std::optional<std::string> agent;
     // Meaningful only with `service`.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace quaymark::PortScanner {
 
@@ -26,7 +27,8 @@ std::optional<int64_t> parsePortNumber(std::string_view text) {
     return number;
 }
 
-void ListenerRecords::add(int32_t pid, const std::string& command, int64_t port, bool exposed) {
+void ListenerRecords::add(int32_t pid, const std::string& command, int64_t port, bool exposed,
+                          uint64_t inode) {
     ListeningPort fresh;
     fresh.pid = pid;
     fresh.command = command;
@@ -34,20 +36,29 @@ void ListenerRecords::add(int32_t pid, const std::string& command, int64_t port,
     std::string key = command + ":" + std::to_string(port);
     auto found = byKey_.find(key);
     if (found == byKey_.end()) {
-        found = byKey_.emplace(std::move(key), std::move(fresh)).first;
-    } else if (found->second.pid > pid) {
+        found = byKey_.emplace(std::move(key), Folded{std::move(fresh), {}}).first;
+    } else if (found->second.record.pid > pid) {
         // Pre-forked workers share the port: the record names the lowest PID.
-        fresh.isExposed = found->second.isExposed;
-        found->second = std::move(fresh);
+        fresh.isExposed = found->second.record.isExposed;
+        found->second.record = std::move(fresh);
     }
-    found->second.isExposed = found->second.isExposed || exposed;
+    found->second.record.isExposed = found->second.record.isExposed || exposed;
+    auto& held = found->second.sockets[pid];
+    if (inode != 0) held.insert(inode);
 }
 
 std::vector<ListeningPort> ListenerRecords::sorted() && {
     std::vector<ListeningPort> records;
     records.reserve(byKey_.size());
-    for (auto& entry : byKey_)
-        records.push_back(std::move(entry.second));
+    for (auto& [key, folded] : byKey_) {
+        ListeningPort& record = folded.record;
+        const auto& own = folded.sockets[record.pid];
+        for (const auto& [pid, held] : folded.sockets)
+            if (pid != record.pid &&
+                std::any_of(held.begin(), held.end(), [&](uint64_t inode) { return own.count(inode); }))
+                record.sharingPIDs.push_back(pid);
+        records.push_back(std::move(record));
+    }
     std::sort(records.begin(), records.end(), [](const ListeningPort& a, const ListeningPort& b) {
         return std::tie(a.port, a.pid, a.command) < std::tie(b.port, b.pid, b.command);
     });
@@ -57,6 +68,7 @@ std::vector<ListeningPort> ListenerRecords::sorted() && {
 std::vector<ListeningPort> parseListeners(std::string_view output) {
     std::optional<int32_t> pid;
     std::string command;
+    uint64_t inode = 0; // a socket's device field is its inode
     ListenerRecords records;
 
     for (auto line : splitDroppingEmpty(output, '\n')) {
@@ -64,15 +76,20 @@ std::vector<ListeningPort> parseListeners(std::string_view output) {
         const std::string_view value = line.substr(1);
         if (field == 'p') {
             pid = parseInt32(value);
+            inode = 0;
         } else if (field == 'c') {
             command = std::string(value);
+        } else if (field == 'd') {
+            const auto number = parseInt64(value);
+            inode = number && *number > 0 ? static_cast<uint64_t>(*number) : 0;
         } else if (field == 'n') {
+            const uint64_t socket = std::exchange(inode, 0);
             if (!pid) continue;
             const auto colon = value.rfind(':');
             if (colon == std::string_view::npos) continue;
             const auto port = parsePortNumber(value.substr(colon + 1));
             if (!port) continue;
-            records.add(*pid, command, *port, !isLoopbackHost(value.substr(0, colon)));
+            records.add(*pid, command, *port, !isLoopbackHost(value.substr(0, colon)), socket);
         }
     }
     return std::move(records).sorted();

@@ -186,7 +186,7 @@ ScanResult listListeners(ProcStats* stats) {
             return std::move(listing->ports);
     }
     if (!lsof) return {};
-    RunResult listed = runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"},
+    RunResult listed = runCommand(*lsof, {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcdn"},
                                   {.timeout = kScanTimeout, .environment = utf8Locale()});
     // Whatever it printed before it was stopped may leave any listener out.
     if (listed.end == RunEnd::timedOut) return ScanResult::failed(notAnsweredInTime("lsof", kScanTimeout));
@@ -219,8 +219,12 @@ std::vector<ListeningPort> scan() {
 }
 
 ScanResult scanListening() {
-    // Each process's stat is read once, whichever step asks first.
     ProcStats stats;
+    return scanListeningKeeping(stats);
+}
+
+ScanResult scanListeningKeeping(ProcStats& stats) {
+    // Each process's stat is read once, whichever step asks first.
     ScanResult listed = listListeners(&stats);
     if (listed.failure) return listed;
     std::vector<ListeningPort> ports = std::move(listed.ports);

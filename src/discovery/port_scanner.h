@@ -30,7 +30,7 @@ using WorkersMap = std::map<int32_t, std::pair<int32_t, ProcessDetails>>;
 // A TCP port number in decimal, 1 to 65535; nothing for any other text.
 std::optional<int64_t> parsePortNumber(std::string_view text);
 
-// `lsof -Fpcn` output to one record per command and port, sorted by port then PID.
+// `lsof -Fpcdn` output to one record per command and port, sorted by port then PID.
 std::vector<ListeningPort> parseListeners(std::string_view output);
 // `ps -o pid=,ppid=,etime=,%cpu=,rss=,args=` output by PID.
 DetailsMap parseProcessDetails(std::string_view output);
@@ -82,6 +82,8 @@ ScanResult listListeners(ProcStats* stats);
 
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 ScanResult scanListening();
+// The same, keeping the stat readings of the processes for a caller that checks them again later.
+ScanResult scanListeningKeeping(ProcStats& stats);
 // The same records; a failed scan gives none.
 std::vector<ListeningPort> scan();
 

@@ -114,7 +114,7 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
         for (const uint64_t inode : held) {
             Listener& socket = listeners.at(inode);
             socket.held = true;
-            records.add(pid, command, socket.port, !socket.loopback);
+            records.add(pid, command, socket.port, !socket.loopback, inode);
         }
     }
     const uid_t self = ::geteuid();
@@ -122,6 +122,14 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
         if (!socket.held && socket.uid != self) listing.othersUnseen = true;
     listing.ports = std::move(records).sorted();
     return listing;
+}
+
+std::vector<uid_t> listenerOwners(int64_t port) {
+    std::vector<uid_t> owners;
+    if (const auto sockets = listeningSockets())
+        for (const TcpListener& socket : *sockets)
+            if (socket.port == port) owners.push_back(socket.uid);
+    return owners;
 }
 
 } // namespace quaymark::PortScanner

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 // The listening TCP sockets with the processes that hold them, read from the process file system
@@ -29,6 +30,11 @@ bool procListenersAvailable();
 // None when neither table can be read. `stats`: the scan's records, kept for its later steps;
 // `holders`: where the last scan found the sockets, none to read every process's descriptors.
 std::optional<ProcListing> procListeners(ProcStats* stats = nullptr, ListenerHolders* holders = nullptr);
+
+// The owners (UIDs) of the sockets that listen on the port, as the kernel lists them, whether
+// or not any process holding them may be looked into; one per socket. Empty when none listens or
+// the kernel's lists cannot be read.
+std::vector<uid_t> listenerOwners(int64_t port);
 
 // The command as lsof prints a kernel name under a UTF-8 locale: printable characters as they
 // are, "\b", "\f", "\n", "\r", "\t" and "\\" escaped, other control characters as "^X", and any

@@ -74,14 +74,4 @@ TcpTables readTcpTables() {
     return {readProcTable(self, "net/tcp"), readProcTable(self, "net/tcp6")};
 }
 
-std::optional<uid_t> otherUserListening(int64_t port) {
-    const TcpTables tables = readTcpTables();
-    for (const auto* text : {&tables.tcp, &tables.tcp6}) {
-        if (!*text) continue;
-        for (const auto& listener : parseProcNetTcp(**text))
-            if (listener.port == port && listener.uid != ::getuid()) return listener.uid;
-    }
-    return std::nullopt;
-}
-
 } // namespace quaymark

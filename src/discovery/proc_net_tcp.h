@@ -36,8 +36,4 @@ struct TcpTables {
 };
 TcpTables readTcpTables();
 
-// The UID of another user that listens on the port, read through the proc root; none when no
-// other user does or the tables cannot be read.
-std::optional<uid_t> otherUserListening(int64_t port);
-
 } // namespace quaymark

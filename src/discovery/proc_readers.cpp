@@ -87,6 +87,11 @@ const ProcStat* ProcStats::of(int32_t pid) {
     return found->second ? &*found->second : nullptr;
 }
 
+const ProcStat* ProcStats::kept(int32_t pid) const {
+    const auto found = read_.find(pid);
+    return found != read_.end() && found->second ? &*found->second : nullptr;
+}
+
 double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now) {
     // In whole seconds and tenths of a percent, cut rather than rounded, as the process listing
     // figures it.

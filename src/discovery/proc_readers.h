@@ -33,6 +33,8 @@ class ProcStats {
   public:
     // None for a process that is gone or cannot be read.
     const ProcStat* of(int32_t pid);
+    // What of() gave for the PID, never reading it anew; none when it was not asked for.
+    const ProcStat* kept(int32_t pid) const;
 
   private:
     std::unordered_map<int32_t, std::optional<ProcStat>> read_;

@@ -240,10 +240,12 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     void handleNotificationAction(const std::string& identifier, const NotificationPayload& payload);
 
     // Stopping. A verified process is held from before its check, so the signals reach it and
-    // never a process that took over its PID; the worker is held only while it is its child.
+    // never a process that took over its PID; the worker and the processes sharing its socket are
+    // held only while they are its children.
     struct VerifiedProcess {
         std::shared_ptr<ProcessSignals::Process> process;
         std::shared_ptr<ProcessSignals::Process> worker;
+        std::vector<std::shared_ptr<ProcessSignals::Process>> sharers;
     };
     // Nothing (with `error` set) unless the PID still runs the recorded process.
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
@@ -253,6 +255,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
                            ServiceManager manager = ServiceManager::launchd);
     Task<void> runTool(std::string path, std::vector<std::string> arguments,
                        std::chrono::milliseconds timeout);
+    // After the verified process was signalled: the processes sharing its socket are signalled
+    // at once, the worker later; returns once they have ended or the wait has run out.
     Task<void> waitForWorkerExit(VerifiedProcess process);
     // The ancestor and everything below it, held, ancestor first; nothing when it is no longer
     // above `member`.

@@ -7,6 +7,7 @@
 #include "os/tool_paths.h"
 #include "store/port_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -131,12 +132,15 @@ Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPo
         co_await refresh();
         co_return std::nullopt;
     }
-    VerifiedProcess verified{process, nullptr};
-    if (port.workerPID) {
-        // The worker counts only while it is still the child of the process just checked.
-        std::shared_ptr<ProcessSignals::Process> worker = processSignals().hold(*port.workerPID);
-        if (worker && worker->parentPID() == port.pid) verified.worker = worker;
-    }
+    // The worker and the sharers count only while they are still children of the process just
+    // checked.
+    const auto holdChild = [&](int32_t pid) -> std::shared_ptr<ProcessSignals::Process> {
+        std::shared_ptr<ProcessSignals::Process> child = processSignals().hold(pid);
+        return child && child->parentPID() == port.pid ? child : nullptr;
+    };
+    VerifiedProcess verified{process, port.workerPID ? holdChild(*port.workerPID) : nullptr, {}};
+    for (const int32_t pid : port.sharingPIDs)
+        if (auto sharer = holdChild(pid)) verified.sharers.push_back(std::move(sharer));
     co_return verified;
 }
 
@@ -207,10 +211,17 @@ Task<void> PortStore::runTool(std::string path, std::vector<std::string> argumen
 }
 
 Task<void> PortStore::waitForWorkerExit(VerifiedProcess process) {
-    if (!process.worker) co_return;
+    // A pre-forked server's workers outlive their parent unless signalled themselves.
+    for (const auto& sharer : process.sharers)
+        sharer->send(SIGTERM);
+    // One that has ended but was not yet collected by its parent still answers signals.
+    const auto running = [](const std::shared_ptr<ProcessSignals::Process>& p) {
+        return !p->waitForExit(std::chrono::milliseconds(0));
+    };
     for (int poll = 0; poll < kWorkerPolls; ++poll) {
-        if (process.worker->send(0) != 0) co_return;
-        if (poll == kWorkerTermPoll) process.worker->send(SIGTERM);
+        const bool worker = process.worker && process.worker->send(0) == 0;
+        if (!worker && std::none_of(process.sharers.begin(), process.sharers.end(), running)) co_return;
+        if (worker && poll == kWorkerTermPoll) process.worker->send(SIGTERM);
         co_await sleepFor(kWorkerPollInterval); // a cancelled sleep does not end the polls
     }
 }

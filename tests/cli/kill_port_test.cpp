@@ -1,4 +1,7 @@
 #include "cli/command_line.h"
+#include "cli/kill_port.h"
+#include "discovery/proc_readers.h"
+#include "os/pidfd.h"
 #include "os/proc_root.h"
 #include "os/tool_paths.h"
 #include "support/fake_scan_tools.h"
@@ -6,13 +9,19 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <linux/sched.h>
+#include <optional>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -94,7 +103,7 @@ TEST(KillPort, SystemdUnitsGetSystemctlHints) {
     struct Case {
         int64_t port;
         std::string out;
-        std::string err = "";
+        int32_t status = 1;
     };
     for (const auto& c : std::vector<Case>{
              {5432, "postgres on :5432 is a systemd service \u2014 stop it with: " + sudo +
@@ -103,12 +112,13 @@ TEST(KillPort, SystemdUnitsGetSystemctlHints) {
               "api on :7000 is a systemd service \u2014 stop it with: systemctl --user stop api.service\n"},
              {6379,
               "redis-server on :6379 is a systemd service \u2014 stop it with: brew services stop redis\n"},
-             {3000, "", "Couldn't stop node (PID " + std::string(kGonePid) + "): No such process.\n"},
+             // Signalled as a plain process, had it not exited already.
+             {3000, "node (PID " + std::string(kGonePid) + ") on :3000 had already exited.\n", 0},
          }) {
         const Printed p = kill(c.port);
-        EXPECT_EQ(p.status, 1) << c.port;
+        EXPECT_EQ(p.status, c.status) << c.port;
         EXPECT_EQ(p.out, c.out);
-        EXPECT_EQ(p.err, c.err);
+        EXPECT_EQ(p.err, "");
     }
 }
 
@@ -119,8 +129,10 @@ TEST(KillPort, EveryMatchIsHandledAndAnyFailureCounts) {
     const Printed p = kill(3000);
     EXPECT_EQ(p.status, 1);
     EXPECT_EQ(p.out,
-              "redis-server on :3000 is a launchd service \u2014 stop it with: brew services stop redis\n");
-    EXPECT_EQ(p.err, "Couldn't stop node (PID " + std::string(kGonePid) + "): No such process.\n");
+              "redis-server on :3000 is a launchd service \u2014 stop it with: brew services stop redis\n"
+              "node (PID " +
+                  std::string(kGonePid) + ") on :3000 had already exited.\n");
+    EXPECT_EQ(p.err, "");
 }
 
 TEST(KillPort, ArtisanParentThenItsWorker) {
@@ -167,6 +179,132 @@ TEST(KillPort, AnotherProcessOnTheSamePortIsNamed) {
     EXPECT_EQ(::kill(left, 0), 0);
 }
 
+// A reloader's parent takes its child down on SIGTERM: the child, gone by its turn or ended by
+// its own signal, was stopped all the same, and the port ends free.
+TEST(KillPort, AParentThatTakesItsChildDownLeavesBothStopped) {
+    test::ListenerProcess parent({"--fork=worker", "127.0.0.1:0"});
+    const int port = parent.ports()[0];
+    const std::vector<pid_t> children = parent.children();
+    ASSERT_EQ(children.size(), 1u);
+    const std::string on = ") on :" + std::to_string(port) + ".\n";
+    const std::string first = "Stopped test_listener (PID " + std::to_string(parent.pid()) + on;
+    const std::string second = "Stopped worker (PID " + std::to_string(children[0]) + on;
+    const Printed p = kill(port);
+    EXPECT_EQ(p.status, 0);
+    // In the scan's order: by PID.
+    EXPECT_EQ(p.out, parent.pid() < children[0] ? first + second : second + first);
+    EXPECT_EQ(p.err, "");
+}
+
+// A pre-forked server's workers hold its socket and outlive it: all of them are stopped with it.
+TEST(KillPort, APreForkedServerStopsWithAllItsWorkers) {
+    test::ListenerProcess server({"--workers=3", "127.0.0.1:0"});
+    const int port = server.ports()[0];
+    const std::vector<pid_t> workers = server.children();
+    ASSERT_EQ(workers.size(), 3u);
+    const std::vector<UniqueFd> watched = server.heldWithChildren();
+    // The lowest PID names the row.
+    const pid_t named = std::min(server.pid(), *std::min_element(workers.begin(), workers.end()));
+    const Printed p = kill(port);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.out, "Stopped test_listener (PID " + std::to_string(named) +
+                         " and 3 workers) on :" + std::to_string(port) + ".\n");
+    EXPECT_EQ(p.err, "");
+    for (const UniqueFd& process : watched)
+        EXPECT_TRUE(pidfdExitsWithin(process, std::chrono::milliseconds(0)));
+}
+
+namespace {
+
+// Starts a process that waits for signals under the PID, which must be free; -1 where a PID
+// cannot be chosen (it takes CAP_SYS_ADMIN) or another process took it first.
+pid_t startUnderPid(pid_t pid) {
+    clone_args arguments{};
+    arguments.exit_signal = SIGCHLD;
+    arguments.set_tid = reinterpret_cast<uint64_t>(&pid);
+    arguments.set_tid_size = 1;
+    const long child = ::syscall(SYS_clone3, &arguments, sizeof arguments);
+    if (child == 0)
+        for (;;)
+            ::pause();
+    return child > 0 ? static_cast<pid_t>(child) : -1;
+}
+
+// The clock that process start times are counted in: ticks since boot.
+uint64_t bootTicks() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<uint64_t>((static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9) *
+                                 clockTicksPerSecond());
+}
+
+} // namespace
+
+// The listed process ends and its PID goes to another between the scan and the signal: that one
+// is never signalled. Taken over before the hold, the PID runs a process that started after the
+// one the scan read; after the hold, the hold still names the process that ended.
+TEST(KillPort, SignalsOnlyTheProcessItListed) {
+    for (const bool beforeHold : {true, false}) {
+        test::ListenerProcess listed({"127.0.0.1:0"});
+        const pid_t pid = listed.pid();
+        const std::string port = std::to_string(listed.ports()[0]);
+        PortScanner::ProcStats stats;
+        const ProcStat* started = stats.of(pid);
+        ASSERT_TRUE(started);
+        const uint64_t startTicks = started->startTicks;
+        pid_t impostor = -1;
+        KillSteps steps;
+        (beforeHold ? steps.afterScan : steps.afterHold) = [&] {
+            ::kill(pid, SIGKILL);
+            listed.waitForExit();
+            // As any process that takes over a PID, it starts in a later clock tick.
+            while (bootTicks() <= startTicks)
+                std::this_thread::yield();
+            impostor = startUnderPid(pid);
+        };
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int32_t status = killPort(listed.ports()[0], steps);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (impostor < 0) GTEST_SKIP() << "a process can't be started under a chosen PID here";
+        EXPECT_EQ(::waitpid(impostor, nullptr, WNOHANG), 0) << beforeHold << ": the impostor was signalled";
+        ::kill(impostor, SIGKILL);
+        ::waitpid(impostor, nullptr, 0);
+        const std::string listedName = "test_listener (PID " + std::to_string(pid) + ")";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, beforeHold ? listedName + " on :" + port + " had already exited.\n"
+                                  : "Stopped " + listedName + " on :" + port + ".\n");
+        EXPECT_EQ(err, "");
+    }
+}
+
+// A process of our own made non-dumpable hides its descriptors from us (root still reads them,
+// so as root both run as nobody): the port is in use, not free.
+TEST(KillPort, AListenerThatCantBeInspectedIsNotNothing) {
+    const bool root = ::geteuid() == 0;
+    const std::string runuser = "/usr/sbin/runuser", berthctl = QUAYMARK_OUT_DIR "/berthctl";
+    const std::vector<std::string> listen = {"--undumpable", "127.0.0.1:0"};
+    std::optional<test::ListenerProcess> listener;
+    std::string uid = std::to_string(::geteuid());
+    if (root) {
+        std::vector<std::string> asNobody = {"-u", "nobody", "--", QUAYMARK_OUT_DIR "/test_listener"};
+        asNobody.insert(asNobody.end(), listen.begin(), listen.end());
+        listener.emplace(asNobody, std::filesystem::path(), runuser);
+        uid = std::to_string(getpwnam("nobody")->pw_uid);
+    } else {
+        listener.emplace(listen);
+    }
+    const std::string port = std::to_string(listener->ports()[0]);
+    const test::ProgramResult p =
+        root ? test::runProgram(runuser, {"-u", "nobody", "--", berthctl, "kill", port})
+             : test::runProgram(berthctl, {"kill", port});
+    EXPECT_EQ(p.exitStatus, 1);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "Port " + port + " is in use by a process that can't be inspected (UID " + uid +
+                         ") \u2014 stop it with: sudo berthctl kill " + port + "\n");
+}
+
 // A normal user's lsof sees no other user's processes; the kernel's socket table names the owner.
 TEST(KillPort, AListenerOfAnotherUserIsNotNothing) {
     test::FakeScanTools fake({""});
@@ -195,7 +333,10 @@ TEST(KillPort, AListenerOfAnotherUserIsNotNothing) {
              {8080, "Port 8080 is in use by a process of another user (UID 4242) \u2014 stop it with: sudo "
                     "berthctl kill 8080\n"},
              {8081, "Nothing is listening on :8081.\n"}, // connected, not listening
-             {8082, "Nothing is listening on :8082.\n"}, // our own, and the scan saw nothing
+             // Our own, and the scan saw nothing: its holder can't be looked into.
+             {8082, "Port 8082 is in use by a process that can't be inspected (UID " + own +
+                        ") \u2014 stop it with: sudo berthctl kill 8082\n"},
+             {8083, "Nothing is listening on :8083.\n"},
          }) {
         const Printed p = kill(c.port);
         EXPECT_EQ(p.status, 1) << c.port;
@@ -292,8 +433,7 @@ TEST(KillPort, OutsideTextInMessagesIsEscaped) {
         {"p"s + kGonePid + "\ncev\u202Eil\nn127.0.0.1:3000\np4002\ncdocker-proxy\nn*:5432\n", "", "", "",
          "d\x1b[2Jb\tpg\t0.0.0.0:5432->5432/tcp\n"});
     const Printed gone = kill(3000);
-    EXPECT_EQ(gone.status, 1);
-    EXPECT_EQ(gone.err, "Couldn't stop ev\\u202Eil (PID "s + kGonePid + "): No such process.\n");
+    EXPECT_EQ(gone.out, "ev\\u202Eil (PID "s + kGonePid + ") on :3000 had already exited.\n");
     const Printed proxy = kill(5432);
     EXPECT_EQ(
         proxy.out,

@@ -21,7 +21,7 @@ namespace {
 
 using Calls = std::vector<std::vector<std::string>>;
 
-const std::vector<std::string> kListenerArgs = {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcn"};
+const std::vector<std::string> kListenerArgs = {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcdn"};
 
 } // namespace
 

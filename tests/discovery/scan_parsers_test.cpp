@@ -11,18 +11,22 @@ struct Brief {
     std::string command;
     int64_t port;
     bool exposed;
+    std::vector<int32_t> sharing = {};
     bool operator==(const Brief&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Brief& b) {
-    return out << b.pid << "/" << b.command << ":" << b.port << (b.exposed ? " exposed" : "");
+    out << b.pid << "/" << b.command << ":" << b.port << (b.exposed ? " exposed" : "");
+    for (const int32_t pid : b.sharing)
+        out << " +" << pid;
+    return out;
 }
 
 std::vector<Brief> briefs(std::string_view lsof) {
     std::vector<Brief> out;
     for (const auto& r : parseListeners(lsof)) {
         EXPECT_FALSE(r.cwd || r.args || r.service || r.container || r.startedAt || r.workerPID);
-        out.push_back({r.pid, r.command, r.port, r.isExposed});
+        out.push_back({r.pid, r.command, r.port, r.isExposed, r.sharingPIDs});
     }
     return out;
 }
@@ -56,6 +60,13 @@ TEST(ParseListeners, Table) {
         {"a higher pid later changes nothing",
          "p150\ncnginx\nn127.0.0.1:80\np200\ncnginx\nn127.0.0.1:80\n",
          {{150, "nginx", 80, false}}},
+        {"workers holding the lowest's socket share it; one with a socket of its own does not",
+         "p200\ncnginx\nd77\nn*:80\np150\ncnginx\nd77\nn127.0.0.1:80\np300\ncnginx\nd88\nn*:80\n"
+         "p120\ncnginx\nd77\nn*:81\n",
+         {{150, "nginx", 80, true, {200}}, {120, "nginx", 81, true}}},
+        {"a device field names the next socket only",
+         "p1\ncx\nd5\nn*:1\nn*:2\np2\ncx\nn*:2\np3\ncx\nd5\nn*:1\n",
+         {{1, "x", 1, true, {3}}, {1, "x", 2, true}}},
         {"different commands on one port",
          "p10\ncnode\nn*:3000\np11\ncbun\nn*:3000\n",
          {{10, "node", 3000, true}, {11, "bun", 3000, true}}},

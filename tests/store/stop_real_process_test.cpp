@@ -1,11 +1,13 @@
 #include "store_fixture.h"
 
 #include "discovery/port_scanner.h"
+#include "os/pidfd.h"
 #include "support/listener_process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -50,6 +52,35 @@ TEST(StopRealProcess, StopsTheDevServerAndRefusesARecordThatIsNotIt) {
     EXPECT_EQ(f.store->error.get(), std::nullopt);
     const int status = listener.waitForExit();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// A pre-forked server's workers hold its socket and outlive it: a stop of its row ends them all.
+TEST(StopRealProcess, APreForkedServerStopsWithAllItsWorkers) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shop");
+    test::ListenerProcess server({"--workers=3", "127.0.0.1:0"}, dir / "shop");
+    ASSERT_EQ(server.children().size(), 3u);
+    const std::vector<UniqueFd> watched = server.heldWithChildren();
+    const auto scanned = PortScanner::scan();
+    const auto row = std::find_if(scanned.begin(), scanned.end(),
+                                  [&](const ListeningPort& p) { return p.port == server.ports()[0]; });
+    ASSERT_NE(row, scanned.end());
+    if (row->pid != server.pid()) GTEST_SKIP() << "PIDs wrapped: a worker names the row";
+
+    test::StoreFixture f;
+    PortStore::Services services(f.executor, SystemClock::shared(), f.defaults);
+    services.scanner = [&f] { return f.nextAnswer(); };
+    services.startScanLoop = false;
+    f.store = PortStore::create(std::move(services));
+    auto handle = spawn(f.executor, f.store->stop(*row));
+    f.executor.settle();
+    while (!handle.isDone() && f.executor.advanceToNextTimer())
+        f.executor.settle();
+
+    EXPECT_EQ(f.store->error.get(), std::nullopt);
+    // Each was sent its own SIGTERM, so each ends.
+    for (const UniqueFd& process : watched)
+        EXPECT_TRUE(pidfdExitsWithin(process, std::chrono::seconds(5)));
 }
 
 } // namespace

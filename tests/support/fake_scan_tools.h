@@ -10,7 +10,7 @@ namespace quaymark::test {
 
 // What the fake tools of a scan print. Empty launchctl or docker text: that tool is absent.
 struct CannedScan {
-    std::string listeners = ""; // lsof -Fpcn
+    std::string listeners = ""; // lsof -Fpcdn
     std::string folders = "";   // lsof -d cwd -Fpn
     std::string psLines = "";   // ps lines; each run answers only for the PIDs it is asked about
     std::string launchctl = "";

@@ -2,10 +2,13 @@
 
 #include "support/run_program.h"
 
+#include "os/pidfd.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
@@ -25,7 +28,12 @@ ListenerProcess::ListenerProcess(const std::vector<std::string>& arguments, cons
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     const std::string program = executable.empty() ? QUAYMARK_OUT_DIR "/test_listener" : executable.string();
-    pid_ = spawnProgram(program, arguments, &actions);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    pid_ = spawnProgram(program, arguments, &actions, &attributes);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (pid_ < 0) {
@@ -49,9 +57,18 @@ ListenerProcess::ListenerProcess(const std::vector<std::string>& arguments, cons
 
 ListenerProcess::~ListenerProcess() {
     if (!reaped_ && pid_ > 1) {
-        ::kill(pid_, SIGKILL);
+        // Unreaped, its PID names no other group: workers that outlived it go too.
+        ::kill(-pid_, SIGKILL);
         waitForExit();
     }
+}
+
+std::vector<pid_t> ListenerProcess::children() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    std::vector<pid_t> pids;
+    for (pid_t pid; in >> pid;)
+        pids.push_back(pid);
+    return pids;
 }
 
 int ListenerProcess::waitForExit() {
@@ -60,6 +77,14 @@ int ListenerProcess::waitForExit() {
     }
     reaped_ = true;
     return status;
+}
+
+std::vector<UniqueFd> ListenerProcess::heldWithChildren() const {
+    std::vector<UniqueFd> held;
+    held.push_back(openPidfd(pid_));
+    for (const pid_t child : children())
+        held.push_back(openPidfd(child));
+    return held;
 }
 
 int freeLoopbackPort() {

@@ -13,7 +13,7 @@ extern char** environ;
 namespace quaymark::test {
 
 pid_t spawnProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const posix_spawn_file_actions_t* actions) {
+                   const posix_spawn_file_actions_t* actions, const posix_spawnattr_t* attributes) {
     std::vector<std::string> args = {path};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -21,7 +21,7 @@ pid_t spawnProgram(const std::string& path, const std::vector<std::string>& argu
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    return posix_spawn(&pid, path.c_str(), actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    return posix_spawn(&pid, path.c_str(), actions, attributes, argv.data(), environ) == 0 ? pid : -1;
 }
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments) {

@@ -12,9 +12,10 @@ struct ProgramResult {
     int exitStatus = -1; // -1 when it did not exit normally
 };
 
-// Starts `path` with `arguments` (argv[0] is the path) and the file actions; -1 when it cannot start.
+// Starts `path` with `arguments` (argv[0] is the path), the file actions and the attributes;
+// -1 when it cannot start.
 pid_t spawnProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const posix_spawn_file_actions_t* actions);
+                   const posix_spawn_file_actions_t* actions, const posix_spawnattr_t* attributes = nullptr);
 
 // Runs a program to its end with standard input from /dev/null and captures both output streams.
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& arguments);

@@ -8,9 +8,14 @@
 // "--dual-stack" lets the IPv6 addresses that follow take IPv4 connections too (no IPV6_V6ONLY).
 // "--silent" never accepts: a connection waits in the backlog and is never answered.
 // "--fork=<name>" forks a worker that shares every socket and calls itself <name>; it ends with
-// the listener.
+// the listener, and on SIGTERM the listener takes it down and waits for it before it ends itself,
+// as a reloader's parent does.
 // "--title=<text>" writes <text> over its arguments once it listens, as a server that sets its
 // process title does: /proc/<pid>/cmdline then reads <text> and NUL padding.
+// "--workers=<n>" forks n workers that share every socket under the listener's name, as a
+// pre-forked server's do; they outlive the listener and end on their own SIGTERM.
+// "--undumpable" makes the listener non-dumpable: its descriptors may then be read only by a
+// process allowed to trace any process.
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -22,6 +27,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +35,15 @@ namespace {
 
 bool reusePort = false;
 bool dualStack = false;
+volatile pid_t forkedWorker = 0;
+
+void takeWorkerDown(int) {
+    kill(forkedWorker, SIGKILL);
+    while (waitpid(forkedWorker, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    signal(SIGTERM, SIG_DFL);
+    raise(SIGTERM);
+}
 
 int listenOn(const std::string& spec) {
     std::string host = spec.substr(0, spec.rfind(':'));
@@ -91,6 +106,7 @@ int main(int argc, char** argv) {
     std::string workerName;
     std::string title;
     int repeat = 1;
+    int workers = 0;
     std::vector<pollfd> fds;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -110,6 +126,10 @@ int main(int argc, char** argv) {
             workerName = a.substr(7);
         } else if (a.rfind("--title=", 0) == 0) {
             title = a.substr(8);
+        } else if (a.rfind("--workers=", 0) == 0) {
+            workers = std::atoi(a.c_str() + 10);
+        } else if (a == "--undumpable") {
+            prctl(PR_SET_DUMPABLE, 0);
         } else if (a.rfind("--label=", 0) == 0) {
             continue;
         } else if (a.rfind("--repeat=", 0) == 0) {
@@ -146,6 +166,15 @@ int main(int argc, char** argv) {
         while (read(named[0], &ignored, 1) < 0 && errno == EINTR) {
         }
         close(named[0]);
+        forkedWorker = worker;
+        std::signal(SIGTERM, takeWorkerDown);
+    }
+    for (int n = 0; n < workers; ++n) {
+        const pid_t worker = fork();
+        if (worker < 0) return 2;
+        if (worker == 0)
+            for (;;)
+                pause();
     }
     if (!title.empty()) retitle(argc, argv, title);
     for (size_t i = 0; i < fds.size(); ++i)
