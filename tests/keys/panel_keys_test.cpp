@@ -23,7 +23,8 @@ namespace {
 using test::devPort;
 
 // The panel as the app opens it: the list with its footer in the panel window, a web server and
-// a database listed, a stack, a week of recent activity and a message in the banner.
+// a database listed, a stack, seven recent events (enough for "Show all") and a message in the
+// banner.
 struct OpenPanel {
     // Start runs the stack's command through a fake login shell.
     test::ServicesFixture fixture{{.home = true, .shell = true}};
@@ -32,7 +33,6 @@ struct OpenPanel {
     PanelPage* page = new PanelPage(fixture.executor, store);
     PanelWindow window{page, false};
     int cancels = 0;
-    int openedWindows = 0;
 
     OpenPanel() {
         fixture.scan({devPort(10, 3000, "node", "/home/dev/shop"),
@@ -44,7 +44,6 @@ struct OpenPanel {
                                              fixture.executor.clock().now(), i % 2 == 0));
         store->events = events;
         store->error = std::string("Port 8080 is already in use");
-        store->openWindow = [this] { ++openedWindows; };
         page->setFooter(new PanelFooter(page->sharedState(), store, hotKey.hotKey, {}));
         window.onCancel = [this] { ++cancels; };
         window.setFrame(QRect(100, 100, 400, 600));
