@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace quaymark {
 
 AppCommands::AppCommands(bool updatesConfigured, std::function<void(AppCommand::Kind)> run) {
@@ -14,12 +16,14 @@ AppCommands::AppCommands(bool updatesConfigured, std::function<void(AppCommand::
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [run, kind = command.kind] { run(kind); });
         actions_.push_back(action);
+        kinds_.push_back(command.kind);
     }
 }
 
-void AppCommands::attach(QWidget* window) {
-    for (QAction* action : actions_)
-        window->addAction(action);
+void AppCommands::attach(QWidget* window, std::initializer_list<AppCommand::Kind> servedByWindow) {
+    for (size_t i = 0; i < actions_.size(); ++i)
+        if (std::find(servedByWindow.begin(), servedByWindow.end(), kinds_[i]) == servedByWindow.end())
+            window->addAction(actions_[i]);
 }
 
 } // namespace quaymark

@@ -132,8 +132,10 @@ void AppDelegate::finishLaunching() {
         if (kind == AppCommand::Kind::checkForUpdates) Updater::shared().checkForUpdates();
         if (kind == AppCommand::Kind::showMainWindow) self->reopen();
         if (kind == AppCommand::Kind::openSettings) self->settings_->show();
+        if (kind == AppCommand::Kind::quit) QCoreApplication::quit();
     });
-    commands_->attach(menuBar_->panelWindow());
+    // The panel's settings menu holds its own Quit on Ctrl+Q.
+    commands_->attach(menuBar_->panelWindow(), {AppCommand::Kind::quit});
     settings_->onBuilt = [commands = commands_.get()](QWidget* window) { commands->attach(window); };
     mainWindow_->openSettings = [weak] {
         if (auto self = weak.lock()) self->settings_->show();
@@ -170,8 +172,10 @@ QWidget* AppDelegate::makeWelcome(std::shared_ptr<PortStore> store, std::functio
         QObject::connect(menuBar_.get(), &MenuBarController::trayMissingChanged, sheet,
                          &WelcomeSheet::setTrayMissing);
     }
-    // Drawn inside the main window's sheet rather than as a window of its own.
+    // Drawn inside the main window's sheet rather than as a window of its own; the app's shortcuts
+    // work while it is up.
     sheet->setWindowFlags(Qt::Widget);
+    if (commands_) commands_->attach(sheet);
     return sheet;
 }
 

@@ -4,9 +4,11 @@
 #include "integrations/general_settings_page.h"
 #include "integrations/shortcut_settings_page.h"
 #include "integrations/update_settings_page.h"
+#include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
 
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -55,6 +57,11 @@ void SettingsWindow::show() {
         auto* tabs = makeTabs(services_);
         layout->addWidget(tabs);
         fitToCurrentTab(tabs);
+        // Esc and Ctrl+W close it, as any settings window; a recording shortcut takes Esc first.
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+            QObject::connect(new QShortcut(keys, window_), &QShortcut::activated, window_, &QWidget::close);
+        // The window has no default action: Return presses no focused switch or button.
+        returnGoesToDefault(window_);
         onBuilt(window_);
     }
     window_->show();

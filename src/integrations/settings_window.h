@@ -17,8 +17,8 @@ class GlobalHotKey;
 class PortStore;
 class Updater;
 
-// The settings window with its tabs; opened by Ctrl+, and from the panel's settings menu. Built on
-// first showing; the window takes the height of the tab shown.
+// The settings window with its tabs; opened by Ctrl+, and from the panel's settings menu, closed by
+// Esc and Ctrl+W. Built on first showing; the window takes the height of the tab shown.
 class SettingsWindow {
   public:
     struct Services {

@@ -5,6 +5,7 @@
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/card_frame.h"
+#include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -112,6 +113,8 @@ WelcomeSheet::WelcomeSheet(std::shared_ptr<PortStore> store, std::vector<std::st
 
     launchObservation_ = model_.store()->launchAtLogin.observe([this] { refresh(); });
     refresh();
+    // Return is "Get Started" whichever control has the focus, the switch that takes it first too.
+    returnGoesToDefault(this);
 }
 
 WelcomeSheet::~WelcomeSheet() = default;

@@ -35,11 +35,12 @@ TEST(StatusIconModel, TooltipListsStoppedPortsAscending) {
 
 TEST(AppCommands, UpdateCommandOnlyWhenConfigured) {
     auto plain = appCommands(false);
-    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(plain.size(), 3u);
     EXPECT_EQ(plain[0], (AppCommand{AppCommand::Kind::showMainWindow, "Show Quaymark Window", "Ctrl+0"}));
     EXPECT_EQ(plain[1].shortcut, "Ctrl+,");
+    EXPECT_EQ(plain[2], (AppCommand{AppCommand::Kind::quit, "Quit Quaymark", "Ctrl+Q"}));
     auto configured = appCommands(true);
-    ASSERT_EQ(configured.size(), 3u);
+    ASSERT_EQ(configured.size(), 4u);
     EXPECT_EQ(configured[0].text, "Check for Updates…");
 }
 

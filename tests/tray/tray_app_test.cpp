@@ -130,6 +130,34 @@ TEST(TrayApp, ShowWindowAtLaunchSetting) {
     }
 }
 
+TEST(TrayApp, CtrlQQuitsFromEveryWindow) {
+    REQUIRE_DESKTOP();
+    struct Case {
+        const char* window;
+        std::vector<std::string> arguments;
+        std::string defaults;
+        const char* opening; // keys that open it from the panel
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"the panel", {"--toggle-panel"}, kNoWindowAtLaunch, nullptr, "^Quaymark panel$"},
+        {"the main window", {}, R"({"hasSeenWelcome": true})", nullptr, "^Overview$"},
+        {"the welcome sheet", {}, "", nullptr, "^Welcome to Quaymark$"},
+        {"the settings window", {"--toggle-panel"}, kNoWindowAtLaunch, "ctrl+comma", "^Quaymark Settings$"},
+    };
+    for (const Case& c : cases) {
+        TrayApp app(c.arguments, c.defaults);
+        if (c.opening) {
+            ASSERT_TRUE(waitUntil(panelShown)) << c.window;
+            runProgram("/usr/bin/xdotool", {"key", c.opening});
+        }
+        ASSERT_TRUE(waitUntil([&] { return windowShown(c.title); })) << c.window;
+        runProgram("/usr/bin/xdotool", {"key", "ctrl+q"});
+        EXPECT_TRUE(waitUntil([&] { return app.exitStatus() == 0; }, std::chrono::seconds(10)))
+            << "Ctrl+Q did not quit from " << c.window;
+    }
+}
+
 TEST(TrayApp, ShortcutsOpenTheMainAndTheSettingsWindow) {
     REQUIRE_DESKTOP();
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "support/child_process.h"
 #include "support/run_program.h"
+#include "support/x_server.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -51,27 +52,6 @@ void stop(pid_t& pid) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     pid = -1;
-}
-
-// Starts Xvfb on a display it chooses and returns that display's number; -1 when it fails.
-int startXvfb(pid_t& pid) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? -1 : std::atoi(number.c_str());
 }
 
 // The window manager's usual settings with one desktop: a wheel turned or keys pressed over the

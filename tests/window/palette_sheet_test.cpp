@@ -107,7 +107,7 @@ TEST(PaletteSheet, KillNeedsASecondReturnAndTheStoreStopsTheProcess) {
     fixture.executor.settle();
     ASSERT_EQ(w.window.findChild<PaletteSheet*>(), view);
     EXPECT_TRUE(view->list()->rows()[0].armed);
-    EXPECT_EQ(w.titles(view), std::vector<std::string>{"Press ↩ again to kill api"});
+    EXPECT_EQ(w.titles(view), std::vector<std::string>{"Press Enter again to kill api"});
     EXPECT_TRUE(fixture.processSignals.sent.empty());
 
     // Up and Down disarm; the next Return only arms again.

@@ -117,7 +117,7 @@ TEST_F(Palette, KillNeedsASecondReturnAndMovesOrTypingDisarm) {
     palette.activate(matched);
     EXPECT_EQ(palette.armed(), "kill-4321:3000");
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(PaletteModel::armedTitle(matched[0]).starts_with("Press ↩ again to kill "));
+    EXPECT_TRUE(PaletteModel::armedTitle(matched[0]).starts_with("Press Enter again to kill "));
 
     EXPECT_TRUE(palette.move(1, 1)); // stays on the last row, but disarms
     EXPECT_EQ(palette.highlighted(), 0);

@@ -9,6 +9,7 @@ std::vector<AppCommand> appCommands(bool updatesConfigured) {
     if (updatesConfigured) commands.push_back({AppCommand::Kind::checkForUpdates, "Check for Updates…", ""});
     commands.push_back({AppCommand::Kind::showMainWindow, "Show Quaymark Window", "Ctrl+0"});
     commands.push_back({AppCommand::Kind::openSettings, "Settings…", "Ctrl+,"});
+    commands.push_back({AppCommand::Kind::quit, "Quit Quaymark", "Ctrl+Q"});
     return commands;
 }
 

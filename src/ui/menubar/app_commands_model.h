@@ -9,7 +9,7 @@ class Defaults;
 
 // The app's menu commands, in their order. Shortcuts in Qt's portable text form.
 struct AppCommand {
-    enum class Kind { checkForUpdates, showMainWindow, openSettings };
+    enum class Kind { checkForUpdates, showMainWindow, openSettings, quit };
     Kind kind;
     std::string text;
     std::string shortcut; // empty when it has none

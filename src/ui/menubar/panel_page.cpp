@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
@@ -270,6 +271,9 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
         store_->isMenuOpen.observe([this] { menuOpenChanged(store_->isMenuOpen.get()); }));
     rebuild_->request();
     blocks_->request();
+    // The search field keeps the keyboard: a click on a button, chip or header leaves every key
+    // to it, and none of them ever hands the field back its text selected.
+    keepFocusOn(this, search_);
 }
 
 void PanelPage::catchUp() {

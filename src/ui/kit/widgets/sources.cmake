@@ -17,6 +17,7 @@ quaymark_ui_sources(
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp
+  keyboard_rules.cpp
   keycaps.cpp
   keyed_views.cpp
   link_button.cpp

@@ -110,7 +110,7 @@ void PaletteModel::click(int index, const std::vector<Item>& matched) {
 }
 
 std::string PaletteModel::armedTitle(const Item& item) {
-    return "Press ↩ again to " + lowercased(item.title);
+    return "Press Enter again to " + lowercased(item.title);
 }
 
 } // namespace quaymark

@@ -65,7 +65,7 @@ class PaletteModel {
     // A click on a row: highlights it, then as Return.
     void click(int index, const std::vector<Item>& matched);
 
-    // The title line of an item waiting for its second Return.
+    // The title line of an item waiting for its second Enter.
     static std::string armedTitle(const Item& item);
 
   private:

@@ -4,6 +4,7 @@
 #include "os/user_folders.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
@@ -123,6 +124,8 @@ NewStackSheet::NewStackSheet(std::shared_ptr<PortStore> store, std::filesystem::
     column->addLayout(footer);
 
     rebuildRows();
+    // A checked box or a focused button leaves Return to Create Stack.
+    returnGoesToDefault(this);
 }
 
 void NewStackSheet::chooseFolder(QWidget* parent, std::function<void(std::filesystem::path)> chosen) {

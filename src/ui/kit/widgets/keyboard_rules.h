@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+namespace quaymark {
+
+// Where keys go in a part of a window. A rule holds for the widgets in `root` now and for those
+// added later (a rebuilt row, a new chip), and lasts as long as `root`; windows of their own
+// opened from it (menus, dialogs) keep their own ways.
+
+// Only `field` takes the keyboard focus: a click or Tab on any other widget leaves the focus where
+// it is, so every key goes on reaching the field.
+void keepFocusOn(QWidget* root, QWidget* field);
+
+// Return and Enter never press a focused button other than the default one: they go on to the
+// dialog, which runs its default action, or to a window without one, which does nothing. Qt's
+// themes for GTK-based desktops (Xfce, GNOME, Cinnamon) make them press the focused button; Space
+// still does.
+void returnGoesToDefault(QWidget* root);
+
+} // namespace quaymark

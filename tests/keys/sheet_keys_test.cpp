@@ -1,0 +1,185 @@
+// The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "support/services_fixture.h"
+
+#include "integrations/general_settings_page.h"
+#include "integrations/settings_window.h"
+#include "integrations/shortcut_settings_page.h"
+#include "integrations/welcome_sheet.h"
+#include "support/fake_hot_key_back_end.h"
+#include "support/temp_dir.h"
+#include "ui/kit/widgets/switch_toggle.h"
+#include "ui/window/palette/palette_list.h"
+#include "ui/window/palette/palette_sheet.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/stacks/new_stack_sheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace quaymark {
+namespace {
+
+// Keys go where Qt sends them: to the widget that has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "no widget has the focus";
+    QTest::keyClick(focus, key, modifiers);
+}
+
+bool activated(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The welcome sheet as the main window shows it: inside a sheet of its own.
+TEST(WelcomeKeys, ReturnIsGetStartedWhicheverControlHasTheFocus) {
+    struct Case {
+        const char* clicked; // before Return; none leaves the focus where the sheet put it
+        std::function<QAbstractButton*(WelcomeSheet&)> control;
+        int registers; // the clicks on the switch, and no Return
+        int copies;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", nullptr, 0, 0},
+        {"the launch switch", [](WelcomeSheet& s) { return s.launchSwitch(); }, 1, 0},
+        {"Copy Install", [](WelcomeSheet& s) { return s.copyButton(); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        test::ServicesFixture f;
+        auto store = f.makeStore();
+        int copies = 0, dones = 0;
+        QDialog host;
+        auto* sheet =
+            new WelcomeSheet(store, {"Ctrl", "Alt", "P"}, {[&] { ++copies; }, [&] { ++dones; }, [] {}});
+        sheet->setWindowFlags(Qt::Widget);
+        (new QVBoxLayout(&host))->addWidget(sheet);
+        ASSERT_TRUE(activated(host)) << c.clicked;
+        if (c.control) QTest::mouseClick(c.control(*sheet), Qt::LeftButton);
+        press(Qt::Key_Return);
+        EXPECT_EQ(dones, 1) << c.clicked;
+        EXPECT_EQ(f.loginItems.registers, c.registers) << c.clicked;
+        EXPECT_EQ(f.loginItems.unregisters, 0) << c.clicked;
+        EXPECT_EQ(copies, c.copies) << c.clicked;
+    }
+}
+
+TEST(NewStackKeys, ReturnAfterTickingABoxCreatesTheStack) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    test::TempDir dir;
+    NewStackSheet sheet(store, dir.path(),
+                        {{"vite", "package.json", true}, {"node worker.js", "Procfile", false}});
+    ASSERT_TRUE(activated(sheet));
+    QCheckBox* worker = nullptr;
+    for (auto* box : sheet.findChildren<QCheckBox*>())
+        if (box->text() == "node worker.js") worker = box;
+    ASSERT_TRUE(worker);
+    QTest::mouseClick(worker, Qt::LeftButton, {}, QPoint(8, worker->height() / 2)); // on its box
+    ASSERT_TRUE(worker->isChecked());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    EXPECT_EQ(store->stacks.get()[0].commands.size(), 2u) << "Return ticked the box off again";
+}
+
+TEST(PaletteKeys, ReturnAfterAClickThatArmsAKillConfirmsIt) {
+    test::ServicesFixture fixture{test::kLaunchingServices};
+    auto store = fixture.makeStore();
+    ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
+    fixture.live(api);
+    fixture.scan({api});
+    WindowParts parts;
+    addCommandPalette(parts);
+    auto model = MainViewModel::create(store, false);
+    MainWindow window(
+        store, model, std::move(parts), [] { return QStringList(); }, [] {});
+    window.resize(1080, 700);
+    ASSERT_TRUE(activated(window));
+
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    auto* view = qobject_cast<PaletteSheet*>(window.paletteSheet());
+    ASSERT_TRUE(view);
+    QTest::keyClicks(QApplication::focusWidget(), "kill api");
+    ASSERT_EQ(view->list()->rows().size(), 1u);
+    QTest::mouseClick(view->list(), Qt::LeftButton, {}, view->list()->rowRect(0).center());
+    ASSERT_TRUE(view->list()->rows()[0].armed);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->searchField()));
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    fixture.executor.settle();
+    EXPECT_FALSE(model->showPalette.get());
+    EXPECT_EQ(fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
+}
+
+struct OpenSettings {
+    test::ServicesFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    test::FakeDesktopHotKey hotKey{fixture.defaults, fixture.executor};
+    SettingsWindow settings{{store, fixture.defaults, fixture.executor, hotKey.hotKey}};
+    bool active = false;
+
+    OpenSettings() {
+        hotKey.hotKey.setUp();
+        settings.show();
+        active = QTest::qWaitForWindowActive(settings.window());
+    }
+    QTabWidget* tabs() const { return settings.window()->findChild<QTabWidget*>(); }
+    ShortcutSettingsPage* shortcutTab() const {
+        tabs()->setCurrentIndex(1);
+        return settings.window()->findChild<ShortcutSettingsPage*>();
+    }
+};
+
+TEST(SettingsKeys, EscAndCtrlWCloseTheWindowOnceNoShortcutIsBeingRecorded) {
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c : {Case{"Esc", Qt::Key_Escape, {}}, Case{"Ctrl+W", Qt::Key_W, Qt::ControlModifier}}) {
+        OpenSettings s;
+        ASSERT_TRUE(s.active) << c.keys;
+        ShortcutSettingsPage* tab = s.shortcutTab();
+        QTest::mouseClick(tab->recorderButton(), Qt::LeftButton);
+        ASSERT_TRUE(tab->model().isRecording());
+        press(Qt::Key_Escape); // ends the recording, and only that
+        EXPECT_FALSE(tab->model().isRecording()) << c.keys;
+        EXPECT_TRUE(s.settings.window()->isVisible()) << c.keys;
+        press(c.key, c.modifiers);
+        EXPECT_FALSE(s.settings.window()->isVisible()) << c.keys;
+    }
+}
+
+// The window has no default action: Return after a click presses nothing again.
+TEST(SettingsKeys, ReturnPressesNoFocusedSwitchOrButton) {
+    OpenSettings s;
+    ASSERT_TRUE(s.active);
+    auto* launch = s.settings.window()->findChild<GeneralSettingsPage*>()->toggle("Launch at login");
+    ASSERT_TRUE(launch);
+    QTest::mouseClick(launch, Qt::LeftButton);
+    press(Qt::Key_Return);
+    EXPECT_EQ(s.fixture.loginItems.registers, 1);
+    EXPECT_EQ(s.fixture.loginItems.unregisters, 0);
+
+    ShortcutSettingsPage* tab = s.shortcutTab();
+    QTest::mouseClick(tab->recorderButton(), Qt::LeftButton);
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_FALSE(tab->model().isRecording());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(tab->model().isRecording()) << "Return started another recording";
+    EXPECT_TRUE(s.settings.window()->isVisible());
+}
+
+} // namespace
+} // namespace quaymark
