@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quaymark::test;
 
@@ -18,16 +15,23 @@ const char* kNoWindowAtLaunch = R"({"showWindowAtLaunch": false})";
     if (!hasCompositor) GTEST_SKIP() << "sway, grim, wtype or a private bus is missing";                     \
     ASSERT_TRUE(compositorUp) << "sway did not come up"
 
-// Whether the screen shows anything but the empty black desktop at the point.
-bool drawnAt(int x, int y) {
+// The colour on the screen at the point, as "r g b"; empty when it cannot be read.
+std::string pixelAt(int x, int y) {
     std::string ppm;
     if (runClient("/usr/bin/grim",
                   {"-g", std::to_string(x) + "," + std::to_string(y) + " 1x1", "-t", "ppm", "-"},
                   &ppm) != 0 ||
         ppm.size() < 3)
-        return false;
+        return {};
     const auto* rgb = reinterpret_cast<const unsigned char*>(ppm.data() + ppm.size() - 3);
-    return rgb[0] + rgb[1] + rgb[2] > 60;
+    return std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) + " " + std::to_string(rgb[2]);
+}
+
+// Whether the screen shows anything but the empty desktop at the point.
+bool drawnAt(int x, int y) {
+    static const std::string desktop = pixelAt(0, kScreenHeight - 1); // read before anything shows
+    const std::string shown = pixelAt(x, y);
+    return !shown.empty() && shown != desktop;
 }
 
 // The panel's search bar, in the top-right corner: 8 points from the right edge, 6 below the top.
@@ -51,6 +55,7 @@ bool openPanel(const FakeWatcher& watcher) {
 
 TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideClosesIt) {
     REQUIRE_COMPOSITOR();
+    ASSERT_FALSE(drawnAt(0, 0)); // the empty desktop
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch, swaySession());
     ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
@@ -68,22 +73,12 @@ TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideCloses
     watcher.activate();
     EXPECT_TRUE(waitUntil(panelGone)) << "the icon did not close the panel";
 
-    // Another window to click on, below the panel.
-    const pid_t other = fork();
-    if (other == 0) {
-        execl("/usr/bin/weston-simple-shm", "weston-simple-shm", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_TRUE(waitUntil([&] {
-        return swayTree().find("\"pid\": " + std::to_string(other)) != std::string::npos;
-    })) << "no window to click on";
+    // The compositor tells of no click outside a layer surface; the panel's clear layer takes it.
     ASSERT_TRUE(openPanel(watcher));
     EXPECT_EQ(
         runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
                                            std::to_string(kScreenWidth), std::to_string(kScreenHeight)}),
         0);
     EXPECT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
-    kill(other, SIGTERM);
-    waitpid(other, nullptr, 0);
     EXPECT_EQ(app.exitStatus(), -1);
 }

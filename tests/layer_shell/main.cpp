@@ -31,7 +31,6 @@ const char kGrim[] = "/usr/bin/grim";
 const char kWtype[] = "/usr/bin/wtype";
 const char kSetpriv[] = "/usr/bin/setpriv";
 std::string displayPath;
-std::string ipcPath;
 
 std::string runtimeOf(const TempDir& runtime) {
     return runtime.path().string();
@@ -41,10 +40,6 @@ std::string runtimeOf(const TempDir& runtime) {
 std::vector<std::string> swaySession() {
     return {"QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=sway",
             "WAYLAND_DISPLAY=" + displayPath};
-}
-
-std::string swayTree() {
-    return runProgram("/usr/bin/swaymsg", {"-s", ipcPath, "-t", "get_tree"}).out;
 }
 
 int runClient(const std::string& path, const std::vector<std::string>& arguments, std::string* out) {
@@ -88,14 +83,12 @@ pid_t startSway(const TempDir& runtime) {
     return pid;
 }
 
-// The compositor's socket (or its IPC socket) once it is there; empty while it is not.
-std::string swaySocket(const TempDir& runtime, const std::string& prefix, const std::string& suffix) {
+// The compositor's socket once it is there; empty while it is not.
+std::string swaySocket(const TempDir& runtime) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(runtime.path(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && name.size() >= suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-            name.find(".lock") == std::string::npos)
+        if (name.rfind("wayland-", 0) == 0 && name.find(".lock") == std::string::npos)
             return entry.path().string();
     }
     return {};
@@ -120,9 +113,8 @@ int main(int argc, char** argv) {
                     sway = -1;
                     return true;
                 }
-                displayPath = swaySocket(runtime, "wayland-", "");
-                ipcPath = swaySocket(runtime, "sway-ipc.", ".sock");
-                if (displayPath.empty() || ipcPath.empty()) return false;
+                displayPath = swaySocket(runtime);
+                if (displayPath.empty()) return false;
                 setenv("WAYLAND_DISPLAY", displayPath.c_str(), 1);
                 return runClient(kGrim, {"-g", "0,0 1x1", "-t", "ppm", "/dev/null"}) == 0;
             },

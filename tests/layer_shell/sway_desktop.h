@@ -17,9 +17,6 @@ inline constexpr int kScreenHeight = 720;
 // What the app needs to run as a client of the test's sway in a Wayland session.
 std::vector<std::string> swaySession();
 
-// sway's account of its windows (swaymsg -t get_tree).
-std::string swayTree();
-
 // Runs a Wayland client of the test's own (grim, wtype, ...) on the compositor; its exit status.
 int runClient(const std::string& path, const std::vector<std::string>& arguments, std::string* out = nullptr);
 

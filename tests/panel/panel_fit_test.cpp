@@ -30,6 +30,10 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     for (int i = 0; i < 12; ++i)
         ports.push_back(devPort(100 + i, 3000 + i));
     f.scan(ports);
+    MenuBarController controller(f.executor, f.store);
+    PanelPage* page = controller.panelPage();
+    page->sharedState().showRecent = true;
+    page->sharedState().showAllRecent = true;
     f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
     f.store->addStack("blog", {{"hugo server", "/home/dev/blog"}});
     std::vector<PortEvent> events;
@@ -43,10 +47,6 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     }
     f.store->events = events;
 
-    MenuBarController controller(f.executor, f.store);
-    PanelPage* page = controller.panelPage();
-    page->sharedState().showRecent = true;
-    page->sharedState().showAllRecent = true;
     controller.togglePanel();
     PanelWindow* window = controller.panelWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -3,14 +3,23 @@
 #include "platform/layer_shell/layer_shell_properties.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QtGlobal>
+
+#include <dlfcn.h>
 
 namespace quaymark {
 
 void preferLayerShell() {
     if (qEnvironmentVariableIsSet(layer_shell::kShellVariable)) return;
     qputenv(layer_shell::kShellVariable, layer_shell::kShellChoice);
+    // The plugin's folder lies beside this module. Qt would look beside the executable only where
+    // it can tell where that is, which a process that changed its user cannot always.
+    Dl_info module{};
+    if (dladdr(reinterpret_cast<void*>(&preferLayerShell), &module) && module.dli_fname)
+        QCoreApplication::addLibraryPath(QFileInfo(QString::fromLocal8Bit(module.dli_fname)).absolutePath());
 }
 
 void forgetShellChoice() {

@@ -287,8 +287,10 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
 void PanelPage::catchUp() {
     rebuild_->flush();
     blocks_->flush();
-    body_->updateGeometry(); // measured now, not when the content's layout request comes
+    // Measured now, not when the layout requests come: the panel opens at its fitted size.
+    body_->updateGeometry();
     fitBody();
+    layout()->activate();
 }
 
 void PanelPage::setHeightLimit(int height) {
@@ -297,7 +299,13 @@ void PanelPage::setHeightLimit(int height) {
 }
 
 void PanelPage::fitBody() {
-    const int others = layout()->totalSizeHint().height() - body_->sizeHint().height();
+    // The blocks above and below the body, as they are now (the layout's own total may still hold
+    // an older size of the body).
+    int others = 0;
+    for (int i = 0; i < layout()->count(); ++i) {
+        QLayoutItem* item = layout()->itemAt(i);
+        if (item->widget() != body_ && !item->isEmpty()) others += item->sizeHint().height();
+    }
     body_->setHeightLimit(heightLimit_ - others);
 }
 
