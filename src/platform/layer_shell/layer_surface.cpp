@@ -21,6 +21,7 @@ LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWayland
     anchors_ = shown->property(kAnchors).toUInt();
     margins_ = shown->property(kMargins).value<QMargins>();
     size_ = shown->size();
+    // Above the bars. Surfaces of one layer stack in the order they map.
     surface_ = zwlr_layer_shell_v1_get_layer_surface(shell, wlSurface(), nullptr,
                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quaymark");
     static const zwlr_layer_surface_v1_listener listener = {&LayerSurface::configure, &LayerSurface::closed};

@@ -17,8 +17,12 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <memory>
+#include <utility>
 
 namespace quaymark {
 
@@ -41,8 +45,17 @@ class OutsideCatcher : public QWidget {
         windowHandle()->setProperty(layer_shell::kFill, true);
     }
 
+    // The panel's place on a screen of the layer's size, where clicks go through to it: surfaces of
+    // one layer may stack either way, so the layer may lie above the panel.
+    std::function<QRect(QSize)> panelPlace = [](QSize) { return QRect(); };
+    void updateMask() { setMask(QRegion(rect()).subtracted(panelPlace(size()))); }
+
   protected:
     void mousePressEvent(QMouseEvent*) override { clicked_(); }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        updateMask();
+    }
 
   private:
     std::function<void()> clicked_;
@@ -120,12 +133,33 @@ void PanelWindow::orderFront() {
                                                     ? QMargins(0, layerBarGap_, layerSideMargin_, 0)
                                                     : QMargins(0, 0, layerSideMargin_, layerBarGap_)));
         window->installEventFilter(this);
-        if (qApp->property(layer::kAvailable).toBool()) {
-            // Mapped first, so the panel stacks above it.
-            if (!outside_) outside_ = new OutsideCatcher([this] { onCancel(); });
+        if (qApp->property(layer::kAvailable).toBool() && !(outside_ && outside_->isVisible())) {
+            outside_ = new OutsideCatcher([this] { onCancel(); });
+            placeOutside();
             outside_->show();
         }
     }
+    showPanel();
+}
+
+void PanelWindow::placeOutside() {
+    auto* outside = static_cast<OutsideCatcher*>(outside_.data());
+    if (!outside) return;
+    // The column of the screen from the panel's bar to its far edge: the tray icon over the panel
+    // keeps its own click, which toggles the panel.
+    outside->panelPlace = [this](QSize screen) {
+        const int top = room_ > 0 ? screen.height() - room_ : 0;
+        QRect place(screen.width() - layerSideMargin_ - width(), 0, width(), 0);
+        if (layerAtTop_)
+            place.setBottom(top + layerBarGap_ + height());
+        else
+            place.setCoords(place.left(), room_ - layerBarGap_ - height(), place.right(), screen.height());
+        return place;
+    };
+    outside->updateMask();
+}
+
+void PanelWindow::showPanel() {
     // Qt's Wayland platform cannot set a window's opacity (it says so on every try): no fade there.
     if (!wayland_) setWindowOpacity(0);
     show();
@@ -196,6 +230,7 @@ void PanelWindow::updateMask() {
 void PanelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     updateMask();
+    placeOutside();
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {
@@ -214,8 +249,11 @@ void PanelWindow::hideEvent(QHideEvent* event) {
 
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == layer_shell::kRoom)
-        onRoom(windowHandle()->property(layer_shell::kRoom).toInt());
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == layer_shell::kRoom) {
+        room_ = windowHandle()->property(layer_shell::kRoom).toInt();
+        onRoom(room_);
+        placeOutside();
+    }
     if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
         onContentSize(contentSize());
     return QWidget::eventFilter(watched, event);

@@ -69,12 +69,15 @@ class PanelWindow : public QWidget {
 
   private:
     void updateMask();
+    void showPanel();
+    void placeOutside();
 
     QWidget* content_;
     bool wayland_;
     bool layerAtTop_ = true;
     int layerBarGap_ = 0;
     int layerSideMargin_ = 0;
+    int room_ = 0; // the height between the bars, as the compositor last told
     bool orderingOut_ = false;
     QPointer<QPropertyAnimation> animation_;
     QPointer<QWidget> outside_; // catches a click outside a layer-surface panel
