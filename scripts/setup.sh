@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpcre2-dev libicu-dev libqrencode-dev
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 qt6-webengine-dev libxcb1-dev libxcb-keysyms1-dev
   qt6-svg-dev fonts-material-design-icons-iconfont
+  # the Wayland shell plugin: Qt's Wayland client, Qt's private headers, the protocol scanner
+  qt6-wayland-dev qt6-base-private-dev libwayland-dev libwayland-bin
   # the gallery's pinned interface font
   fonts-dejavu-core
   # tools the app runs and the tests exercise
@@ -17,6 +19,8 @@ packages=(
   openbox xdotool
   # the Wayland tests: a headless compositor and Qt's Wayland platform
   weston qt6-wayland
+  # the layer-shell tests: a compositor with layer surfaces, screen pixels and a virtual keyboard
+  sway grim wtype
   # the fake D-Bus services of the tests (notifications, global shortcuts, the portal)
   python3-dbus python3-gi
   # gdbus, for calling the running app's bus methods in the tests

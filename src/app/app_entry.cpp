@@ -16,6 +16,7 @@
 #include "platform/linux/quit_signals.h"
 #include "platform/linux/session_bus_probe.h"
 #include "platform/linux/single_instance.h"
+#include "platform/linux/wayland_shell.h"
 #include "platform/xdg_autostart.h"
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/appearance.h"
@@ -69,7 +70,9 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     if (empty("DISPLAY") && empty("WAYLAND_DISPLAY") && empty("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    preferLayerShell();
     QApplication app(argc, argv);
+    forgetShellChoice();
     QApplication::setApplicationName("Quaymark");
     QApplication::setQuitOnLastWindowClosed(false);
     // Before anything that may wait (the settings file, the session bus), and kept to the end, so

@@ -3,7 +3,7 @@
 # both stand on os; the three features share the kit and core, not each other's files).
 set(QUAYMARK_FOLDER_RANKS
   "os async snapshot"            # the system, the runtime, the preview helper's wire protocol
-  "discovery platform"           # scanning; the platform interfaces and their file-based forms
+  "discovery platform platform/layer_shell" # scanning; the platform interfaces and their file-based forms; the Wayland shell plugin
   "store cli"                    # the store; the command line
   "ui/kit platform/linux"        # the kit's models; the Qt, D-Bus and X11 adapters
   "ui/kit/widgets"               # the kit's widgets

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quaymark;
 using namespace quaymark::test;
 using namespace std::chrono_literals;
@@ -97,6 +99,26 @@ TEST(PanelPlacement, ClearOfTheBarThatHoldsTheIcon) {
         EXPECT_EQ(placement.frame, c.expected) << c.what;
         EXPECT_EQ(placement.growsDown, c.expected.y > c.icon.y) << c.what;
     }
+}
+
+// The room the panel has from its fixed edge to 8 points inside the far edge of its screen's area:
+// past that its content scrolls.
+TEST(PanelPlacement, RoomToTheFarEdgeOfTheArea) {
+    struct Case {
+        const char* what;
+        PanelRect icon;
+        PanelRect area;
+        double expected;
+    };
+    const double none = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"bar at the top of a 1000-point screen", {1500, 14, 0, 0}, {0, 28, 1600, 972}, 1000 - 34 - 8},
+        {"bar at the top of a laptop", {1300, 3, 22, 22}, {0, 28, 1366, 740}, 768 - 34 - 8},
+        {"bar at the bottom", {1500, 980, 0, 0}, {0, 0, 1600, 960}, 954 - 8},
+        {"no screen", {0, 0, 0, 0}, {}, none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placePanel({c.icon, c.area}, {400, 300}).maxHeight, c.expected) << c.what;
 }
 
 TEST(PanelModel, OpenShowsFadesInAndAcknowledgesStoppedPorts) {

@@ -16,6 +16,7 @@ quaymark_ui_sources(
   session_bus_probe.cpp
   single_instance.cpp
   tray_host.cpp
+  wayland_shell.cpp
   x11_hot_key.cpp
   x11_selection.cpp
 )

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace quaymark {
 
 namespace {
@@ -77,7 +79,17 @@ MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortSto
     window_->onContentSize = [this](QSize size) {
         model_->resize({double(size.width()), double(size.height())});
     };
+    window_->onRoom = [this](int room) {
+        list_->setHeightLimit(room - int(kPanelIconGap + kPanelSideMargin));
+        // Fitted before the compositor sees its first frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
     if (wayland) {
+        // As a layer surface the panel sits in the corner of the tray: Plasma's panel is at the
+        // bottom of the screen, the bars of the other desktops that offer layer surfaces (waybar
+        // on sway or Hyprland) at the top.
+        const bool plasma = desktopNamed(readTrayDesktop().currentDesktop, "KDE");
+        window_->setLayerPlacement(!plasma, int(kPanelIconGap), int(kPanelSideMargin));
         // No click outside reaches a Wayland window; losing the focus closes the panel instead.
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             model_->applicationActive(state == Qt::ApplicationActive);
@@ -101,6 +113,7 @@ MenuBarController::~MenuBarController() {
     window_->onHiddenBySystem = [] {};
     window_->onFocusLost = [] {};
     window_->onContentSize = [](QSize) {};
+    window_->onRoom = [](int) {};
     model_.reset();
     delete window_;
     delete trayMenu_; // a menu without a parent widget
@@ -147,10 +160,16 @@ void MenuBarController::attachSessionBus() {
 }
 
 void MenuBarController::togglePanel() {
-    if (!model_->isVisible() || model_->isClosing()) list_->catchUp(); // measured as it will show
+    const PanelAnchor anchor = panelAnchor(trayIcon_, clickedAt_);
+    if (!model_->isVisible() || model_->isClosing()) {
+        // Measured as it will show, within the room its screen leaves it.
+        const double room = placePanel(anchor, model_->contentSize()).maxHeight;
+        list_->setHeightLimit(int(std::min(room, double(QWIDGETSIZE_MAX))));
+        list_->catchUp();
+    }
     QSize size = window_->contentSize();
     model_->resize({double(size.width()), double(size.height())});
-    model_->togglePanel(panelAnchor(trayIcon_, clickedAt_));
+    model_->togglePanel(anchor);
 }
 
 } // namespace quaymark

@@ -3,12 +3,13 @@
 #include "store/port_store.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quaymark {
 
 namespace {
-constexpr double kSideMargin = 8;
-constexpr double kIconGap = 6;
+constexpr double kSideMargin = kPanelSideMargin;
+constexpr double kIconGap = kPanelIconGap;
 } // namespace
 
 PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
@@ -24,10 +25,14 @@ PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
     if (placement.growsDown) {
         placement.anchorEdge = std::max(icon.maxY(), area.y) + kIconGap;
         placement.frame = {x, placement.anchorEdge, w, h};
+        placement.maxHeight = area.maxY() - kSideMargin - placement.anchorEdge;
     } else {
         placement.anchorEdge = std::min(icon.y, area.maxY()) - kIconGap;
         placement.frame = {x, placement.anchorEdge - h, w, h};
+        placement.maxHeight = placement.anchorEdge - area.y - kSideMargin;
     }
+    if (area.width <= 0 || area.height <= 0) placement.maxHeight = std::numeric_limits<double>::infinity();
+    placement.maxHeight = std::max(0.0, placement.maxHeight);
     return placement;
 }
 

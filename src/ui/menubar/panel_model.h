@@ -34,6 +34,10 @@ struct PanelAnchor {
     PanelRect area;
 };
 
+// How far the panel keeps from the sides of its screen's area, and from the bar that holds the icon.
+inline constexpr double kPanelSideMargin = 8;
+inline constexpr double kPanelIconGap = 6;
+
 // The panel's frame for an anchor: centred under the icon, 8 points inside the area's left and
 // right edges (the right one wins when the panel is wider than the area), 6 points away from the
 // icon on the side of the screen edge the icon is nearest to, and never over the bar that holds
@@ -43,6 +47,9 @@ struct PanelPlacement {
     PanelRect frame;
     bool growsDown = true;
     double anchorEdge = 0; // the edge that stays put: the top when growing down, else the bottom
+    // The most height the panel has from its fixed edge to 8 points inside the area's far edge;
+    // unbounded without a screen.
+    double maxHeight = 0;
 };
 PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size);
 

@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -200,6 +201,17 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
     layout->addWidget(chips_);
     layout->addWidget(divider());
 
+    // Blocks 4 to 7 scroll together when the panel would not fit on the screen; the search bar,
+    // the chips and the footer stay.
+    auto* bodyContent = new QWidget;
+    bodyContent->setObjectName("panelBodyContent");
+    auto* body = new QVBoxLayout(bodyContent);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body_ = new FittingScrollArea(bodyContent);
+    body_->setObjectName("panelBody");
+    layout->addWidget(body_);
+
     // 4: the list or the empty state.
     middle_ = new QVBoxLayout;
     middle_->setContentsMargins(0, 0, 0, 0);
@@ -213,16 +225,16 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
                 rowText(entry.port, store_->clock().now()));
         });
     middle_->addWidget(list_);
-    layout->addLayout(middle_);
+    body->addLayout(middle_);
 
     // 5: stacks; 6: recent activity; 7: the error banner.
     stacks_ = dividedBlock("stacksBlock", {6, 0, 6, 6});
     stacksInside_ = static_cast<QVBoxLayout*>(stacks_->layout()->itemAt(1)->layout());
-    layout->addWidget(stacks_);
+    body->addWidget(stacks_);
     recent_ = dividedBlock("recentBlock", {6, 0, 6, 0});
     recentInside_ = static_cast<QVBoxLayout*>(recent_->layout()->itemAt(1)->layout());
     recentInside_->setSpacing(0);
-    layout->addWidget(recent_);
+    body->addWidget(recent_);
     // Its relative times move on while the panel is open, and are brought up to date as it opens.
     new TickWhileShown(recent_, executor_, [this] { recentTimes_.refresh(store_->clock().now()); });
     errorBanner_ = new QWidget;
@@ -248,7 +260,7 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
     dismiss->setObjectName("dismissError");
     bannerRow->addWidget(dismiss, 0, Qt::AlignTop);
     bannerPad->addWidget(banner);
-    layout->addWidget(errorBanner_);
+    body->addWidget(errorBanner_);
 
     // 8: divider; 9: the footer.
     layout->addWidget(divider());
@@ -279,6 +291,32 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
 void PanelPage::catchUp() {
     rebuild_->flush();
     blocks_->flush();
+    // Measured now, not when the layout requests come: the panel opens at its fitted size.
+    body_->updateGeometry();
+    fitBody();
+    layout()->activate();
+}
+
+void PanelPage::setHeightLimit(int height) {
+    heightLimit_ = height;
+    fitBody();
+}
+
+void PanelPage::fitBody() {
+    // The blocks above and below the body, as they are now (the layout's own total may still hold
+    // an older size of the body).
+    int others = 0;
+    for (int i = 0; i < layout()->count(); ++i) {
+        QLayoutItem* item = layout()->itemAt(i);
+        if (item->widget() != body_ && !item->isEmpty()) others += item->sizeHint().height();
+    }
+    body_->setHeightLimit(heightLimit_ - others);
+}
+
+bool PanelPage::event(QEvent* event) {
+    // The blocks around the body may have grown or shrunk (the chips come and go).
+    if (event->type() == QEvent::LayoutRequest) fitBody();
+    return QWidget::event(event);
 }
 
 PanelPage::~PanelPage() {
@@ -320,7 +358,7 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool handled = commands_->handleKey(press) == KeyResult::handled;
     if (handled && (press.key == KeyPress::down || press.key == KeyPress::up) && state_.selection)
-        list_->scrollToRow(*state_.selection);
+        revealRow(*state_.selection);
     return handled;
 }
 
@@ -383,7 +421,13 @@ void PanelPage::updateChips(const PanelLists& lists) {
 void PanelPage::setSelection(std::optional<RowId> rowId) {
     if (rowId == state_.selection) return;
     state_.selection = std::move(rowId);
-    if (state_.selection) list_->scrollToRow(*state_.selection);
+    if (state_.selection) revealRow(*state_.selection);
+}
+
+void PanelPage::revealRow(const RowId& rowId) {
+    list_->scrollToRow(rowId);
+    // A panel cut short by its screen may have scrolled the list itself out of sight.
+    body_->ensureWidgetVisible(list_, 0, 0);
 }
 
 void PanelPage::menuOpenChanged(bool open) {

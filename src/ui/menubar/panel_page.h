@@ -25,6 +25,7 @@ namespace quaymark {
 class CapsuleButton;
 class ChipHighlight;
 class CountBadge;
+class FittingScrollArea;
 class Executor;
 class GroupedPortList;
 class PanelFooter;
@@ -52,11 +53,18 @@ class PanelPage : public QWidget {
     GroupedPortList* list() const { return list_; }
     // Brings what changed while the panel was closed up to date, before it measures itself to open.
     void catchUp();
+    // The most height the panel may take on its screen: past it the blocks between the chips and
+    // the footer scroll.
+    void setHeightLimit(int height);
+    FittingScrollArea* body() const { return body_; }
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void fitBody();
+    void revealRow(const RowId& rowId);
     void rebuildList();
     void updateBlocks();
     void updateChips(const PanelLists& lists);
@@ -70,6 +78,8 @@ class PanelPage : public QWidget {
     std::shared_ptr<PortStore> store_;
     PortListState state_;
     QLineEdit* search_ = nullptr;
+    FittingScrollArea* body_ = nullptr;
+    int heightLimit_ = QWIDGETSIZE_MAX;
     QVBoxLayout* middle_ = nullptr; // holds the list or the empty state
     QWidget* footerRow_ = nullptr;
     PanelFooter* footer_ = nullptr;

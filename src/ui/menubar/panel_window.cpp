@@ -1,5 +1,6 @@
 #include "ui/menubar/panel_window.h"
 
+#include "platform/layer_shell/layer_shell_properties.h"
 #include "platform/linux/x11_selection.h"
 
 #include "ui/kit/widgets/continuous_rect.h"
@@ -7,20 +8,59 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/visual_effect_background.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <memory>
+#include <utility>
 
 namespace quaymark {
 
 namespace {
+
 constexpr double kCornerRadius = 12;
+
+// A clear layer over the whole screen, bars included, under a panel shown as a layer surface: the
+// compositor tells the app of no click outside such a panel (sway keeps the keyboard with it even
+// when another window is clicked), so the click lands here instead.
+class OutsideCatcher : public QWidget {
+  public:
+    explicit OutsideCatcher(std::function<void()> clicked)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), clicked_(std::move(clicked)) {
+        setWindowTitle(QStringLiteral("Quaymark panel outside"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating); // the panel keeps the keyboard
+        winId();
+        windowHandle()->setProperty(layer_shell::kEnabled, true);
+        windowHandle()->setProperty(layer_shell::kFill, true);
+    }
+
+    // The panel's place on a screen of the layer's size, where clicks go through to it: surfaces of
+    // one layer may stack either way, so the layer may lie above the panel.
+    std::function<QRect(QSize)> panelPlace = [](QSize) { return QRect(); };
+    void updateMask() { setMask(QRegion(rect()).subtracted(panelPlace(size()))); }
+
+  protected:
+    void mousePressEvent(QMouseEvent*) override { clicked_(); }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        updateMask();
+    }
+
+  private:
+    std::function<void()> clicked_;
+};
+
 } // namespace
 
 PanelSurface::PanelSurface(QWidget* content, QWidget* parent)
@@ -54,7 +94,9 @@ PanelWindow::PanelWindow(QWidget* content, bool wayland)
     });
 }
 
-PanelWindow::~PanelWindow() = default;
+PanelWindow::~PanelWindow() {
+    delete outside_;
+}
 
 QSize PanelWindow::contentSize() const {
     // The size the window's fixed-size layout gives it: the content's hint grown to its minimum.
@@ -69,9 +111,55 @@ void PanelWindow::setFrame(const QRect& frame) {
         setGeometry(frame);
 }
 
+void PanelWindow::setLayerPlacement(bool top, int barGap, int sideMargin) {
+    layerAtTop_ = top;
+    layerBarGap_ = barGap;
+    layerSideMargin_ = sideMargin;
+}
+
 void PanelWindow::orderFront() {
     if (animation_) animation_->stop();
     updateMask();
+    if (wayland_) {
+        // Read by the app's shell plugin as the window maps; without it they change nothing.
+        if (!windowHandle()) create();
+        QWindow* window = windowHandle();
+        namespace layer = layer_shell;
+        window->setProperty(layer::kEnabled, true);
+        window->setProperty(layer::kAnchors,
+                            unsigned((layerAtTop_ ? layer::top : layer::bottom) | layer::right));
+        window->setProperty(layer::kMargins,
+                            QVariant::fromValue(layerAtTop_
+                                                    ? QMargins(0, layerBarGap_, layerSideMargin_, 0)
+                                                    : QMargins(0, 0, layerSideMargin_, layerBarGap_)));
+        window->installEventFilter(this);
+        if (qApp->property(layer::kAvailable).toBool() && !(outside_ && outside_->isVisible())) {
+            outside_ = new OutsideCatcher([this] { onCancel(); });
+            placeOutside();
+            outside_->show();
+        }
+    }
+    showPanel();
+}
+
+void PanelWindow::placeOutside() {
+    auto* outside = static_cast<OutsideCatcher*>(outside_.data());
+    if (!outside) return;
+    // The column of the screen from the panel's bar to its far edge: the tray icon over the panel
+    // keeps its own click, which toggles the panel.
+    outside->panelPlace = [this](QSize screen) {
+        const int top = room_ > 0 ? screen.height() - room_ : 0;
+        QRect place(screen.width() - layerSideMargin_ - width(), 0, width(), 0);
+        if (layerAtTop_)
+            place.setBottom(top + layerBarGap_ + height());
+        else
+            place.setCoords(place.left(), room_ - layerBarGap_ - height(), place.right(), screen.height());
+        return place;
+    };
+    outside->updateMask();
+}
+
+void PanelWindow::showPanel() {
     // Qt's Wayland platform cannot set a window's opacity (it says so on every try): no fade there.
     if (!wayland_) setWindowOpacity(0);
     show();
@@ -83,6 +171,11 @@ void PanelWindow::orderOut() {
     orderingOut_ = true;
     hide();
     orderingOut_ = false;
+    // A screen-sized buffer is not kept while the panel is closed.
+    if (outside_) {
+        outside_->hide();
+        outside_->deleteLater();
+    }
 }
 
 void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
@@ -137,6 +230,7 @@ void PanelWindow::updateMask() {
 void PanelWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     updateMask();
+    placeOutside();
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {
@@ -154,6 +248,12 @@ void PanelWindow::hideEvent(QHideEvent* event) {
 }
 
 bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == layer_shell::kRoom) {
+        room_ = windowHandle()->property(layer_shell::kRoom).toInt();
+        onRoom(room_);
+        placeOutside();
+    }
     if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
         onContentSize(contentSize());
     return QWidget::eventFilter(watched, event);

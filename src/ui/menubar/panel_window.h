@@ -47,8 +47,14 @@ class PanelWindow : public QWidget {
     // the panel has lost the focus. Menus and tooltips opened from the panel do not count.
     std::function<void()> onFocusLost = [] {};
     std::function<void(QSize)> onContentSize = [](QSize) {};
+    // A compositor that shows the panel as a layer surface tells, as it maps it, the height between
+    // the bars' reserved strips of the screen.
+    std::function<void(int)> onRoom = [](int) {};
 
     bool isWayland() const { return wayland_; }
+    // Where a compositor with layer surfaces shows the panel: against the screen's top or bottom
+    // edge (below or above the bars there) and its right edge, with the given gaps.
+    void setLayerPlacement(bool top, int barGap, int sideMargin);
     void setFrame(const QRect& frame);
     void orderFront();
     void orderOut();
@@ -63,11 +69,18 @@ class PanelWindow : public QWidget {
 
   private:
     void updateMask();
+    void showPanel();
+    void placeOutside();
 
     QWidget* content_;
     bool wayland_;
+    bool layerAtTop_ = true;
+    int layerBarGap_ = 0;
+    int layerSideMargin_ = 0;
+    int room_ = 0; // the height between the bars, as the compositor last told
     bool orderingOut_ = false;
     QPointer<QPropertyAnimation> animation_;
+    QPointer<QWidget> outside_; // catches a click outside a layer-surface panel
 };
 
 } // namespace quaymark

@@ -14,6 +14,7 @@ quaymark_ui_sources(
   elided_label.cpp
   divider.cpp
   fading_picture.cpp
+  fitting_scroll_area.cpp
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp

@@ -1,0 +1,69 @@
+#include "platform/layer_shell/layer_shell_integration.h"
+
+#include "platform/layer_shell/layer_shell_properties.h"
+#include "platform/layer_shell/layer_shell_protocol.h"
+#include "platform/layer_shell/layer_surface.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <algorithm>
+
+#include <wayland-client.h>
+
+namespace quaymark::layer_shell {
+
+namespace {
+
+constexpr uint32_t kProtocolVersion = 4;
+
+// The QWindow behind Qt's platform window: the one whose surface it is.
+QWindow* windowOf(QtWaylandClient::QWaylandWindow* window) {
+    wl_surface* surface = QtWaylandClient::QWaylandShellIntegration::wlSurfaceForWindow(window);
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!surface || !native) return nullptr;
+    for (QWindow* candidate : QGuiApplication::allWindows())
+        if (candidate->handle() && native->nativeResourceForWindow("surface", candidate) == surface)
+            return candidate;
+    return nullptr;
+}
+
+} // namespace
+
+LayerShellIntegration::~LayerShellIntegration() {
+    if (display_) display_->removeListener(&LayerShellIntegration::global, this);
+    if (shell_) zwlr_layer_shell_v1_destroy(shell_);
+}
+
+bool LayerShellIntegration::initialize(QtWaylandClient::QWaylandDisplay* display) {
+    display_ = display;
+    display->addRegistryListener(&LayerShellIntegration::global, this); // answers for known globals at once
+    if (!shell_) return false;
+    xdg_.reset(
+        QtWaylandClient::QWaylandShellIntegrationFactory::create(QStringLiteral("xdg-shell"), display));
+    if (!xdg_) return false;
+    qApp->setProperty(kAvailable, true);
+    return true;
+}
+
+void LayerShellIntegration::global(void* data, wl_registry* registry, uint32_t id, const QString& interface,
+                                   uint32_t version) {
+    auto* self = static_cast<LayerShellIntegration*>(data);
+    if (self->shell_ || interface != QLatin1String(zwlr_layer_shell_v1_interface.name)) return;
+    self->shell_ = static_cast<zwlr_layer_shell_v1*>(
+        wl_registry_bind(registry, id, &zwlr_layer_shell_v1_interface, std::min(version, kProtocolVersion)));
+}
+
+QtWaylandClient::QWaylandShellSurface*
+LayerShellIntegration::createShellSurface(QtWaylandClient::QWaylandWindow* window) {
+    QWindow* shown = windowOf(window);
+    if (shown && shown->property(kEnabled).toBool()) return new LayerSurface(shell_, window, shown);
+    return xdg_->createShellSurface(window);
+}
+
+void* LayerShellIntegration::nativeResourceForWindow(const QByteArray& resource, QWindow* window) {
+    return xdg_->nativeResourceForWindow(resource, window);
+}
+
+} // namespace quaymark::layer_shell

@@ -1,0 +1,7 @@
+# The app's Wayland shell plugin: the panel as a layer surface where the compositor offers the
+# wlr layer shell (a Qt plugin of its own, loaded by Qt's Wayland platform).
+quaymark_shell_sources(
+  layer_shell_integration.cpp
+  layer_shell_plugin.cpp
+  layer_surface.cpp
+)

@@ -1,0 +1,74 @@
+// The panel on a screen too short for all it holds: it stays on the screen, its search bar and
+// footer in sight, and the blocks between them scroll.
+#include "store/store_fixture.h"
+#include "ui/kit/widgets/fitting_scroll_area.h"
+#include "ui/menubar/menu_bar_controller.h"
+#include "ui/menubar/panel_page.h"
+#include "ui/menubar/panel_window.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quaymark;
+using namespace quaymark::test;
+
+namespace {
+
+QRect onScreen(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
+    StoreFixture f;
+    f.makeStore();
+    std::vector<ListeningPort> ports;
+    for (int i = 0; i < 12; ++i)
+        ports.push_back(devPort(100 + i, 3000 + i));
+    f.scan(ports);
+    MenuBarController controller(f.executor, f.store);
+    PanelPage* page = controller.panelPage();
+    page->sharedState().showRecent = true;
+    page->sharedState().showAllRecent = true;
+    f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
+    f.store->addStack("blog", {{"hugo server", "/home/dev/blog"}});
+    std::vector<PortEvent> events;
+    for (int i = 0; i < 40; ++i) {
+        PortEvent event;
+        event.date = f.store->clock().now() - std::chrono::minutes(i);
+        event.port = 3000 + i;
+        event.name = "node";
+        event.started = i % 2 == 0;
+        events.push_back(event);
+    }
+    f.store->events = events;
+
+    controller.togglePanel();
+    PanelWindow* window = controller.panelWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << "frame " << frame.y() << "+" << frame.height() << " in " << area.y() << "+" << area.height();
+    for (const char* name : {"searchBar", "footer"}) {
+        const QWidget* kept = page->findChild<QWidget*>(name);
+        ASSERT_TRUE(kept) << name;
+        EXPECT_TRUE(kept->isVisible()) << name;
+        EXPECT_TRUE(frame.contains(onScreen(kept))) << name;
+    }
+    // What did not fit is a scroll away.
+    QScrollBar* bar = page->body()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QWidget* recent = page->findChild<QWidget*>("recentBlock");
+    ASSERT_TRUE(recent);
+    const QRect shown = onScreen(page->body()->viewport());
+    EXPECT_EQ(onScreen(recent).bottom(), shown.bottom());
+}
