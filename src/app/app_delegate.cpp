@@ -145,9 +145,15 @@ void AppDelegate::finishLaunching() {
         if (!self || !self->hotKey_) return QStringList();
         return keycapList(self->hotKey_->current().caps());
     };
-    hotKeyWatch_ = hotKey_->observeShortcut([weak] {
+    mainWindow_->hotKeyRegistration = [weak] {
+        auto self = weak.lock();
+        return self && self->hotKey_ ? self->hotKey_->registration.get() : HotKeyRegistration::pending;
+    };
+    auto hotKeyChanged = [weak] {
         if (auto self = weak.lock()) self->mainWindow_->hotKeyChanged();
-    });
+    };
+    hotKeyWatch_.push_back(hotKey_->observeShortcut(hotKeyChanged));
+    hotKeyWatch_.push_back(hotKey_->registration.observe(hotKeyChanged));
     QObject::connect(mainWindow_.get(), &MainWindowController::windowBuilt,
                      [commands = commands_.get()](QWidget* window) { commands->attach(window); });
 
@@ -167,6 +173,7 @@ QWidget* AppDelegate::makeWelcome(std::shared_ptr<PortStore> store, std::functio
         if (notifier) notifier->requestAuthorization();
     };
     auto* sheet = new WelcomeSheet(std::move(store), hotKey_->current().caps(), std::move(services));
+    sheet->followShortcut(*hotKey_);
     if (menuBar_) {
         sheet->setTrayMissing(menuBar_->isTrayMissing());
         QObject::connect(menuBar_.get(), &MenuBarController::trayMissingChanged, sheet,

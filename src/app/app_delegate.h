@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -75,7 +76,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<GlobalHotKey> hotKey_;
-    Subscription hotKeyWatch_; // the sidebar's key caps follow the shortcut
+    std::vector<Subscription> hotKeyWatch_; // the sidebar's reminder follows the shortcut
     bool busAnswered_ = false;
 };
 

@@ -7,6 +7,12 @@ namespace quaymark {
 ShortcutSettingsModel::ShortcutSettingsModel(GlobalHotKey& hotKey)
     : hotKey_(hotKey), caps_(hotKey.current().caps()) {}
 
+std::string ShortcutSettingsModel::footer() const {
+    if (message_) return *message_;
+    const ShortcutHint keys = shortcut();
+    return keys.isPromised() ? hint : keys.problem("with the button above");
+}
+
 void ShortcutSettingsModel::click() {
     if (isRecording_)
         stopRecording();
@@ -33,10 +39,10 @@ bool ShortcutSettingsModel::handleKey(const KeyEvent& event) {
     }
     auto shortcut = GlobalHotKey::Shortcut::fromEvent(event);
     if (!shortcut) return true;
-    if (hotKey_.update(*shortcut))
+    if (const auto outcome = hotKey_.update(*shortcut))
         caps_ = shortcut->caps();
     else
-        message_ = shortcut->text() + conflictSuffix;
+        message_ = shortcut_texts::refusal(shortcut->text(), outcome.registration);
     stopRecording();
     return true;
 }

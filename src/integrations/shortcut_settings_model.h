@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/global_hot_key.h"
+#include "ui/kit/shortcut_hint.h"
 
 #include <functional>
 #include <optional>
@@ -16,17 +17,23 @@ class ShortcutSettingsModel {
     static constexpr const char* label = "Open the tray panel";
     static constexpr const char* recordingText = "Press a shortcut\u2026";
     static constexpr const char* hint = "Works from any app. Use Ctrl, Alt or Super with a key.";
-    static constexpr const char* conflictSuffix = " is already used by another app.";
+    static constexpr const char* noShortcutText = "No shortcut";
 
     explicit ShortcutSettingsModel(GlobalHotKey& hotKey);
 
     bool isRecording() const { return isRecording_; }
     // The key caps; changed only by a successful recording here.
     const std::vector<std::string>& caps() const { return caps_; }
+    // The keys and whether the desktop took them, as of now.
+    ShortcutHint shortcut() const { return {caps_, hotKey_.registration.get()}; }
+    // The button shows the caps, or this text: while recording, or where the keys do not work.
+    bool showsCaps() const { return !isRecording_ && shortcut().isPromised(); }
+    std::string buttonText() const { return isRecording_ ? recordingText : noShortcutText; }
     const std::optional<std::string>& message() const { return message_; }
-    // The message when there is one, else the hint; the message is drawn as a
-    // warning.
-    std::string footer() const { return message_.value_or(hint); }
+    // The message when there is one, else why the keys do not work, else the hint; all but the
+    // hint are drawn as a warning.
+    std::string footer() const;
+    bool footerIsWarning() const { return message_ || !shortcut().isPromised(); }
     std::string tooltip() const { return isRecording_ ? "Esc cancels" : "Click, then press a new shortcut"; }
 
     // The button: starts or stops recording.

@@ -27,12 +27,12 @@ ShortcutSettingsPage::ShortcutSettingsPage(GlobalHotKey& hotKey, QWidget* parent
     button_->setMinimumSize(120 + 16, 24 + 8);
     label_ = new QStackedLayout(button_);
     label_->setContentsMargins(8, 4, 8, 4);
-    auto* recording = new QLabel(QString::fromUtf8(ShortcutSettingsModel::recordingText), button_);
-    recording->setTextFormat(Qt::PlainText);
-    recording->setFont(kitFont(12));
-    recording->setAlignment(Qt::AlignCenter);
-    recording->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->addWidget(recording);
+    text_ = new QLabel(QString::fromUtf8(ShortcutSettingsModel::recordingText), button_);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setFont(kitFont(12));
+    text_->setAlignment(Qt::AlignCenter);
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->addWidget(text_);
     connect(button_, &QPushButton::clicked, this, [this] {
         model_.click();
         if (model_.isRecording())
@@ -46,6 +46,7 @@ ShortcutSettingsPage::ShortcutSettingsPage(GlobalHotKey& hotKey, QWidget* parent
     section_->addRow(QString::fromUtf8(ShortcutSettingsModel::label), button_);
     column->addWidget(section_);
     column->addStretch(1);
+    registration_ = hotKey.registration.observe([this] { refresh(); });
     refresh();
 }
 
@@ -56,7 +57,7 @@ QString ShortcutSettingsPage::footerText() const {
 }
 
 QStringList ShortcutSettingsPage::keycaps() const {
-    return keycaps_ ? keycaps_->caps() : QStringList();
+    return keycaps_ && model_.showsCaps() ? keycaps_->caps() : QStringList();
 }
 
 void ShortcutSettingsPage::capture(const KeyEvent& key) {
@@ -87,9 +88,10 @@ void ShortcutSettingsPage::refresh() {
         centre->addWidget(keycaps_, 0, Qt::AlignCenter);
         label_->addWidget(holder);
     }
-    label_->setCurrentIndex(model_.isRecording() ? 0 : 1);
+    text_->setText(QString::fromStdString(model_.buttonText()));
+    label_->setCurrentIndex(model_.showsCaps() ? 1 : 0);
     button_->setToolTip(plainToolTip(QString::fromStdString(model_.tooltip())));
-    section_->setFooter(QString::fromStdString(model_.footer()), model_.message().has_value());
+    section_->setFooter(QString::fromStdString(model_.footer()), model_.footerIsWarning());
 }
 
 } // namespace quaymark

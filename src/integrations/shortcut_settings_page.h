@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class QStackedLayout;
 
@@ -24,6 +25,7 @@ class ShortcutSettingsPage : public QWidget {
     ShortcutSettingsModel& model() { return model_; }
     QPushButton* recorderButton() const { return button_; }
     QString footerText() const;
+    // The caps shown in the button; none while it shows a text.
     QStringList keycaps() const;
 
   protected:
@@ -37,9 +39,11 @@ class ShortcutSettingsPage : public QWidget {
     ShortcutSettingsModel model_;
     QPushButton* button_;
     QStackedLayout* label_;
+    QLabel* text_; // in place of the caps: while recording, or where the keys do not work
     Keycaps* keycaps_ = nullptr;
     FormSection* section_;
     KeyPressMonitor monitor_{[this](const KeyEvent& key) { capture(key); }};
+    Subscription registration_;
 };
 
 } // namespace quaymark

@@ -7,7 +7,7 @@ namespace quaymark {
 
 WelcomeModel::WelcomeModel(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps,
                            Services services)
-    : store_(std::move(store)), shortcutCaps_(std::move(shortcutCaps)), services_(std::move(services)) {}
+    : store_(std::move(store)), shortcut_{std::move(shortcutCaps)}, services_(std::move(services)) {}
 
 const std::vector<WelcomeModel::Row>& WelcomeModel::rows() {
     static const std::vector<Row> rows{
@@ -24,9 +24,14 @@ const std::vector<WelcomeModel::Row>& WelcomeModel::rows() {
 }
 
 std::string WelcomeModel::description(const Row& row) const {
-    if (trayMissing_ && row.control == Control::keycaps)
-        return std::string(TrayPresenceModel::kMissingLine) + ".";
+    if (row.control != Control::keycaps) return row.description;
+    if (!shortcut_.isPromised()) return shortcut_.problem("in Settings");
+    if (trayMissing_) return std::string(TrayPresenceModel::kMissingLine) + ".";
     return row.description;
+}
+
+std::vector<std::string> WelcomeModel::shortcutCaps() const {
+    return shortcut_.isPromised() ? shortcut_.caps : std::vector<std::string>{};
 }
 
 bool WelcomeModel::launchAtLogin() const {

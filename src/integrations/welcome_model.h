@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/color.h"
+#include "ui/kit/shortcut_hint.h"
 
 #include <functional>
 #include <memory>
@@ -38,12 +39,15 @@ class WelcomeModel {
     WelcomeModel(std::shared_ptr<PortStore> store, std::vector<std::string> shortcutCaps, Services services);
 
     static const std::vector<Row>& rows();
-    // The row's description; with no tray to show the icon in, the shortcut's row says how the
-    // panel is reached instead.
+    // The row's description; the shortcut's row says why where the desktop did not take the keys,
+    // and with no tray to show the icon in, how the panel is reached instead.
     std::string description(const Row& row) const;
     bool isTrayMissing() const { return trayMissing_; }
     void setTrayMissing(bool missing) { trayMissing_ = missing; }
-    const std::vector<std::string>& shortcutCaps() const { return shortcutCaps_; }
+    // The shortcut's keys, as the desktop took them or not; the caps show only while they work.
+    void setShortcut(ShortcutHint shortcut) { shortcut_ = std::move(shortcut); }
+    const ShortcutHint& shortcut() const { return shortcut_; }
+    std::vector<std::string> shortcutCaps() const;
     const std::shared_ptr<PortStore>& store() const { return store_; }
 
     bool launchAtLogin() const;
@@ -62,7 +66,7 @@ class WelcomeModel {
 
   private:
     std::shared_ptr<PortStore> store_;
-    std::vector<std::string> shortcutCaps_;
+    ShortcutHint shortcut_;
     Services services_;
     bool trayMissing_ = false;
     bool notificationsAsked_ = false;

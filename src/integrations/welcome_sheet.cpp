@@ -1,6 +1,7 @@
 #include "integrations/welcome_sheet.h"
 
 #include "platform/defaults.h"
+#include "platform/linux/global_hot_key.h"
 #include "store/port_store.h"
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/appear_in.h"
@@ -136,17 +137,21 @@ QWidget* WelcomeSheet::rowView(const WelcomeModel::Row& row) {
     layout->addLayout(texts, 1);
     QWidget* control = trailingControl(row.control);
     layout->addWidget(control, 0, Qt::AlignVCenter);
-    // The card does not pass heights for widths down, so the wrapped description asks for its
-    // lines here: the sheet's width less the margins, paddings, tile, spacings and control.
-    const int textWidth = 500 - 2 * 28 - 2 * 12 - 34 - 2 * 12 - control->sizeHint().width();
-    fitRowTexts(title, description, textWidth);
+    fitRowTexts(title, description, textWidthBeside(control));
     if (row.control == WelcomeModel::Control::keycaps) {
         shortcutRow_ = &row;
         shortcutTitle_ = title;
         shortcutDescription_ = description;
-        shortcutTextWidth_ = textWidth;
     }
     return card(content, 12, 12);
+}
+
+int WelcomeSheet::textWidthBeside(const QWidget* control) {
+    // The card does not pass heights for widths down, so the wrapped description asks for its
+    // lines here: the sheet's width less the margins, paddings, tile, spacing and the control
+    // with its spacing, where it shows.
+    const int width = 500 - 2 * 28 - 2 * 12 - 34 - 12;
+    return control->isHidden() ? width : width - 12 - control->sizeHint().width();
 }
 
 void WelcomeSheet::fitRowTexts(QLabel* title, QLabel* description, int textWidth) {
@@ -159,14 +164,37 @@ void WelcomeSheet::fitRowTexts(QLabel* title, QLabel* description, int textWidth
 
 void WelcomeSheet::setTrayMissing(bool missing) {
     model_.setTrayMissing(missing);
+    refreshShortcutRow();
+}
+
+void WelcomeSheet::setShortcut(ShortcutHint shortcut) {
+    model_.setShortcut(std::move(shortcut));
+    const QStringList caps = keycapList(model_.shortcutCaps());
+    shortcutCaps_->setCaps(caps);
+    shortcutCaps_->setHidden(caps.isEmpty());
+    refreshShortcutRow();
+}
+
+void WelcomeSheet::followShortcut(GlobalHotKey& hotKey) {
+    auto show = [this, &hotKey] { setShortcut({hotKey.current().caps(), hotKey.registration.get()}); };
+    show();
+    shortcutObservations_.clear();
+    shortcutObservations_.push_back(hotKey.observeShortcut(show));
+    shortcutObservations_.push_back(hotKey.registration.observe(show));
+}
+
+void WelcomeSheet::refreshShortcutRow() {
     shortcutDescription_->setText(QString::fromStdString(model_.description(*shortcutRow_)));
-    fitRowTexts(shortcutTitle_, shortcutDescription_, shortcutTextWidth_);
+    fitRowTexts(shortcutTitle_, shortcutDescription_, textWidthBeside(shortcutCaps_));
 }
 
 QWidget* WelcomeSheet::trailingControl(WelcomeModel::Control control) {
     switch (control) {
     case WelcomeModel::Control::keycaps:
-        return new Keycaps(model_.shortcutCaps());
+        shortcutCaps_ = new Keycaps(model_.shortcutCaps());
+        shortcutCaps_->setObjectName("shortcutCaps");
+        if (shortcutCaps_->caps().isEmpty()) shortcutCaps_->hide();
+        return shortcutCaps_;
     case WelcomeModel::Control::launchAtLoginSwitch:
         launch_ = new SwitchToggle;
         launch_->setAccessibleName(QStringLiteral("Launch at login"));

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace quaymark {
 
+class GlobalHotKey;
+class Keycaps;
 class SwitchToggle;
 
 // The first-run sheet over the main window. Draws the model; Return presses "Get Started".
@@ -30,6 +32,11 @@ class WelcomeSheet : public QDialog {
 
     // No tray host has come (or one came after all): the shortcut's row follows.
     void setTrayMissing(bool missing);
+    // The shortcut's keys and what the desktop made of them: the shortcut's row follows.
+    void setShortcut(ShortcutHint shortcut);
+    // Shows the hot key's keys, and follows them and what the desktop makes of them while the
+    // sheet lives.
+    void followShortcut(GlobalHotKey& hotKey);
 
   protected:
     // The window that holds the sheet takes its title.
@@ -41,6 +48,9 @@ class WelcomeSheet : public QDialog {
     void refresh();
     // The row keeps its texts' heights, the wrapped description's at the width left to it.
     static void fitRowTexts(QLabel* title, QLabel* description, int textWidth);
+    // The width a row's texts get beside its trailing control.
+    static int textWidthBeside(const QWidget* control);
+    void refreshShortcutRow();
 
     WelcomeModel model_;
     QPushButton* allow_ = nullptr;
@@ -50,8 +60,9 @@ class WelcomeSheet : public QDialog {
     const WelcomeModel::Row* shortcutRow_ = nullptr; // one of the model's static rows
     QLabel* shortcutTitle_ = nullptr;
     QLabel* shortcutDescription_ = nullptr;
-    int shortcutTextWidth_ = 0;
+    Keycaps* shortcutCaps_ = nullptr;
     Subscription launchObservation_;
+    std::vector<Subscription> shortcutObservations_;
 };
 
 } // namespace quaymark

@@ -20,6 +20,10 @@ struct HotKeyCombination {
     bool operator==(const HotKeyCombination&) const = default;
 };
 
+// What became of the shortcut the app asked the desktop for: not asked yet, taken (or asked and
+// awaiting the desktop's answer), held by another app, or nothing on this desktop can take one.
+enum class HotKeyRegistration { pending, registered, taken, noService };
+
 // A desktop's way of grabbing one key combination. Main thread only.
 class HotKeyBackEnd {
   public:
@@ -35,6 +39,9 @@ class HotKeyBackEnd {
     // value is a status for the log.
     virtual int registerShortcut(const HotKeyCombination& shortcut) = 0;
     virtual void unregisterShortcut() = 0;
+    // False where nothing on this desktop grabs keys for an app: every registration fails, and
+    // no other combination would fare better.
+    virtual bool isAvailable() const { return true; }
 
     // Set by the hot key: a registration that answered `waiting` reports its status here once,
     // on a later turn of the main loop, unless another registration or unregistering came first.

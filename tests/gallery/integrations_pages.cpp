@@ -9,8 +9,8 @@
 #include "integrations/update_settings_page.h"
 #include "integrations/welcome_sheet.h"
 #include "platform/defaults.h"
-#include "platform/linux/hot_key_back_ends.h"
 #include "store/fixture_store.h"
+#include "support/fake_hot_key_back_end.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -34,7 +34,8 @@ Fixture& fixture() {
     return fixtures.emplace_back();
 }
 
-QWidget* welcome(bool used, bool trayMissing = false) {
+QWidget* welcome(bool used, bool trayMissing = false,
+                 HotKeyRegistration registration = HotKeyRegistration::registered) {
     Fixture& f = fixture();
     f.store.setLaunchAtLogin(used);
     auto* sheet = new WelcomeSheet(f.store.store(), {"Ctrl", "Alt", "P"}, {}, false);
@@ -43,12 +44,17 @@ QWidget* welcome(bool used, bool trayMissing = false) {
         sheet->copyButton()->click();
     }
     sheet->setTrayMissing(trayMissing);
+    sheet->setShortcut({{"Ctrl", "Alt", "P"}, registration});
     return sheet;
 }
 
 const Registration welcomeFirst{"welcome-sheet", [] { return welcome(false); }};
 const Registration welcomeUsed{"welcome-sheet-used", [] { return welcome(true); }};
 const Registration welcomeNoTray{"welcome-sheet-no-tray", [] { return welcome(false, true); }};
+const Registration welcomeNoService{"welcome-sheet-no-shortcut-service",
+                                    [] { return welcome(false, false, HotKeyRegistration::noService); }};
+const Registration welcomeTaken{"welcome-sheet-shortcut-taken",
+                                [] { return welcome(false, false, HotKeyRegistration::taken); }};
 
 // A settings tab at the window's width.
 QWidget* tab(QWidget* content) {
@@ -75,27 +81,44 @@ const Registration settingsGeneral{"settings-general", [] { return general(false
 const Registration settingsGeneralChanged{"settings-general-changed", [] { return general(true); }};
 const Registration settingsGeneralUpdates{"settings-general-updates", [] { return general(false, true); }};
 
-// The Shortcut tab idle, recording, and after a combination the desktop would not give.
-QWidget* shortcuts() {
+// A desktop for the Shortcut tab: one where another app holds Ctrl+Alt+J, or one where nothing
+// takes shortcuts; kept for the life of the gallery.
+GlobalHotKey& desktopHotKey(bool service) {
     static ManualExecutor executor;
-    static InMemoryDefaults defaults;
-    static GlobalHotKey hotKey{defaults, executor, std::make_unique<NoHotKey>(), nullptr};
+    static std::deque<InMemoryDefaults> defaults;
+    static std::deque<test::FakeDesktopHotKey> desktops;
+    auto& desktop = desktops.emplace_back(defaults.emplace_back(), executor);
+    desktop.desktop.heldByOthers = {"⌥⌘J"};
+    desktop.desktop.available = service;
+    desktop.hotKey.setUp();
+    return desktop.hotKey;
+}
+
+// The Shortcut tab idle, recording, and after a combination the desktop would not give; without a
+// shortcut service, idle and after a recording.
+QWidget* shortcuts(bool service) {
+    GlobalHotKey& hotKey = desktopHotKey(service);
     auto* sheet = new Sheet;
-    for (int state = 0; state < 3; ++state) {
+    const QStringList captions = service ? QStringList{"Idle", "Recording", "Taken combination"}
+                                         : QStringList{"No shortcut service", "After a recording"};
+    for (int row = 0; row < captions.size(); ++row) {
+        const bool recorded = row == captions.size() - 1 && row > 0;
         auto* view = new ShortcutSettingsPage(hotKey);
         view->setFixedWidth(480);
-        if (state > 0) view->recorderButton()->click();
-        if (state == 2) {
+        if (row > 0) view->recorderButton()->click();
+        if (recorded) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier,
                             QStringLiteral("j"));
             QCoreApplication::sendEvent(view->recorderButton(), &press);
         }
-        sheet->addRow(QStringList{"Idle", "Recording", "Taken combination"}[state], {view});
+        sheet->addRow(captions[row], {view});
     }
     return sheet;
 }
 
-const Registration settingsShortcut{"settings-shortcut", shortcuts};
+const Registration settingsShortcut{"settings-shortcut", [] { return shortcuts(true); }};
+const Registration settingsShortcutNoService{"settings-shortcut-no-shortcut-service",
+                                             [] { return shortcuts(false); }};
 const Registration settingsAbout{"settings-about", [] { return tab(new AboutSettingsPage); }};
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/window/shell/error_banner.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
+#include "ui/window/shell/sidebar_pane.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ struct WindowState {
     bool palette = false;
     // How far the palette has come in, while it does.
     double paletteEntering = 1;
+    HotKeyRegistration shortcut = HotKeyRegistration::registered;
 };
 
 QWidget* windowPage(WindowState state) {
@@ -69,6 +71,7 @@ QWidget* windowPage(WindowState state) {
             return QStringList{"Ctrl", "Alt", "P"};
         },
         [] {});
+    window->sidebar()->setHotKeyRegistration([registration = state.shortcut] { return registration; });
     window->setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,6 +97,9 @@ const Registration watched{"window-watched", [] { return windowPage({.item = Sid
 const Registration stacks{"window-stacks", [] { return windowPage({.item = SidebarItem::stacks()}); }};
 const Registration sites{"window-sites", [] { return windowPage({.item = SidebarItem::sites()}); }};
 const Registration activity{"window-activity", [] { return windowPage({.item = SidebarItem::activity()}); }};
+const Registration noShortcutService{
+    "window-no-shortcut-service",
+    [] { return windowPage({.item = SidebarItem::allPorts(), .shortcut = HotKeyRegistration::noService}); }};
 const Registration noMatch{"window-search-no-match",
                            [] { return windowPage({.item = SidebarItem::allPorts(), .query = "zzz"}); }};
 const Registration sidebarHidden{

@@ -287,6 +287,47 @@ TEST_F(HotKeyUpdate, ObserversHearEachChangeOfTheShortcutInForce) {
     EXPECT_EQ(heard, (std::vector<std::string>{"⌘K", "⌥⇥", "⌘K"}));
 }
 
+// The views hear whether the desktop took the shortcut in force, and a recorder learns why a new
+// one was refused: another app holds it, or nothing on this desktop grabs keys at all.
+TEST(HotKeyRegistrationState, FollowsWhatTheDesktopMadeOfEachRequest) {
+    using R = HotKeyRegistration;
+    struct Case {
+        const char* what;
+        bool available;
+        std::set<std::string> heldByOthers;
+        bool answersLater;
+        R afterSetUp;
+        R recorded; // what recording Ctrl+K comes to
+        R afterRecording;
+    };
+    const Case cases[] = {
+        {"free keys", true, {}, false, R::registered, R::registered, R::registered},
+        {"the new key held elsewhere", true, {"⌘K"}, false, R::registered, R::taken, R::registered},
+        {"every key held elsewhere", true, {"⌥⌘P", "⌘K"}, false, R::taken, R::taken, R::taken},
+        {"refused after a while", true, {"⌥⌘P", "⌘K"}, true, R::taken, R::registered, R::taken},
+        {"no shortcut service", false, {}, false, R::noService, R::noService, R::noService},
+    };
+    for (const auto& c : cases) {
+        InMemoryDefaults defaults;
+        ManualExecutor executor;
+        test::FakeDesktopHotKey f(
+            defaults, executor,
+            {.heldByOthers = c.heldByOthers, .answersLater = c.answersLater, .available = c.available});
+        std::vector<R> heard;
+        auto watch = f.hotKey.registration.observe([&] { heard.push_back(f.hotKey.registration.get()); });
+        EXPECT_EQ(f.hotKey.registration.get(), R::pending) << c.what;
+        f.hotKey.setUp();
+        while (f.desktop.answer)
+            f.desktop.answer();
+        EXPECT_EQ(f.hotKey.registration.get(), c.afterSetUp) << c.what;
+        EXPECT_EQ(heard.back(), c.afterSetUp) << c.what;
+        EXPECT_EQ(f.hotKey.update({40, 0x100, "⌘K"}).registration, c.recorded) << c.what;
+        while (f.desktop.answer)
+            f.desktop.answer();
+        EXPECT_EQ(f.hotKey.registration.get(), c.afterRecording) << c.what;
+    }
+}
+
 TEST_F(HotKeySetUp, AStoredShortcutRefusedLaterFallsBackToTheDefaultForThisRun) {
     const Shortcut chosen{49, 0x100, "⌘Space"};
     store(chosen);
@@ -345,7 +386,7 @@ TEST(HotKeyPauseUpdate, ARecordingThatEndsInUpdateKeepsTheNewKey) {
         f.desktop.heldByOthers = c.heldByOthers;
         {
             GlobalHotKey::Pause recorder(f.hotKey);
-            EXPECT_EQ(f.hotKey.update(c.recorded), c.saved) << c.what;
+            EXPECT_EQ(bool(f.hotKey.update(c.recorded)), c.saved) << c.what;
         }
         EXPECT_EQ(f.desktop.ours, c.inForce) << c.what;
         EXPECT_EQ(f.hotKey.current().display, c.inForce) << c.what;

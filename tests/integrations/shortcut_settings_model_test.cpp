@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace quaymark {
 namespace {
 
@@ -81,6 +83,57 @@ TEST(ShortcutSettingsModel, RecordingOutcomes) {
         EXPECT_EQ(f.model.footer(), c.footer) << c.name;
         EXPECT_EQ(f.defaults.object(GlobalHotKey::defaultsKey).has_value(), c.saved) << c.name;
         EXPECT_EQ(f.desktop.ours, c.held) << c.name;
+    }
+}
+
+// Where the desktop did not take the keys, the button and the footer say so instead of showing
+// them, and a recording the desktop refuses names the real reason.
+TEST(ShortcutSettingsModel, KeysTheDesktopDidNotTakeAreNeverShown) {
+    struct Case {
+        const char* name;
+        bool available;
+        std::set<std::string> heldByOthers;
+        bool showsCaps;
+        std::string footer;
+        std::string refusal; // recording Ctrl+Alt+J
+    } cases[] = {
+        {"registered",
+         true,
+         {"⌥⌘J"},
+         true,
+         ShortcutSettingsModel::hint,
+         "Ctrl+Alt+J is already used by another app."},
+        {"held by another app",
+         true,
+         {"⌥⌘P", "⌥⌘J"},
+         false,
+         "Ctrl+Alt+P is already used by another app. Choose another shortcut with the button above.",
+         "Ctrl+Alt+J is already used by another app."},
+        {"no shortcut service",
+         false,
+         {},
+         false,
+         shortcut_texts::kNoService,
+         "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
+         "command quaymark --toggle-panel in the desktop's keyboard settings instead."},
+    };
+    for (const auto& c : cases) {
+        ManualExecutor executor;
+        InMemoryDefaults defaults;
+        test::FakeDesktopHotKey desk(defaults, executor,
+                                     {.heldByOthers = c.heldByOthers, .available = c.available});
+        desk.hotKey.setUp();
+        ShortcutSettingsModel model(desk.hotKey);
+        EXPECT_EQ(model.showsCaps(), c.showsCaps) << c.name;
+        if (!c.showsCaps) {
+            EXPECT_EQ(model.buttonText(), "No shortcut") << c.name;
+        }
+        EXPECT_EQ(model.footer(), c.footer) << c.name;
+        EXPECT_EQ(model.footerIsWarning(), !c.showsCaps) << c.name;
+        model.click();
+        model.handleKey({'J', ctrl | alt, "j"});
+        EXPECT_EQ(model.footer(), c.refusal) << c.name;
+        EXPECT_TRUE(model.footerIsWarning()) << c.name;
     }
 }
 

@@ -54,6 +54,36 @@ TEST(WelcomeModel, WithNoTrayTheShortcutRowSaysHowToReachThePanel) {
     EXPECT_EQ(f.model->description(rows[0]), rows[0].description);
 }
 
+// The shortcut's row promises the keys only where the desktop took them; otherwise it says why and
+// how the panel is reached instead, with or without a tray.
+TEST(WelcomeModel, TheShortcutRowPromisesOnlyKeysThatWork) {
+    using R = HotKeyRegistration;
+    const std::vector<std::string> keys{"Ctrl", "Alt", "P"};
+    struct Case {
+        R registration;
+        bool trayMissing;
+        std::vector<std::string> caps;
+        std::string description;
+    } cases[] = {
+        {R::pending, false, keys, "Press the shortcut in any app to open the tray panel."},
+        {R::registered, true, keys,
+         "No system tray found: use quaymark --toggle-panel or the shortcut to open the panel."},
+        {R::taken,
+         false,
+         {},
+         "Ctrl+Alt+P is already used by another app. Choose another shortcut in Settings."},
+        {R::noService, false, {}, shortcut_texts::kNoService},
+        {R::noService, true, {}, shortcut_texts::kNoService},
+    };
+    for (const auto& c : cases) {
+        WelcomeFixture f;
+        f.model->setTrayMissing(c.trayMissing);
+        f.model->setShortcut({keys, c.registration});
+        EXPECT_EQ(f.model->shortcutCaps(), c.caps) << int(c.registration);
+        EXPECT_EQ(f.model->description(WelcomeModel::rows()[0]), c.description) << int(c.registration);
+    }
+}
+
 TEST(WelcomeModel, LaunchAtLoginFollowsTheStore) {
     struct Case {
         const char* name;

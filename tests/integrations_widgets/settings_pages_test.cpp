@@ -6,6 +6,7 @@
 #include "integrations/general_settings_page.h"
 #include "integrations/shortcut_settings_page.h"
 #include "platform/json_file_defaults.h"
+#include "platform/linux/hot_key_back_ends.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/switch_toggle.h"
@@ -79,6 +80,54 @@ TEST(ShortcutSettingsPage, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
     EXPECT_FALSE(view->model().isRecording());
     QTest::keyClick(field, Qt::Key_A);
     EXPECT_EQ(field->text(), "a");
+}
+
+// The shown tab on a desktop where nothing takes global shortcuts: no keys in the button, the
+// footer says what to do instead, and a recording ends in the real reason.
+TEST(ShortcutSettingsPage, WithoutAShortcutServiceTheTabSaysWhatToDo) {
+    ServicesFixture f;
+    GlobalHotKey hotKey(f.defaults, f.executor, std::make_unique<NoHotKey>(), nullptr);
+    hotKey.setUp();
+
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* view = new ShortcutSettingsPage(hotKey, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList label;
+    for (auto* text : view->recorderButton()->findChildren<QLabel*>())
+        if (text->isVisible()) label << text->text();
+    EXPECT_EQ(label, QStringList{"No shortcut"});
+    EXPECT_EQ(view->keycaps(), QStringList());
+    EXPECT_EQ(
+        view->footerText(),
+        "This desktop has no service for global shortcuts. To open the panel with a key, add a shortcut "
+        "for the command quaymark --\u2060toggle-\u2060panel in the desktop's keyboard settings.");
+
+    QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(view->model().isRecording());
+    EXPECT_EQ(view->footerText(),
+              "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
+              "command quaymark --toggle-panel in the desktop's keyboard settings instead.");
+}
+
+// A desktop service that takes the keys after the tab was built (the session bus answered late):
+// the tab follows.
+TEST(ShortcutSettingsPage, FollowsWhatTheDesktopMakesOfTheKeys) {
+    ServicesFixture f;
+    test::FakeHotKeyBackEnd::State desktop;
+    desktop.available = false;
+    GlobalHotKey hotKey(f.defaults, f.executor, std::make_unique<test::FakeHotKeyBackEnd>(desktop), nullptr);
+    hotKey.setUp();
+    ShortcutSettingsPage view(hotKey);
+    view.show();
+    EXPECT_EQ(view.keycaps(), QStringList());
+    desktop.available = true;
+    EXPECT_TRUE(hotKey.update(GlobalHotKey::Shortcut::defaultShortcut()));
+    EXPECT_EQ(view.keycaps(), (QStringList{"Ctrl", "Alt", "P"}));
+    EXPECT_EQ(view.footerText(), ShortcutSettingsModel::hint);
 }
 
 TEST(AboutSettingsPage, ShowsTheBuildsVersion) {

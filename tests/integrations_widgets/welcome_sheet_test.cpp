@@ -97,5 +97,33 @@ TEST(WelcomeSheet, WithNoTrayTheShortcutRowSaysHowToReachThePanel) {
     EXPECT_TRUE(shown(tray));
 }
 
+// On a desktop where nothing takes global shortcuts, the shown sheet offers no keys: it says so and
+// how to reach the panel instead, and shows the keys once a desktop takes them.
+TEST(WelcomeSheet, WithoutAShortcutServiceTheShortcutRowSaysWhatToDo) {
+    ServicesFixture f;
+    auto store = f.makeStore();
+    WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {});
+    sheet.setShortcut({{"Ctrl", "Alt", "P"}, HotKeyRegistration::noService});
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    auto visibleText = [&sheet](const QString& text) {
+        for (auto* label : sheet.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == text) return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    auto* caps = sheet.findChild<QWidget*>("shortcutCaps");
+    ASSERT_TRUE(caps);
+    QLabel* words = visibleText(QString::fromUtf8(shortcut_texts::kNoService));
+    ASSERT_TRUE(words);
+    EXPECT_TRUE(words->text().contains("the command quaymark --\u2060toggle-\u2060panel"));
+    EXPECT_FALSE(caps->isVisible());
+    EXPECT_GE(words->height(), words->heightForWidth(words->width())) << "every line of it shows";
+
+    sheet.setShortcut({{"Ctrl", "Alt", "P"}, HotKeyRegistration::registered});
+    EXPECT_TRUE(visibleText("Press the shortcut in any app to open the tray panel."));
+    EXPECT_TRUE(caps->isVisible());
+    EXPECT_EQ(caps->property("caps").toStringList(), (QStringList{"Ctrl", "Alt", "P"}));
+}
+
 } // namespace
 } // namespace quaymark

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace quaymark {
 
@@ -81,6 +82,59 @@ TEST_F(PanelFooter, ButtonTextsFollowTheRecording) {
     EXPECT_EQ(model.hotKeyButtonTooltip(), "Press a shortcut with Ctrl, Alt or Super — Esc cancels");
     model.toggleHotKeyRecording();
     EXPECT_FALSE(state.isRecordingHotKey);
+}
+
+// Keys the desktop did not take are never offered as the way in: the button says why instead, and
+// a recording the desktop refuses names the real reason.
+TEST(PanelFooterHotKey, ShowsTheKeysOnlyWhereTheDesktopTookThem) {
+    struct Case {
+        const char* what;
+        bool available;
+        std::set<std::string> heldByOthers;
+        std::string text;
+        std::vector<std::string> caps;
+        std::string tooltip;
+        std::string refusal; // recording Ctrl+Alt+J
+    };
+    const Case cases[] = {
+        {"registered",
+         true,
+         {"⌥⌘J"},
+         "Open with",
+         {"Ctrl", "Alt", "P"},
+         "Shortcut that opens Quaymark — click to change",
+         "Ctrl+Alt+J is already used by another app."},
+        {"held by another app",
+         true,
+         {"⌥⌘P", "⌥⌘J"},
+         "Shortcut taken",
+         {},
+         "Ctrl+Alt+P is already used by another app. Choose another shortcut with a click here.",
+         "Ctrl+Alt+J is already used by another app."},
+        {"no shortcut service",
+         false,
+         {},
+         "No global shortcut",
+         {},
+         "This desktop has no service for global shortcuts. To open the panel with a key, add a shortcut "
+         "for the command quaymark --\u2060toggle-\u2060panel in the desktop's keyboard settings.",
+         "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
+         "command quaymark --toggle-panel in the desktop's keyboard settings instead."},
+    };
+    for (const auto& c : cases) {
+        FooterFixtureCase f;
+        f.desktop.available = c.available;
+        f.desktop.heldByOthers = c.heldByOthers;
+        f.hotKey.setUp();
+        auto model = f.footer(false);
+        EXPECT_EQ(model.hotKeyButtonText(), c.text) << c.what;
+        EXPECT_EQ(model.hotKeyKeycaps(), c.caps) << c.what;
+        EXPECT_EQ(model.hotKeyButtonTooltip(), c.tooltip) << c.what;
+        model.startRecordingHotKey();
+        model.captureHotKey({'J', qt_key::controlModifier | qt_key::altModifier, "j"});
+        EXPECT_EQ(f.store->error.get(), c.refusal) << c.what;
+        EXPECT_EQ(model.hotKeyButtonText(), c.text) << c.what;
+    }
 }
 
 TEST_F(PanelFooter, RecorderSwallowsEveryKeyAndActsOnlyOnAShortcut) {

@@ -126,6 +126,24 @@ TEST(PanelRecent, ShownEventsHeightsAndShowAll) {
         EXPECT_EQ(showAllTitle(c.stored, c.showAll), c.title) << c.stored;
 }
 
+// The recent list's lines keep their keys across updates: a day by its date, an event by its id;
+// an id met again on the list gets the number of its turn.
+TEST(PanelRecent, LinesAreKeyedByDayAndEventId) {
+    PortEvent first, second;
+    const Date today(std::chrono::seconds(1'700'000'000));
+    const std::vector<EventDay> days = {{today, {first, second, first}}, {today - 24h, {second}}};
+    const auto lines = recentLines(days);
+    std::vector<std::string> keys;
+    for (const auto& line : lines)
+        keys.push_back(line.key);
+    const std::string a = first.id.uuidString(), b = second.id.uuidString();
+    EXPECT_EQ(keys, (std::vector<std::string>{"day 1700000000", a, b, a + " 2", "day 1699913600", b + " 2"}));
+    EXPECT_EQ(lines[0].event, nullptr);
+    EXPECT_EQ(lines[3].event, &days[0].events[2]);
+    EXPECT_EQ(lines[5].day, today - 24h);
+    EXPECT_EQ(lines[5].event, &days[1].events[0]);
+}
+
 TEST(PanelRecent, EventTexts) {
     PortEvent stop;
     stop.port = 3000;

@@ -1,6 +1,7 @@
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_page.h"
 
+#include "platform/linux/hot_key_back_ends.h"
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
 #include "ui/kit/widgets/keycaps.h"
@@ -155,6 +156,48 @@ TEST(PanelFooterInTheList, CapsComeFromTheKeyAndStayInsideThePanel) {
         EXPECT_LE(caps->capRects().back().right(), caps->width() + 0.5);
         fixture.executor.runReady();
     }
+}
+
+// On a desktop where nothing takes global shortcuts, the shown footer offers no keys: it says so,
+// its tooltip says what to do, and a recording ends in the real reason in the panel's banner.
+TEST(PanelFooterInTheList, WithoutAShortcutServiceTheFooterSaysSoAndTheRecorderSaysWhy) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    GlobalHotKey hotKey(fixture.defaults, fixture.executor, std::make_unique<NoHotKey>(), nullptr);
+    hotKey.setUp();
+    PanelPage view(fixture.executor, store);
+    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
+    view.setFooter(footer);
+    store->isMenuOpen = true;
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    auto* text = footer->findChild<QLabel*>("hotKeyText");
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), "No global shortcut");
+    EXPECT_FALSE(footer->findChild<QWidget*>("hotKeyCaps"));
+    EXPECT_EQ(
+        footer->hotKeyButton()->toolTip(),
+        "This desktop has no service for global shortcuts. To open the panel with a key, add a shortcut "
+        "for the command quaymark --\u2060toggle-\u2060panel in the desktop's keyboard settings.");
+    const QRect inFooter(text->mapTo(footer, QPoint(0, 0)), text->size());
+    EXPECT_TRUE(footer->rect().contains(inFooter));
+    EXPECT_GE(text->width(), text->sizeHint().width()) << "the words are not cut";
+
+    QTest::mouseClick(footer->hotKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(view.state().isRecordingHotKey);
+    QTest::keyClick(view.windowHandle(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(view.state().isRecordingHotKey);
+    QApplication::processEvents();
+    auto* error = view.findChild<QLabel*>("errorText");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(),
+              "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
+              "command quaymark --toggle-panel in the desktop's keyboard settings instead.");
+    EXPECT_EQ(text->text(), "No global shortcut");
+    fixture.executor.runReady();
 }
 
 } // namespace

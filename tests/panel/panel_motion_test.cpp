@@ -12,6 +12,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -213,4 +216,96 @@ TEST(PanelMotion, TheCountRollsToTheNewNumber) {
     f.scan({devPort(10, 3000, "node", "/home/dev/shop")});
     EXPECT_EQ(count->text(), "1");
     EXPECT_TRUE(count->isRolling());
+}
+
+// The count rolls only for a change seen: one that came while the panel was closed shows at once as
+// the panel opens, caught up before it shows.
+TEST(PanelMotion, TheCountShowsAChangeMadeWhileClosedAtOnce) {
+    MotionFixture f;
+    auto* count = f.view->findChild<QWidget*>("portCount")->findChild<RollingNumber*>();
+    f.view->hide();
+    f.scan({devPort(10, 3000, "node", "/home/dev/shop")});
+    f.view->catchUp();
+    f.view->show();
+    EXPECT_EQ(count->text(), "1");
+    EXPECT_FALSE(count->isRolling());
+    f.scan({devPort(10, 3000, "node", "/home/dev/shop"), devPort(20, 3001, "node", "/home/dev/blog")});
+    EXPECT_EQ(count->text(), "2");
+    EXPECT_TRUE(count->isRolling());
+}
+
+// "Show all (N)" and "Show less" ease over 0.15 s: the events that come fade in, the ones seen
+// going fade out; under Reduce Motion the list changes at once.
+TEST(PanelMotion, ShowAllAndShowLessEaseTheListsLines) {
+    for (bool reduced : {false, true}) {
+        MotionFixture f;
+        setReduceMotionOverride(reduced);
+        std::vector<PortEvent> events;
+        for (int i = 0; i < 9; ++i) {
+            PortEvent event;
+            event.date = f.store->clock().now() - std::chrono::minutes(i);
+            event.port = 3000 + i;
+            event.name = "node";
+            events.push_back(event);
+        }
+        f.view->sharedState().showRecent = true;
+        f.store->events = events;
+        f.view->catchUp();
+        QApplication::processEvents();
+        auto section = [&f] {
+            QWidget* shown = nullptr;
+            for (auto* widget : f.view->findChildren<QWidget*>("recentSection"))
+                if (!widget->isHidden()) shown = widget;
+            return shown;
+        };
+        auto click = [&f](const QString& text) {
+            auto* link = f.view->findChild<QAbstractButton*>("showAllRecent");
+            ASSERT_TRUE(link && link->isVisible());
+            EXPECT_EQ(link->text(), text);
+            QTest::mouseClick(link, Qt::LeftButton);
+            QApplication::processEvents(); // switched after the click returns
+            QApplication::processEvents();
+        };
+        auto running = [&section] {
+            std::vector<QVariantAnimation*> out;
+            for (auto* animation : section()->findChildren<QVariantAnimation*>())
+                if (animation->state() == QAbstractAnimation::Running) out.push_back(animation);
+            return out;
+        };
+        auto rows = [&section] {
+            std::vector<QWidget*> out;
+            for (auto* row : section()->findChildren<QWidget*>("eventRow"))
+                if (!row->isHidden()) out.push_back(row);
+            return out;
+        };
+        ASSERT_EQ(rows().size(), 6u);
+        const auto six = rows();
+
+        click("Show all (9)");
+        ASSERT_EQ(rows().size(), 9u);
+        int fading = 0;
+        for (QWidget* row : rows()) {
+            const bool kept = std::find(six.begin(), six.end(), row) != six.end();
+            auto* effect = f.effect(row);
+            if (!kept && effect && effect->opacity() == 0) ++fading;
+        }
+        EXPECT_EQ(fading, reduced ? 0 : 3) << reduced;
+        const auto moving = running();
+        ASSERT_EQ(moving.size(), reduced ? 0u : 1u) << reduced;
+        if (!reduced) {
+            EXPECT_EQ(moving[0]->duration(), 150);
+            f.finish(moving[0]);
+        }
+        for (QWidget* row : rows())
+            EXPECT_FALSE(row->graphicsEffect());
+
+        auto* list = section()->findChild<QScrollArea*>("recentList");
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        click("Show less");
+        EXPECT_EQ(rows().size(), 6u);
+        const auto pictures = list->viewport()->findChildren<FadingPicture*>();
+        EXPECT_EQ(pictures.empty(), reduced) << reduced;
+        for (auto* picture : pictures)
+            EXPECT_EQ(picture->animation()->duration(), 150);
+    }
 }

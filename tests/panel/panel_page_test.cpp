@@ -1,6 +1,7 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "ui/kit/calendar_days.h"
+#include "ui/kit/widgets/icon_button.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_port_row.h"
@@ -9,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace quaymark;
@@ -218,4 +221,83 @@ TEST(PanelPage, RecentAndStacksBlocksKeepTheirLook) {
         EXPECT_TRUE(label->inherits("quaymark::ElidedLabel")) << name;
     }
     EXPECT_EQ(f.view->width(), 400);
+}
+
+namespace {
+
+std::vector<PortEvent> someEvents(Date now, int count) {
+    std::vector<PortEvent> events;
+    for (int i = 0; i < count; ++i) {
+        PortEvent event;
+        event.date = now - std::chrono::minutes(i);
+        event.port = 3000 + i;
+        event.name = "node";
+        event.started = i % 2 == 0;
+        events.push_back(event);
+    }
+    return events;
+}
+
+// The shown widgets of this name, in order.
+std::vector<QWidget*> shownWidgets(const QWidget& view, const char* name) {
+    std::vector<QWidget*> shown;
+    for (auto* widget : view.findChildren<QWidget*>(name))
+        if (widget->isVisible()) shown.push_back(widget);
+    std::sort(shown.begin(), shown.end(), [&view](QWidget* a, QWidget* b) {
+        return a->mapTo(&view, QPoint()).y() < b->mapTo(&view, QPoint()).y();
+    });
+    return shown;
+}
+
+} // namespace
+
+// Servers come and go while the panel is open: the stacks and the recent list keep the widgets of
+// what stays, so the pointer's hover, a tooltip on its way and the list's scroll survive each new
+// event.
+TEST(PanelBlocks, NewEventsKeepTheRowsTheirHoverAndTheListsScroll) {
+    ViewFixture f;
+    f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}, {"vite", "/home/dev/blog"}});
+    const Date now = f.store->clock().now();
+    f.view->sharedState().showRecent = true;
+    f.view->sharedState().showAllRecent = true;
+    f.store->events = someEvents(now, 10);
+    f.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    QApplication::processEvents();
+
+    auto* list = f.view->findChild<QScrollArea*>("recentList");
+    ASSERT_TRUE(list && list->isVisible());
+    const auto rowsBefore = shownWidgets(*f.view, "eventRow");
+    ASSERT_EQ(rowsBefore.size(), 10u);
+    list->verticalScrollBar()->setValue(100);
+    const auto stacks = shownWidgets(*f.view, "stackRow");
+    ASSERT_EQ(stacks.size(), 1u);
+    auto* start = stacks[0]->findChild<IconButton*>("startStack");
+    QTest::mouseMove(f.view->windowHandle(), start->mapTo(f.view.get(), start->rect().center()));
+    ASSERT_TRUE(start->isHovered());
+
+    auto newer = someEvents(now + std::chrono::minutes(1), 1);
+    newer.insert(newer.end(), f.store->events.get().begin(), f.store->events.get().end());
+    f.store->events = newer;
+    QApplication::processEvents();
+    EXPECT_EQ(shownWidgets(*f.view, "stackRow"), stacks);
+    EXPECT_TRUE(start->isHovered());
+    EXPECT_EQ(f.view->findChild<QScrollArea*>("recentList"), list);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 100);
+    const auto rowsAfter = shownWidgets(*f.view, "eventRow");
+    ASSERT_EQ(rowsAfter.size(), 11u);
+    EXPECT_EQ(std::vector<QWidget*>(rowsAfter.begin() + 1, rowsAfter.end()), rowsBefore)
+        << "the rows of the events that stay are the same widgets";
+
+    // The pointer rests on the stack's commands while another event comes: their tooltip shows.
+    QWidget* texts = nullptr;
+    for (auto* widget : stacks[0]->findChildren<QWidget*>())
+        if (widget->toolTip().contains("npm run dev")) texts = widget;
+    ASSERT_TRUE(texts);
+    QTest::mouseMove(f.view->windowHandle(), texts->mapTo(f.view.get(), texts->rect().center()));
+    f.store->events = someEvents(now + std::chrono::minutes(2), 3);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tooltip";
+    EXPECT_EQ(QToolTip::text(), texts->toolTip());
+    EXPECT_TRUE(QToolTip::text().contains("npm run dev"));
+    QToolTip::hideText();
 }

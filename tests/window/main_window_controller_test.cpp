@@ -87,6 +87,7 @@ TEST_F(Controller, TheSidebarsKeyCapsFollowTheShortcutInForce) {
     hotKey.setUp();
     MainWindowController controller(fixture.executor, store, windowParts(), &fixture.defaults);
     controller.hotKeyCaps = [&] { return keycapList(hotKey.current().caps()); };
+    controller.hotKeyRegistration = [&] { return hotKey.registration.get(); };
     auto watch = hotKey.observeShortcut([&] { controller.hotKeyChanged(); });
     controller.show();
     const Keycaps* keycaps = controller.mainWindow()->sidebar()->findChild<Keycaps*>();
@@ -101,6 +102,17 @@ TEST_F(Controller, TheSidebarsKeyCapsFollowTheShortcutInForce) {
     ASSERT_TRUE(hotKey.update({35, 0x100, "⌘P"}));
     controller.show();
     EXPECT_EQ(shown(), "Ctrl+P");
+
+    // A desktop that takes no shortcut: the reminder says so instead of showing the keys.
+    auto watchRegistration = hotKey.registration.observe([&] { controller.hotKeyChanged(); });
+    desktop.desktop.available = false;
+    EXPECT_FALSE(hotKey.update({40, 0x100, "⌘K"}));
+    auto* problem = controller.mainWindow()->sidebar()->findChild<QLabel*>("shortcutProblem");
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_EQ(problem->text(), "No global shortcut");
+    EXPECT_TRUE(problem->toolTip().contains("quaymark --\u2060toggle-\u2060panel"));
+    EXPECT_FALSE(keycaps->isVisible());
 }
 
 TEST_F(Controller, AMovedOrResizedWindowIsSavedOnceItKeepsStill) {

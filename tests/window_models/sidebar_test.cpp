@@ -116,6 +116,27 @@ TEST(SidebarRows, BadgesCountRowsNotPorts) {
         EXPECT_EQ(shape(Sidebar::sections(c.groups, c.watched, c.stacks, c.sites)), c.expected) << c.name;
 }
 
+// The footer reminds of the keys only while they work; otherwise a short text says what is wrong
+// and its help what to do.
+TEST(Sidebar, TheShortcutReminderShowsOnlyKeysThatWork) {
+    using R = HotKeyRegistration;
+    const std::vector<std::string> keys{"Ctrl", "Alt", "P"};
+    struct Case {
+        R registration;
+        Sidebar::ShortcutReminder expected;
+    } cases[] = {
+        {R::pending, {keys, "", ""}},
+        {R::registered, {keys, "", ""}},
+        {R::taken,
+         {{},
+          "Shortcut taken",
+          "Ctrl+Alt+P is already used by another app. Choose another shortcut in Settings."}},
+        {R::noService, {{}, "No global shortcut", shortcut_texts::kNoService}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sidebar::shortcutReminder({keys, c.registration}), c.expected) << int(c.registration);
+}
+
 } // namespace
 
 } // namespace quaymark

@@ -199,15 +199,22 @@ void GlobalHotKey::setUp() {
     });
     if (status != 0) log("hotkey: InstallEventHandler failed: " + std::to_string(status));
 
-    if (!registerShortcut(current())) {
+    HotKeyRegistration result = attempt(current());
+    if (result != HotKeyRegistration::registered) {
         setCurrent(Shortcut::defaultShortcut());
-        registerShortcut(*current_);
+        result = attempt(*current_);
     } else if (waitingFor_ && !(*waitingFor_ == Shortcut::defaultShortcut())) {
         fallback_ = Shortcut::defaultShortcut(); // as a refusal at once would, for this run
     }
+    registration = result;
 }
 
 bool GlobalHotKey::registerShortcut(const Shortcut& shortcut) {
+    registration = attempt(shortcut);
+    return registration.get() == HotKeyRegistration::registered;
+}
+
+HotKeyRegistration GlobalHotKey::attempt(const Shortcut& shortcut) {
     waitingFor_.reset();
     fallback_.reset();
     savedBefore_.reset();
@@ -216,15 +223,15 @@ bool GlobalHotKey::registerShortcut(const Shortcut& shortcut) {
         registered_ = true;
         waitingFor_ = shortcut;
         log("hotkey: asked the desktop for " + shortcut.text());
-        return true;
+        return HotKeyRegistration::registered;
     }
     if (status == 0) {
         registered_ = true;
         log("hotkey: registered " + shortcut.text());
-        return true;
+        return HotKeyRegistration::registered;
     }
     log("hotkey: couldn't register " + shortcut.text() + ": " + std::to_string(status));
-    return false;
+    return backEnd_->isAvailable() ? HotKeyRegistration::taken : HotKeyRegistration::noService;
 }
 
 void GlobalHotKey::fire() {
@@ -232,22 +239,24 @@ void GlobalHotKey::fire() {
     if (onPress) onPress();
 }
 
-bool GlobalHotKey::update(const Shortcut& shortcut) {
+GlobalHotKey::Outcome GlobalHotKey::update(const Shortcut& shortcut) {
     Shortcut old = current();
     std::optional<Defaults::Data> saved = defaults_.data(defaultsKey);
     if (registered_) backEnd_->unregisterShortcut();
     registered_ = false;
-    if (registerShortcut(shortcut)) {
+    const HotKeyRegistration result = attempt(shortcut);
+    if (result == HotKeyRegistration::registered) {
         save(shortcut);
         if (waitingFor_ && !(old == shortcut)) {
             fallback_ = old;
             savedBefore_ = std::move(saved);
         }
         setCurrent(shortcut);
-        return true;
+        registration = result;
+        return {result};
     }
     registerShortcut(old);
-    return false;
+    return {result};
 }
 
 void GlobalHotKey::setCurrent(const Shortcut& shortcut) {
@@ -272,7 +281,10 @@ void GlobalHotKey::answered(int status) {
     }
     log("hotkey: couldn't register " + asked.text() + ": " + std::to_string(status));
     registered_ = false;
-    if (!fallback) return;
+    if (!fallback) {
+        registration = HotKeyRegistration::taken;
+        return;
+    }
     // What a refusal at once would have left: the shortcut before it, and what was saved.
     if (savedBefore && *savedBefore)
         defaults_.setData(defaultsKey, **savedBefore);

@@ -74,13 +74,22 @@ class GlobalHotKey {
     [[nodiscard]] Subscription observeShortcut(std::function<void()> onChange) const {
         return changes_.observe(std::move(onChange));
     }
+    // Whether the desktop took the shortcut in force, as of the last registration: views promise
+    // the keys only while it is registered (or not asked yet).
+    OwnedObserved<GlobalHotKey, HotKeyRegistration> registration{HotKeyRegistration::pending};
+
     // Installs the back end and registers the stored shortcut, else the default for this run.
     // Runs once; later calls do nothing.
     void setUp();
-    // Replaces the registration; true when the new shortcut is registered and saved. On failure
-    // the old one is registered again and nothing changes. Where the desktop answers later, the
-    // new shortcut counts as registered until it refuses; then the old one comes back.
-    bool update(const Shortcut& shortcut);
+    // What update() made of a new shortcut: registered, or why not. True when registered.
+    struct Outcome {
+        HotKeyRegistration registration;
+        explicit operator bool() const { return registration == HotKeyRegistration::registered; }
+    };
+    // Replaces the registration; registered when the new shortcut is registered and saved. On
+    // failure the old one is registered again and nothing changes. Where the desktop answers
+    // later, the new shortcut counts as registered until it refuses; then the old one comes back.
+    Outcome update(const Shortcut& shortcut);
 
     // While a recorder waits for a key, the shortcut in force must reach it instead of firing: the
     // registration is dropped until the last pause ends, then made again. A shortcut saved by
@@ -107,6 +116,8 @@ class GlobalHotKey {
     void fire();
 
   private:
+    // Registers without telling the views: what became of it.
+    HotKeyRegistration attempt(const Shortcut& shortcut);
     void log(const std::string& message);
     void listenForAnswers();
     // A registration that waited was answered.

@@ -23,6 +23,7 @@ class NoHotKey final : public HotKeyBackEnd {
     int install(std::function<void()>) override { return 0; }
     int registerShortcut(const HotKeyCombination&) override { return unavailable; }
     void unregisterShortcut() override {}
+    bool isAvailable() const override { return false; }
 };
 
 } // namespace quaymark

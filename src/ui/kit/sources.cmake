@@ -16,6 +16,7 @@ quaymark_core_sources(
   row_layout.cpp
   row_reconciler.cpp
   row_text.cpp
+  shortcut_hint.cpp
   spring_curve.cpp
   symbol_table.cpp
   timed_state.cpp

@@ -6,11 +6,14 @@
 #include "ui/kit/widgets/clock_ticks.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/link_button.h"
+#include "ui/kit/widgets/list_motion.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace quaymark {
 
@@ -138,76 +142,114 @@ void SymbolTile::paintEvent(QPaintEvent*) {
     drawSymbol(painter, symbol_, box, pointSize_, color);
 }
 
-QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function<void()> remove) {
-    auto* row = new QWidget;
-    row->setObjectName("stackRow");
-    row->setFixedHeight(40);
-    auto* line = new QHBoxLayout(row);
+StackRow::StackRow(Stack stack, std::function<void(const Stack&)> start,
+                   std::function<void(const UUID&)> remove, QWidget* parent)
+    : QWidget(parent), stack_(std::move(stack)) {
+    setObjectName("stackRow");
+    setFixedHeight(40);
+    auto* line = new QHBoxLayout(this);
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(10);
     line->addWidget(new SymbolTile("square.stack.3d.up.fill", Color(NamedColor::purple), 26, 7, 11));
     auto* texts = new QWidget;
+    texts->setObjectName("stackTexts");
     auto* column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    const std::string stackName = displayText(stack.name);
+    const std::string stackName = displayText(stack_.name);
     auto* name = nameLine(QString::fromStdString(stackName), 12.5, QFont::DemiBold, false);
     name->setObjectName("stackName");
     column->addWidget(name);
-    column->addWidget(label(QString::fromStdString(stackCommandCount(stack)), 11, QFont::Normal, true));
-    texts->setToolTip(plainToolTip(QString::fromStdString(stackTooltip(stack))));
+    column->addWidget(label(QString::fromStdString(stackCommandCount(stack_)), 11, QFont::Normal, true));
+    texts->setToolTip(plainToolTip(QString::fromStdString(stackTooltip(stack_))));
     line->addWidget(texts, 1);
-    auto* startButton = new IconButton(QString::fromStdString("Start " + stackName), "play.fill",
-                                       Color(NamedColor::accent), std::move(start));
+    auto* startButton =
+        new IconButton(QString::fromStdString("Start " + stackName), "play.fill", Color(NamedColor::accent),
+                       [this, start = std::move(start)] { start(stack_); });
     startButton->setObjectName("startStack");
-    auto* deleteButton = new IconButton(QString::fromStdString("Delete " + stackName), "trash",
-                                        Color(NamedColor::secondary), std::move(remove));
+    auto* deleteButton =
+        new IconButton(QString::fromStdString("Delete " + stackName), "trash", Color(NamedColor::secondary),
+                       [this, remove = std::move(remove)] { remove(stack_.id); });
     deleteButton->setObjectName("deleteStack");
     line->addWidget(startButton);
     line->addWidget(deleteButton);
-    return row;
 }
 
 namespace {
 
-QWidget* eventRow(const PortEvent& event, Date now, ClockTexts& clockTexts) {
-    auto* row = new QWidget;
-    row->setObjectName("eventRow");
-    row->setFixedHeight(int(RecentModel::kEventHeight));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(8, 0, 8, 0);
-    line->setSpacing(10);
-    const Color color(event.started ? NamedColor::green : NamedColor::gray);
-    auto* tile = new SymbolTile(event.started ? "play.fill" : "stop.fill", color, 22, 6, 8);
-    tile->setAccessibleName(event.started ? "Started" : "Stopped");
-    line->addWidget(tile);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(1);
-    auto* name = nameLine(QString::fromStdString(displayText(event.name)), 12, QFont::DemiBold, false);
-    name->setObjectName("eventName");
-    column->addWidget(name);
-    auto* detail = nameLine(QString::fromStdString(eventDetail(event)), 10.5, QFont::Normal, true);
-    detail->setObjectName("eventDetail");
-    column->addWidget(detail);
-    line->addLayout(column, 1);
-    line->addSpacing(6);
-    auto* time = label(QString(), 10.5, QFont::Normal, true, FontDesign::monospacedDigits);
-    time->setObjectName("eventTime");
-    clockTexts.add(
-        time, [date = event.date](Date at) { return QString::fromStdString(eventTime(date, at)); }, now);
-    time->setToolTip(QString::fromStdString(eventTooltip(event.date, CalendarSettings::current())));
-    line->addWidget(time);
-    return row;
-}
+constexpr int kEaseMs = 150; // the section's expand and collapse and its show-all switch
+
+// One event of the recent list; its relative time follows the clock.
+class EventLine : public QWidget {
+  public:
+    EventLine(const PortEvent& event, QWidget* parent) : QWidget(parent), date_(event.date) {
+        setObjectName("eventRow");
+        setFixedHeight(int(RecentModel::kEventHeight));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(8, 0, 8, 0);
+        line->setSpacing(10);
+        const Color color(event.started ? NamedColor::green : NamedColor::gray);
+        auto* tile = new SymbolTile(event.started ? "play.fill" : "stop.fill", color, 22, 6, 8);
+        tile->setAccessibleName(event.started ? "Started" : "Stopped");
+        line->addWidget(tile);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(1);
+        auto* name = nameLine(QString::fromStdString(displayText(event.name)), 12, QFont::DemiBold, false);
+        name->setObjectName("eventName");
+        column->addWidget(name);
+        auto* detail = nameLine(QString::fromStdString(eventDetail(event)), 10.5, QFont::Normal, true);
+        detail->setObjectName("eventDetail");
+        column->addWidget(detail);
+        line->addLayout(column, 1);
+        line->addSpacing(6);
+        time_ = label(QString(), 10.5, QFont::Normal, true, FontDesign::monospacedDigits);
+        time_->setObjectName("eventTime");
+        time_->setToolTip(QString::fromStdString(eventTooltip(event.date, CalendarSettings::current())));
+        line->addWidget(time_);
+    }
+    void keepTime(ClockTexts& times, Date now) const {
+        times.add(
+            time_, [date = date_](Date at) { return QString::fromStdString(eventTime(date, at)); }, now);
+    }
+
+  private:
+    Date date_;
+    QLabel* time_;
+};
+
+// A day's name above its events.
+class DayLine : public QLabel {
+  public:
+    DayLine(Date day, QWidget* parent) : QLabel(parent), day_(day) {
+        styled(this, 10, QFont::Medium, true);
+        setObjectName("eventDay");
+        setFixedHeight(int(RecentModel::kDayHeight));
+        setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        setContentsMargins(8, 0, 8, 0);
+    }
+    void keepTime(ClockTexts& times, Date now) {
+        times.add(
+            this,
+            [day = day_](Date at) {
+                return QString::fromStdString(activityDayLabel(day, at, CalendarSettings::current()));
+            },
+            now);
+    }
+
+  private:
+    Date day_;
+};
 
 } // namespace
 
-RecentSection recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent,
-                            Date now, ClockTexts& clockTexts, const RecentActions& actions) {
-    auto* section = new QWidget;
-    section->setObjectName("recentSection");
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, showRecent ? 8 : 0);
+RecentSection::RecentSection(RecentActions actions, QWidget* parent)
+    : QWidget(parent), lineMotion_(new ListMotion(this)) {
+    setObjectName("recentSection");
+    // The show-all switch eases out over the same time as the section's expand and collapse.
+    lineMotion_->animation()->setDuration(kEaseMs);
+    lineMotion_->animation()->setEasingCurve(QEasingCurve::OutCubic);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* header = new QWidget;
@@ -225,71 +267,116 @@ RecentSection recentSection(const std::vector<PortEvent>& events, bool showRecen
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     title->setFont(font);
     inside->addWidget(title);
-    auto* count =
-        label(QString::number(events.size()), 10, QFont::Medium, true, FontDesign::monospacedDigits);
-    count->setObjectName("recentCount");
-    inside->addWidget(count);
-    auto* chevron = new SymbolTile("chevron.right", Color(NamedColor::tertiary), 0, 0, 8);
-    chevron->setObjectName("recentChevron");
-    chevron->setTurned(showRecent);
-    inside->addWidget(chevron);
+    count_ = label(QString(), 10, QFont::Medium, true, FontDesign::monospacedDigits);
+    count_->setObjectName("recentCount");
+    inside->addWidget(count_);
+    chevron_ = new SymbolTile("chevron.right", Color(NamedColor::tertiary), 0, 0, 8);
+    chevron_->setObjectName("recentChevron");
+    inside->addWidget(chevron_);
     inside->addStretch(1);
     for (auto* child : toggle->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QObject::connect(toggle, &QAbstractButton::clicked, toggle, [f = actions.toggle] { f(); });
+    connect(toggle, &QAbstractButton::clicked, toggle, [f = actions.toggle] { f(); });
     line->addWidget(toggle, 1);
-    if (showRecent) {
-        auto* clear = new LinkButton("Clear", NamedColor::secondary);
-        clear->setObjectName("clearRecent");
-        clear->setFont(kitFont(11, QFont::Medium));
-        clear->setToolTip("Clear history");
-        QObject::connect(clear, &QPushButton::clicked, clear, [f = actions.clear] { f(); });
-        line->addWidget(clear);
-    }
+    auto* clear = new LinkButton("Clear", NamedColor::secondary);
+    clear->setObjectName("clearRecent");
+    clear->setFont(kitFont(11, QFont::Medium));
+    clear->setToolTip("Clear history");
+    connect(clear, &QPushButton::clicked, clear, [f = actions.clear] { f(); });
+    clear_ = clear;
+    line->addWidget(clear_);
     column->addWidget(header);
-    if (!showRecent) return {section, nullptr, chevron};
 
-    auto shown = shownEvents(events, showAllRecent);
-    auto days = eventsByDay(shown, CalendarSettings::current());
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (const auto& day : days) {
-        auto* dayLabel = label(QString(), 10, QFont::Medium, true);
-        dayLabel->setObjectName("eventDay");
-        clockTexts.add(
-            dayLabel,
-            [date = day.day](Date at) {
-                return QString::fromStdString(activityDayLabel(date, at, CalendarSettings::current()));
-            },
-            now);
-        dayLabel->setFixedHeight(int(RecentModel::kDayHeight));
-        dayLabel->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        dayLabel->setContentsMargins(8, 0, 8, 0);
-        rows->addWidget(dayLabel);
-        for (const auto& event : day.events)
-            rows->addWidget(eventRow(event, now, clockTexts));
-    }
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("recentList");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    scroll->setFixedHeight(int(recentListHeight(shown.size(), days.size())));
-    column->addWidget(scroll);
-    if (auto text = showAllTitle(events.size(), showAllRecent)) {
-        auto* more = new LinkButton(QString::fromStdString(*text), NamedColor::accent);
-        more->setObjectName("showAllRecent");
-        more->setFont(kitFont(11));
-        more->setContentsMargins(8, 4, 8, 0);
-        QObject::connect(more, &QPushButton::clicked, more, [f = actions.toggleAll] { f(); });
-        column->addWidget(more, 0, Qt::AlignLeft);
-    }
-    return {section, scroll, chevron};
+    content_ = new QWidget;
+    rows_ = new QVBoxLayout(content_);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    list_ = new QScrollArea;
+    list_->setObjectName("recentList");
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setWidgetResizable(true);
+    list_->setWidget(content_);
+    list_->viewport()->setAutoFillBackground(false);
+    content_->setAutoFillBackground(false);
+    column->addWidget(list_);
+    auto* more = new LinkButton(QString(), NamedColor::accent);
+    more->setObjectName("showAllRecent");
+    more->setFont(kitFont(11));
+    more->setContentsMargins(8, 4, 8, 0);
+    connect(more, &QPushButton::clicked, more, [f = actions.toggleAll] { f(); });
+    showAll_ = more;
+    column->addWidget(showAll_, 0, Qt::AlignLeft);
+    lines_.onRemove = [this](QWidget* line) { leaveInPicture(line); };
+    // Closed until an update opens it: nothing of the open section is laid out before.
+    for (QWidget* open : {clear_, static_cast<QWidget*>(list_), static_cast<QWidget*>(showAll_)})
+        open->hide();
+}
+
+void RecentSection::update(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent,
+                           Date now, bool easeLines) {
+    layout()->setContentsMargins(0, 0, 0, showRecent ? 8 : 0);
+    count_->setText(QString::number(events.size()));
+    chevron_->setTurned(showRecent);
+    clear_->setVisible(showRecent);
+    list_->setVisible(showRecent);
+    const auto title = showAllTitle(events.size(), showAllRecent);
+    if (title) showAll_->setText(QString::fromStdString(*title));
+    showAll_->setVisible(showRecent && title);
+    // Closed, the list does no work; it catches up as it opens.
+    if (showRecent) updateLines(events, showAllRecent, now, easeLines);
+}
+
+void RecentSection::updateLines(const std::vector<PortEvent>& events, bool showAllRecent, Date now,
+                                bool easeLines) {
+    const auto shown = shownEvents(events, showAllRecent);
+    const auto days = eventsByDay(shown, CalendarSettings::current());
+    const auto lines = recentLines(days);
+    std::vector<std::string> keys;
+    keys.reserve(lines.size());
+    for (const auto& line : lines)
+        keys.push_back(line.key);
+    easing_ = easeLines && isVisible() && !reduceMotion();
+    times_.clear();
+    std::vector<QWidget*> made;
+    lines_.update(
+        keys,
+        [&](size_t index) -> QWidget* {
+            const RecentLine& line = lines[index];
+            QWidget* view = line.event ? static_cast<QWidget*>(new EventLine(*line.event, content_))
+                                       : new DayLine(line.day, content_);
+            made.push_back(view);
+            return view;
+        },
+        [&](QWidget* view, size_t index) {
+            if (lines[index].event)
+                static_cast<EventLine*>(view)->keepTime(times_, now);
+            else
+                static_cast<DayLine*>(view)->keepTime(times_, now);
+        });
+    easing_ = false;
+    placeInOrder(rows_, lines_.views(), true);
+    for (QWidget* view : made)
+        view->show();
+    list_->setFixedHeight(int(recentListHeight(shown.size(), days.size())));
+    if (!easeLines || !isVisible()) return;
+    std::vector<ListMotion::Move> coming;
+    for (QWidget* view : made)
+        coming.push_back({view, {}, 0});
+    lineMotion_->start(std::move(coming));
+}
+
+void RecentSection::leaveInPicture(QWidget* line) {
+    if (!easing_ || !line->isVisible()) return;
+    // Only what the list shows now leaves a picture, over the list's visible part.
+    QWidget* viewport = list_->viewport();
+    const QRect place(line->mapTo(viewport, QPoint(0, 0)), line->size());
+    if (!place.intersects(viewport->rect())) return;
+    auto* picture = new FadingPicture(*line, place, viewport);
+    picture->animation()->setDuration(kEaseMs);
+    picture->animation()->setEasingCurve(QEasingCurve::OutCubic);
+    picture->raise();
+    picture->fade();
 }
 
 } // namespace quaymark

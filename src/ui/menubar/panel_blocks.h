@@ -4,15 +4,23 @@
 #include "store/port_event.h"
 #include "store/stack.h"
 #include "ui/kit/color.h"
+#include "ui/kit/widgets/clock_ticks.h"
+#include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 
 #include <QAbstractButton>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace quaymark {
+
+class ListMotion;
 
 // A text button on a capsule: a filter chip, or the stop-visible button.
 class CapsuleButton : public QAbstractButton {
@@ -67,26 +75,63 @@ class SymbolTile : public QWidget {
 };
 
 // One stack of the panel: tile, name, command count with the command lines as tooltip, Start and
-// Delete.
-QWidget* stackRow(const Stack& stack, std::function<void()> start, std::function<void()> remove);
+// Delete. Kept by the stack's id for as long as the stack stays as it is.
+class StackRow : public QWidget {
+    Q_OBJECT
+  public:
+    StackRow(Stack stack, std::function<void(const Stack&)> start, std::function<void(const UUID&)> remove,
+             QWidget* parent = nullptr);
+    const Stack& stack() const { return stack_; }
 
-class ClockTexts;
+  private:
+    Stack stack_;
+};
 
-// The recent-activity section below its divider. Its relative times and day names go into
-// `clockTexts`, so they follow the clock without a rebuild.
+// What the recent section's controls do.
 struct RecentActions {
     std::function<void()> toggle;
     std::function<void()> toggleAll;
     std::function<void()> clear;
 };
-// The section and the pieces its expand and collapse move: the list (none while collapsed) and the
-// chevron.
-struct RecentSection {
-    QWidget* widget = nullptr;
-    QWidget* list = nullptr;
-    SymbolTile* chevron = nullptr;
+
+// The recent-activity section below its divider: the header with the count, and while open the
+// shown events by day with the show-all link. Built once: an update keeps the lines of the days
+// and events still shown, and with them the pointer's hover and the list's scroll. The relative
+// times and day names follow the clock through refreshTimes(), without an update.
+class RecentSection : public QWidget {
+    Q_OBJECT
+  public:
+    explicit RecentSection(RecentActions actions, QWidget* parent = nullptr);
+
+    // Brings the section to the stored events and the two switches. A closed section leaves its
+    // list alone until it opens. easeLines: the lines that come fade in and the seen ones that go
+    // fade out, over the show-all switch's ease.
+    void update(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent, Date now,
+                bool easeLines = false);
+    void refreshTimes(Date now) { times_.refresh(now); }
+
+    QScrollArea* list() const { return list_; }
+    SymbolTile* chevron() const { return chevron_; }
+    // The lines of days and events as kept, in order.
+    std::vector<QWidget*> lines() const { return lines_.views(); }
+    // How lines come in as the show-all switch turns.
+    ListMotion* lineMotion() const { return lineMotion_; }
+
+  private:
+    void updateLines(const std::vector<PortEvent>& events, bool showAllRecent, Date now, bool easeLines);
+    void leaveInPicture(QWidget* line);
+
+    QLabel* count_;
+    SymbolTile* chevron_;
+    QWidget* clear_;
+    QScrollArea* list_;
+    QWidget* content_;
+    QVBoxLayout* rows_;
+    QAbstractButton* showAll_;
+    KeyedViews<QWidget> lines_;
+    ClockTexts times_;
+    ListMotion* lineMotion_;
+    bool easing_ = false; // lines that go leave their pictures
 };
-RecentSection recentSection(const std::vector<PortEvent>& events, bool showRecent, bool showAllRecent,
-                            Date now, ClockTexts& clockTexts, const RecentActions& actions);
 
 } // namespace quaymark

@@ -91,6 +91,11 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     connect(hotKeyButton_, &QAbstractButton::clicked, this, &PanelFooter::toggleRecording);
     row->addWidget(hotKeyButton_);
     refreshHotKeyButton();
+    auto follow = [this] {
+        if (isOnScreen(this)) refreshHotKeyButton();
+    };
+    hotKeyWatch_.push_back(hotKey.observeShortcut(follow));
+    hotKeyWatch_.push_back(hotKey.registration.observe(follow));
 }
 
 PanelFooter::~PanelFooter() = default;

@@ -30,7 +30,7 @@ class PanelFooter : public QWidget {
     void stopRecordingHotKey();
 
   protected:
-    // The shortcut in force is read afresh each time the panel shows.
+    // The shortcut in force is read afresh each time the panel shows, and followed while it does.
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -47,6 +47,7 @@ class PanelFooter : public QWidget {
     QPointer<Keycaps> keycaps_;
     QHBoxLayout* hotKeyRow_ = nullptr;
     KeyPressMonitor monitor_{[this](const KeyEvent& key) { capture(key); }};
+    std::vector<Subscription> hotKeyWatch_;
 };
 
 } // namespace quaymark

@@ -56,18 +56,27 @@ void PanelFooterModel::openWindow() {
     if (store_->openWindow) store_->openWindow();
 }
 
+ShortcutHint PanelFooterModel::hotKeyHint() const {
+    return {hotKey_.current().caps(), hotKey_.registration.get()};
+}
+
 std::string PanelFooterModel::hotKeyButtonText() const {
-    return state_.isRecordingHotKey ? "Press a shortcut…" : "Open with";
+    if (state_.isRecordingHotKey) return "Press a shortcut…";
+    const ShortcutHint hint = hotKeyHint();
+    return hint.isPromised() ? "Open with" : hint.shortProblem();
 }
 
 std::string PanelFooterModel::hotKeyButtonTooltip() const {
-    return state_.isRecordingHotKey ? "Press a shortcut with Ctrl, Alt or Super — Esc cancels"
-                                    : "Shortcut that opens Quaymark — click to change";
+    if (state_.isRecordingHotKey) return "Press a shortcut with Ctrl, Alt or Super — Esc cancels";
+    const ShortcutHint hint = hotKeyHint();
+    return hint.isPromised() ? "Shortcut that opens Quaymark — click to change"
+                             : hint.problem("with a click here");
 }
 
 std::vector<std::string> PanelFooterModel::hotKeyKeycaps() const {
-    if (state_.isRecordingHotKey) return {};
-    return hotKey_.current().caps();
+    const ShortcutHint hint = hotKeyHint();
+    if (state_.isRecordingHotKey || !hint.isPromised()) return {};
+    return hint.caps;
 }
 
 void PanelFooterModel::toggleHotKeyRecording() {
@@ -96,10 +105,10 @@ bool PanelFooterModel::captureHotKey(const KeyEvent& event) {
     }
     auto shortcut = GlobalHotKey::Shortcut::fromEvent(event);
     if (!shortcut) return true;
-    if (hotKey_.update(*shortcut)) {
+    if (const auto outcome = hotKey_.update(*shortcut)) {
         store_->error = std::nullopt;
     } else {
-        store_->error = shortcut->text() + " is already used by another app.";
+        store_->error = shortcut_texts::refusal(shortcut->text(), outcome.registration);
     }
     stopRecordingHotKey();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/linux/global_hot_key.h"
+#include "ui/kit/shortcut_hint.h"
 #include "ui/menubar/port_list_model.h"
 
 #include <functional>
@@ -69,10 +70,12 @@ class PanelFooterModel {
     void perform(SettingsMenuItem::Action action);
     void openWindow();
 
-    // The hot-key button.
+    // The hot-key button. Where the desktop did not take the shortcut, it says so instead of
+    // showing the keys.
+    ShortcutHint hotKeyHint() const;
     std::string hotKeyButtonText() const;
     std::string hotKeyButtonTooltip() const;
-    // The key caps after the text; none while recording.
+    // The key caps after the text; none while recording or while the keys do not work.
     std::vector<std::string> hotKeyKeycaps() const;
 
     bool isRecording() const { return state_.isRecordingHotKey; }

@@ -63,7 +63,9 @@ class CountBadge : public QWidget {
         pad->setContentsMargins(7, 2, 7, 2);
         pad->addWidget(number_);
     }
-    void setCount(size_t count) { number_->setValue(static_cast<long long>(count)); }
+    // A count that changed while the panel was closed shows at once as it opens; only a change
+    // seen rolls.
+    void setCount(size_t count) { number_->setValue(static_cast<long long>(count), isOnScreen(this)); }
     QString text() const { return number_->text(); }
 
   protected:
@@ -230,13 +232,35 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
     // 5: stacks; 6: recent activity; 7: the error banner.
     stacks_ = dividedBlock("stacksBlock", {6, 0, 6, 6});
     stacksInside_ = static_cast<QVBoxLayout*>(stacks_->layout()->itemAt(1)->layout());
+    stacksHeader_ = new PanelSectionHeader("Stacks", 0);
+    stacksInside_->addWidget(stacksHeader_);
     body->addWidget(stacks_);
     recent_ = dividedBlock("recentBlock", {6, 0, 6, 0});
-    recentInside_ = static_cast<QVBoxLayout*>(recent_->layout()->itemAt(1)->layout());
-    recentInside_->setSpacing(0);
+    auto* recentInside = static_cast<QVBoxLayout*>(recent_->layout()->itemAt(1)->layout());
+    recentInside->setSpacing(0);
+    // Switched after the click that asked for it has returned.
+    auto later = [this](std::function<void()> change) {
+        return [this, change] {
+            QTimer::singleShot(0, this, [this, change] {
+                change();
+                updateRecent();
+            });
+        };
+    };
+    recentSection_ =
+        new RecentSection({later([this] {
+                               state_.showRecent = !state_.showRecent;
+                               easeRecent_ = true;
+                           }),
+                           later([this] {
+                               state_.showAllRecent = !state_.showAllRecent;
+                               easeShowAll_ = true;
+                           }),
+                           [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }});
+    recentInside->addWidget(recentSection_);
     body->addWidget(recent_);
     // Its relative times move on while the panel is open, and are brought up to date as it opens.
-    new TickWhileShown(recent_, executor_, [this] { recentTimes_.refresh(store_->clock().now()); });
+    new TickWhileShown(recent_, executor_, [this] { recentSection_->refreshTimes(store_->clock().now()); });
     errorBanner_ = new QWidget;
     errorBanner_->setObjectName("errorBlock");
     auto* bannerPad = new QVBoxLayout(errorBanner_);
@@ -477,92 +501,89 @@ void PanelPage::rebuildList() {
 }
 
 void PanelPage::updateStacks() {
-    clearLayout(stacksInside_);
     const auto& stacks = store_->stacks.get();
-    if (stacks.empty()) return;
-    stacksInside_->addWidget(new PanelSectionHeader("Stacks", int(stacks.size())));
+    std::vector<std::string> ids;
+    for (const Stack& stack : stacks) {
+        ids.push_back(stack.id.uuidString());
+        // A stack renamed or given other commands gets a row of its own.
+        if (StackRow* row = stackRows_.find(ids.back()); row && !(row->stack() == stack))
+            stackRows_.remove(ids.back());
+    }
     std::weak_ptr<PortStore> weak = store_;
-    for (const auto& stack : stacks)
-        stacksInside_->addWidget(stackRow(
-            stack,
-            [weak, stack] {
+    stackRows_.update(ids, [&](size_t index) {
+        return new StackRow(
+            stacks[index],
+            [weak](const Stack& stack) {
                 if (auto store = weak.lock()) store->start(store->startStack(stack));
             },
-            [weak, id = stack.id] {
+            [weak](const UUID& id) {
                 if (auto store = weak.lock()) store->deleteStack(id);
-            }));
+            },
+            stacks_);
+    });
+    stacksHeader_->setCount(int(stacks.size()));
+    std::vector<QWidget*> order{stacksHeader_};
+    for (StackRow* row : stackRows_.views())
+        order.push_back(row);
+    placeInOrder(stacksInside_, order);
+    for (QWidget* view : order)
+        view->show();
 }
 
 void PanelPage::updateRecent() {
-    QWidget* before = recentInside_->count() > 0 ? recentInside_->itemAt(0)->widget() : nullptr;
-    const bool ease = std::exchange(easeRecent_, false) && before && recent_->isVisible() && !reduceMotion();
-    const int heightBefore = before ? before->height() : 0;
-    // Collapsing, the open list's picture fades out over the section closing under it.
+    const bool ease = std::exchange(easeRecent_, false) && recent_->isVisible() && !reduceMotion();
+    const bool easeLines = std::exchange(easeShowAll_, false);
+    const auto& events = store_->events.get();
+    if (events.empty()) return; // the block is hidden; the section keeps its switches
+    const int heightBefore = recentSection_->height();
+    // A new expand or collapse takes over from one under way, from where that one has come.
+    if (ease && recentEase_) recentEase_->setCurrentTime(recentEase_->totalDuration());
+    // Collapsing, the open section's picture fades out over the section closing under it.
     FadingPicture* closing = nullptr;
     if (ease && !state_.showRecent) {
-        closing = new FadingPicture(*before, before->geometry(), recent_);
+        closing = new FadingPicture(*recentSection_, recentSection_->geometry(), recent_);
         closing->animation()->setDuration(kRecentEaseMs);
         closing->animation()->setEasingCurve(QEasingCurve::OutCubic);
     }
-    clearLayout(recentInside_);
-    recentTimes_.clear();
-    const auto& events = store_->events.get();
-    if (events.empty()) return;
-    // Rebuilt after the click that asked for it has returned.
-    auto later = [this](std::function<void()> change) {
-        return [this, change] {
-            QTimer::singleShot(0, this, [this, change] {
-                change();
-                updateRecent();
-            });
-        };
-    };
-    const RecentSection section =
-        recentSection(events, state_.showRecent, state_.showAllRecent, store_->clock().now(), recentTimes_,
-                      {later([this] {
-                           state_.showRecent = !state_.showRecent;
-                           easeRecent_ = true;
-                       }),
-                       later([this] { state_.showAllRecent = !state_.showAllRecent; }),
-                       [this] { QTimer::singleShot(0, this, [this] { store_->clearEvents(); }); }});
-    recentInside_->addWidget(section.widget);
-    if (ease) easeRecent(section, heightBefore);
+    recentSection_->update(events, state_.showRecent, state_.showAllRecent, store_->clock().now(), easeLines);
+    if (ease) easeRecent(heightBefore);
     if (closing) {
         closing->raise();
         closing->fade();
     }
 }
 
-void PanelPage::easeRecent(const RecentSection& recent, int heightBefore) {
-    QWidget* section = recent.widget;
+void PanelPage::easeRecent(int heightBefore) {
+    RecentSection* section = recentSection_;
     // The section's height eases between its two sizes in a slot of its own, the panel following
     // it; an opening list fades in as it shows.
     auto* ease = new QVariantAnimation(section);
+    recentEase_ = ease;
     ease->setDuration(kRecentEaseMs);
     ease->setEasingCurve(QEasingCurve::OutCubic);
     ease->setStartValue(heightBefore);
     ease->setEndValue(section->sizeHint().height());
-    MotionEffect* fading = nullptr;
-    if (recent.list) fading = MotionEffect::of(recent.list);
-    SymbolTile* chevron = recent.chevron;
     const bool opening = state_.showRecent;
+    QWidget* list = section->list();
+    MotionEffect* fading = opening ? MotionEffect::of(list) : nullptr;
+    SymbolTile* chevron = section->chevron();
     connect(ease, &QVariantAnimation::valueChanged, section,
             [section, ease, fading, chevron, opening](const QVariant& value) {
                 section->setFixedHeight(value.toInt());
                 const double eased =
                     ease->easingCurve().valueForProgress(ease->currentTime() / double(ease->duration()));
                 if (fading) fading->setOpacity(eased);
-                if (chevron) chevron->setTurn(opening ? eased : 1 - eased);
+                chevron->setTurn(opening ? eased : 1 - eased);
             });
-    connect(ease, &QVariantAnimation::finished, section, [section, list = recent.list, fading] {
+    connect(ease, &QVariantAnimation::finished, section, [section, list, fading, chevron, opening] {
         section->setMinimumHeight(0);
         section->setMaximumHeight(QWIDGETSIZE_MAX);
-        if (fading) fading->setOpacity(1);
-        if (list && fading) list->setGraphicsEffect(nullptr);
+        chevron->setTurned(opening);
+        if (fading) list->setGraphicsEffect(nullptr);
     });
     section->setFixedHeight(heightBefore);
     if (fading) fading->setOpacity(0);
-    if (chevron) chevron->setTurn(opening ? 0 : 1);
+    chevron->setTurn(opening ? 0 : 1);
     ease->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

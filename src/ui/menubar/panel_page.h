@@ -2,7 +2,8 @@
 
 #include "async/observed.h"
 #include "ui/kit/port_filter.h"
-#include "ui/kit/widgets/clock_ticks.h"
+#include "ui/kit/widgets/keyed_views.h"
+#include "ui/menubar/panel_blocks.h"
 #include "ui/menubar/panel_commands_model.h"
 #include "ui/menubar/port_list_model.h"
 
@@ -19,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace quaymark {
 
@@ -29,8 +31,8 @@ class FittingScrollArea;
 class Executor;
 class GroupedPortList;
 class PanelFooter;
+class PanelSectionHeader;
 class PortStore;
-struct RecentSection;
 class WhenShown;
 
 // The panel's content: its blocks from top to bottom, and the view state they share. Built once
@@ -51,6 +53,9 @@ class PanelPage : public QWidget {
     void setSelection(std::optional<RowId> rowId);
     PanelCommands& commands() { return *commands_; }
     GroupedPortList* list() const { return list_; }
+    // The stacks' rows in order, and the recent-activity section.
+    std::vector<StackRow*> stackRows() const { return stackRows_.views(); }
+    RecentSection* recentSection() const { return recentSection_; }
     // Brings what changed while the panel was closed up to date, before it measures itself to open.
     void catchUp();
     // The most height the panel may take on its screen: past it the blocks between the chips and
@@ -70,7 +75,7 @@ class PanelPage : public QWidget {
     void updateChips(const PanelLists& lists);
     void updateStacks();
     void updateRecent();
-    void easeRecent(const RecentSection& recent, int heightBefore);
+    void easeRecent(int heightBefore);
     void stateChanged();
     void menuOpenChanged(bool open);
 
@@ -98,13 +103,16 @@ class PanelPage : public QWidget {
     std::vector<PortFilter> shownChips_;
     std::optional<std::tuple<std::vector<PortFilter>, PortFilter, size_t, bool>> shownChipsLook_;
     QVBoxLayout* stacksInside_ = nullptr;
-    QVBoxLayout* recentInside_ = nullptr;
-    ClockTexts recentTimes_;
+    PanelSectionHeader* stacksHeader_ = nullptr;
+    KeyedViews<StackRow> stackRows_;
+    RecentSection* recentSection_ = nullptr;
+    QPointer<QVariantAnimation> recentEase_; // the section's expand or collapse under way
     std::unique_ptr<PanelCommands> commands_;
     WhenShown* rebuild_ = nullptr;
     WhenShown* blocks_ = nullptr;
     bool settingQuery_ = false;
-    bool easeRecent_ = false; // the next rebuild of the recent section follows its expand or collapse
+    bool easeRecent_ = false;  // the next update of the recent section follows its expand or collapse
+    bool easeShowAll_ = false; // the next update of the recent section follows its show-all switch
     std::optional<RowId> shownSelection_; // the selected row as of the last rebuild
     std::vector<Subscription> subscriptions_;
 };

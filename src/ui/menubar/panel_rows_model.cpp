@@ -6,6 +6,8 @@
 #include "ui/kit/row_text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_map>
 
 namespace quaymark {
 
@@ -86,6 +88,21 @@ std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll) {
     if (storedEvents <= RecentModel::kFewEvents) return std::nullopt;
     if (showAll) return "Show less";
     return "Show all (" + std::to_string(std::min(storedEvents, RecentModel::kManyEvents)) + ")";
+}
+
+std::vector<RecentLine> recentLines(const std::vector<EventDay>& days) {
+    std::vector<RecentLine> lines;
+    std::unordered_map<std::string, int> seen;
+    for (const EventDay& day : days) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(day.day.time_since_epoch());
+        lines.push_back({"day " + std::to_string(seconds.count()), day.day, nullptr});
+        for (const PortEvent& event : day.events) {
+            std::string key = event.id.uuidString();
+            if (const int turn = seen[key]++; turn > 0) key += " " + std::to_string(turn + 1);
+            lines.push_back({std::move(key), day.day, &event});
+        }
+    }
+    return lines;
 }
 
 } // namespace quaymark

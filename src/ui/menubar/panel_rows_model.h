@@ -4,6 +4,7 @@
 #include "discovery/health.h"
 #include "store/port_event.h"
 #include "store/stack.h"
+#include "ui/kit/activity_sessions.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/color.h"
 #include "ui/kit/row_entries.h"
@@ -67,5 +68,15 @@ std::vector<PortEvent> shownEvents(const std::vector<PortEvent>& events, bool sh
 double recentListHeight(size_t events, size_t days);
 // "Show less", "Show all (N)", or nothing while fewer than seven events are stored.
 std::optional<std::string> showAllTitle(size_t storedEvents, bool showAll);
+
+// One line of the recent list, in order: a day's label, then that day's events. Each has the key
+// it is kept by across updates: the day, or the event's id (an id seen before on the list gets
+// the number of its turn, so no two lines share a key).
+struct RecentLine {
+    std::string key;
+    Date day;
+    const PortEvent* event = nullptr; // into the days given; none for a day's label
+};
+std::vector<RecentLine> recentLines(const std::vector<EventDay>& days);
 
 } // namespace quaymark

@@ -38,10 +38,15 @@ RollingNumber::RollingNumber(QFont font, Color color, QWidget* parent, std::opti
     });
 }
 
-void RollingNumber::setValue(long long value) {
+void RollingNumber::setValue(long long value, bool roll) {
     if (hasValue_ && value == value_) return;
     const bool rising = !hasValue_ || value > value_;
     value_ = value;
+    if (!roll) {
+        roll_->stop();
+        progress_ = 1;
+        hasValue_ = false; // shown as a first value is
+    }
     setText(QString::number(value), rising);
 }
 

@@ -20,7 +20,8 @@ class RollingNumber : public QWidget {
   public:
     RollingNumber(QFont font, Color color, QWidget* parent = nullptr, std::optional<Spring> spring = {});
 
-    void setValue(long long value);
+    // roll false: the new value shows at once, as for one that changed where nobody saw it.
+    void setValue(long long value, bool roll = true);
     // A figure shown as text ("12.5%", "48 MB"): the new text rolls in, upwards unless told.
     void setText(const QString& text, bool rising = true);
     QString text() const { return text_; }

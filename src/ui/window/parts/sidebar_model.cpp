@@ -44,4 +44,9 @@ std::vector<Section> sections(const std::vector<PortSection>& groups, const std:
     return {std::move(top), std::move(ports), std::move(workspace)};
 }
 
+ShortcutReminder shortcutReminder(const ShortcutHint& shortcut) {
+    if (shortcut.isPromised()) return {shortcut.caps, "", ""};
+    return {{}, shortcut.shortProblem(), shortcut.problem("in Settings")};
+}
+
 } // namespace quaymark::Sidebar

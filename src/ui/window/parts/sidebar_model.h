@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/row_entries.h"
+#include "ui/kit/shortcut_hint.h"
 #include "ui/window/parts/sidebar_item.h"
 
 #include <cstdint>
@@ -46,6 +47,17 @@ inline constexpr const char* kLiveTitle = "Live";
 inline constexpr const char* kLiveDetail = "Scanning every 2s";
 inline constexpr const char* kSettingsHelp = "Settings (Ctrl+,)";
 inline constexpr const char* kTrayHint = "Tray";
+
+// The footer's reminder of the global shortcut: its caps while they work, else a short text whose
+// help says why and what to do instead.
+struct ShortcutReminder {
+    std::vector<std::string> caps;
+    std::string text;
+    std::string help;
+
+    bool operator==(const ShortcutReminder&) const = default;
+};
+ShortcutReminder shortcutReminder(const ShortcutHint& shortcut);
 
 } // namespace Sidebar
 

@@ -75,6 +75,7 @@ void MainWindowController::makeWindow() {
             if (defaults) defaults->set(kWelcomeKey, true);
         });
     window_->setOpenSettings([this] { openSettings(); });
+    window_->sidebar()->setHotKeyRegistration([this] { return hotKeyRegistration(); });
 
     // A content area of 1080 x 700, centred; a frame saved on an earlier run takes its place.
     window_->ensurePolished();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/hot_key_back_end.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -43,8 +45,10 @@ class MainWindowController : public QObject {
     QWidget* window() const;
     MainWindow* mainWindow() const;
 
-    // The global hot key's keys for the sidebar's footer; read as it shows and after hotKeyChanged().
+    // The global hot key's keys for the sidebar's footer, and whether the desktop took them; read
+    // as it shows and after hotKeyChanged().
     std::function<QStringList()> hotKeyCaps;
+    std::function<HotKeyRegistration()> hotKeyRegistration = [] { return HotKeyRegistration::pending; };
     void hotKeyChanged();
     // Opens the settings window from the sidebar's footer.
     std::function<void()> openSettings = [] {};

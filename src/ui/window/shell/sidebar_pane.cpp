@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -138,8 +139,12 @@ SidebarPane::SidebarPane(std::shared_ptr<MainViewModel> model, std::function<QSt
     hint->setSpacing(6);
     hint->addWidget(textLabel(QString::fromUtf8(Sidebar::kTrayHint), kitFont(10.5), NamedColor::secondary));
     hint->addStretch(1);
-    keycaps_ = new Keycaps(hotKeyCaps_());
+    keycaps_ = new Keycaps(QStringList());
     hint->addWidget(keycaps_);
+    shortcutProblem_ = textLabel(QString(), kitFont(10.5), NamedColor::secondary);
+    shortcutProblem_->setObjectName(QStringLiteral("shortcutProblem"));
+    hint->addWidget(shortcutProblem_);
+    showShortcut();
     column->addWidget(hintRow_);
 
     auto* layout = new QVBoxLayout(this);
@@ -166,12 +171,29 @@ SidebarPane::SidebarPane(std::shared_ptr<MainViewModel> model, std::function<QSt
 }
 
 void SidebarPane::showEvent(QShowEvent* event) {
-    keycaps_->setCaps(hotKeyCaps_());
+    showShortcut();
     QWidget::showEvent(event);
 }
 
+void SidebarPane::setHotKeyRegistration(std::function<HotKeyRegistration()> registration) {
+    hotKeyRegistration_ = std::move(registration);
+    showShortcut();
+}
+
 void SidebarPane::hotKeyChanged() {
-    if (isOnScreen(this)) keycaps_->setCaps(hotKeyCaps_());
+    if (isOnScreen(this)) showShortcut();
+}
+
+void SidebarPane::showShortcut() {
+    ShortcutHint shortcut{{}, hotKeyRegistration_()};
+    for (const QString& cap : hotKeyCaps_())
+        shortcut.caps.push_back(cap.toStdString());
+    const Sidebar::ShortcutReminder reminder = Sidebar::shortcutReminder(shortcut);
+    keycaps_->setCaps(keycapList(reminder.caps));
+    keycaps_->setHidden(reminder.caps.empty());
+    shortcutProblem_->setText(QString::fromStdString(reminder.text));
+    shortcutProblem_->setToolTip(plainToolTip(QString::fromStdString(reminder.help)));
+    shortcutProblem_->setHidden(reminder.text.empty());
 }
 
 void SidebarPane::paintEvent(QPaintEvent*) {

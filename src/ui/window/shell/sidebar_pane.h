@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 
@@ -32,7 +33,11 @@ class SidebarPane : public QWidget {
     QListWidget* list() const { return list_; }
     // Opens the settings window; nothing until the app says how.
     std::function<void()> openSettings = [] {};
-    // The global hot key changed: the footer's key caps follow while shown (else as it shows).
+    // Whether the desktop took the hot key's keys, read with them; the footer shows the keys only
+    // while they work. Until told, they are taken to.
+    void setHotKeyRegistration(std::function<HotKeyRegistration()> registration);
+    // The global hot key or its registration changed: the footer's reminder follows while shown
+    // (else as it shows).
     void hotKeyChanged();
 
   protected:
@@ -41,12 +46,15 @@ class SidebarPane : public QWidget {
 
   private:
     void rebuild();
+    void showShortcut();
     void showSelection();
 
     std::shared_ptr<MainViewModel> model_;
     std::function<QStringList()> hotKeyCaps_;
+    std::function<HotKeyRegistration()> hotKeyRegistration_ = [] { return HotKeyRegistration::pending; };
     QListWidget* list_;
     Keycaps* keycaps_ = nullptr;
+    QLabel* shortcutProblem_ = nullptr; // in place of the caps where the keys do not work
     QWidget* hintRow_ = nullptr;
     std::vector<Sidebar::Section> sections_;
     std::vector<Subscription> subscriptions_;
