@@ -1,6 +1,7 @@
 #include "ui/menubar/grouped_port_list.h"
 
 #include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/list_motion.h"
@@ -56,17 +57,10 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
     : QScrollArea(parent), stack_(new QWidget), column_(new QVBoxLayout(stack_)), makeRow_(std::move(make)),
       updateRow_(std::move(update)), motion_(new ListMotion(this)) {
     setObjectName("portList");
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setWidgetResizable(true);
-    // The panel's material shows through the whole list.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     column_->setContentsMargins(6, 0, 6, 6);
     column_->setSpacing(0);
-    setWidget(stack_);
-    stack_->setAutoFillBackground(false);
+    // The panel's material shows through the whole list.
+    setSeeThroughContent(this, stack_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshSeenRows(); });
     // A row that goes fades out where it was drawn, under the rows that slide over its place.
     rows_.onRemove = [this](QWidget* row) {

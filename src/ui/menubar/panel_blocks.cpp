@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -293,12 +294,7 @@ RecentSection::RecentSection(RecentActions actions, QWidget* parent)
     rows_->setSpacing(0);
     list_ = new QScrollArea;
     list_->setObjectName("recentList");
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setWidgetResizable(true);
-    list_->setWidget(content_);
-    list_->viewport()->setAutoFillBackground(false);
-    content_->setAutoFillBackground(false);
+    setSeeThroughContent(list_, content_);
     column->addWidget(list_);
     auto* more = new LinkButton(QString(), NamedColor::accent);
     more->setObjectName("showAllRecent");

@@ -4,6 +4,10 @@
 
 namespace quaymark {
 
+// Sets up a vertical scroll area over `content` that shows what lies under it: no frame, no
+// background of its own, no horizontal scrolling.
+void setSeeThroughContent(QScrollArea* area, QWidget* content);
+
 // A scroll area exactly as tall as its content wants, up to a limit; past it the content scrolls.
 // Its content shows through: no frame, no background of its own.
 class FittingScrollArea : public QScrollArea {
