@@ -32,6 +32,26 @@ QString shownText(const QString& text) {
     return shown;
 }
 
+// The colour a button's icon is drawn in: its pixels' average, weighed by how much each covers.
+QString iconColor(const QAbstractButton& button) {
+    if (button.icon().isNull()) return {};
+    const QIcon::Mode mode = button.isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    const QImage image =
+        button.icon().pixmap(button.iconSize(), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    double red = 0, green = 0, blue = 0, cover = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const double alpha = qAlpha(pixel) / 255.0;
+            red += qRed(pixel) * alpha;
+            green += qGreen(pixel) * alpha;
+            blue += qBlue(pixel) * alpha;
+            cover += alpha;
+        }
+    if (cover <= 0) return {};
+    return QColor::fromRgb(qRound(red / cover), qRound(green / cover), qRound(blue / cover)).name();
+}
+
 // The texts and names a widget shows, from the properties the kit's widgets keep.
 QJsonObject itemOf(const QWidget& widget) {
     QJsonObject item;
@@ -64,6 +84,8 @@ QJsonObject itemOf(const QWidget& widget) {
         item.insert(QStringLiteral("actions"), actions);
     }
     if (item.isEmpty()) return item;
+    // An icon is drawn in a colour of its own, which a light/dark switch must reach too.
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget)) put("iconColor", iconColor(*button));
     item.insert(QStringLiteral("widget"),
                 QString::fromLatin1(widget.metaObject()->className()).section(':', -1));
     if (widget.property("pulsing").toBool()) item.insert(QStringLiteral("pulsing"), true);
@@ -91,11 +113,13 @@ QString lookName(Look look) {
     return look == Look::dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-// The golden records hold what is shown, the same in either look; colours are checked by switching.
+// The golden records hold what is shown, the same in either look; colours (of texts and icons) are
+// checked by switching.
 QJsonArray withoutColors(QJsonArray items) {
     for (auto&& value : items) {
         QJsonObject item = value.toObject();
         item.remove(QStringLiteral("color"));
+        item.remove(QStringLiteral("iconColor"));
         value = item;
     }
     return items;

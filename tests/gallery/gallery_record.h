@@ -12,7 +12,9 @@ namespace quaymark::gallery {
 struct Rendering {
     QString imagePath;
     bool hasContent = false;
-    QJsonArray items; // every visible text (with the colour it is drawn in) and symbol name, in widget order
+    // every visible text (with the colour it is drawn in), button icon colour and symbol name, in
+    // widget order
+    QJsonArray items;
 };
 
 // Builds the page in the look `built`, shows it offscreen, switches the app to `shown` when that

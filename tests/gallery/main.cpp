@@ -1,11 +1,12 @@
 // quaymark-gallery <folder> [--check <golden folder>] [--update-golden <golden folder>]
 //
 // Renders every registered view, light and dark, at scale 1 and 2, to <folder>/<page>-<look>@<n>x.png,
-// each with a JSON record beside it of every visible text (with its colour) and symbol name, and each
-// view built in the other look and then switched to <look> as <page>-<built>-to-<look>@1x. With --check
-// it also verifies that every image has content, that each record's items equal the golden file
-// <golden>/<page>.json, that a switched view's record equals the one built in its look, and that no
-// text uses a Mac word; --update-golden writes the golden files instead.
+// each with a JSON record beside it of every visible text (with its colour), button icon colour and
+// symbol name, and each view built in the other look and then switched to <look> as
+// <page>-<built>-to-<look>@1x. With --check it also verifies that every image has content, that each
+// record's items equal the golden file <golden>/<page>.json, that a switched view's record equals the
+// one built in its look, and that no text uses a Mac word; --update-golden writes the golden files
+// instead.
 
 #include "gallery.h"
 #include "gallery_record.h"
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,10 +90,11 @@ void ignoreStrayTerm() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+constexpr const char* kUsage =
+    "usage: quaymark-gallery <folder> [--check <golden folder>] [--update-golden <golden folder>]\n";
+
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: quaymark-gallery <folder> [--check <golden folder>] [--update-golden <golden folder>]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -105,7 +108,12 @@ int main(int argc, char** argv) {
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     setenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
-    if (argc != 2 && argc != 4) return usage();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A folder is never named like an option: "--help" or a typo is not where the pictures go.
+    if ((argc != 2 && argc != 4) || argv[1][0] == '-') return usage();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QString golden;
     bool update = false;

@@ -91,9 +91,18 @@ TEST(RowLayout, TheActionsLieOverTheEndRatherThanTakeTheTextsPlace) {
     };
     const std::vector<Case> cases{
         // 166 for the texts idle; beside the end they would keep 76, less than their 100: they
-        // cover the thumbnail and the chip and sit against the pills.
-        {500, kOpenCopyStop, 166, {false, false, true}, 500 - 12 - 96 - 12 - 78},
-        {500, kOpenCopyCapsule, 166, {false, false, true}, 500 - 12 - 96 - 12 - 94},
+        // cover the thumbnail and the chip and sit against the pills, and the texts take what the
+        // covered pieces left, up to the actions.
+        {500,
+         kOpenCopyStop,
+         500 - 12 - 96 - 12 - 78 - 12 - 8 - 58,
+         {false, false, true},
+         500 - 12 - 96 - 12 - 78},
+        {500,
+         kOpenCopyCapsule,
+         500 - 12 - 96 - 12 - 94 - 12 - 8 - 58,
+         {false, false, true},
+         500 - 12 - 96 - 12 - 94},
         // 112 idle with only the narrowed pills; wider than those, the actions cover them and take
         // from the texts only what they must.
         {252, kOpenCopyStop, 252 - 12 - 78 - 12 - 8 - 58, {false, false, false}, 252 - 12 - 78},
@@ -108,6 +117,34 @@ TEST(RowLayout, TheActionsLieOverTheEndRatherThanTakeTheTextsPlace) {
         EXPECT_DOUBLE_EQ(layout.actionsX, c.actionsX);
         EXPECT_GE(layout.actionsX, layout.textsX + layout.textsWidth + 8 + 12);
         EXPECT_LE(layout.actionsX + c.actions, c.width - 12);
+    }
+}
+
+TEST(RowLayout, APieceThatStaysInSightIsNeverCoveredAndTheTextsGiveWayInstead) {
+    struct Case {
+        double width;
+        double actions;
+        std::vector<bool> shown;
+    };
+    // The pills stay: the actions cover what lies before them, and at their narrowest the row
+    // still shows its port while the texts take what is left.
+    const std::vector<Case> cases{
+        {500, kOpenCopyStop, {false, false, true}},   {500, kOpenCopyCapsule, {false, false, true}},
+        {252, kOpenCopyStop, {false, false, true}},   {252, kOpenCopyCapsule, {false, false, true}},
+        {1052, kOpenCopyCapsule, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " / " << c.actions);
+        RowLayoutInput in = windowRow(c.width, c.actions);
+        in.pieces.back().staysInSight = true;
+        const RowLayout layout = layOutRow(in);
+        EXPECT_EQ(shown(layout), c.shown);
+        const PiecePlace& pills = layout.pieces.back();
+        EXPECT_DOUBLE_EQ(pills.x + pills.width, c.width - 12);
+        EXPECT_LE(layout.actionsX + c.actions, pills.x - 12);
+        // The texts end where the spacer before the actions begins, or at their whole width.
+        EXPECT_DOUBLE_EQ(layout.textsWidth,
+                         std::max(0.0, std::min(480.0, layout.actionsX - 12 - 8 - layout.textsX)));
     }
 }
 

@@ -307,7 +307,8 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
     store->previews->previews =
         std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
     fixture.scan({server, second, db});
-    for (const int width : {600, 800, 1080}) {
+    // From the page of the narrowest window (900 less the sidebar) to a wide one.
+    for (const int width : {670, 800, 1080}) {
         SCOPED_TRACE(width);
         PortsPage view(model); // the inspector column open
         view.resize(width, 600);
@@ -321,10 +322,12 @@ TEST_F(PortsPageView, ALongNameStaysReadableWhileItsRowIsHoveredOrArmedAndTheWho
         view.page().hovered = std::optional(RowId(10, 3000));
         finishAnimations(row);
         EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+        EXPECT_TRUE(row->showsPills());
         row->stopButton()->click();
         finishAnimations(row);
         EXPECT_EQ(view.page().armedKill.get(), RowId(10, 3000));
         EXPECT_TRUE(showsStartOf(row->visibleTitle(), name)) << row->visibleTitle().toStdString();
+        EXPECT_TRUE(row->showsPills()); // the port stays in sight
 
         // The capsule lies whole inside the row, clear of the texts, and takes a click anywhere on
         // it: its right third stops rather than selects the row or arms again.

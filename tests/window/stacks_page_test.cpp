@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -163,6 +165,29 @@ TEST_F(StacksPageTest, CommandsWithAmpersandsAreShownAsWrittenAndMakeNoShortcut)
                   commands[i]);
         EXPECT_TRUE(QKeySequence::mnemonic(boxes[i]->text()).isEmpty()) << commands[i];
     }
+}
+
+// A command longer than the sheet is wide ends in "…" where it is cut, and is read out whole.
+TEST_F(StacksPageTest, ALongCommandEndsInAnEllipsisAndIsReadOutWhole) {
+    test::TempDir dir;
+    const std::string command = "python3 -m http.server 4300 --bind 127.0.0.1 --directory "
+                                "/home/dev/a-project-folder-with-a-rather-long-name/public";
+    NewStackSheet sheet(fixture.store(), dir.path(), {{command, "Procfile", true}, {"vite", "Custom", true}});
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const auto boxes = sheet.findChildren<QCheckBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    for (QCheckBox* box : boxes) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const int room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << box->text().toStdString();
+    }
+    EXPECT_TRUE(boxes[0]->text().endsWith(QChar(0x2026))) << boxes[0]->text().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(boxes[0])->text(QAccessible::Name).toStdString(),
+              command);
+    EXPECT_EQ(boxes[1]->text(), "vite");
 }
 
 TEST_F(StacksPageTest, ReturnInTheNameFieldCreatesTheStackWhenCreateStackIsEnabled) {

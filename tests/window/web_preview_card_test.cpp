@@ -1,3 +1,4 @@
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "store/web_previews.h"
 #include "support/fake_platform.h"
@@ -71,6 +72,31 @@ TEST_F(PreviewCard, OverlayOnlyOverAnImageAndAClickOpensThePageEitherWay) {
     EXPECT_FALSE(card.isHovering());
     EXPECT_EQ(card.overlayOpacity(), 0);
     EXPECT_EQ(card.previewButton()->accessibleName(), "Open in Browser");
+}
+
+// The caption's age moves on with the scans, as every relative time of the window does, while
+// nothing about the preview itself changes; a card out of sight waits until it shows again.
+TEST_F(PreviewCard, TheCaptionsAgeFollowsTheClock) {
+    WebPreviewCard card(store, port);
+    card.resize(320, 240);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
+    const QString fresh = card.caption();
+
+    fixture.executor.advance(std::chrono::seconds(30));
+    PortStoreTestAccess::set(store->scans, int64_t{1});
+    const QString later = card.caption();
+    EXPECT_TRUE(later.startsWith("Captured ")) << later.toStdString();
+    EXPECT_NE(later, fresh);
+
+    card.hide();
+    fixture.executor.advance(std::chrono::minutes(5));
+    PortStoreTestAccess::set(store->scans, int64_t{2});
+    EXPECT_EQ(card.caption(), later);
+    card.show();
+    EXPECT_NE(card.caption(), later);
 }
 
 } // namespace

@@ -71,26 +71,34 @@ RowLayout layOutRow(const RowLayoutInput& in) {
         } else {
             // Over the pieces nearest the texts, so that those at the trailing end stay in sight;
             // over all of them, and into the texts only as far as they must, when they are wider.
+            // Never over one that stays in sight, nor what follows it: the texts give way instead.
             std::vector<size_t> shown;
             for (size_t i = 0; i < out.pieces.size(); ++i)
                 if (out.pieces[i].shown) shown.push_back(i);
-            size_t kept = 0;
-            double at = right - in.actions;
-            for (size_t count = shown.size(); count-- > 0;) {
-                const double keptLeft = count > 0 ? out.pieces[shown[shown.size() - count]].x : right;
-                const double candidate = keptLeft - (count > 0 ? frame.spacing : 0) - in.actions;
-                if (candidate >= zoneLeft) {
-                    kept = count;
-                    at = candidate;
+            size_t staying = 0;
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (in.pieces[shown[i]].staysInSight) {
+                    staying = shown.size() - i;
                     break;
                 }
-            }
+            // Where the actions go when the last `count` pieces stay uncovered.
+            const auto besideLast = [&](size_t count) {
+                const double keptLeft = count > 0 ? out.pieces[shown[shown.size() - count]].x : right;
+                return keptLeft - (count > 0 ? frame.spacing : 0) - in.actions;
+            };
+            size_t kept = staying;
+            for (size_t count = shown.size(); count-- > staying;)
+                if (besideLast(count) >= zoneLeft) {
+                    kept = count;
+                    break;
+                }
+            const double at = besideLast(kept);
             for (size_t i = 0; i + kept < shown.size(); ++i)
                 out.pieces[shown[i]].shown = false;
             out.actionsCover = shown.size() > kept;
             out.actionsX = at;
-            out.textsWidth =
-                std::max(0.0, std::min(out.textsWidth, at - frame.spacing - frame.spacerMin - out.textsX));
+            // What the covered pieces left is the texts' too.
+            out.textsWidth = std::max(0.0, std::min(want, at - frame.spacing - frame.spacerMin - out.textsX));
         }
     }
     out.titleWidth = std::max(0.0, std::min(in.title.whole, out.textsWidth - in.titleExtras));

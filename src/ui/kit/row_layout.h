@@ -7,7 +7,8 @@ namespace quaymark {
 // Where the pieces of a port row go across its width, so that a row never hides its own name:
 // its title and subtitle keep at least their first characters before anything at the trailing end
 // gives way, the trailing pieces collapse before the texts shrink further, and the hover actions
-// lie over the trailing pieces' place rather than take the texts'. Widths are in points.
+// lie over the trailing pieces' place rather than take the texts'. The texts take all the room
+// the pieces and the actions leave. Widths are in points.
 
 // The fixed measures of a kind of row.
 struct RowFrame {
@@ -25,11 +26,13 @@ struct LineWidths {
 };
 
 // A piece at the trailing end: its width while there is room and its width once collapsed (0 hides
-// it). Pieces collapse in their order, lowest first. A piece of width 0 is absent.
+// it). Pieces collapse in their order, lowest first. A piece of width 0 is absent. One that stays in
+// sight (a row's port) is never covered by the actions, nor is any piece after it.
 struct TrailingPiece {
     double width = 0;
     double collapsed = 0;
     int collapseOrder = 0;
+    bool staysInSight = false;
 };
 
 struct RowLayoutInput {

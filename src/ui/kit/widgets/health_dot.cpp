@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/overhang_layer.h"
 #include "ui/kit/widgets/pulse_ring.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -24,8 +25,14 @@ RingedDot::~RingedDot() {
 }
 
 QSize RingedDot::sizeHint() const {
+    // Padding (contents margins) is room around the dot, inside its frame.
     const int side = static_cast<int>(std::ceil(size_));
-    return {side, side};
+    return QSize(side, side).grownBy(contentsMargins());
+}
+
+void RingedDot::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ContentsRectChange) setFixedSize(sizeHint());
+    QWidget::changeEvent(event);
 }
 
 QRectF RingedDot::dotRect() const {
@@ -55,8 +62,22 @@ void RingedDot::setRing(bool shown) {
     if (isVisible()) attach();
 }
 
+QWidget* RingedDot::ringHost() const {
+    // The nearest holder whose own area takes the whole ring, so that no edge cuts it; never one
+    // past a holder drawn through an effect (a lifted card), whose picture holds the ring too.
+    const QRect ring = ringRect();
+    QWidget* host = parentWidget();
+    for (QWidget* up = host; up; up = up->parentWidget()) {
+        host = up;
+        if (up->rect().contains(QRect(mapTo(up, ring.topLeft()), ring.size())) || up->graphicsEffect() ||
+            up->isWindow())
+            break;
+    }
+    return host;
+}
+
 void RingedDot::attach() {
-    OverhangLayer* layer = OverhangLayer::of(parentWidget());
+    OverhangLayer* layer = OverhangLayer::of(ringHost());
     if (!layer) return;
     if (layer_ && layer_ != layer) layer_->remove(this);
     layer_ = layer;
@@ -68,16 +89,34 @@ void RingedDot::attach() {
     });
     // Each frame repaints the ring's own square on the layer, not the whole layer.
     disconnect(ring_, &PulseRing::frameChanged, layer, nullptr);
-    connect(ring_, &PulseRing::frameChanged, layer, [this, layer] { layer->update(ringRect()); });
+    connect(ring_, &PulseRing::frameChanged, layer, [this, layer] {
+        const QRect ring = ringRect();
+        layer->update(QRect(mapTo(layer->parentWidget(), ring.topLeft()), ring.size()));
+    });
     ring_->start();
 }
 
 QRect RingedDot::ringRect() const {
-    // The ring at its largest around the dot's centre, in the parent's (and its layer's) coordinates,
-    // with a pixel for antialiasing.
+    // The ring at its largest around the dot's centre, with a pixel for antialiasing.
     const double side = size_ * kPulseMaxScale + 2;
-    const QPointF centre = QRectF(geometry()).center();
+    const QPointF centre = QRectF(rect()).center();
     return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toAlignedRect();
+}
+
+void RingedDot::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // Placed anew, it may sit where its holder no longer takes the whole ring, or where a nearer
+    // one does.
+    if (ring_ && isVisible() && layer_ && layer_->parentWidget() != ringHost()) attach();
+}
+
+void RingedDot::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (ring_ && isVisible() && layer_ && layer_->parentWidget() != ringHost()) attach();
+}
+
+OverhangLayer* RingedDot::ringLayer() const {
+    return layer_;
 }
 
 void RingedDot::showEvent(QShowEvent* event) {

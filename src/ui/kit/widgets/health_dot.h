@@ -12,9 +12,10 @@ namespace quaymark {
 class OverhangLayer;
 class PulseRing;
 
-// A round dot of a given diameter whose pulse ring, while it has one, grows beyond the dot and is
-// drawn on the parent's overhang layer (the dot is drawn again over it there, so the ring stays
-// behind the dot).
+// A round dot of a given diameter, in a frame of that size grown by its contents margins (its
+// padding), whose pulse ring, while it has one, grows beyond the dot and is drawn on the overhang
+// layer of the nearest holder that takes the whole ring (the dot is drawn again over it there, so
+// the ring stays behind the dot).
 class RingedDot : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool pulsing READ isPulsing)
@@ -23,6 +24,10 @@ class RingedDot : public QWidget {
     // The ring is shown (it may stand still under Reduce Motion).
     bool isPulsing() const { return ring_ != nullptr; }
     const PulseRing* ring() const { return ring_; }
+    // The ring at its largest, in the dot's coordinates, and the layer it is drawn on (null while
+    // it has none): the nearest holder whose area takes the whole ring.
+    QRect ringRect() const;
+    OverhangLayer* ringLayer() const;
     QSize sizeHint() const override;
 
   protected:
@@ -32,13 +37,16 @@ class RingedDot : public QWidget {
     // Adds or drops the ring.
     void setRing(bool shown);
 
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
   private:
     void attach();
+    QWidget* ringHost() const;
     QRectF dotRect() const;
-    QRect ringRect() const;
     double size_;
     PulseRing* ring_ = nullptr;
     QPointer<OverhangLayer> layer_; // draws the dot over its ring while it has one

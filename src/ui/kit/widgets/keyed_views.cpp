@@ -1,5 +1,7 @@
 #include "ui/kit/widgets/keyed_views.h"
 
+#include "ui/kit/widgets/widget_lifetime.h"
+
 #include <QBoxLayout>
 
 #include <unordered_set>
@@ -22,6 +24,7 @@ void placeInOrder(QBoxLayout* layout, const std::vector<QWidget*>& widgets, bool
         if (at == layout->count() || layout->itemAt(at)->widget() != widget) {
             layout->removeWidget(widget);
             layout->insertWidget(at, widget);
+            showJoined(widget); // now, not once the event loop runs again
         }
         ++at;
     }

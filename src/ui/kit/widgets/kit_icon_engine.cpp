@@ -6,7 +6,6 @@
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QApplication>
-#include <QIconEngine>
 #include <QPainter>
 
 #include <optional>
@@ -22,14 +21,14 @@ struct SymbolBox {
     double angle;
 };
 
-class KitIconEngine : public QIconEngine {
+class KitIconEngine : public PaintedIconEngine {
   public:
     KitIconEngine(std::string name, Color color, std::optional<SymbolBox> box)
-        : name_(std::move(name)), color_(color), box_(box) {}
+        : PaintedIconEngine(box ? std::optional(box->side) : std::nullopt), name_(std::move(name)),
+          color_(color), box_(box) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        QColor color = resolveColor(color_, QApplication::palette());
-        if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * 0.35f);
+        const QColor color = ink(color_, mode);
         if (name_.starts_with("logo-")) {
             const double dpr = paintPixelRatio(*painter);
             const QImage image = tintedLogo(name_, color, rect.size(), dpr);
@@ -41,36 +40,15 @@ class KitIconEngine : public QIconEngine {
             drawSymbol(*painter, name_, rect, rect.height() * 0.8, color);
             return;
         }
-        const double side = std::min({double(box_->side), double(rect.width()), double(rect.height())});
-        const QRectF square(QPointF(rect.center()) + QPointF(0.5, 0.5) - QPointF(side / 2, side / 2),
-                            QSizeF(side, side));
-        const double pointSize = box_->pointSize * side / box_->side;
+        const QRectF box = square(rect);
+        const double pointSize = box_->pointSize * box.width() / box_->side;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(square.center());
+        painter->translate(box.center());
         painter->rotate(box_->angle);
-        painter->translate(-square.center());
-        drawSymbol(*painter, name_, square, pointSize, color);
+        painter->translate(-box.center());
+        drawSymbol(*painter, name_, box, pointSize, color);
         painter->restore();
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        if (!box_) return size;
-        return size.boundedTo(QSize(box_->side, box_->side));
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        const QSize shown = actualSize(size, mode, state);
-        QPixmap pixmap(shown * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), shown), mode, state);
-        return pixmap;
     }
 
     QIconEngine* clone() const override { return new KitIconEngine(name_, color_, box_); }
@@ -83,6 +61,37 @@ class KitIconEngine : public QIconEngine {
 };
 
 } // namespace
+
+QSize PaintedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
+    return side_ ? size.boundedTo(QSize(*side_, *side_)) : size;
+}
+
+QColor PaintedIconEngine::ink(Color color, QIcon::Mode mode) {
+    QColor resolved = resolveColor(color, QApplication::palette());
+    if (mode == QIcon::Disabled) resolved.setAlphaF(resolved.alphaF() * 0.35f);
+    return resolved;
+}
+
+QRectF PaintedIconEngine::square(const QRect& rect) const {
+    const double side =
+        std::min({double(side_.value_or(rect.width())), double(rect.width()), double(rect.height())});
+    return {QPointF(rect.center()) + QPointF(0.5, 0.5) - QPointF(side / 2, side / 2), QSizeF(side, side)};
+}
+
+QPixmap PaintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    return scaledPixmap(size, mode, state, 1.0);
+}
+
+QPixmap PaintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                                        qreal scale) {
+    const QSize shown = actualSize(size, mode, state);
+    QPixmap pixmap(shown * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(&painter, QRect(QPoint(), shown), mode, state);
+    return pixmap;
+}
 
 QIcon kitIcon(const std::string& name, Color color) {
     return QIcon(new KitIconEngine(name, color, std::nullopt));

@@ -221,10 +221,7 @@ const QImage& MotionEffect::shadowImage(const QPixmap& source, double radius, in
 
 bool MotionEffect::drawsThrough(const QPainter* painter, const QRectF& box) const {
     if (opacity_ < 1 || !offset_.isNull() || drawnScale() != 1 || !widget_) return false;
-    // Qt lands a widget drawn straight through elsewhere when its window is rendered into an
-    // image, so only painting into the window's own backing store qualifies.
-    QBackingStore* store = widget_->window()->backingStore();
-    if (!store || painter->device() != store->paintDevice()) return false;
+    if (!onScreen(painter)) return false;
     if (!shadows_) return true;
     if (box.size().toSize() != shadowSize_) return false;
     return (lift_ >= 0.999 || !shadowImages_[0].isNull()) && (lift_ <= 0.001 || !shadowImages_[1].isNull());
@@ -274,36 +271,71 @@ const QPixmap& MotionEffect::keptPicture(QPainter* painter, const QRectF& box) {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1;
     const QSize size = box.size().toSize();
     QRect part(QPoint(0, 0), size);
+    // What this pass repaints, in the widget's coordinates, when it is not all of it.
+    std::optional<QRegion> repainted;
+    if (const QPaintEngine* engine = painter->paintEngine(); engine && !engine->systemClip().isEmpty())
+        repainted = painter->deviceTransform().inverted().map(engine->systemClip());
     if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size ||
         picture_.devicePixelRatio() != ratio) {
         picture_ = QPixmap(size * ratio);
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent); // also what gives the picture its alpha channel
-    } else if (const QPaintEngine* engine = painter->paintEngine();
-               engine && !engine->systemClip().isEmpty()) {
+        owed_ = QRegion();
+    } else if (repainted) {
         // Every change inside the widget repaints at least where it is drawn, so what is repainted
         // now, taken back through the move and the scale, holds all that changed since the last
         // time; two points more for the smoothing.
-        const QRectF repainted =
-            painter->deviceTransform().inverted().mapRect(QRectF(engine->systemClip().boundingRect()));
+        const QRectF bounds = repainted->boundingRect();
         const QPointF centre = box.center();
-        const QRectF source((repainted.topLeft() - centre - offset_) / drawnScale() + centre,
-                            repainted.size() / drawnScale());
+        const QRectF source((bounds.topLeft() - centre - offset_) / drawnScale() + centre,
+                            bounds.size() / drawnScale());
         part &= source.translated(-box.topLeft()).toAlignedRect().adjusted(-2, -2, 2, 2);
     }
-    if (part.isEmpty()) return picture_;
-    {
-        QPainter clear(&picture_);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        clear.fillRect(part, Qt::transparent);
+    if (!part.isEmpty()) {
+        {
+            QPainter clear(&picture_);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(part, Qt::transparent);
+        }
+        widget_->render(&picture_, part.topLeft(), QRegion(part), QWidget::DrawChildren);
     }
-    widget_->render(&picture_, part.topLeft(), QRegion(part), QWidget::DrawChildren);
+    if (repainted && onScreen(painter) && !part.isEmpty())
+        repaintWhereDrawn(drawnRect(QRectF(part).translated(box.topLeft()), box), *repainted);
     return picture_;
+}
+
+bool MotionEffect::onScreen(const QPainter* painter) const {
+    // Qt lands a widget drawn straight through elsewhere when its window is rendered into an
+    // image, so only painting into the window's own backing store qualifies.
+    QBackingStore* store = widget_ ? widget_->window()->backingStore() : nullptr;
+    return store && painter->device() == store->paintDevice();
+}
+
+QRectF MotionEffect::drawnRect(const QRectF& rect, const QRectF& box) const {
+    const QPointF centre = box.center();
+    return QRectF(centre + offset_ + (rect.topLeft() - centre) * drawnScale(), rect.size() * drawnScale());
+}
+
+void MotionEffect::repaintWhereDrawn(const QRectF& drawn, const QRegion& repainted) {
+    // A change inside the widget repaints where it sits, but grown or moved it is drawn a little
+    // elsewhere: what it covers beyond this pass is repainted next, or its old look would linger
+    // there until the whole widget repaints. That next pass asks for nothing more.
+    QRegion grownOwed;
+    for (const QRect& rect : owed_)
+        grownOwed += rect.adjusted(-1, -1, 1, 1); // what the mapping back may have rounded off
+    const bool owedPass = (repainted - grownOwed).isEmpty();
+    owed_ -= repainted;
+    if (owedPass) return;
+    const QRegion missing = QRegion(drawn.toAlignedRect()) - repainted;
+    if (missing.isEmpty()) return;
+    owed_ += missing;
+    if (QWidget* parent = widget_->parentWidget()) parent->update(missing.translated(widget_->pos()));
 }
 
 void MotionEffect::draw(QPainter* painter) {
     if (isIdentity()) {
         picture_ = QPixmap(); // changes are no longer followed in it
+        owed_ = QRegion();
         drawSource(painter);
         return;
     }
@@ -313,6 +345,7 @@ void MotionEffect::draw(QPainter* painter) {
     const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
     if (drawsThrough(painter, box)) {
         picture_ = QPixmap();
+        owed_ = QRegion();
         if (!layer_) drawShadows(painter, box, nullptr);
         drawSource(painter);
         return;

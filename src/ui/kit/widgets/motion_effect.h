@@ -5,6 +5,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 
 #include <optional>
 
@@ -81,6 +82,13 @@ class MotionEffect : public QGraphicsEffect {
     // The widget's picture for drawing it moved, scaled or faded, brought up to date where the
     // painter repaints.
     const QPixmap& keptPicture(QPainter* painter, const QRectF& box);
+    // Whether the painter paints the widget's window on screen (its backing store).
+    bool onScreen(const QPainter* painter) const;
+    // Where a rect of the widget is drawn, faded, shifted and scaled around the centre of `box`.
+    QRectF drawnRect(const QRectF& rect, const QRectF& box) const;
+    // Repaints next where a part just brought up to date in the picture, drawn at `drawn`, lies
+    // beyond what this pass repaints.
+    void repaintWhereDrawn(const QRectF& drawn, const QRegion& repainted);
 
     QPointer<QWidget> widget_;
     double opacity_ = 1;
@@ -96,6 +104,9 @@ class MotionEffect : public QGraphicsEffect {
     // Kept while the widget is drawn through it: a small repaint inside (a pulse under a lifted
     // card) renders again only the part under it, not the whole widget.
     QPixmap picture_;
+    // Where this effect asked to be repainted for a part drawn past the pass that changed it, in the
+    // widget's coordinates: the pass that repaints it asks for nothing more.
+    QRegion owed_;
 };
 
 } // namespace quaymark

@@ -1,9 +1,11 @@
 #include "ui/kit/widgets/symbol_replace.h"
 
+#include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -13,6 +15,30 @@ namespace quaymark {
 namespace {
 
 constexpr double kSmallest = 0.5; // where the old symbol ends and the new one starts
+
+class ReplaceIconEngine : public PaintedIconEngine {
+  public:
+    ReplaceIconEngine(const SymbolReplace* replace, double pointSize, Color color, int side)
+        : PaintedIconEngine(side), replace_(replace), pointSize_(pointSize), color_(color) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        if (!replace_) return;
+        const QRectF box = square(rect);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        replace_->paint(*painter, box, pointSize_ * box.width() / *side_, ink(color_, mode));
+        painter->restore();
+    }
+    QIconEngine* clone() const override {
+        return new ReplaceIconEngine(replace_, pointSize_, color_, *side_);
+    }
+    QString iconName() override { return replace_ ? replace_->symbol() : QString(); }
+
+  private:
+    QPointer<const SymbolReplace> replace_;
+    double pointSize_;
+    Color color_;
+};
 
 } // namespace
 
@@ -59,6 +85,10 @@ void SymbolReplace::paint(QPainter& painter, const QRectF& box, double pointSize
     painter.translate(-centre);
     drawSymbol(painter, (leaving ? previous_ : symbol_).toStdString(), box, pointSize, ink);
     painter.restore();
+}
+
+QIcon SymbolReplace::icon(double pointSize, Color color, int side) const {
+    return QIcon(new ReplaceIconEngine(this, pointSize, color, side));
 }
 
 } // namespace quaymark

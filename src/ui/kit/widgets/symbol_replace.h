@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/kit/color.h"
+
+#include <QIcon>
 #include <QObject>
 #include <QRectF>
 #include <QString>
@@ -25,6 +28,10 @@ class SymbolReplace : public QObject {
     double progress() const { return progress_; }
     QVariantAnimation* animation() const { return animation_; }
     void paint(QPainter& painter, const QRectF& box, double pointSize, const QColor& ink) const;
+    // An icon that draws the swap as it stands whenever it is drawn, `pointSize` in a square of
+    // `side`, in a colour read from the palette then, so a light/dark switch reaches it. Its owner
+    // repaints on `changed`; once this object is gone the icon draws nothing.
+    QIcon icon(double pointSize, Color color, int side) const;
 
   signals:
     void changed();

@@ -26,6 +26,12 @@ void clearLayout(QLayout* layout) {
     }
 }
 
+void showJoined(QWidget* widget) {
+    if (!widget || !widget->parentWidget() || !widget->isHidden()) return;
+    if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) return; // hidden by its owner, or retired
+    widget->show();
+}
+
 bool isOnScreen(const QWidget* widget) {
     for (; widget; widget = widget->parentWidget()) {
         if (!widget->isVisible()) return false;

@@ -18,6 +18,13 @@ void retireWidget(QWidget* widget);
 // Empties a layout of rebuilt pieces: every widget in it, nested layouts included, is retired.
 void clearLayout(QLayout* layout);
 
+// Shows a widget that has just joined its parent, unless it was hidden on purpose: Qt shows the
+// children a parent holds as it shows, but not one made for a parent already on screen, and a layout
+// that takes it shows it only once the event loop runs again. A list or grid calls it for every view
+// it adds, so a view appears (and takes clicks) the moment it is added. A widget without a parent
+// is left alone: shown, it would be a window of its own.
+void showJoined(QWidget* widget);
+
 // Whether the widget and every parent up to its window are visible. While Qt hides a window it
 // marks the widgets one by one, top down, and sends hover events on the way: a widget below one
 // already marked is on its way out, though its own flag still says visible.

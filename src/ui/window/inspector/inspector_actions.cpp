@@ -80,18 +80,9 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
     connect(copy_, &QPushButton::clicked, this, [this] { model_->copyAddress(); });
     copySymbol_ = new SymbolReplace(copy_);
     useSpring<kCopiedSpring>(copySymbol_->animation());
-    connect(copySymbol_, &SymbolReplace::changed, copy_, [button = copy_, symbol = copySymbol_] {
-        // The icon is drawn anew for each step of the swap.
-        QPixmap pixmap(32, 32);
-        pixmap.setDevicePixelRatio(2);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        symbol->paint(painter, QRectF(0, 0, 16, 16), 13,
-                      resolveColor(NamedColor::primary, button->palette()));
-        painter.end();
-        button->setIcon(QIcon(pixmap));
-    });
+    // The icon draws the swap as it stands, in the look of the moment.
+    copy_->setIcon(copySymbol_->icon(13, NamedColor::primary, 16));
+    connect(copySymbol_, &SymbolReplace::changed, copy_, qOverload<>(&QWidget::update));
     row->addWidget(copy_);
     restart_ = largeButton(this);
     restart_->setText("Restart");

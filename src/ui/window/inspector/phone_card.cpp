@@ -84,7 +84,11 @@ PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup l
     texts->addStretch(1);
     auto* title = new QHBoxLayout;
     title->setSpacing(4);
-    title->addWidget(new SymbolView("iphone", 12.5, NamedColor::primary));
+    // The symbol takes the width of its glyph, not a square's: beside the code the column is just
+    // wide enough for the whole title at the inspector's usual width.
+    auto* phone = new SymbolView("iphone", 12.5, NamedColor::primary);
+    phone->setFixedWidth(13);
+    title->addWidget(phone);
     title->addWidget(styleLabel(new ElidedLabel(kPhoneCardTitle), kitFont(12.5, QFont::Medium)));
     title->addStretch(1);
     texts->addLayout(title);

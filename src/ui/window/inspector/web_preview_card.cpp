@@ -11,6 +11,7 @@
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/parts/web_preview_image.h"
 #include "ui/window/parts/web_preview_model.h"
 
@@ -145,6 +146,9 @@ WebPreviewCard::WebPreviewCard(std::shared_ptr<PortStore> store, ListeningPort p
 
     subscriptions_.push_back(store_->previews->previews.observe([this] { reload(); }));
     subscriptions_.push_back(store_->previews->capturing.observe([this] { reload(); }));
+    // The caption's age moves on with the clock, as every relative time of the window does.
+    ages_ = new WhenShown(this, [this] { reload(); });
+    subscriptions_.push_back(store_->scans.observe([this] { ages_->request(); }));
     reload();
 }
 

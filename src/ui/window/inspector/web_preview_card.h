@@ -17,6 +17,7 @@ namespace quaymark {
 class IconButton;
 class PortStore;
 class WebPreviewImage;
+class WhenShown;
 
 // The inspector's preview block: the page image, which opens the page when clicked and darkens
 // with "Open in Browser" while the pointer is over an image, and under it how old the image is
@@ -57,6 +58,7 @@ class WebPreviewCard : public QWidget {
     bool hovering_ = false;
     double progress_ = 0; // 0 resting, 1 hovered
     QVariantAnimation* hover_;
+    WhenShown* ages_;
     std::vector<Subscription> subscriptions_;
 };
 

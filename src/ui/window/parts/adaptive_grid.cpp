@@ -1,5 +1,6 @@
 #include "ui/window/parts/adaptive_grid.h"
 
+#include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/parts/overview_model.h"
 
 #include <QResizeEvent>
@@ -18,19 +19,17 @@ AdaptiveGrid::AdaptiveGrid(double minWidth, double maxWidth, double spacing, dou
 }
 
 void AdaptiveGrid::addCell(QWidget* cell) {
-    cell->setParent(this);
-    cells_.push_back(cell);
-    cell->show();
-    updateGeometry();
-    layoutCells(width(), true);
+    std::vector<QWidget*> cells = cells_;
+    cells.push_back(cell);
+    setCells(cells);
 }
 
 void AdaptiveGrid::setCells(const std::vector<QWidget*>& cells) {
-    for (QWidget* cell : cells)
-        if (cell->parentWidget() != this) {
-            cell->setParent(this);
-            cell->show();
-        }
+    // Every cell shows as it is placed, also one made inside the grid while the grid is on screen.
+    for (QWidget* cell : cells) {
+        if (cell->parentWidget() != this) cell->setParent(this);
+        showJoined(cell);
+    }
     cells_ = cells;
     updateGeometry();
     layoutCells(width(), true);
@@ -80,9 +79,20 @@ QSize AdaptiveGrid::sizeHint() const {
 }
 
 QSize AdaptiveGrid::minimumSizeHint() const {
+    // No height of its own: the height follows the width it is given (heightForWidth). The height
+    // of one column, which the narrowest width would need, would hold a page that scrolls the grid
+    // that tall however many columns it shows.
     const QMargins margins = contentsMargins();
-    const int width = static_cast<int>(minWidth_) + margins.left() + margins.right();
-    return {width, heightForWidth(width)};
+    return {static_cast<int>(minWidth_) + margins.left() + margins.right(), 0};
+}
+
+bool AdaptiveGrid::event(QEvent* event) {
+    // A cell whose height changed (a dot or a picture that came) asks for a new layout here.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        layoutCells(width(), true);
+    }
+    return QWidget::event(event);
 }
 
 void AdaptiveGrid::changeEvent(QEvent* event) {

@@ -7,7 +7,7 @@
 namespace quaymark {
 
 // Cells in as many columns as fit the width, each between the minimum and maximum width, filled
-// row by row and centred; the grid's height follows its width.
+// row by row and centred; the grid's height follows its width, and nothing else.
 class AdaptiveGrid : public QWidget {
     Q_OBJECT
   public:
@@ -25,6 +25,7 @@ class AdaptiveGrid : public QWidget {
     QSize minimumSizeHint() const override;
 
   protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

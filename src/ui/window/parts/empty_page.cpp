@@ -8,7 +8,6 @@
 #include "ui/window/parts/symbol_view.h"
 
 #include <QLabel>
-
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -20,6 +19,46 @@ namespace {
 constexpr double kEnterScale = 0.96;
 
 } // namespace
+
+// The message: wrapped within the message width, or within the page's width where that is less,
+// and centred in the page either way. Its height follows the width it is given.
+class EmptyPageMessage : public QWidget {
+  public:
+    EmptyPageMessage(QLabel* label, QWidget* parent) : QWidget(parent), label_(label) {
+        label_->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return label_->heightForWidth(lineWidth(width)); }
+    QSize sizeHint() const override {
+        const int width = lineWidth(EmptyPage::kMessageWidth);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(sizeHint().width())}; }
+
+    void textChanged() {
+        updateGeometry();
+        place();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+  private:
+    void place() {
+        const int width = lineWidth(this->width());
+        label_->setGeometry((this->width() - width) / 2, 0, width, heightForWidth(width));
+    }
+    // The width its lines take in `room`: all of its text on one line when that fits.
+    int lineWidth(int room) const {
+        const int whole = label_->fontMetrics().horizontalAdvance(label_->text()) + 2;
+        return std::max(1, std::min({room, EmptyPage::kMessageWidth, whole}));
+    }
+
+    QLabel* label_;
+};
 
 EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QString& message, QWidget* parent)
     : QWidget(parent), symbol_(new SymbolView(symbol, 40, NamedColor::tertiary)), title_(new QLabel(title)),
@@ -44,14 +83,14 @@ EmptyPage::EmptyPage(const std::string& symbol, const QString& title, const QStr
     styleLabel(message_, kitFont(12.5), NamedColor::secondary);
     message_->setAlignment(Qt::AlignHCenter);
     message_->setWordWrap(true);
-    fitMessage();
 
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
     column->addStretch(1);
     column->addWidget(symbol_, 0, Qt::AlignHCenter);
     column->addWidget(title_, 0, Qt::AlignHCenter);
-    column->addWidget(message_, 0, Qt::AlignHCenter);
+    messageBlock_ = new EmptyPageMessage(message_, this);
+    column->addWidget(messageBlock_);
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -79,15 +118,7 @@ void EmptyPage::setTexts(const QString& title, const QString& message) {
     // Every reload of a list says its texts again; a message that reads the same keeps its size.
     if (message == message_->text()) return;
     message_->setText(message);
-    fitMessage();
-}
-
-void EmptyPage::fitMessage() {
-    // A wrapped label placed with an alignment gets its one-line size hint, which cuts off every
-    // line after the first; so it is given the width it wraps at and the height that needs.
-    const int width =
-        std::min(kMessageWidth, message_->fontMetrics().horizontalAdvance(message_->text()) + 2);
-    message_->setFixedSize(width, message_->heightForWidth(width));
+    messageBlock_->textChanged();
 }
 
 void EmptyPage::showEvent(QShowEvent* event) {

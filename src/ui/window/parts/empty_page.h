@@ -17,6 +17,7 @@ class EmptyPage : public QWidget {
     EmptyPage(const std::string& symbol, const QString& title, const QString& message,
               QWidget* parent = nullptr);
 
+    // The message wraps within this width, or within the page's where that is narrower.
     static constexpr int kMessageWidth = 320;
 
     SymbolView* symbol() const { return symbol_; }
@@ -34,11 +35,10 @@ class EmptyPage : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    void fitMessage();
-
     SymbolView* symbol_;
     QLabel* title_;
     QLabel* message_;
+    class EmptyPageMessage* messageBlock_;
     QVariantAnimation* entrance_;
 };
 

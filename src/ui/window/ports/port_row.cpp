@@ -405,7 +405,7 @@ void PortRow::placePieces() {
         pillsWidth += (pillsWidth > 0 ? kPillSpacing : 0) + pill->sizeHint().width();
     in.pieces = {{look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
                  {look_.health ? RowLook::kChipWidth : 0, 0, 2},
-                 {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0}};
+                 {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0, true}};
     // The strip's own width: what its shown buttons take, whatever its layout last worked out.
     int actionsWidth = 0;
     if (actionsShown()) {

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 namespace quaymark {
@@ -44,6 +46,33 @@ class SourceBadge : public QLabel {
         painter.end();
         QLabel::paintEvent(event);
     }
+};
+
+// One found command, checkable: cut with "…" where the sheet is too narrow for it, whole in its
+// tooltip and for assistive tools.
+class CommandBox : public QCheckBox {
+  public:
+    CommandBox(const std::string& args, QWidget* parent)
+        : QCheckBox(parent), whole_(QString::fromStdString(args)) {
+        setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
+        setAccessibleName(whole_);
+        setToolTip(plainToolTip(whole_));
+        // It takes the row's width and cuts its text to it, rather than widen the fixed-width sheet.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setText(mnemonicFree(whole_));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QCheckBox::resizeEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int room = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).width();
+        setText(mnemonicFree(fontMetrics().elidedText(whole_, Qt::ElideRight, room)));
+    }
+
+  private:
+    QString whole_;
 };
 
 } // namespace
@@ -190,8 +219,7 @@ void NewStackSheet::rebuildRows() {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 10, 6);
-        auto* box = new QCheckBox(mnemonicFree(suggestion.args), row);
-        box->setFont(kitFont(12, QFont::Normal, FontDesign::monospaced));
+        auto* box = new CommandBox(suggestion.args, row);
         box->setChecked(model_.isSelected(suggestion.args));
         connect(box, &QCheckBox::toggled, this, [this, args = suggestion.args](bool on) {
             model_.setSelected(args, on);

@@ -1,0 +1,287 @@
+#include "store/port_store_test_access.h"
+#include "store/store_fixture.h"
+#include "store/web_previews.h"
+#include "support/animations.h"
+#include "support/pictures.h"
+#include "support/temp_dir.h"
+#include "ui/kit/row_text.h"
+#include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/health_dot.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/motion_effect.h"
+#include "ui/kit/widgets/overhang_layer.h"
+#include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/inspector/phone_card.h"
+#include "ui/window/overview/overview_cards.h"
+#include "ui/window/overview/overview_page.h"
+#include "ui/window/parts/adaptive_grid.h"
+#include "ui/window/parts/empty_page.h"
+#include "ui/window/parts/page_header.h"
+#include "ui/window/ports/port_row.h"
+#include "ui/window/ports/ports_page.h"
+#include "ui/window/ports/ports_page_model.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
+#include "ui/window/stacks/new_stack_sheet.h"
+#include "ui/window/stacks/stacks_page.h"
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+namespace quaymark {
+
+namespace {
+
+using test::devPort;
+
+// The main window as the user has it, at its default width and at its narrowest.
+struct WindowAtItsWidths : ::testing::TestWithParam<int> {
+    test::StoreFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override {
+        model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
+        window = std::make_unique<MainWindow>(
+            store, model, windowParts(),
+            [] {
+                return QStringList{"Ctrl", "Alt", "P"};
+            },
+            [] {});
+        window->resize(GetParam(), 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { setReduceMotionOverride(true); }
+
+    // Lets layouts that ask for a new layout of what holds them run to the end.
+    static void settle() {
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    template <class Page> Page* show(SidebarItem item) {
+        model->selection = item;
+        settle();
+        return qobject_cast<Page*>(window->page());
+    }
+
+    // What the window shows on screen now.
+    QImage onScreen() const {
+        settle();
+        return dynamic_cast<const QImage*>(window->backingStore()->paintDevice())->copy();
+    }
+
+    // Whether a click at the widget's centre lands on it.
+    bool takesClicks(QWidget* widget) const {
+        QWidget* hit = window->childAt(widget->mapTo(window.get(), widget->rect().center()));
+        return hit && (hit == widget || widget->isAncestorOf(hit));
+    }
+
+    // Web servers in project folders with long names.
+    static std::vector<ListeningPort> manyPorts(int count) {
+        std::vector<ListeningPort> ports;
+        for (int i = 0; i < count; ++i)
+            ports.push_back(
+                devPort(100 + i, 3000 + i, "node",
+                        "/home/dev/a-project-folder-with-a-rather-long-name-" + std::to_string(i)));
+        return ports;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(DefaultAndNarrowest, WindowAtItsWidths,
+                         ::testing::Values(1080, MainWindow::kMinimumWidth));
+
+// A stack made on the page shows its card there at once and the card takes clicks, the first one
+// (from the empty page) and the next (from the header) alike.
+TEST_P(WindowAtItsWidths, ANewStacksCardShowsAtOnce) {
+    auto* page = show<StacksPage>(SidebarItem::stacks());
+    ASSERT_TRUE(page);
+    test::TempDir dir;
+    for (const char* name : {"shop", "blog"}) {
+        SCOPED_TRACE(name);
+        NewStackSheet sheet(store, dir / name, {{"npm run dev", "package.json", true}}, page);
+        sheet.open();
+        sheet.createButton()->click();
+        QCoreApplication::processEvents();
+        for (StackCard* card : page->cards()) {
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_TRUE(takesClicks(card));
+        }
+    }
+    EXPECT_EQ(page->cards().size(), 2u);
+}
+
+// With many servers the Overview shows twelve cards and its latest activity, and ends below them:
+// it keeps no room for a grid of one column.
+TEST_P(WindowAtItsWidths, TheOverviewEndsWhereItsContentEnds) {
+    auto* page = show<OverviewPage>(SidebarItem::overview());
+    ASSERT_TRUE(page);
+    const auto ports = manyPorts(40);
+    fixture.scan(ports);
+    std::map<RowId, Health> health;
+    std::vector<PortEvent> events;
+    for (const ListeningPort& port : ports) {
+        health[RowId(port.pid, port.port)] = Health::responding(200);
+        PortEvent event;
+        event.port = port.port;
+        event.name = "python3";
+        event.started = true;
+        events.push_back(event);
+    }
+    PortStoreTestAccess::set(store->health, health);
+    store->events = events;
+    settle();
+    ASSERT_EQ(page->runningCards().size(), 12u);
+    // The lowest block that shows, and under it the page's padding.
+    const QWidget* column = page->header()->parentWidget();
+    int bottom = 0;
+    for (const QWidget* block : column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (block->isVisible())
+            bottom = std::max(bottom, block->mapTo(page->widget(), QPoint(0, block->height())).y());
+    EXPECT_LE(page->widget()->height(), std::max(page->viewport()->height(), bottom + 28));
+    EXPECT_GE(page->widget()->height(), bottom);
+}
+
+// A lifted card draws through a picture of itself: what changes inside it (its count, its button)
+// shows as a repaint of the whole window would draw it, with no trace of what was there before.
+TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
+    Stack shop;
+    shop.name = "shop";
+    shop.commands = {{"npm run dev", "/home/dev/shop"}};
+    PortStoreTestAccess::set(store->stacks, {shop});
+    auto* page = show<StacksPage>(SidebarItem::stacks());
+    ASSERT_TRUE(page);
+    StackCard* card = page->cards().at(0);
+    setReduceMotionOverride(false);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(card, &enter);
+    test::finishAnimations(card);
+    settle();
+    const auto* effect = qobject_cast<MotionEffect*>(card->graphicsEffect());
+    ASSERT_TRUE(effect);
+    ASSERT_GT(effect->drawnScale(), 1); // lifted: drawn through its picture
+
+    ListeningPort running = devPort(10, 3000, "node", "/home/dev/shop");
+    running.args = "npm run dev";
+    fixture.scan({running});
+    // The count rolls and the ring grows frame by frame, each frame on screen.
+    for (const double at : {0.25, 0.5, 0.75}) {
+        for (QVariantAnimation* animation : card->findChildren<QVariantAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(static_cast<int>(animation->totalDuration() * at));
+        onScreen();
+    }
+    test::finishAnimations(card);
+    EXPECT_EQ(card->runningLine(), "1 of 1 running");
+    EXPECT_EQ(card->startButton()->text(), "Running");
+    const QImage afterChange = onScreen();
+    card->update(); // the whole card, as moving the pointer off it would
+    const QImage whole = onScreen();
+    EXPECT_LE(test::largestDifference(afterChange, whole), test::kSmoothing);
+}
+
+// A selected, hovered or armed row gives its title all the room its actions and pieces leave, and
+// keeps its port in sight.
+TEST_P(WindowAtItsWidths, ARowsTitleTakesTheRoomThereIsAndItsPortStays) {
+    const auto ports = manyPorts(3);
+    fixture.scan(ports);
+    PortStoreTestAccess::set(store->health, {{RowId(ports[0].pid, ports[0].port), Health::responding(200)}});
+    // A thumbnail and a chip beside the pills, as a web server that answers has.
+    store->previews->previews = std::map<int64_t, WebPreviews::Preview>{
+        {ports[0].port, {PngImage{}, fixture.executor.clock().now()}}};
+    auto* page = show<PortsPage>(SidebarItem::allPorts());
+    ASSERT_TRUE(page);
+    const RowId id(ports[0].pid, ports[0].port);
+    PortRow* row = page->rowView(id);
+    ASSERT_TRUE(row);
+    const auto roomTaken = [&] {
+        const RowLayout& place = row->placement();
+        const bool whole = row->visibleTitle() == QString::fromStdString(rowText(ports[0], {}).title);
+        // The texts end where the least room before the actions begins (spacing and spacer).
+        return whole || place.textsX + place.textsWidth >= place.actionsX - 12 - 8 - 1;
+    };
+    page->page().selection() = std::optional(id);
+    settle();
+    EXPECT_TRUE(row->actionsShown());
+    EXPECT_TRUE(roomTaken()) << row->visibleTitle().toStdString();
+    EXPECT_TRUE(row->showsPills());
+    row->stopButton()->click();
+    test::finishAnimations(row);
+    EXPECT_TRUE(roomTaken()) << row->visibleTitle().toStdString();
+    EXPECT_TRUE(row->showsPills());
+    page->page().selection() = std::nullopt;
+    page->page().hovered = std::optional(id);
+    test::finishAnimations(row);
+    EXPECT_TRUE(row->showsPills());
+    EXPECT_TRUE(roomTaken()) << row->visibleTitle().toStdString();
+}
+
+// Where the inspector's column is narrower than an empty page's message, the message wraps within
+// the column rather than run past the window's edge.
+TEST_P(WindowAtItsWidths, TheNoSelectionMessageWrapsWithinTheInspector) {
+    fixture.scan(manyPorts(1));
+    auto* page = show<PortsPage>(SidebarItem::allPorts());
+    ASSERT_TRUE(page);
+    page->page().selection() = std::nullopt;
+    settle();
+    ASSERT_TRUE(page->showsNoSelection());
+    QLabel* message = nullptr;
+    for (QLabel* label : page->inspectorColumn()->findChildren<QLabel*>())
+        if (label->text() == PortsPageModel::kNoSelectionMessage && label->isVisible()) message = label;
+    ASSERT_TRUE(message);
+    const QRect shown(message->mapTo(window.get(), QPoint()), message->size());
+    const QRect column(page->inspectorColumn()->mapTo(window.get(), QPoint()),
+                       page->inspectorColumn()->size());
+    EXPECT_TRUE(column.contains(shown))
+        << shown.x() << "+" << shown.width() << " in " << column.x() << "+" << column.width();
+    EXPECT_LE(message->width(), EmptyPage::kMessageWidth);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())); // every line shows
+}
+
+// The ring of a running card's pulsing dot is drawn whole, on a layer that takes all of it, and the
+// dot keeps its padding.
+TEST_P(WindowAtItsWidths, ARunningCardsPulseRingIsDrawnWhole) {
+    const auto ports = manyPorts(1);
+    fixture.scan(ports);
+    PortStoreTestAccess::set(store->health, {{RowId(ports[0].pid, ports[0].port), Health::responding(200)}});
+    auto* page = show<OverviewPage>(SidebarItem::overview());
+    ASSERT_TRUE(page);
+    HealthDot* dot = page->runningCards().at(0)->healthDot();
+    ASSERT_TRUE(dot);
+    EXPECT_EQ(dot->size(), QSize(8 + 2 * 6, 8 + 2 * 6));
+    const OverhangLayer* layer = dot->ringLayer();
+    ASSERT_TRUE(layer);
+    // The layer covers its holder, in whose coordinates the ring falls.
+    const QRect ring(dot->mapTo(layer->parentWidget(), dot->ringRect().topLeft()), dot->ringRect().size());
+    EXPECT_TRUE(layer->geometry().contains(ring));
+}
+
+// The phone card's title reads whole in the inspector's column at its default width.
+TEST(PhoneCardTitle, ReadsWholeInTheInspectorsDefaultColumn) {
+    PhoneCard card(devPort(10, 3000), nullptr, [] { return std::optional<std::string>("192.168.1.20"); });
+    QSignalSpy loaded(&card, &PhoneCard::loaded);
+    ASSERT_TRUE(loaded.wait(5000));
+    // The column's padding is 18 on either side.
+    const int width = PortsPageModel::kInspectorIdealWidth - 2 * 18;
+    card.resize(width,
+                card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QCoreApplication::processEvents();
+    const auto* title = card.findChild<ElidedLabel*>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->shownText(), kPhoneCardTitle);
+}
+
+} // namespace
+
+} // namespace quaymark
