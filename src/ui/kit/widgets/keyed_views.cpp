@@ -17,6 +17,7 @@ void placeInOrder(QBoxLayout* layout, const std::vector<QWidget*>& widgets, bool
     if (same) return;
     // Only what came, went or moved changes place: a long list that gains one row gets one insert.
     const std::unordered_set<const QWidget*> listed(widgets.begin(), widgets.end());
+    std::vector<QWidget*> joined;
     int at = 0;
     for (QWidget* widget : widgets) {
         while (at < layout->count() && !listed.count(layout->itemAt(at)->widget()))
@@ -24,13 +25,19 @@ void placeInOrder(QBoxLayout* layout, const std::vector<QWidget*>& widgets, bool
         if (at == layout->count() || layout->itemAt(at)->widget() != widget) {
             layout->removeWidget(widget);
             layout->insertWidget(at, widget);
-            showJoined(widget); // now, not once the event loop runs again
+            joined.push_back(widget);
         }
         ++at;
     }
     while (QLayoutItem* item = layout->takeAt(at))
         delete item;
     if (endStretch) layout->addStretch(1);
+    if (joined.empty()) return;
+    // Shown now, not once the event loop runs again, but where they sit: a widget shown at its
+    // first place would take the pointer's hover there.
+    layout->activate();
+    for (QWidget* widget : joined)
+        showJoined(widget);
 }
 
 } // namespace quaymark

@@ -30,11 +30,11 @@ void placeInOrder(QBoxLayout* layout, const std::vector<View*>& views, bool endS
 }
 
 // The views of a list kept by key across updates: a key that stays keeps its view (and with it
-// hover, focus, an armed button, a running animation), a new key gets a new view, shown at once
-// when it was made with a parent, and the view of a key that went is retired: hidden at once and
-// deleted later, never while an event or a walk of Qt's may still hold it. The list decides nothing
-// about where the views sit: its owner places views() in order (into a layout, a grid) after each
-// update. Main thread only.
+// hover, focus, an armed button, a running animation), a new key gets a new view, and the view of
+// a key that went is retired: hidden at once and deleted later, never while an event or a walk of
+// Qt's may still hold it. The list decides nothing about where the views sit: its owner places
+// views() in order (into a layout, a grid) after each update, and shows the new ones there.
+// Main thread only.
 template <class View> class KeyedViews {
   public:
     KeyedViews() = default;
@@ -143,13 +143,7 @@ template <class View> class KeyedViews {
             byKey.emplace(before[i], beforeViews[i]);
         for (size_t i = 0; i < wanted.size(); ++i) {
             auto found = byKey.find(wanted[i]);
-            if (found != byKey.end()) {
-                views.emplace_back(found->second);
-                continue;
-            }
-            View* made = make(given[i]);
-            showJoined(made); // on a page on screen too; where it sits is its owner's to say
-            views.emplace_back(made);
+            views.emplace_back(found != byKey.end() ? found->second : make(given[i]));
         }
         // The list is whole before anything else happens: hiding a view below the pointer makes
         // Qt move the hover, whose handlers may read the list or update it again.

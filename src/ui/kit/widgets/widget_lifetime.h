@@ -21,7 +21,8 @@ void clearLayout(QLayout* layout);
 // Shows a widget that has just joined its parent, unless it was hidden on purpose: Qt shows the
 // children a parent holds as it shows, but not one made for a parent already on screen, and a layout
 // that takes it shows it only once the event loop runs again. A list or grid calls it for every view
-// it adds, so a view appears (and takes clicks) the moment it is added. A widget without a parent
+// it adds, once placed, so a view appears (and takes clicks) the moment it is added, and where it
+// sits: shown at a first place, it would take the pointer's hover there. A widget without a parent
 // is left alone: shown, it would be a window of its own.
 void showJoined(QWidget* widget);
 

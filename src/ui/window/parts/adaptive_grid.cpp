@@ -25,14 +25,14 @@ void AdaptiveGrid::addCell(QWidget* cell) {
 }
 
 void AdaptiveGrid::setCells(const std::vector<QWidget*>& cells) {
-    // Every cell shows as it is placed, also one made inside the grid while the grid is on screen.
-    for (QWidget* cell : cells) {
+    for (QWidget* cell : cells)
         if (cell->parentWidget() != this) cell->setParent(this);
-        showJoined(cell);
-    }
     cells_ = cells;
     updateGeometry();
     layoutCells(width(), true);
+    // Every cell shows once placed, also one made inside the grid while the grid is on screen.
+    for (QWidget* cell : cells)
+        showJoined(cell);
 }
 
 int AdaptiveGrid::layoutCells(int outerWidth, bool place) {
