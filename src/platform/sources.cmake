@@ -10,6 +10,8 @@ quaymark_core_sources(
   key_table.cpp
   opener_desktop.cpp
   process_group_memory.cpp
+  settings_file.cpp
   snapshot_helper_capturer.cpp
+  write_lock.cpp
   xdg_autostart.cpp
 )
