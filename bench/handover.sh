@@ -28,10 +28,10 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p -m 700 "$work/home"
-unset DISPLAY WAYLAND_DISPLAY
+# No session bus: no address, and none in the runtime folder.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" \
-  XDG_RUNTIME_DIR="$work/home" QUAYMARK_INSTANCE_NAME=org.quaymark.BenchHandOver \
-  DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" QT_QPA_PLATFORM=offscreen
+  XDG_RUNTIME_DIR="$work/home" QUAYMARK_INSTANCE_NAME=org.quaymark.BenchHandOver QT_QPA_PLATFORM=offscreen
 socket="$XDG_RUNTIME_DIR/$QUAYMARK_INSTANCE_NAME.socket"
 mkdir -p "$XDG_CONFIG_HOME/quaymark"
 echo '{"hasSeenWelcome": true, "showWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quaymark/defaults.json"

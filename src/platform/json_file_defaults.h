@@ -48,7 +48,7 @@ class JsonFileDefaults final : public Defaults {
     std::optional<std::string> lastWriteError() const;
 
     // How long destroying it waits for the last changes to be written.
-    static constexpr std::chrono::milliseconds kFlushLimit{3000};
+    static constexpr std::chrono::milliseconds kFlushLimit{5000};
 
     static constexpr size_t kMaxFileBytes = SettingsFile::kMaxFileBytes;
     static std::string encode(const nlohmann::json& values) { return SettingsFile::encode(values); }
