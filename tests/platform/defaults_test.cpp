@@ -396,9 +396,10 @@ TEST(JsonFileDefaults, ChangesAreWrittenInTheBackground) {
     test::TempDir dir;
     const fs::path file = dir.write("defaults.json", "{\"count\": 1}");
     JsonFileDefaults d(file);
+    EXPECT_EQ(d.integer("count"), 1);
     std::string error;
-    auto held = WriteLock::take(
-        file, true, [] { return true; }, error);
+    const auto forever = [] { return true; };
+    auto held = WriteLock::take(file, true, forever, error);
     ASSERT_TRUE(held) << error;
     d.set("count", 2);
     EXPECT_EQ(d.integer("count"), 2);
