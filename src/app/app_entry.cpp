@@ -23,12 +23,14 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,10 +127,21 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
             Appearance::instance().followPortal(QDBusConnection::sessionBus());
             if (delegate) delegate->sessionBusAnswered();
         });
-        QObject::connect(&instance, &SingleInstance::activateRequested, [&delegate] { delegate->reopen(); });
-        QObject::connect(&instance, &SingleInstance::actionRequested, [&delegate](const QString& action) {
-            delegate->activateAction(action.toStdString());
-        });
+        // Requests from later starts that come before launching has finished wait for it.
+        bool launched = false;
+        std::vector<std::function<void()>> early;
+        auto afterLaunch = [&launched, &early](std::function<void()> request) {
+            if (launched)
+                request();
+            else
+                early.push_back(std::move(request));
+        };
+        QObject::connect(&instance, &SingleInstance::activateRequested,
+                         [&delegate, afterLaunch] { afterLaunch([&delegate] { delegate->reopen(); }); });
+        QObject::connect(
+            &instance, &SingleInstance::actionRequested, [&delegate, afterLaunch](const QString& action) {
+                afterLaunch([&delegate, name = action.toStdString()] { delegate->activateAction(name); });
+            });
         // The intents answer from now on, before launching has finished: until then freeing a
         // port says the app is not ready and listing scans on its own.
         IntentEnvironment intents;
@@ -139,14 +152,20 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
         intents.openURL = [&desktop](const std::string& url) { desktop.openURL(url); };
         std::unique_ptr<IntentsService> intentsService;
         if (bus) intentsService = std::make_unique<IntentsService>(executor, std::move(intents), &instance);
-        // The single-instance claim has already found out whether the bus answers; a silent one is
-        // never asked again here.
-        QTimer::singleShot(0, [&delegate, request, bus] {
+        // Launching needs the settings, which are read on a thread of their own meanwhile: the
+        // event loop runs while a large file is read. The single-instance claim has already found
+        // out whether the bus answers; a silent one is never asked again here.
+        auto finishLaunching = [&delegate, &launched, &early, request, bus] {
+            if (!delegate || launched) return;
             if (bus) delegate->sessionBusAnswered();
             delegate->finishLaunching();
             if (request != SingleInstance::Request::activate)
                 delegate->activateAction(SingleInstance::actionName(request).toStdString());
-        });
+            launched = true;
+            for (auto& waiting : std::exchange(early, {}))
+                waiting();
+        };
+        defaults.whenLoaded([&executor, finishLaunching] { executor.post(finishLaunching); });
         status = QApplication::exec();
         // Quitting ends within moments: tool runs still going are ended, not waited for (started
         // stack commands are no tool runs and keep running).

@@ -3,6 +3,7 @@
 quaymark_core_sources(
   child_spawn.cpp
   executable_lookup.cpp
+  file_watch.cpp
   pidfd.cpp
   pidfd_signals.cpp
   proc_root.cpp

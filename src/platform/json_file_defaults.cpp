@@ -1,18 +1,15 @@
 #include "platform/json_file_defaults.h"
 
+#include "os/file_watch.h"
 #include "os/user_folders.h"
 #include "platform/atomic_file.h"
-#include "platform/base64.h"
-#include "platform/json_text_repair.h"
 
-#include <cerrno>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <pwd.h>
-#include <sstream>
-#include <unistd.h>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -20,243 +17,210 @@ using nlohmann::json;
 namespace quaymark {
 
 namespace {
-constexpr const char* kDataKey = "$data";
-
-// Data values become {"$data": base64} on disk and binary values in memory.
-json toStored(const json& v) {
-    if (v.is_binary()) {
-        const auto& b = v.get_binary();
-        return json{{kDataKey, base64Encode(std::vector<uint8_t>(b.begin(), b.end()))}};
-    }
-    if (v.is_array() || v.is_object()) {
-        json out = v.is_array() ? json::array() : json::object();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (v.is_array())
-                out.push_back(toStored(*it));
-            else
-                out[it.key()] = toStored(it.value());
-        }
-        return out;
-    }
-    return v;
-}
-
-json fromStored(const json& v) {
-    if (v.is_object() && v.size() == 1 && v.contains(kDataKey) && v[kDataKey].is_string()) {
-        if (auto bytes = base64Decode(v[kDataKey].get<std::string>())) return json::binary(std::move(*bytes));
-    }
-    if (v.is_array() || v.is_object()) {
-        json out = v.is_array() ? json::array() : json::object();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (v.is_array())
-                out.push_back(fromStored(*it));
-            else
-                out[it.key()] = fromStored(it.value());
-        }
-        return out;
-    }
-    return v;
-}
-
-// Far deeper than any settings file; the walks over stored values (and the writer) recurse, so a
-// file nested deeper, by hand or by damage, counts as unreadable instead of exhausting the stack.
-constexpr int kMaxDepth = 256;
-
-bool nestsTooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-// Writes the bytes to the first free name of "<stem>", "<stem>-2", ...; the name, or nothing.
-std::optional<fs::path> writeCopy(const std::string& stem, const std::string& bytes) {
-    for (int n = 1; n < 1000; ++n) {
-        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n));
-        const int error = writeNewFile(name, bytes, fs::perms::owner_read | fs::perms::owner_write);
-        if (error == EEXIST) continue;
-        if (error) break;
-        return name;
-    }
-    return std::nullopt;
-}
-
-std::string timestamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
+// A start reads without the write lock after this: a writer that never lets go cannot hold it up.
+constexpr auto kStartLockWait = std::chrono::seconds(1);
+constexpr auto kUnwatchedLook = std::chrono::milliseconds(2000);
 } // namespace
 
-JsonFileDefaults::JsonFileDefaults(fs::path file) : file_(std::move(file)) {
-    load();
+// What the owner's thread and the writer share. The writer holds it too, so a writer given up on
+// at quit ends on its own without touching the owner.
+struct JsonFileDefaults::Shared {
+    explicit Shared(fs::path f) : file(std::move(f)), watch(linkedFile(file)) {}
+
+    const fs::path file;
+    FileWatch watch;                    // waited on by the writer; woken from any thread
+    std::atomic<bool> abandoned{false}; // the owner stopped waiting: give up at once
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable progress; // read, a round of writing done, ended
+    bool loaded = false;
+    bool stopping = false;
+    bool finished = false;
+    json values = json::object();  // what reads answer: the file as last read, and the changes since
+    SettingsFile::Changes pending; // changes not handed to the writer yet
+    uint64_t changes = 0;          // changes made so far
+    uint64_t tried = 0;            // changes written, or whose write failed
+    std::optional<std::string> lastWriteError;
+    std::vector<std::function<void()>> whenLoaded;
+
+    // What reads answer once the file was read (under the lock): it, with the changes not written
+    // yet on top. The values replaced come back, to be let go outside the lock.
+    json show(json read) {
+        SettingsFile::apply(read, pending);
+        std::swap(values, read);
+        return read;
+    }
+};
+
+JsonFileDefaults::JsonFileDefaults(fs::path file) : shared_(std::make_shared<Shared>(std::move(file))) {
+    writer_ = std::thread([shared = shared_] { run(shared); });
+}
+
+JsonFileDefaults::~JsonFileDefaults() {
+    Shared& s = *shared_;
+    {
+        std::lock_guard lock(s.mutex);
+        s.stopping = true;
+    }
+    s.watch.wake();
+    std::unique_lock lock(s.mutex);
+    if (s.progress.wait_for(lock, kFlushLimit, [&] { return s.finished; })) {
+        lock.unlock();
+        writer_.join();
+        return;
+    }
+    // A disk that hangs, or a lock nobody lets go: quitting does not wait for it.
+    s.abandoned = true;
+    const bool unwritten = s.tried < s.changes;
+    lock.unlock();
+    s.watch.wake();
+    writer_.detach();
+    if (unwritten)
+        std::fprintf(stderr, "quaymark: %s: the latest settings could not be written in time\n",
+                     s.file.c_str());
+}
+
+void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
+    Shared& s = *shared;
+    const auto keepWaiting = [&s] { return !s.abandoned; };
+    SettingsFile file(s.file);
+    const auto start = std::chrono::steady_clock::now();
+    file.read([&] { return keepWaiting() && std::chrono::steady_clock::now() - start < kStartLockWait; });
+    std::vector<std::function<void()>> callbacks;
+    {
+        json read = file.values();
+        std::unique_lock lock(s.mutex);
+        read = s.show(std::move(read));
+        s.loaded = true;
+        // Nobody waits for the file any more once its owner is going.
+        if (!s.stopping) callbacks = std::exchange(s.whenLoaded, {});
+    }
+    s.progress.notify_all();
+    for (auto& callback : callbacks)
+        callback();
+
+    bool fileChanged = false;
+    // A write that failed is tried again with the next change.
+    bool failed = false;
+    uint64_t failedAt = 0;
+    while (!s.abandoned) {
+        SettingsFile::Changes writing;
+        uint64_t upTo = 0;
+        bool stopping = false;
+        {
+            std::lock_guard lock(s.mutex);
+            stopping = s.stopping;
+            upTo = s.changes;
+            if (!failed || failedAt != s.changes) writing = std::exchange(s.pending, {});
+        }
+        bool reread = false;
+        std::optional<std::string> error;
+        if (!writing.empty()) {
+            error = file.write(writing, keepWaiting, reread);
+            // The first write may have made the folder.
+            s.watch.watch();
+        } else if (stopping) {
+            break;
+        } else if (fileChanged) {
+            reread = file.refresh(keepWaiting);
+        } else {
+            // A folder not there yet cannot be watched: look at the file now and then instead.
+            const bool watched = s.watch.watch();
+            const auto woken = s.watch.wait(watched ? std::nullopt : std::optional(kUnwatchedLook));
+            fileChanged = woken.fileChanged || (!watched && !woken.woken && file.changedOnDisk());
+            continue;
+        }
+        fileChanged = false;
+        json read = reread ? file.values() : json();
+        {
+            std::lock_guard lock(s.mutex);
+            if (!writing.empty()) {
+                s.tried = upTo;
+                s.lastWriteError = error;
+                failed = error.has_value();
+                failedAt = upTo;
+                if (error) {
+                    for (auto& [key, value] : writing)
+                        s.pending.try_emplace(key, std::move(value)); // a newer change wins
+                }
+            }
+            if (reread) read = s.show(std::move(read));
+        }
+        s.progress.notify_all();
+    }
+    std::lock_guard lock(s.mutex);
+    s.finished = true;
+    s.progress.notify_all();
 }
 
 fs::path JsonFileDefaults::standardPath() {
     return configHome() / "quaymark" / "defaults.json";
 }
 
-std::string JsonFileDefaults::encode(const json& values) {
-    const json stored = toStored(values);
-    std::string text = stored.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    // Indenting a long history of small values can triple its size.
-    if (text.size() > kMaxFileBytes)
-        text = stored.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-    return text;
-}
-
-std::optional<json> JsonFileDefaults::decode(const std::string& bytes, std::set<std::string>* unreadable) {
-    std::set<std::string> overflowing;
-    const std::string text = withoutOverflowingNumbers(repairedJsonText(bytes), overflowing);
-    if (nestsTooDeep(text)) return std::nullopt;
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    for (const auto& key : overflowing)
-        parsed.erase(key);
-    if (unreadable) *unreadable = std::move(overflowing);
-    return fromStored(parsed);
-}
-
-void JsonFileDefaults::load() {
-    auto contents = readRegularFile(file_, kMaxFileBytes);
-    seen_ = contents.stamp;
-    values_ = json::object();
-    unreadable_ = false;
-    keptBytes_.reset();
-    if (contents.state == FileContents::State::absent) return; // a first launch
-    std::optional<json> values;
-    std::set<std::string> unreadableKeys;
-    if (contents.state == FileContents::State::read) values = decode(contents.bytes, &unreadableKeys);
-    // Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours to replace.
-    if (values)
-        values_ = std::move(*values);
-    else
-        unreadable_ = true;
-    // Those keys read as absent; the next write would lose what they held.
-    if (values && !unreadableKeys.empty()) keptBytes_ = std::move(contents.bytes);
+const fs::path& JsonFileDefaults::path() const {
+    return shared_->file;
 }
 
 void JsonFileDefaults::change(const std::string& key, std::optional<Value> value) {
-    if (value)
-        values_[key] = *value;
-    else
-        values_.erase(key);
-    changed_[key] = std::move(value);
-    save();
-}
-
-void JsonFileDefaults::save() {
-    if (fileStamp(file_) != seen_) {
-        // Edited or replaced on disk since we last saw it: start from what is there now.
-        load();
-        for (const auto& [key, value] : changed_) {
-            if (value)
-                values_[key] = *value;
-            else
-                values_.erase(key);
-        }
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (value)
+            shared_->values[key] = *value;
+        else
+            shared_->values.erase(key);
+        shared_->pending[key] = std::move(value);
+        ++shared_->changes;
     }
-    const std::string text = encode(values_);
-    // A file the next start would set aside as too large is never written.
-    if (text.size() > kMaxFileBytes) {
-        refuse(file_.string() + " was not written: the settings would take more than the " +
-               std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold");
-        return;
-    }
-    if (unreadable_) {
-        const fs::path unreadable = linkedFile(file_);
-        std::string error;
-        const auto aside = moveAside(unreadable, ".corrupt-" + timestamp(), error);
-        if (!aside) {
-            lastWriteError_ = unreadable.string() + ": cannot be moved aside: " + error;
-            return;
-        }
-        std::fprintf(stderr, "quaymark: %s could not be read; it was kept as %s\n", unreadable.c_str(),
-                     aside->c_str());
-        unreadable_ = false;
-    }
-    if (keptBytes_) {
-        const fs::path read = linkedFile(file_);
-        const auto copy = writeCopy(read.string() + ".corrupt-" + timestamp(), *keptBytes_);
-        if (!copy) {
-            refuse(read.string() + ": some settings could not be read, and the file cannot be kept aside");
-            return;
-        }
-        std::fprintf(stderr, "quaymark: some settings in %s could not be read; the file was kept as %s\n",
-                     read.c_str(), copy->c_str());
-        keptBytes_.reset();
-    }
-    lastWriteError_ = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write);
-    if (lastWriteError_) return;
-    saidError_.reset();
-    changed_.clear();
-    seen_ = fileStamp(file_);
-}
-
-void JsonFileDefaults::refuse(std::string why) {
-    lastWriteError_ = why;
-    // Every change writes, so the same refusal would come again with each one.
-    if (saidError_ != why) std::fprintf(stderr, "quaymark: %s\n", why.c_str());
-    saidError_ = std::move(why);
-}
-
-void JsonFileDefaults::keepAside(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return;
-    std::string raw;
-    if (it->is_binary())
-        raw.assign(it->get_binary().begin(), it->get_binary().end());
-    else
-        raw = it->dump(-1, ' ', false, json::error_handler_t::replace);
-    if (const auto copy = writeCopy(file_.string() + "." + key + "-" + timestamp(), raw)) {
-        std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read; it was kept in %s\n",
-                     key.c_str(), copy->c_str());
-        return;
-    }
-    std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read, nor kept aside\n", key.c_str());
-}
-
-std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
-    return *it;
+    shared_->watch.wake();
 }
 
 void JsonFileDefaults::set(const std::string& key, Value value) {
-    std::lock_guard lock(mutex_);
     change(key, std::move(value));
 }
 
 void JsonFileDefaults::remove(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (!values_.contains(key)) return;
+    {
+        // Before the file is read, a removal is kept whether or not the key turns out to be there.
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->loaded && !shared_->values.contains(key)) return;
+    }
     change(key, std::nullopt);
 }
 
+std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) const {
+    std::unique_lock lock(shared_->mutex);
+    shared_->progress.wait(lock, [this] { return shared_->loaded; });
+    auto it = shared_->values.find(key);
+    if (it == shared_->values.end()) return std::nullopt;
+    return *it;
+}
+
+void JsonFileDefaults::keepAside(const std::string& key) const {
+    if (auto value = object(key)) SettingsFile::keepAside(shared_->file, key, *value);
+}
+
+void JsonFileDefaults::whenLoaded(std::function<void()> callback) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (!shared_->loaded) {
+            shared_->whenLoaded.push_back(std::move(callback));
+            return;
+        }
+    }
+    callback();
+}
+
+bool JsonFileDefaults::flush(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(shared_->mutex);
+    const uint64_t made = shared_->changes;
+    return shared_->progress.wait_for(lock, limit,
+                                      [&] { return shared_->tried >= made || shared_->finished; });
+}
+
 std::optional<std::string> JsonFileDefaults::lastWriteError() const {
-    std::lock_guard lock(mutex_);
-    return lastWriteError_;
+    flush();
+    std::lock_guard lock(shared_->mutex);
+    return shared_->lastWriteError;
 }
 
 } // namespace quaymark

@@ -1,22 +1,30 @@
 #pragma once
 
 #include "platform/defaults.h"
-#include "platform/file_reading.h"
+#include "platform/settings_file.h"
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace quaymark {
 
-// Defaults kept in one JSON file (data values as {"$data": "<base64>"}), written whole,
-// atomically, at every change. When the file changed on disk since it was last read or written
-// (the user, a sync tool, another instance), it is read again first and only the keys changed
-// here are written on top. A file that cannot be read (not parsed, not a regular file, far too
-// large) is moved aside to "<name>.corrupt-<time>" before anything new is written; until then
-// every key reads as absent.
+// Defaults kept in one JSON file (SettingsFile), read and written on a thread of their own, so the
+// thread that reads and sets values never waits on the disk: reads answer from memory (waiting
+// only until the file has first been read), and changes are written in the background, several
+// made together in one write. Other processes may write the same file (a second copy of the app
+// under another instance name, the user with an editor): every write keeps what they wrote to
+// other keys, and what they write is read again as soon as the file changes, so reads follow it.
+// Destroying it writes what is still waiting, within a bounded time.
 class JsonFileDefaults final : public Defaults {
   public:
     explicit JsonFileDefaults(std::filesystem::path file = standardPath());
+    ~JsonFileDefaults() override;
+    JsonFileDefaults(const JsonFileDefaults&) = delete;
+    JsonFileDefaults& operator=(const JsonFileDefaults&) = delete;
 
     // $XDG_CONFIG_HOME/quaymark/defaults.json (~/.config/... when unset or not absolute).
     static std::filesystem::path standardPath();
@@ -27,40 +35,35 @@ class JsonFileDefaults final : public Defaults {
     // Writes the stored form of the key's value to "<name>.<key>-<time>" beside the file.
     void keepAside(const std::string& key) const override;
 
-    const std::filesystem::path& path() const { return file_; }
-    // Why the last write failed; nothing after a good write. The values stay in memory either way.
+    const std::filesystem::path& path() const;
+
+    // Runs the callback once the file has been read (reads made before wait for it): at once when
+    // it has been, else on the thread that read it.
+    void whenLoaded(std::function<void()> callback);
+    // Waits until the changes made so far have been written (or have failed to be), at most
+    // `limit`; whether they have.
+    bool flush(std::chrono::milliseconds limit = kFlushLimit) const;
+    // Why the last write failed, once the changes made so far have been tried; nothing after a good
+    // write. The values stay in memory either way.
     std::optional<std::string> lastWriteError() const;
 
-    // Larger than any real settings file; a larger one is not read.
-    static constexpr size_t kMaxFileBytes = 8 * 1024 * 1024;
+    // How long destroying it waits for the last changes to be written.
+    static constexpr std::chrono::milliseconds kFlushLimit{5000};
 
-    // The stored form of the values and back; nothing when the text is not a JSON object.
-    // Ill-formed UTF-8 and lone surrogates read as U+FFFD. A member holding a number no double
-    // can hold (1e400) cannot be read: it is left out, and named in `unreadable` when given.
-    // The stored form is indented unless that would pass the size a file is read back at; then it
-    // is written compact.
-    static std::string encode(const nlohmann::json& values);
+    static constexpr size_t kMaxFileBytes = SettingsFile::kMaxFileBytes;
+    static std::string encode(const nlohmann::json& values) { return SettingsFile::encode(values); }
     static std::optional<nlohmann::json> decode(const std::string& text,
-                                                std::set<std::string>* unreadable = nullptr);
+                                                std::set<std::string>* unreadable = nullptr) {
+        return SettingsFile::decode(text, unreadable);
+    }
 
   private:
-    void load();
+    struct Shared;
+    static void run(const std::shared_ptr<Shared>& shared);
     void change(const std::string& key, std::optional<Value> value);
-    void save();
-    // Leaves the file as it is and says why, once for each reason.
-    void refuse(std::string why);
 
-    std::filesystem::path file_;
-    mutable std::mutex mutex_;
-    nlohmann::json values_ = nlohmann::json::object();
-    // Keys changed here since the last good write: the new value, or nothing for a removal.
-    std::map<std::string, std::optional<Value>> changed_;
-    bool unreadable_ = false; // the file on disk could not be read and is not ours to overwrite
-    // The file as read, when some of its members could not be: copied aside before it is replaced.
-    std::optional<std::string> keptBytes_;
-    std::optional<FileStamp> seen_; // the file as last read or written; nothing when there was none
-    std::optional<std::string> lastWriteError_;
-    std::optional<std::string> saidError_; // the last write error told on standard error
+    std::shared_ptr<Shared> shared_;
+    std::thread writer_;
 };
 
 } // namespace quaymark

@@ -8,8 +8,11 @@ quaymark_core_sources(
   json_file_defaults.cpp
   json_text_repair.cpp
   key_table.cpp
+  local_request_server.cpp
   opener_desktop.cpp
   process_group_memory.cpp
+  settings_file.cpp
   snapshot_helper_capturer.cpp
+  write_lock.cpp
   xdg_autostart.cpp
 )

@@ -3,6 +3,7 @@
 #include "support/child_process.h"
 #include "support/listener_process.h"
 #include "support/run_program.h"
+#include "support/silent_clients.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -188,12 +189,7 @@ TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
 
     {
         pid_t app = test::spawnChild(exe, {"quaymark"}, env);
-        const fs::path socket = home / "org.quaymark.Quaymark.socket";
-        bool listening = false;
-        for (auto end = std::chrono::steady_clock::now() + 30s;
-             !listening && std::chrono::steady_clock::now() < end;)
-            if (!(listening = fs::exists(socket))) std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(listening);
+        ASSERT_TRUE(test::appearsWithin(home / "org.quaymark.Quaymark.socket", 30s));
         EXPECT_EQ(second({}), 0);
         EXPECT_EQ(second({"--toggle-panel"}), 0);
         EXPECT_FALSE(exited(app)) << "the first instance ended";
@@ -206,4 +202,36 @@ TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
     const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
     home.write("org.quaymark.Quaymark.lock", std::to_string(getpid()) + "\n" + self + "\n\n");
     EXPECT_EQ(second({}), 1);
+}
+
+// Without a bus, clients of the runtime folder's socket that send nothing and connect again as
+// soon as they are closed never make a second start fail: it hands over and ends with 0.
+TEST(AppProcess, SilentClientsOfTheRuntimeSocketNeverBlockAHandOver) {
+    test::TempDir home;
+    const auto env = test::withoutBus(appEnvironment(home.path()), home.path());
+    const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
+    const pid_t app = test::spawnChild(exe, {"quaymark"}, env);
+    struct EndedWithTheTest {
+        pid_t pid;
+        ~EndedWithTheTest() {
+            kill(pid, SIGTERM);
+            test::waitChild(pid);
+        }
+    } ended{app};
+    const fs::path socket = home / "org.quaymark.Quaymark.socket";
+    ASSERT_TRUE(test::appearsWithin(socket, 30s));
+
+    for (const int count : {16, 100}) {
+        SCOPED_TRACE(count);
+        test::SilentClients silent(socket, count, true);
+        for (auto end = std::chrono::steady_clock::now() + 10s;
+             silent.connected() < count && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(silent.connected(), count);
+        const pid_t second = test::spawnChild(exe, {"quaymark", "--toggle-panel"}, env);
+        const auto status = exitWithin(second, 30s);
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    }
+    EXPECT_EQ(kill(app, 0), 0) << "the first instance ended";
 }

@@ -56,6 +56,15 @@ inline int listeningUnixSocket(const std::filesystem::path& path) {
     return fd;
 }
 
+// Whether something is at the path within the limit (the app's socket once it listens, say).
+inline bool appearsWithin(const std::filesystem::path& path, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::filesystem::exists(path);
+}
+
 // The child's exit status once it has ended, nothing while it runs.
 inline std::optional<int> exited(pid_t pid) {
     int status = 0;

@@ -1,6 +1,7 @@
 #include "platform/linux/single_instance.h"
 
 #include "linux_test_env.h"
+#include "support/silent_clients.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,8 @@
 #include <QDBusPendingCall>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace quaymark {
 namespace {
@@ -65,16 +62,9 @@ template <class F> bool pumpUntil(F condition, std::chrono::milliseconds limit) 
     return condition();
 }
 
-// Whether the server has closed this client's connection.
-bool closedByServer(int fd) {
-    char byte;
-    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-}
-
-// Without a bus: clients of the local socket that send nothing are dropped after two seconds, at
-// most sixteen are kept at once and any beyond them are closed at once; a request is served after.
-TEST(SingleInstance, IdleLocalClientsAreDropped) {
+// Without a bus, a request through the runtime folder's socket reaches the instance while a
+// hundred other clients of the socket send nothing.
+TEST(SingleInstance, ALocalRequestIsServedWhileOtherClientsAreSilent) {
     test::TempDir runtime;
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
@@ -83,38 +73,17 @@ TEST(SingleInstance, IdleLocalClientsAreDropped) {
         SingleInstance instance;
         ASSERT_EQ(instance.claim(SingleInstance::Request::activate, false), SingleInstance::Outcome::first);
         int activated = 0;
+        QString action;
         QObject::connect(&instance, &SingleInstance::activateRequested, [&] { ++activated; });
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = (runtime / "org.quaymark.test.IdleClients.socket").string();
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        path.copy(address.sun_path, path.size());
-        auto connectClient = [&] {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            // A full backlog refuses for a moment; the server takes them as its loop runs.
-            pumpUntil(
-                [&] { return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0; },
-                std::chrono::seconds(5));
-            return fd;
-        };
+        QObject::connect(&instance, &SingleInstance::actionRequested, [&](const QString& a) { action = a; });
+        const auto socket = runtime / "org.quaymark.test.IdleClients.socket";
+        test::SilentClients silent(socket, 100, false);
+        ASSERT_TRUE(pumpUntil([&] { return silent.connected() == 100; }, std::chrono::seconds(10)));
 
-        std::vector<int> silent;
-        for (int i = 0; i < 100; ++i)
-            silent.push_back(connectClient());
-        auto closed = [&] { return std::count_if(silent.begin(), silent.end(), closedByServer); };
-        EXPECT_TRUE(pumpUntil([&] { return closed() >= 84; }, std::chrono::seconds(1))) << closed();
-        EXPECT_EQ(closed(), 84) << "sixteen are kept until their deadline";
-        EXPECT_TRUE(pumpUntil([&] { return closed() == 100; }, std::chrono::seconds(5))) << closed();
-
-        const int client = connectClient();
-        ASSERT_EQ(::write(client, "activate\n", 9), 9);
-        char answer[3] = {};
-        EXPECT_TRUE(pumpUntil([&] { return activated == 1 && ::recv(client, answer, 3, MSG_PEEK) == 3; },
-                              std::chrono::seconds(2)));
-        EXPECT_EQ(std::string(answer, 3), "ok\n");
-        ::close(client);
-        for (int fd : silent)
-            ::close(fd);
+        EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", 5));
+        EXPECT_TRUE(test::sendLocalRequest(socket, "action toggle-panel\n", 5));
+        EXPECT_TRUE(
+            pumpUntil([&] { return activated == 1 && action == "toggle-panel"; }, std::chrono::seconds(5)));
     }
     unsetenv("QUAYMARK_INSTANCE_NAME");
     if (savedRuntime.isNull())

@@ -1,12 +1,15 @@
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/json_file_defaults.h"
+#include "platform/write_lock.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,10 +20,11 @@ using namespace quaymark;
 using nlohmann::json;
 
 namespace {
+// The files of the folder, but for the writers' lock file.
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> out;
     for (auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename());
+        if (e.path().extension() != ".lock") out.push_back(e.path().filename());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -34,6 +38,41 @@ fs::path onlyEntryStartingWith(const fs::path& folder, const std::string& prefix
         found = folder / name;
     }
     return found;
+}
+
+// Runs the body in two processes at once (child 0 and 1), each with the file's defaults read
+// before both are let go (`go`); the exit status of each, 0 when the body said yes.
+std::vector<int> inTwoProcesses(const fs::path& file,
+                                const std::function<bool(int child, JsonFileDefaults&)>& body) {
+    int gate[2];
+    if (::pipe(gate) != 0) return {};
+    std::vector<pid_t> children;
+    for (int child = 0; child < 2; ++child) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(gate[1]);
+            bool done = false;
+            {
+                JsonFileDefaults d(file);
+                (void)d.object("any"); // a read waits for the file to have been read
+                char byte;
+                (void)::read(gate[0], &byte, 1); // both have read the file; now both go on
+                done = body(child, d);
+                d.flush();
+            }
+            ::_exit(done ? 0 : 1);
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    std::vector<int> statuses;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        statuses.push_back(status);
+    }
+    return statuses;
 }
 } // namespace
 
@@ -72,6 +111,7 @@ TEST(JsonFileDefaults, KeepsEveryTypeExactlyAcrossARestart) {
     EXPECT_EQ(d.object("absent"), std::nullopt);
 
     d.remove("flag");
+    d.flush();
     EXPECT_EQ(JsonFileDefaults(file).object("flag"), std::nullopt);
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -85,6 +125,7 @@ TEST(JsonFileDefaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
     EXPECT_EQ(test::readFile(file), "{\"watchedPorts\": [3000") << "reading never rewrites";
 
     d.set("hasSeenWelcome", true);
+    d.flush();
     auto names = filesIn(dir.path());
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "defaults.json");
@@ -105,6 +146,7 @@ TEST(JsonFileDefaults, NestingBeyondAnySettingsFileCountsAsUnreadable) {
     JsonFileDefaults d(file);
     EXPECT_EQ(d.object("a"), std::nullopt);
     d.set("hasSeenWelcome", true);
+    d.flush();
     EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "moved aside, not lost";
 
     // Brackets inside texts do not count, and ordinary nesting reads as before.
@@ -145,6 +187,7 @@ TEST(JsonFileDefaults, OnlyRegularFilesOfASaneSizeAreRead) {
 
         testing::internal::CaptureStderr();
         d.set("hasSeenWelcome", true);
+        d.flush();
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(d.lastWriteError(), std::nullopt);
         const fs::path aside = onlyEntryStartingWith(dir.path(), "defaults.json.corrupt-");
@@ -176,10 +219,12 @@ TEST(JsonFileDefaults, NeverWritesAFileTooLargeToReadBack) {
     const fs::path small = other / "defaults.json";
     JsonFileDefaults d(small);
     d.set("hasSeenWelcome", true);
+    d.flush();
     const std::string before = test::readFile(small);
     testing::internal::CaptureStderr();
     d.set("pad", std::string(JsonFileDefaults::kMaxFileBytes, 'x'));
     d.set("hasSeenWelcome", false);
+    d.flush();
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(d.lastWriteError());
     EXPECT_NE(d.lastWriteError()->find(small.string()), std::string::npos) << *d.lastWriteError();
@@ -212,6 +257,7 @@ TEST(JsonFileDefaults, ANumberOutOfRangeIsUnreadableForItsKeyOnly) {
     testing::internal::CaptureStderr();
     d.set("hasSeenWelcome", true);
     d.set("hasSeenWelcome", false);
+    d.flush();
     const std::string said = testing::internal::GetCapturedStderr();
     const fs::path copy = onlyEntryStartingWith(dir.path(), "defaults.json.corrupt-");
     ASSERT_FALSE(copy.empty());
@@ -260,6 +306,7 @@ TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
     d.set("mine", 1);
     d.set("removedHere", 1);
     d.set("shared", "mine");
+    d.flush();
 
     JsonFileDefaults other(file);
     other.set("theirs", 2);
@@ -267,9 +314,11 @@ TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
     other.remove("removedHere");
     other.set("gone", true);
     other.remove("gone");
+    other.flush();
 
     d.set("shared", "mine again");
     d.set("later", 3);
+    d.flush();
     const auto stored = JsonFileDefaults::decode(test::readFile(file));
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, (json{{"mine", 1}, {"theirs", 2}, {"shared", "mine again"}, {"later", 3}}));
@@ -278,7 +327,87 @@ TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
     // An edit in place, by a hand with an editor, counts too.
     std::ofstream(file) << "{\"byHand\": true}";
     d.remove("later");
+    d.flush();
     EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"byHand", true}}));
+}
+
+// Two copies of the app (a development build beside an installed one) write the same file at
+// once: every change of each reaches the file, and each comes to read what the other wrote.
+TEST(JsonFileDefaults, TwoProcessesWritingAtOnceLoseNothing) {
+    test::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    constexpr int kKeys = 1500;
+    const auto key = [](int child, int i) { return "key" + std::to_string(2 * i + child); };
+    const auto statuses = inTwoProcesses(file, [&](int child, JsonFileDefaults& d) {
+        for (int i = 0; i < kKeys; ++i)
+            d.set(key(child, i), i);
+        d.flush();
+        auto seen = [&] {
+            for (int i = 0; i < kKeys; ++i)
+                if (d.integer(key(1 - child, i)) != i) return false;
+            return true;
+        };
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             !seen() && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return seen();
+    });
+    EXPECT_EQ(statuses, std::vector<int>(2, 0)) << "a copy never read all the other wrote";
+    const auto stored = JsonFileDefaults::decode(test::readFile(file));
+    ASSERT_TRUE(stored);
+    int lost = 0;
+    for (int child = 0; child < 2; ++child)
+        for (int i = 0; i < kKeys; ++i)
+            lost += stored->value(key(child, i), -1) != i;
+    EXPECT_EQ(lost, 0) << "of " << 2 * kKeys;
+}
+
+// What another writer puts in the file, replacing it or writing it in place, is what reads
+// answer soon after, without a write of this copy's own; a change of its own stays on top.
+TEST(JsonFileDefaults, ReadsFollowWhatOthersWrite) {
+    test::TempDir dir;
+    const fs::path file = dir.write("defaults.json", "{\"count\": 1}");
+    JsonFileDefaults d(file);
+    EXPECT_EQ(d.integer("count"), 1);
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> writers = {
+        {"replaced",
+         [&](const std::string& text) {
+             ASSERT_FALSE(writeFileAtomically(file, text, fs::perms::owner_read | fs::perms::owner_write));
+         }},
+        {"written in place", [&](const std::string& text) { std::ofstream(file) << text; }},
+    };
+    int count = 1;
+    for (const auto& [how, write] : writers) {
+        write("{\"count\": " + std::to_string(++count) + ", \"mine\": 0}");
+        bool followed = false;
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             !(followed = d.integer("count") == count) && std::chrono::steady_clock::now() < end;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(followed) << how;
+    }
+    d.set("mine", 1);
+    d.flush();
+    EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"count", count}, {"mine", 1}}));
+}
+
+// Setting a value never waits for the file: while another writer holds the file's lock, values
+// are set and read back at once, and they reach the file once the lock is let go.
+TEST(JsonFileDefaults, ChangesAreWrittenInTheBackground) {
+    test::TempDir dir;
+    const fs::path file = dir.write("defaults.json", "{\"count\": 1}");
+    JsonFileDefaults d(file);
+    EXPECT_EQ(d.integer("count"), 1);
+    std::string error;
+    const auto forever = [] { return true; };
+    auto held = WriteLock::take(file, true, forever, error);
+    ASSERT_TRUE(held) << error;
+    d.set("count", 2);
+    EXPECT_EQ(d.integer("count"), 2);
+    EXPECT_FALSE(d.flush(std::chrono::milliseconds(100)));
+    EXPECT_EQ(test::readFile(file), "{\"count\": 1}");
+    held.reset();
+    EXPECT_TRUE(d.flush());
+    EXPECT_EQ(JsonFileDefaults(file).integer("count"), 2);
 }
 
 // Two instances that both found the file unreadable and write at the same moment: the original
@@ -288,28 +417,11 @@ TEST(JsonFileDefaults, TwoInstancesSettingAsideOneFileKeepTheOriginal) {
         test::TempDir dir;
         const std::string original = "{\"corrupt\": " + std::to_string(round);
         const fs::path file = dir.write("defaults.json", original);
-        int gate[2];
-        ASSERT_EQ(::pipe(gate), 0);
-        std::vector<pid_t> children;
-        for (int child = 0; child < 2; ++child) {
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::close(gate[1]);
-                JsonFileDefaults d(file);
-                char byte;
-                (void)::read(gate[0], &byte, 1); // both loaded the damaged file; now both write
-                d.set("child", child);
-                ::_exit(0);
-            }
-            children.push_back(pid);
-        }
-        ::close(gate[0]);
-        ::close(gate[1]);
-        for (pid_t pid : children) {
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        }
+        // Both have read the damaged file; now both write.
+        inTwoProcesses(file, [](int child, JsonFileDefaults& d) {
+            d.set("child", child);
+            return true;
+        });
         bool kept = false;
         for (auto& name : filesIn(dir.path()))
             kept = kept || (name != "defaults.json" && test::readFile(dir / name.string()) == original);
@@ -336,6 +448,7 @@ TEST(JsonFileDefaults, WritesThroughASymbolicLink) {
         JsonFileDefaults d(file);
         testing::internal::CaptureStderr();
         d.set("added", 2);
+        d.flush();
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(d.lastWriteError(), std::nullopt);
         EXPECT_TRUE(fs::is_symlink(file)) << damaged;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/bus_names.h"
 #include "platform/linux/session_bus_probe.h"
+#include "platform/local_request_server.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -11,8 +12,8 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QEventLoop>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -27,15 +28,10 @@ namespace {
 constexpr int kCallTimeoutMs = 5000;
 // A live bus answers at once; this only bounds a silent one.
 constexpr int kBusWaitMs = 2000;
-constexpr qint64 kMaxLocalRequest = 4096;
 // How long a start keeps knocking while the holder of the lock is alive: it may have taken the
 // lock a moment ago and not be listening yet, or be busy with other clients.
 constexpr auto kHandOverWait = std::chrono::seconds(5);
 constexpr auto kKnockPause = std::chrono::milliseconds(100);
-// A client of the local socket has this long to send its request; at most this many are served at
-// once, and any beyond them are closed at once.
-constexpr int kClientDeadlineMs = 2000;
-constexpr int kMaxLocalClients = 16;
 
 // org.freedesktop.Application on the app's object.
 class ApplicationAdaptor : public QDBusAbstractAdaptor {
@@ -197,45 +193,21 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
         }
         std::this_thread::sleep_for(kKnockPause);
     }
-    QLocalServer::removeServer(socketPath);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath))
-        std::fprintf(stderr, "quaymark: cannot listen on %s: %s\n", qPrintable(socketPath),
-                     qPrintable(server_->errorString()));
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::readLocalClient);
+    server_ = std::make_unique<LocalRequestServer>([this](const std::string& line) {
+        // On the server's thread; handled on this one.
+        QMetaObject::invokeMethod(
+            this, [this, line] { receiveLocalRequest(line); }, Qt::QueuedConnection);
+    });
+    if (auto error = server_->listen(socketPath.toStdString()))
+        std::fprintf(stderr, "quaymark: cannot listen: %s\n", error->c_str());
     return Outcome::first;
 }
 
-void SingleInstance::readLocalClient() {
-    while (QLocalSocket* client = server_->nextPendingConnection()) {
-        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        auto drop = [client] {
-            client->abort();
-            client->deleteLater();
-        };
-        if (localClients_ >= kMaxLocalClients) {
-            drop();
-            continue;
-        }
-        ++localClients_;
-        connect(client, &QObject::destroyed, this, [this] { --localClients_; });
-        QTimer::singleShot(kClientDeadlineMs, client, drop);
-        connect(client, &QLocalSocket::readyRead, this, [this, client] {
-            if (!client->canReadLine()) {
-                if (client->bytesAvailable() > kMaxLocalRequest) client->abort();
-                return;
-            }
-            QByteArray line = client->readLine(kMaxLocalRequest).trimmed();
-            client->write("ok\n");
-            client->flush();
-            if (line == "activate")
-                receiveActivate({});
-            else if (line.startsWith("action "))
-                receiveAction(QString::fromUtf8(line.mid(7)));
-            client->disconnectFromServer();
-        });
-    }
+void SingleInstance::receiveLocalRequest(const std::string& line) {
+    if (line == "activate")
+        receiveActivate({});
+    else if (line.rfind("action ", 0) == 0)
+        receiveAction(QString::fromStdString(line.substr(7)));
 }
 
 namespace {

@@ -6,10 +6,11 @@
 #include <QVariantMap>
 
 #include <memory>
-
-class QLocalServer;
+#include <string>
 
 namespace quaymark {
+
+class LocalRequestServer;
 
 // Keeps the app to one running instance per user session. The first start owns the session-bus
 // name and serves org.freedesktop.Application on /org/quaymark/Quaymark; without a session bus
@@ -51,12 +52,11 @@ class SingleInstance : public QObject {
     bool claimBus();
     bool handOverOnBus(Request request);
     Outcome claimLocal(Request request);
-    void readLocalClient();
+    void receiveLocalRequest(const std::string& line);
 
     QString name_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
-    int localClients_ = 0; // connected to the local socket and not yet gone
+    std::unique_ptr<LocalRequestServer> server_; // ended before anything it calls into
 };
 
 } // namespace quaymark

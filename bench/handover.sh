@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A second start's hand-over to the running app without a session bus (through the lock file and
+# the local socket in $XDG_RUNTIME_DIR) while other clients of that socket send nothing and connect
+# again as soon as they are closed: for each count of such clients (COUNTS: 0 16 100) it times
+# `quaymark --toggle-panel` RUNS (5) times and prints the median and the number of runs that ended
+# with status 0; then it measures the running app's CPU over DURATION (10 s) seconds with no
+# client and with FLOOD (100) of them.
+# Usage: bench/handover.sh [output folder, default build/out]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source bench/lib.sh
+in_private_session "" "$@"
+out=$(realpath "${1:-build/out}")
+counts=${COUNTS:-0 16 100}
+runs=${RUNS:-5}
+seconds=${DURATION:-10}
+flood=${FLOOD:-100}
+
+work=$(mktemp -d)
+app=
+clients=
+cleanup() {
+  [ -n "$clients" ] && kill "$clients" 2>/dev/null
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p -m 700 "$work/home"
+# No session bus: no address, and none in the runtime folder.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" \
+  XDG_RUNTIME_DIR="$work/home" QUAYMARK_INSTANCE_NAME=org.quaymark.BenchHandOver QT_QPA_PLATFORM=offscreen
+socket="$XDG_RUNTIME_DIR/$QUAYMARK_INSTANCE_NAME.socket"
+mkdir -p "$XDG_CONFIG_HOME/quaymark"
+echo '{"hasSeenWelcome": true, "showWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quaymark/defaults.json"
+
+# silent_clients COUNT: COUNT connections that send nothing, each opened again as soon as it is
+# closed; returns once all are connected, their process in $clients.
+silent_clients() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  /usr/bin/python3 - "$socket" "$1" >"$fifo" <<'EOF' &
+import selectors, socket, sys, time
+path, count = sys.argv[1], int(sys.argv[2])
+sel = selectors.DefaultSelector()
+def connect():
+    while True:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.setblocking(False)
+        try:
+            s.connect(path)
+            sel.register(s, selectors.EVENT_READ)
+            return
+        except (BlockingIOError, ConnectionRefusedError, FileNotFoundError):
+            s.close()
+            time.sleep(0.001)
+for _ in range(count):
+    connect()
+print("ready", flush=True)
+while True:
+    for key, _ in sel.select():
+        s = key.fileobj
+        try:
+            data = s.recv(1)
+        except BlockingIOError:
+            continue
+        except OSError:
+            data = b""
+        if not data:
+            sel.unregister(s)
+            s.close()
+            connect()
+EOF
+  clients=$!
+  read -r _ <"$fifo"
+  rm -f "$fifo"
+}
+
+stop_clients() {
+  [ -n "$clients" ] || return 0
+  kill "$clients" 2>/dev/null || true
+  wait "$clients" 2>/dev/null || true
+  clients=
+}
+
+"$out/quaymark" >"$work/log" 2>&1 &
+app=$!
+while [ ! -S "$socket" ]; do sleep 0.05; done
+sleep 2
+
+for n in $counts; do
+  ((n > 0)) && silent_clients "$n"
+  : >"$work/times"
+  ok=0
+  for ((r = 0; r < runs; r++)); do
+    start=$EPOCHREALTIME
+    status=0
+    "$out/quaymark" --toggle-panel >>"$work/log" 2>&1 || status=$?
+    end=$EPOCHREALTIME
+    echo $(((${end/./} - ${start/./}) / 1000)) >>"$work/times"
+    ((status == 0)) && ok=$((ok + 1))
+  done
+  printf 'hand-over with %3d silent clients: median %6d ms, %d of %d ended with 0\n' "$n" "$(median <"$work/times")" "$ok" "$runs"
+  stop_clients
+done
+
+hz=$(getconf CLK_TCK)
+for n in 0 "$flood"; do
+  ((n > 0)) && silent_clients "$n"
+  sleep 1
+  t0=$(own_ticks "$app")
+  sleep "$seconds"
+  t1=$(own_ticks "$app")
+  awk -v n="$n" -v t=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
+    'BEGIN { printf "app CPU with %3d reconnecting clients: %.1f %% of a core\n", n, t / hz / s * 100 }'
+  stop_clients
+done
+load_average

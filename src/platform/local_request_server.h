@@ -1,0 +1,84 @@
+#pragma once
+
+#include "os/unique_fd.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace quaymark {
+
+// Serves one-line requests on a local socket, on a thread of its own, to processes of the same
+// user only: a client sends one line, gets "ok\n" back and is closed. No client can keep another
+// from being served: one that sends nothing is closed after a short time, and when every place is
+// taken the idlest gives way to the newcomer. A process whose connections keep ending without a
+// request (one that reconnects as soon as it is closed, say) has its connections held longer each
+// time, and connections are taken at a bounded rate, so a flood of them costs next to nothing.
+class LocalRequestServer {
+  public:
+    // Called on the server's thread with the line, without its end.
+    using Handler = std::function<void(const std::string& line)>;
+
+    explicit LocalRequestServer(Handler onRequest);
+    ~LocalRequestServer();
+    LocalRequestServer(const LocalRequestServer&) = delete;
+    LocalRequestServer& operator=(const LocalRequestServer&) = delete;
+
+    // Listens at the path (only the user may connect), replacing a socket left there; nothing, or
+    // why it cannot.
+    std::optional<std::string> listen(const std::filesystem::path& path);
+
+    static constexpr size_t kMaxRequestBytes = 4096;
+    // Connections served or held at once.
+    static constexpr size_t kMaxClients = 64;
+    // How long a client has to send its request, the first time.
+    static constexpr std::chrono::milliseconds kReadDeadline{1000};
+    // How long the connections of a process that keeps sending nothing are held, at most.
+    static constexpr std::chrono::milliseconds kLongestHold{30000};
+    // Connections taken within one window; beyond them the rest wait in the kernel's queue.
+    static constexpr int kAcceptBurst = 32;
+    static constexpr std::chrono::milliseconds kAcceptWindow{100};
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Client {
+        UniqueFd fd;
+        pid_t pid = 0;
+        Clock::time_point accepted;
+        Clock::time_point deadline;
+        std::string received;
+    };
+    struct Peer {
+        int strikes = 0; // connections ended without a request
+        Clock::time_point last;
+    };
+
+    enum class Read { waiting, served, nothing };
+
+    void run();
+    void acceptSome(Clock::time_point now);
+    // Reads what the client sent: still waiting for the line, served, or done with it without a
+    // request (it hung up, or sent too much).
+    Read readFrom(Client& client);
+    // Closes a client that sent no request, and holds its process's next connections longer.
+    void drop(size_t index, Clock::time_point now);
+    int strikesOf(pid_t pid) const;
+    Clock::duration holdFor(pid_t pid, Clock::time_point now);
+
+    Handler onRequest_;
+    UniqueFd listening_;
+    UniqueFd wake_;
+    std::thread thread_;
+    std::vector<Client> clients_;
+    std::unordered_map<pid_t, Peer> peers_;
+    Clock::time_point windowStart_{};
+    int acceptedInWindow_ = 0;
+};
+
+} // namespace quaymark

@@ -1,0 +1,251 @@
+#include "platform/settings_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/base64.h"
+#include "platform/json_text_repair.h"
+#include "platform/write_lock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace quaymark {
+
+namespace {
+constexpr const char* kDataKey = "$data";
+
+// Data values become {"$data": base64} on disk and binary values in memory.
+json toStored(const json& v) {
+    if (v.is_binary()) {
+        const auto& b = v.get_binary();
+        return json{{kDataKey, base64Encode(std::vector<uint8_t>(b.begin(), b.end()))}};
+    }
+    if (v.is_array() || v.is_object()) {
+        json out = v.is_array() ? json::array() : json::object();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (v.is_array())
+                out.push_back(toStored(*it));
+            else
+                out[it.key()] = toStored(it.value());
+        }
+        return out;
+    }
+    return v;
+}
+
+json fromStored(const json& v) {
+    if (v.is_object() && v.size() == 1 && v.contains(kDataKey) && v[kDataKey].is_string()) {
+        if (auto bytes = base64Decode(v[kDataKey].get<std::string>())) return json::binary(std::move(*bytes));
+    }
+    if (v.is_array() || v.is_object()) {
+        json out = v.is_array() ? json::array() : json::object();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (v.is_array())
+                out.push_back(fromStored(*it));
+            else
+                out[it.key()] = fromStored(it.value());
+        }
+        return out;
+    }
+    return v;
+}
+
+// Far deeper than any settings file; the walks over stored values (and the writer) recurse, so a
+// file nested deeper, by hand or by damage, counts as unreadable instead of exhausting the stack.
+constexpr int kMaxDepth = 256;
+
+bool nestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+// Writes the bytes to the first free name of "<stem>", "<stem>-2", ...; the name, or nothing.
+std::optional<fs::path> writeCopy(const std::string& stem, const std::string& bytes) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = stem + (n == 1 ? "" : "-" + std::to_string(n));
+        const int error = writeNewFile(name, bytes, fs::perms::owner_read | fs::perms::owner_write);
+        if (error == EEXIST) continue;
+        if (error) break;
+        return name;
+    }
+    return std::nullopt;
+}
+
+std::string timestamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+} // namespace
+
+SettingsFile::SettingsFile(fs::path file) : file_(std::move(file)) {}
+
+void SettingsFile::apply(json& values, const Changes& changes) {
+    for (const auto& [key, value] : changes) {
+        if (value)
+            values[key] = *value;
+        else
+            values.erase(key);
+    }
+}
+
+std::string SettingsFile::encode(const json& values) {
+    const json stored = toStored(values);
+    std::string text = stored.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    // Indenting a long history of small values can triple its size.
+    if (text.size() > kMaxFileBytes)
+        text = stored.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    return text;
+}
+
+std::optional<json> SettingsFile::decode(const std::string& bytes, std::set<std::string>* unreadable) {
+    std::set<std::string> overflowing;
+    const std::string text = withoutOverflowingNumbers(repairedJsonText(bytes), overflowing);
+    if (nestsTooDeep(text)) return std::nullopt;
+    json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    for (const auto& key : overflowing)
+        parsed.erase(key);
+    if (unreadable) *unreadable = std::move(overflowing);
+    return fromStored(parsed);
+}
+
+void SettingsFile::load() {
+    auto contents = readRegularFile(file_, kMaxFileBytes);
+    seen_ = contents.stamp;
+    values_ = json::object();
+    unreadable_ = false;
+    keptBytes_.reset();
+    current_ = true;
+    if (contents.state == FileContents::State::absent) return; // a first launch
+    std::optional<json> values;
+    std::set<std::string> unreadableKeys;
+    if (contents.state == FileContents::State::read) values = decode(contents.bytes, &unreadableKeys);
+    // Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours to replace.
+    if (values)
+        values_ = std::move(*values);
+    else
+        unreadable_ = true;
+    // Those keys read as absent; the next write would lose what they held.
+    if (values && !unreadableKeys.empty()) keptBytes_ = std::move(contents.bytes);
+}
+
+void SettingsFile::read(const KeepWaiting& keepWaiting) {
+    // No lock file means no writer that takes the lock has written yet; none is made for a read.
+    std::string error;
+    const auto lock = WriteLock::take(linkedFile(file_), false, keepWaiting, error);
+    writes_ = lock ? lock->writes() : WriteLock::peekWrites(linkedFile(file_));
+    load();
+}
+
+bool SettingsFile::changedOnDisk() const {
+    return fileStamp(file_) != seen_;
+}
+
+bool SettingsFile::refresh(const KeepWaiting& keepWaiting) {
+    if (current_ && !changedOnDisk()) return false;
+    std::string error;
+    const auto lock = WriteLock::take(linkedFile(file_), false, keepWaiting, error);
+    const uint64_t writes = lock ? lock->writes() : WriteLock::peekWrites(linkedFile(file_));
+    if (current_ && !changedOnDisk() && writes == writes_) return false;
+    writes_ = writes;
+    load();
+    return true;
+}
+
+std::optional<std::string> SettingsFile::write(const Changes& changes, const KeepWaiting& keepWaiting,
+                                               bool& reread) {
+    reread = false;
+    std::string lockError;
+    auto lock = WriteLock::take(linkedFile(file_), true, keepWaiting, lockError);
+    // A lock file that cannot be had (made by another user, say) costs the lock, not the write.
+    if (!lock && lockError.empty()) return file_.string() + " was not written: another process kept its lock";
+    if (!current_ || changedOnDisk() || (lock && lock->writes() != writes_)) {
+        // Written by someone else since: start from what is there now.
+        load();
+        reread = true;
+    }
+    apply(values_, changes);
+    current_ = false; // ahead of the file until it is written
+    const std::string text = encode(values_);
+    // A file the next start would set aside as too large is never written.
+    if (text.size() > kMaxFileBytes) {
+        return refuse(file_.string() + " was not written: the settings would take more than the " +
+                      std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold");
+    }
+    if (unreadable_) {
+        const fs::path unreadable = linkedFile(file_);
+        std::string error;
+        const auto aside = moveAside(unreadable, ".corrupt-" + timestamp(), error);
+        if (!aside) return unreadable.string() + ": cannot be moved aside: " + error;
+        std::fprintf(stderr, "quaymark: %s could not be read; it was kept as %s\n", unreadable.c_str(),
+                     aside->c_str());
+        unreadable_ = false;
+    }
+    if (keptBytes_) {
+        const fs::path read = linkedFile(file_);
+        const auto copy = writeCopy(read.string() + ".corrupt-" + timestamp(), *keptBytes_);
+        if (!copy)
+            return refuse(read.string() +
+                          ": some settings could not be read, and the file cannot be kept aside");
+        std::fprintf(stderr, "quaymark: some settings in %s could not be read; the file was kept as %s\n",
+                     read.c_str(), copy->c_str());
+        keptBytes_.reset();
+    }
+    if (auto error = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write))
+        return error;
+    if (lock) {
+        lock->counted();
+        writes_ = lock->writes();
+    }
+    saidError_.reset();
+    seen_ = fileStamp(file_);
+    current_ = true;
+    return std::nullopt;
+}
+
+void SettingsFile::keepAside(const fs::path& file, const std::string& key, const json& value) {
+    std::string raw;
+    if (value.is_binary())
+        raw.assign(value.get_binary().begin(), value.get_binary().end());
+    else
+        raw = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (const auto copy = writeCopy(file.string() + "." + key + "-" + timestamp(), raw)) {
+        std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read; it was kept in %s\n",
+                     key.c_str(), copy->c_str());
+        return;
+    }
+    std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read, nor kept aside\n", key.c_str());
+}
+
+std::string SettingsFile::refuse(std::string why) {
+    // Every change writes, so the same refusal would come again with each one.
+    if (saidError_ != why) std::fprintf(stderr, "quaymark: %s\n", why.c_str());
+    saidError_ = why;
+    return why;
+}
+
+} // namespace quaymark

@@ -1,0 +1,74 @@
+#include "platform/write_lock.h"
+
+#include "os/text_parsing.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace quaymark {
+
+namespace {
+// Another writer holds the lock for one write of the file at most; looking again this often costs
+// nothing while it does.
+constexpr auto kRetry = std::chrono::milliseconds(5);
+
+uint64_t readCount(int fd) {
+    char text[32] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    std::string_view count(text, static_cast<size_t>(n));
+    while (!count.empty() && isSpace(count.back()))
+        count.remove_suffix(1);
+    const auto parsed = parseInt64(count);
+    return parsed && *parsed > 0 ? static_cast<uint64_t>(*parsed) : 0;
+}
+} // namespace
+
+fs::path WriteLock::lockFile(const fs::path& file) {
+    return file.parent_path() / ("." + file.filename().string() + ".lock");
+}
+
+uint64_t WriteLock::peekWrites(const fs::path& file) {
+    const UniqueFd fd(::open(lockFile(file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    return fd ? readCount(fd.get()) : 0;
+}
+
+std::optional<WriteLock> WriteLock::take(const fs::path& file, bool make,
+                                         const std::function<bool()>& keepWaiting, std::string& error) {
+    const fs::path path = lockFile(file);
+    std::error_code ec;
+    if (make && !path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    UniqueFd fd(
+        ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (make ? O_CREAT : 0), 0600));
+    if (!fd) {
+        error = path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            error = path.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (!keepWaiting()) return std::nullopt;
+        std::this_thread::sleep_for(kRetry);
+    }
+    const uint64_t writes = readCount(fd.get());
+    return WriteLock(std::move(fd), writes);
+}
+
+void WriteLock::counted() {
+    ++writes_;
+    const std::string text = std::to_string(writes_) + "\n";
+    // A count that cannot be written only costs the next writer a needless read of the file.
+    if (::pwrite(fd_.get(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return;
+    [[maybe_unused]] const int truncated = ::ftruncate(fd_.get(), static_cast<off_t>(text.size()));
+}
+
+} // namespace quaymark
