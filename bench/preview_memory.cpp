@@ -2,8 +2,11 @@
 // library, as the tray app does) and captures pages through the snapshot helper. It prints its
 // own resident set before and after the captures, the helper's (with the web engine's processes
 // of its group) at its peak during the captures, right after them and once it has settled, and
-// whether a web engine library ever got mapped into this process.
-// Usage: bench_preview_memory <page address> [captures, default 5]
+// whether a web engine library ever got mapped into this process. Then the helper at rest, for
+// REST seconds (default 10) each: its CPU and this process's after the ordinary page, and, given a
+// page whose script or service worker keeps allocating after its load, the helper's memory after
+// a capture of that page.
+// Usage: bench_preview_memory <page address> [captures, default 5] [allocating page address]
 #include "platform/snapshot_helper_capturer.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,7 +46,31 @@ struct GroupMemory {
     long rss = 0;
     long pss = 0;
     int members = 0;
+    std::map<pid_t, long> cpuTicks; // user and system, of each member
 };
+
+// The CPU ticks that the members present in both spent from one to the other.
+long cpuTicksBetween(const GroupMemory& from, const GroupMemory& to) {
+    long ticks = 0;
+    for (const auto& [pid, end] : to.cpuTicks)
+        if (const auto start = from.cpuTicks.find(pid); start != from.cpuTicks.end())
+            ticks += end - start->second;
+    return ticks;
+}
+
+// User and system clock ticks from the text of /proc/<pid>/stat.
+long statCpuTicks(const std::string& text) {
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime + stime;
+}
 
 GroupMemory groupMemory(pid_t group) {
     GroupMemory total;
@@ -62,6 +90,7 @@ GroupMemory groupMemory(pid_t group) {
         if (pgrp != group) continue;
         total.rss += rssKB(pid);
         total.pss += pssKB(pid);
+        total.cpuTicks[pid] = statCpuTicks(text);
         ++total.members;
     }
     closedir(proc);
@@ -76,6 +105,48 @@ bool webEngineMapped() {
     return false;
 }
 
+long ownCpuTicks() {
+    std::ifstream stat("/proc/self/stat");
+    return statCpuTicks(
+        std::string((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>()));
+}
+
+// The helper left waiting for `seconds`. Either the CPU of its group and of this process (whose
+// thread watches the helper's memory) over that time, as shares of one core, with nothing else
+// done meanwhile; or, sampled every half second, its group's largest and last resident set.
+void measureRest(const quaymark::SnapshotHelperCapturer& capturer, int seconds, bool sampleMemory,
+                 const char* label) {
+    const pid_t helper = capturer.helperPid();
+    if (helper <= 0) {
+        std::printf("%-19s no helper running\n", label);
+        return;
+    }
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const GroupMemory start = groupMemory(helper);
+    const long ownStart = ownCpuTicks();
+    long peak = start.rss;
+    GroupMemory end = start;
+    if (sampleMemory) {
+        for (int i = 0; i < seconds * 2 && capturer.helperPid() == helper; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            end = groupMemory(helper);
+            peak = std::max(peak, end.rss);
+        }
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    }
+    const double own = 100.0 * static_cast<double>(ownCpuTicks() - ownStart) / hz / seconds;
+    if (!sampleMemory) end = groupMemory(helper);
+    const double cpu = 100.0 * static_cast<double>(cpuTicksBetween(start, end)) / hz / seconds;
+    const char* ended = capturer.helperPid() == helper ? "" : " (helper ended)";
+    if (sampleMemory)
+        std::printf("%-19s %d s: helper group RSS peak %ld KiB, last %ld KiB%s\n", label, seconds, peak,
+                    end.rss, ended);
+    else
+        std::printf("%-19s %d s: CPU helper group %.2f %%, caller %.2f %% of a core%s\n", label, seconds, cpu,
+                    own, ended);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +156,12 @@ int main(int argc, char** argv) {
     }
     const std::string url = argv[1];
     const int captures = argc > 2 ? std::atoi(argv[2]) : 5;
-    quaymark::SnapshotHelperCapturer capturer;
+    const char* allocating = argc > 3 ? argv[3] : nullptr;
+    const char* restText = std::getenv("REST");
+    const int rest = restText ? std::max(1, std::atoi(restText)) : 10;
+    quaymark::SnapshotHelperCapturer::Options options;
+    options.idle = std::chrono::seconds(90); // as long as the app keeps it between rounds
+    quaymark::SnapshotHelperCapturer capturer(options);
     const long before = rssKB(getpid());
     int images = 0;
     // The helper's peak, looked at every 50 ms while the captures run.
@@ -117,5 +193,11 @@ int main(int argc, char** argv) {
     std::printf("helper group RSS    %ld KiB (PSS %ld KiB) in %d processes\n", helper.rss, helper.pss,
                 helper.members);
     std::printf("3 s later           %ld KiB (PSS %ld KiB)\n", settled.rss, settled.pss);
+    measureRest(capturer, rest, false, "at rest");
+    if (allocating) {
+        const bool captured = capturer.capture(allocating).has_value();
+        std::printf("allocating page     %s\n", captured ? "captured" : "no image");
+        measureRest(capturer, rest, true, "at rest after it");
+    }
     return images == captures ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -117,14 +118,27 @@ pid_t SnapshotHelperCapturer::helperPid() const {
 std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) {
     if (!isSendable(url)) return std::nullopt;
     std::lock_guard one(captureMutex_);
+    pid_t running;
     {
         std::lock_guard lock(mutex_);
         if (closing_ || abandoned_) return std::nullopt;
         busy_ = true;
-        if (pid_ == 0 && !startHelper()) {
+        running = pid_;
+    }
+    // A helper that grew past the ceiling since its last capture, sooner than the watch at rest
+    // looked, is ended before this page loads: the blame stays with the page before.
+    const bool grown = running > 0 && GroupMemoryWatch(running).residentBytes() > options_.memoryCeiling;
+    {
+        std::unique_lock lock(mutex_);
+        if (grown && pid_ == running) {
+            reportGrowthAtRest();
+            stopHelper(lock, false);
+        }
+        if (closing_ || abandoned_ || (pid_ == 0 && !startHelper())) {
             busy_ = false;
             return std::nullopt;
         }
+        lastUrl_ = url;
     }
     std::optional<PngImage> image = exchange(url);
     {
@@ -136,6 +150,14 @@ std::optional<PngImage> SnapshotHelperCapturer::capture(const std::string& url) 
     }
     wake_.notify_all();
     return image;
+}
+
+// Called with mutex_ held.
+void SnapshotHelperCapturer::reportGrowthAtRest() const {
+    std::fprintf(stderr,
+                 "quaymark: the preview of %s went on growing after its capture, past %llu MiB; the "
+                 "preview helper was ended\n",
+                 lastUrl_.c_str(), static_cast<unsigned long long>(options_.memoryCeiling >> 20));
 }
 
 // Called with mutex_ held.
@@ -252,19 +274,40 @@ void SnapshotHelperCapturer::abandon() {
     wake_.notify_all();
 }
 
+// Ends the helper once it has waited `idle` for a capture, or sooner when its processes grow past
+// the ceiling meanwhile (a page's script or worker that went on after the capture).
 void SnapshotHelperCapturer::watchIdle() {
     std::unique_lock lock(mutex_);
+    std::optional<GroupMemoryWatch> memory; // of the waiting helper, made afresh after each capture
+    auto nextLook = SteadyClock::now();
     while (!closing_) {
         if (pid_ == 0 || busy_) {
+            memory.reset();
             wake_.wait(lock);
             continue;
         }
+        const auto now = SteadyClock::now();
         const auto due = lastUse_ + options_.idle;
-        if (abandoned_ || SteadyClock::now() >= due) {
+        if (abandoned_ || now >= due) {
             stopHelper(lock, true);
             continue;
         }
-        wake_.wait_until(lock, due);
+        if (now < nextLook) {
+            wake_.wait_until(lock, std::min(due, nextLook));
+            continue;
+        }
+        nextLook = now + options_.restCheck;
+        const pid_t pid = pid_;
+        // Nothing loads while the helper waits, so new members are looked for only now and then.
+        if (!memory) memory.emplace(pid, 30);
+        // Reading the process table is slow enough not to hold up a capture that starts meanwhile.
+        lock.unlock();
+        const uint64_t bytes = memory->residentBytes();
+        lock.lock();
+        if (bytes > options_.memoryCeiling && pid_ == pid && !busy_) {
+            reportGrowthAtRest();
+            stopHelper(lock, false);
+        }
     }
 }
 

@@ -11,29 +11,37 @@
 
 namespace quaymark::snapshot {
 
-PageSnapshotter::PageSnapshotter(QObject* parent) : QObject(parent) {
-    // A profile without a storage name is off the record: no cookies or storage reach the disk.
-    profile_ = new QWebEngineProfile(this);
-    profile_->setHttpCacheType(QWebEngineProfile::NoCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    auto* settings = profile_->settings();
+namespace {
+
+// A profile without a storage name is off the record: no cookies or storage reach the disk.
+QWebEngineProfile* captureProfile(QObject* parent) {
+    auto* profile = new QWebEngineProfile(parent);
+    profile->setHttpCacheType(QWebEngineProfile::NoCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    auto* settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    return profile;
+}
 
+} // namespace
+
+PageSnapshotter::PageSnapshotter(QObject* parent) : QObject(parent) {
     view_.resize(kPageWidth, kPageHeight);
     view_.setAttribute(Qt::WA_DontShowOnScreen);
 }
 
 PageSnapshotter::~PageSnapshotter() {
-    // Pages must go before their profile.
+    // Pages, the current one and those still waiting to be deleted, go before their profiles.
     view_.setPage(nullptr);
-    delete page_;
+    qDeleteAll(findChildren<GuardedPage*>(Qt::FindDirectChildrenOnly));
 }
 
 void PageSnapshotter::capture(const QUrl& url) {
     // Each capture gets a fresh page in the one view: signals of an abandoned load (a stop that
     // lands late, subresources still hanging) can never decide a later one.
+    if (!profile_) profile_ = captureProfile(this);
     auto* page = new GuardedPage(profile_, this);
     page->setAudioMuted(true);
     connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
@@ -85,11 +93,16 @@ void PageSnapshotter::snapshot() {
 }
 
 // The page is done with: it goes, and with it its renderer and whatever its scripts hold or go on
-// doing while the helper waits for the next request.
+// doing while the helper waits for the next request. Its profile follows it, taking along the
+// service workers the page registered, which would otherwise run on with no page open.
 void PageSnapshotter::release() {
     view_.setPage(nullptr);
+    // A page ends in a later turn of the event loop (it may be in the middle of a signal); its
+    // profile only after it.
+    connect(page_, &QObject::destroyed, profile_, &QObject::deleteLater);
     page_->deleteLater();
     page_ = nullptr;
+    profile_ = nullptr;
 }
 
 } // namespace quaymark::snapshot

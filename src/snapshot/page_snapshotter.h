@@ -14,7 +14,8 @@ namespace quaymark::snapshot {
 class GuardedPage;
 
 // One off-screen web view that loads one page at a time and hands back a PNG of it, 640 pixels
-// wide. Nothing is cached or stored: the profile is off the record and keeps no HTTP cache.
+// wide. Nothing is cached or stored: each capture has a profile of its own, off the record and
+// without an HTTP cache, which goes with its page once the capture is over.
 class PageSnapshotter : public QObject {
     Q_OBJECT
   public:
@@ -33,7 +34,7 @@ class PageSnapshotter : public QObject {
     void snapshot();
     void release();
 
-    QWebEngineProfile* profile_ = nullptr;
+    QWebEngineProfile* profile_ = nullptr; // the current capture's
     QWebEngineView view_;
     GuardedPage* page_ = nullptr;
     uint64_t attempt_ = 0;  // ties each timer to its load

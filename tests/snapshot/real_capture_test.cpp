@@ -29,6 +29,15 @@ size_t engineRequests(const LoopbackServer& server) {
         }));
 }
 
+// Requests for a path, as the page's own scripts make them.
+size_t requestsFor(const LoopbackServer& server, const std::string& path) {
+    const auto requests = server.requests();
+    return static_cast<size_t>(
+        std::count_if(requests.begin(), requests.end(), [&](const std::string& request) {
+            return request.rfind("GET " + path + " ", 0) == 0;
+        }));
+}
+
 std::string local(int port) {
     return "http://localhost:" + std::to_string(port) + "/";
 }
@@ -87,6 +96,37 @@ TEST_F(RealCapture, PageThatNeverAnswersIsAbandoned) {
     EXPECT_FALSE(capturer->capture(local(silent.port())));
     LoopbackServer server(LoopbackServer::Mode::reply, page("#1e90ff"));
     EXPECT_TRUE(capturer->capture(local(server.port())));
+}
+
+// A page whose script keeps running after it has loaded, and the service worker it registers,
+// which keeps allocating: neither outlives the capture (each reports that it still runs with a
+// request of its own), and the next page is captured as any other, with no blame on it.
+TEST_F(RealCapture, ScriptsAndWorkersOfAPageEndWithItsCapture) {
+    LoopbackServer site({
+        {"/", "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body><h1>Worker</h1><script>"
+              "setInterval(() => fetch('/page-runs'), 50);"
+              "navigator.serviceWorker.register('/worker.js');"
+              "</script></body></html>"},
+        {"/worker.js",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/javascript\r\n\r\n"
+         "const held = [];"
+         "setInterval(() => { held.push(new Uint8Array(4 << 20).fill(1)); fetch('/worker-runs'); }, 50);"
+         "self.addEventListener('install', (e) => e.waitUntil(new Promise(() => {})));"},
+    });
+    LoopbackServer plain(LoopbackServer::Mode::reply, page("#1e90ff"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(capturer->capture(local(site.port())));
+    EXPECT_TRUE(capturer->capture(local(plain.port())));
+    const size_t pageRuns = requestsFor(site, "/page-runs");
+    const size_t workerRuns = requestsFor(site, "/worker-runs");
+    EXPECT_GT(pageRuns, 0u);
+    EXPECT_GT(workerRuns, 0u) << "the worker never ran";
+    // Another capture's load and settle later, neither has asked for anything more.
+    EXPECT_TRUE(capturer->capture(local(plain.port())));
+    EXPECT_EQ(requestsFor(site, "/page-runs"), pageRuns);
+    EXPECT_EQ(requestsFor(site, "/worker-runs"), workerRuns);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find(local(plain.port())), std::string::npos) << errors;
 }
 
 // A page far larger than any dev server's home page (50 MB of markup) takes the engine past the

@@ -141,6 +141,44 @@ TEST(SnapshotHelperCapturer, HelperPastItsMemoryCeilingIsEndedAndReplaced) {
     EXPECT_EQ(tools.calls("helper").size(), 2u);
 }
 
+// A helper that grows past the ceiling after it has answered, while it waits for the next
+// request, is ended: by the watch at rest, or at the latest when the next capture comes. The page
+// it last loaded is blamed; the next page gets a fresh helper, its image and no blame.
+TEST(SnapshotHelperCapturer, HelperThatGrowsAtRestIsEndedAndThePageBeforeBlamed) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds restCheck;
+    };
+    for (const Case c : {Case{"watched at rest", 50ms}, Case{"found by the next capture", 1h}}) {
+        FakeTools tools;
+        const std::string started = (tools.dir() / "started").string();
+        const std::string grown = (tools.dir() / "grown").string();
+        // The first helper answers, then takes 200 MiB and waits; later ones only answer.
+        auto options = fakeHelper(
+            tools.add("helper", "if [ ! -e '" + started + "' ]; then : > '" + started +
+                                    "'; read -r url; printf 'PNG 1\\nx'; exec python3 -c 'import time; x = "
+                                    "b\"x\" * (200 << 20); open(\"" +
+                                    grown + "\", \"w\"); time.sleep(60)'; fi; " + kEchoHelper));
+        options.memoryCeiling = 100 << 20;
+        options.restCheck = c.restCheck;
+        SnapshotHelperCapturer capturer(options);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(capturer.capture("http://localhost:3000/")) << c.name;
+        if (c.restCheck < 1h)
+            EXPECT_TRUE(eventually([&] { return capturer.helperPid() == 0; })) << c.name;
+        else
+            EXPECT_TRUE(eventually([&] { return std::filesystem::exists(grown); })) << c.name;
+        const auto image = capturer.capture("http://localhost:4000/");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(std::string(image->begin(), image->end()), "4000") << c.name;
+        EXPECT_NE(errors.find("http://localhost:3000/ went on growing"), std::string::npos)
+            << c.name << errors;
+        EXPECT_EQ(errors.find("4000"), std::string::npos) << c.name << errors;
+        EXPECT_EQ(tools.calls("helper").size(), 2u) << c.name;
+    }
+}
+
 // Quitting closes the channel and ends the helper's process group at once, whatever the helper
 // does; the capture waiting on it returns, and none starts after.
 TEST(SnapshotHelperCapturer, AbandoningEndsAWaitingCaptureAtOnce) {

@@ -26,6 +26,16 @@ int bindLoopback(int fd) {
 } // namespace
 
 LoopbackServer::LoopbackServer(Mode mode, std::string reply) : mode_(mode), reply_(std::move(reply)) {
+    start();
+}
+
+LoopbackServer::LoopbackServer(std::map<std::string, std::string> routes)
+    : mode_(Mode::reply), reply_("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"),
+      routes_(std::move(routes)) {
+    start();
+}
+
+void LoopbackServer::start() {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     port_ = bindLoopback(listener_);
     if (listen(listener_, 64) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0)
@@ -66,6 +76,15 @@ void LoopbackServer::serve() {
     }
 }
 
+// "GET /path?query HTTP/1.1" picks the route of /path.
+const std::string& LoopbackServer::replyTo(const std::string& request) const {
+    const auto start = request.find(' ');
+    if (routes_.empty() || start == std::string::npos) return reply_;
+    const auto end = request.find_first_of(" ?", start + 1);
+    const auto route = routes_.find(request.substr(start + 1, end - start - 1));
+    return route == routes_.end() ? reply_ : route->second;
+}
+
 void LoopbackServer::handle(int fd) {
     if (mode_ == Mode::silent) {
         held_.push_back(fd);
@@ -90,7 +109,8 @@ void LoopbackServer::handle(int fd) {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
     }
-    (void)!send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+    const std::string& reply = replyTo(request);
+    (void)!send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     close(fd);
 }
 

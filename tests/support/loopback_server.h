@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,8 @@ class LoopbackServer {
     };
 
     explicit LoopbackServer(Mode mode, std::string reply = {});
+    // Replies by the request's path (its query left out); a path not among them gets a 404.
+    explicit LoopbackServer(std::map<std::string, std::string> routes);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -27,11 +30,14 @@ class LoopbackServer {
     std::vector<std::string> requests() const;
 
   private:
+    void start();
     void serve();
     void handle(int fd);
+    const std::string& replyTo(const std::string& request) const;
 
     Mode mode_;
     std::string reply_;
+    std::map<std::string, std::string> routes_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     int port_ = 0;
