@@ -80,10 +80,7 @@ Date bootTime(double uptime) {
 
 const ProcStat* ProcStats::of(int32_t pid) {
     auto [found, fresh] = read_.try_emplace(pid);
-    if (fresh) {
-        const auto text = readProcFile(pid, "stat");
-        if (text) found->second = parseProcStat(*text);
-    }
+    if (fresh) found->second = readProcStat(pid);
     return found->second ? &*found->second : nullptr;
 }
 
@@ -147,8 +144,7 @@ std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>
 ProcessTree procProcessTree() {
     ProcessTree tree;
     for (const int32_t pid : procPids()) {
-        const auto text = readProcFile(pid, "stat");
-        const auto stat = text ? parseProcStat(*text) : std::nullopt;
+        const auto stat = readProcStat(pid);
         if (stat) tree.insert_or_assign(pid, ProcessNode{stat->ppid, decodeUtf8Lossy(stat->comm)});
     }
     return tree;

@@ -3,7 +3,6 @@
 #include "discovery/proc_command_line.h"
 #include "discovery/process_arguments.h"
 #include "os/proc_root.h"
-#include "os/proc_stat.h"
 #include "os/text_parsing.h"
 #include "os/tool_paths.h"
 
@@ -16,11 +15,6 @@ namespace {
 
 // How far up a process group is searched; a job is never this deep.
 constexpr int kMostAncestors = 64;
-
-std::optional<ProcStat> statOf(int32_t pid) {
-    const auto text = readProcFile(pid, "stat");
-    return text ? parseProcStat(*text) : std::nullopt;
-}
 
 // The process's command when its arguments read back as one that starts a program, found as its
 // shell found it: with the PATH it was started with, from its folder.
@@ -78,7 +72,7 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
     result.pid = pid;
     const auto cmdline = readProcFile(pid, "cmdline");
     const auto cwd = readProcLink(pid, "cwd");
-    const auto stat = statOf(pid);
+    const auto stat = readProcStat(pid);
     // Empty: a kernel thread, or a process that ended and was not collected yet.
     if (!cmdline || cmdline->empty() || !cwd || !stat) return result;
     if (commandLineFromProc(*cmdline, stat->comm) != recordedArgs) return result;
@@ -88,7 +82,7 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
     // its own, and the app each started command), in the same folder.
     int32_t parent = stat->ppid;
     for (int step = 0; step < kMostAncestors && parent > 1; ++step) {
-        const auto above = statOf(parent);
+        const auto above = readProcStat(parent);
         if (!above || above->processGroup != stat->processGroup) break;
         const auto parentCmdline = readProcFile(parent, "cmdline");
         if (parentCmdline && readProcLink(parent, "cwd") == cwd) {

@@ -122,9 +122,13 @@ std::vector<int32_t> procPids() {
     return pids;
 }
 
-std::optional<int32_t> procParentPid(int32_t pid) {
+std::optional<ProcStat> readProcStat(int32_t pid) {
     const auto text = readProcFile(pid, "stat");
-    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    return text ? parseProcStat(*text) : std::nullopt;
+}
+
+std::optional<int32_t> procParentPid(int32_t pid) {
+    const auto stat = readProcStat(pid);
     return stat ? std::optional(stat->ppid) : std::nullopt;
 }
 

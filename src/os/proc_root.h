@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/proc_stat.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ std::optional<std::string> ownExecutablePath();
 
 // Every process's PID: the numeric folders of the root.
 std::vector<int32_t> procPids();
+
+// <root>/<pid>/stat, parsed; none when the process is gone or its stat does not parse.
+std::optional<ProcStat> readProcStat(int32_t pid);
 
 // The parent's PID from <root>/<pid>/stat; none when the process is gone.
 std::optional<int32_t> procParentPid(int32_t pid);

@@ -1,7 +1,6 @@
 #include "os/stop_journal.h"
 
 #include "os/proc_root.h"
-#include "os/proc_stat.h"
 #include "os/text_parsing.h"
 #include "os/unique_fd.h"
 #include "os/user_folders.h"
@@ -35,8 +34,7 @@ bool isStopSignal(int signal) {
 }
 
 void noteStop(int32_t pid) {
-    const auto text = readProcFile(pid, "stat");
-    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    const auto stat = readProcStat(pid);
     if (!stat) return;
     const std::filesystem::path path = journalPath();
     std::error_code ignored;

@@ -279,7 +279,8 @@ void SnapshotHelperCapturer::abandon() {
 void SnapshotHelperCapturer::watchIdle() {
     std::unique_lock lock(mutex_);
     std::optional<GroupMemoryWatch> memory; // of the waiting helper, made afresh after each capture
-    auto nextLook = SteadyClock::now();
+    SteadyClock::time_point watchedAfter;   // the use of the helper it was made after
+    SteadyClock::time_point nextLook;
     while (!closing_) {
         if (pid_ == 0 || busy_) {
             memory.reset();
@@ -292,14 +293,20 @@ void SnapshotHelperCapturer::watchIdle() {
             stopHelper(lock, true);
             continue;
         }
-        if (now < nextLook) {
+        // A capture (or a new helper) since the watch was made, which this thread may have slept
+        // through: what that page left running is looked for at once.
+        if (memory && watchedAfter != lastUse_) memory.reset();
+        if (memory && now < nextLook) {
             wake_.wait_until(lock, std::min(due, nextLook));
             continue;
         }
         nextLook = now + options_.restCheck;
         const pid_t pid = pid_;
         // Nothing loads while the helper waits, so new members are looked for only now and then.
-        if (!memory) memory.emplace(pid, 30);
+        if (!memory) {
+            memory.emplace(pid, 30);
+            watchedAfter = lastUse_;
+        }
         // Reading the process table is slow enough not to hold up a capture that starts meanwhile.
         lock.unlock();
         const uint64_t bytes = memory->residentBytes();

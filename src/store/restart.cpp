@@ -6,7 +6,6 @@
 #include "discovery/systemd_units.h"
 #include "discovery/unicode_text.h"
 #include "os/proc_root.h"
-#include "os/proc_stat.h"
 #include "os/tool_paths.h"
 #include "store/port_store.h"
 
@@ -34,8 +33,7 @@ bool holdsPort(const std::vector<ListeningPort>& ports, int64_t number) {
 
 // The kernel's name of a process, for a message.
 std::string processName(int32_t pid) {
-    const auto text = readProcFile(pid, "stat");
-    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    const auto stat = readProcStat(pid);
     return stat ? displayText(stat->comm) : "process";
 }
 } // namespace

@@ -1,6 +1,5 @@
 #include "async/sleep.h"
 #include "os/proc_root.h"
-#include "os/proc_stat.h"
 #include "store/launch_notice.h"
 #include "store/port_store.h"
 #include "store/stack_rules.h"
@@ -18,8 +17,7 @@ constexpr auto kStartedPause = 1500ms; // time for started commands to begin lis
 constexpr int64_t kLogTailBytes = 8192;
 
 std::optional<StackRules::ProcessLink> processLink(int32_t pid) {
-    const auto text = readProcFile(pid, "stat");
-    const auto stat = text ? parseProcStat(*text) : std::nullopt;
+    const auto stat = readProcStat(pid);
     if (!stat) return std::nullopt;
     return StackRules::ProcessLink{stat->ppid, stat->session};
 }

@@ -179,6 +179,31 @@ TEST(SnapshotHelperCapturer, HelperThatGrowsAtRestIsEndedAndThePageBeforeBlamed)
     }
 }
 
+// The watch at rest follows every capture, not only the first: what a later page leaves running
+// is looked at as soon as its capture is over.
+TEST(SnapshotHelperCapturer, WatchAtRestStartsAfreshWithEachCapture) {
+    FakeTools tools;
+    const std::string grown = (tools.dir() / "grown").string();
+    // The second page leaves a process behind that takes 200 MiB, and is answered once it has.
+    auto options = fakeHelper(tools.add(
+        "helper", "read -r url; printf 'PNG 1\\nx'; read -r url; python3 -c 'import time; x = b\"x\" * "
+                  "(200 << 20); open(\"" +
+                      grown + "\", \"w\"); time.sleep(60)' & while [ ! -e '" + grown +
+                      "' ]; do sleep 0.02; done; printf 'PNG 1\\ny'; " + kEchoHelper));
+    options.memoryCeiling = 100 << 20;
+    options.memoryCheck = 1h; // not looked at while a capture runs
+    options.restCheck = 1h;   // at rest, once after each capture
+    SnapshotHelperCapturer capturer(options);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
+    // The watch at rest takes its look at the first page meanwhile.
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(capturer.capture("http://localhost:4000/"));
+    EXPECT_TRUE(eventually([&] { return capturer.helperPid() == 0; }));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("http://localhost:4000/ went on growing"), std::string::npos) << errors;
+}
+
 // Quitting closes the channel and ends the helper's process group at once, whatever the helper
 // does; the capture waiting on it returns, and none starts after.
 TEST(SnapshotHelperCapturer, AbandoningEndsAWaitingCaptureAtOnce) {
