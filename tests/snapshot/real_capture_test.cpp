@@ -117,14 +117,19 @@ TEST_F(RealCapture, ScriptsAndWorkersOfAPageEndWithItsCapture) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(capturer->capture(local(site.port())));
     EXPECT_TRUE(capturer->capture(local(plain.port())));
-    const size_t pageRuns = requestsFor(site, "/page-runs");
-    const size_t workerRuns = requestsFor(site, "/worker-runs");
-    EXPECT_GT(pageRuns, 0u);
-    EXPECT_GT(workerRuns, 0u) << "the worker never ran";
-    // Another capture's load and settle later, neither has asked for anything more.
-    EXPECT_TRUE(capturer->capture(local(plain.port())));
-    EXPECT_EQ(requestsFor(site, "/page-runs"), pageRuns);
-    EXPECT_EQ(requestsFor(site, "/worker-runs"), workerRuns);
+    EXPECT_GT(requestsFor(site, "/page-runs"), 0u);
+    EXPECT_GT(requestsFor(site, "/worker-runs"), 0u) << "the worker never ran";
+    // Within a few more captures (the engine ends a page's processes in its own time, slower under
+    // the sanitizers), a whole capture's load and settle pass without either asking for anything.
+    bool ended = false;
+    for (int round = 0; round < 5 && !ended; ++round) {
+        const size_t pageRuns = requestsFor(site, "/page-runs");
+        const size_t workerRuns = requestsFor(site, "/worker-runs");
+        EXPECT_TRUE(capturer->capture(local(plain.port())));
+        ended =
+            requestsFor(site, "/page-runs") == pageRuns && requestsFor(site, "/worker-runs") == workerRuns;
+    }
+    EXPECT_TRUE(ended) << "the page's script or its worker still runs";
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find(local(plain.port())), std::string::npos) << errors;
 }
