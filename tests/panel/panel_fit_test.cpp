@@ -2,6 +2,7 @@
 // footer in sight, and the blocks between them scroll.
 #include "store/store_fixture.h"
 #include "ui/kit/widgets/fitting_scroll_area.h"
+#include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
@@ -71,4 +72,37 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     ASSERT_TRUE(recent);
     const QRect shown = onScreen(page->body()->viewport());
     EXPECT_EQ(onScreen(recent).bottom(), shown.bottom());
+}
+
+// On a screen so short that the panel's body is lower than the port list, the arrow keys still
+// bring each selected row into sight: the list scrolls to it, and the body to where it now is.
+TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
+    StoreFixture f;
+    f.makeStore();
+    std::vector<ListeningPort> ports;
+    for (int i = 0; i < 20; ++i)
+        ports.push_back(devPort(100 + i, 3000 + i));
+    f.scan(ports);
+    PanelPage page(f.executor, f.store);
+    page.setHeightLimit(360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QApplication::processEvents();
+    const QWidget* body = page.body()->viewport();
+    ASSERT_LT(body->height(), page.list()->height()) << "the list is taller than the body";
+
+    for (int press = 0; press < 20; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_TRUE(page.state().selection) << press;
+        const QWidget* row = page.list()->row(*page.state().selection);
+        ASSERT_TRUE(row) << press;
+        const QRect shown = onScreen(body).intersected(onScreen(page.list()->viewport()));
+        EXPECT_TRUE(shown.contains(onScreen(row)))
+            << "row " << press << " at " << onScreen(row).y() << "+" << row->height() << " in " << shown.y()
+            << "+" << shown.height();
+    }
 }
