@@ -527,8 +527,6 @@ void PanelPage::updateStacks() {
     for (StackRow* row : stackRows_.views())
         order.push_back(row);
     placeInOrder(stacksInside_, order);
-    for (QWidget* view : order)
-        view->show();
 }
 
 void PanelPage::updateRecent() {
