@@ -82,3 +82,21 @@ TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideCloses
     EXPECT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
     EXPECT_EQ(app.exitStatus(), -1);
 }
+
+// Launched without its window (as at login), the app's first window is the panel: a click outside
+// closes it from its very first opening on.
+TEST(LayerShellApp, AClickOutsideClosesThePanelsFirstOpeningToo) {
+    REQUIRE_COMPOSITOR();
+    FakeWatcher watcher;
+    TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
+        << "the icon did not register\n"
+        << app.standardError();
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    EXPECT_EQ(
+        runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
+                                           std::to_string(kScreenWidth), std::to_string(kScreenHeight)}),
+        0);
+    EXPECT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
+    EXPECT_EQ(app.exitStatus(), -1);
+}
