@@ -1,6 +1,7 @@
 // The panel on a screen too short for all it holds: it stays on the screen, its search bar and
 // footer in sight, and the blocks between them scroll.
 #include "store/store_fixture.h"
+#include "support/port_events.h"
 #include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/menu_bar_controller.h"
@@ -37,16 +38,7 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     page->sharedState().showAllRecent = true;
     f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
     f.store->addStack("blog", {{"hugo server", "/home/dev/blog"}});
-    std::vector<PortEvent> events;
-    for (int i = 0; i < 40; ++i) {
-        PortEvent event;
-        event.date = f.store->clock().now() - std::chrono::minutes(i);
-        event.port = 3000 + i;
-        event.name = "node";
-        event.started = i % 2 == 0;
-        events.push_back(event);
-    }
-    f.store->events = events;
+    f.store->events = nodeEvents(f.store->clock().now(), 40);
 
     controller.togglePanel();
     PanelWindow* window = controller.panelWindow();
