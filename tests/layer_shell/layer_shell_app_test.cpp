@@ -69,6 +69,13 @@ std::string manyStacks() {
     return R"({"showWindowAtLaunch": false, "stacks": {"$data": ")" + data.toStdString() + R"("}})";
 }
 
+// A click of the test's pointer in the middle of the screen's left half, far from the panel.
+bool clickOutside() {
+    return runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
+                                              std::to_string(kScreenWidth), std::to_string(kScreenHeight)}) ==
+           0;
+}
+
 // Opens the panel from the tray icon; a press right after a close may be taken as part of it.
 bool openPanel(const FakeWatcher& watcher) {
     for (int tries = 0; tries < 3; ++tries) {
@@ -102,35 +109,15 @@ TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideCloses
 
     // The compositor tells of no click outside a layer surface; the panel's clear layer takes it.
     ASSERT_TRUE(openPanel(watcher));
-    EXPECT_EQ(
-        runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
-                                           std::to_string(kScreenWidth), std::to_string(kScreenHeight)}),
-        0);
+    EXPECT_TRUE(clickOutside());
     EXPECT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
     EXPECT_EQ(app.exitStatus(), -1);
 }
 
 // Launched without its window (as at login), the app's first window is the panel: a click outside
-// closes it from its very first opening on.
-TEST(LayerShellApp, AClickOutsideClosesThePanelsFirstOpeningToo) {
-    REQUIRE_COMPOSITOR();
-    FakeWatcher watcher;
-    TrayApp app({}, kNoWindowAtLaunch, swaySession());
-    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
-        << "the icon did not register\n"
-        << app.standardError();
-    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
-    EXPECT_EQ(
-        runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
-                                           std::to_string(kScreenWidth), std::to_string(kScreenHeight)}),
-        0);
-    EXPECT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
-    EXPECT_EQ(app.exitStatus(), -1);
-}
-
-// Taller than its screen, the panel reaches down to the screen's edge, each time it opens: not only
-// the first time, and not only as far as the pointer's last place would leave a window below it.
-TEST(LayerShellApp, ATallPanelTakesTheWholeRoomEachTimeItOpens) {
+// closes it from its very first opening on. Taller than its screen, the panel reaches down to the
+// screen's edge each time it opens, not only as far as a window below the pointer's last place would.
+TEST(LayerShellApp, AFirstOpeningClosesOnAClickOutsideAndATallPanelTakesTheWholeRoomEachTime) {
     REQUIRE_COMPOSITOR();
     FakeWatcher watcher;
     TrayApp app({}, manyStacks(), swaySession());
@@ -145,11 +132,8 @@ TEST(LayerShellApp, ATallPanelTakesTheWholeRoomEachTimeItOpens) {
     EXPECT_GT(first, kScreenHeight - 30) << "the first opening stops short of the screen's edge";
 
     // Closed by a click in the middle of the screen, where the pointer then rests.
-    EXPECT_EQ(
-        runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
-                                           std::to_string(kScreenWidth), std::to_string(kScreenHeight)}),
-        0);
-    ASSERT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
+    EXPECT_TRUE(clickOutside());
+    ASSERT_TRUE(waitUntil(panelGone)) << "a click outside did not close the first opening";
     ASSERT_TRUE(openPanel(watcher));
     int again = -1;
     waitUntil([&] { return std::abs((again = lowestDrawnAt(column)) - first) <= 1; });
