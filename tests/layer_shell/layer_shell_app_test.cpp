@@ -1,9 +1,11 @@
 #include "sway_desktop.h"
 #include "tray_desktop.h"
 
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace quaymark::test;
 
@@ -42,6 +44,38 @@ bool panelGone() {
     return !panelShown();
 }
 
+// The lowest row of the screen's column x where anything but the empty desktop shows; -1 for none.
+int lowestDrawnAt(int x) {
+    std::string ppm;
+    if (runClient("/usr/bin/grim",
+                  {"-g", std::to_string(x) + ",0 1x" + std::to_string(kScreenHeight), "-t", "ppm", "-"},
+                  &ppm) != 0)
+        return -1;
+    const std::string pixels = ppm.substr(ppm.size() - 3 * size_t(kScreenHeight));
+    const std::string desktop = pixels.substr(pixels.size() - 3);
+    for (int y = kScreenHeight - 1; y >= 0; --y)
+        if (pixels.compare(3 * size_t(y), 3, desktop) != 0) return y;
+    return -1;
+}
+
+// Settings holding so many stacks that the panel is taller than the screen.
+std::string manyStacks() {
+    std::string stacks;
+    for (int i = 10; i < 30; ++i)
+        stacks += std::string(stacks.empty() ? "" : ",") + R"({"id":"5D1B6A1E-0000-4000-8000-0000000000)" +
+                  std::to_string(i) + R"(","name":"stack )" + std::to_string(i) +
+                  R"(","commands":[{"args":"npm run dev","cwd":"/tmp"}]})";
+    const QByteArray data = QByteArray::fromStdString("[" + stacks + "]").toBase64();
+    return R"({"showWindowAtLaunch": false, "stacks": {"$data": ")" + data.toStdString() + R"("}})";
+}
+
+// A click of the test's pointer in the middle of the screen's left half, far from the panel.
+bool clickOutside() {
+    return runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
+                                              std::to_string(kScreenWidth), std::to_string(kScreenHeight)}) ==
+           0;
+}
+
 // Opens the panel from the tray icon; a press right after a close may be taken as part of it.
 bool openPanel(const FakeWatcher& watcher) {
     for (int tries = 0; tries < 3; ++tries) {
@@ -75,10 +109,34 @@ TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideCloses
 
     // The compositor tells of no click outside a layer surface; the panel's clear layer takes it.
     ASSERT_TRUE(openPanel(watcher));
-    EXPECT_EQ(
-        runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
-                                           std::to_string(kScreenWidth), std::to_string(kScreenHeight)}),
-        0);
+    EXPECT_TRUE(clickOutside());
     EXPECT_TRUE(waitUntil(panelGone)) << "a click outside did not close the panel";
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
+// Launched without its window (as at login), the app's first window is the panel: a click outside
+// closes it from its very first opening on. Taller than its screen, the panel reaches down to the
+// screen's edge each time it opens, not only as far as a window below the pointer's last place would.
+TEST(LayerShellApp, AFirstOpeningClosesOnAClickOutsideAndATallPanelTakesTheWholeRoomEachTime) {
+    REQUIRE_COMPOSITOR();
+    FakeWatcher watcher;
+    TrayApp app({}, manyStacks(), swaySession());
+    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
+        << "the icon did not register\n"
+        << app.standardError();
+    const int column = kScreenWidth - 8 - 60;
+
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    int first = -1;
+    waitUntil([&] { return (first = lowestDrawnAt(column)) > kScreenHeight - 30; });
+    EXPECT_GT(first, kScreenHeight - 30) << "the first opening stops short of the screen's edge";
+
+    // Closed by a click in the middle of the screen, where the pointer then rests.
+    EXPECT_TRUE(clickOutside());
+    ASSERT_TRUE(waitUntil(panelGone)) << "a click outside did not close the first opening";
+    ASSERT_TRUE(openPanel(watcher));
+    int again = -1;
+    waitUntil([&] { return std::abs((again = lowestDrawnAt(column)) - first) <= 1; });
+    EXPECT_NEAR(again, first, 1) << "opened again, the panel is cut short";
     EXPECT_EQ(app.exitStatus(), -1);
 }

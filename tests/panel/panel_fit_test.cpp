@@ -1,7 +1,9 @@
 // The panel on a screen too short for all it holds: it stays on the screen, its search bar and
 // footer in sight, and the blocks between them scroll.
 #include "store/store_fixture.h"
+#include "support/port_events.h"
 #include "ui/kit/widgets/fitting_scroll_area.h"
+#include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/menu_bar_controller.h"
 #include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
@@ -36,16 +38,7 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     page->sharedState().showAllRecent = true;
     f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
     f.store->addStack("blog", {{"hugo server", "/home/dev/blog"}});
-    std::vector<PortEvent> events;
-    for (int i = 0; i < 40; ++i) {
-        PortEvent event;
-        event.date = f.store->clock().now() - std::chrono::minutes(i);
-        event.port = 3000 + i;
-        event.name = "node";
-        event.started = i % 2 == 0;
-        events.push_back(event);
-    }
-    f.store->events = events;
+    f.store->events = nodeEvents(f.store->clock().now(), 40);
 
     controller.togglePanel();
     PanelWindow* window = controller.panelWindow();
@@ -71,4 +64,37 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     ASSERT_TRUE(recent);
     const QRect shown = onScreen(page->body()->viewport());
     EXPECT_EQ(onScreen(recent).bottom(), shown.bottom());
+}
+
+// On a screen so short that the panel's body is lower than the port list, the arrow keys still
+// bring each selected row into sight: the list scrolls to it, and the body to where it now is.
+TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
+    StoreFixture f;
+    f.makeStore();
+    std::vector<ListeningPort> ports;
+    for (int i = 0; i < 20; ++i)
+        ports.push_back(devPort(100 + i, 3000 + i));
+    f.scan(ports);
+    PanelPage page(f.executor, f.store);
+    page.setHeightLimit(360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QApplication::processEvents();
+    const QWidget* body = page.body()->viewport();
+    ASSERT_LT(body->height(), page.list()->height()) << "the list is taller than the body";
+
+    for (int press = 0; press < 20; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        QTest::keyClick(focused, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_TRUE(page.state().selection) << press;
+        const QWidget* row = page.list()->row(*page.state().selection);
+        ASSERT_TRUE(row) << press;
+        const QRect shown = onScreen(body).intersected(onScreen(page.list()->viewport()));
+        EXPECT_TRUE(shown.contains(onScreen(row)))
+            << "row " << press << " at " << onScreen(row).y() << "+" << row->height() << " in " << shown.y()
+            << "+" << shown.height();
+    }
 }

@@ -132,6 +132,43 @@ TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKe
     fixture.executor.runReady();
 }
 
+// A shortcut changed elsewhere (in Settings) while the panel is closed: the closed footer leaves its
+// caps alone and shows the new keys as the panel opens; changed while open, they follow at once.
+TEST(PanelFooterInTheList, TheCapsCatchUpWithAShortcutChangedWhileThePanelWasClosed) {
+    test::StoreFixture fixture;
+    auto store = fixture.makeStore();
+    test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
+    GlobalHotKey& hotKey = desktopHotKey.hotKey;
+    hotKey.setUp();
+    PanelPage view(fixture.executor, store);
+    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
+    view.setFooter(footer);
+    store->isMenuOpen = true;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto caps = [footer] {
+        auto* shown = footer->findChild<Keycaps*>("hotKeyCaps");
+        return shown ? shown->caps() : QStringList();
+    };
+    const QStringList before = caps();
+    ASSERT_FALSE(before.isEmpty());
+
+    view.hide();
+    store->isMenuOpen = false;
+    const Keycaps* closed = footer->findChild<Keycaps*>("hotKeyCaps");
+    ASSERT_TRUE(hotKey.update(GlobalHotKey::Shortcut{40, 0x900, "⌥⌘K"}));
+    EXPECT_EQ(footer->findChild<Keycaps*>("hotKeyCaps"), closed) << "a closed footer does no work";
+    EXPECT_EQ(caps(), before);
+
+    store->isMenuOpen = true;
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(caps(), (QStringList{"Ctrl", "Alt", "K"}));
+    ASSERT_TRUE(hotKey.update(GlobalHotKey::Shortcut{35, 0x900, "⌥⌘P"}));
+    EXPECT_EQ(caps(), (QStringList{"Ctrl", "Alt", "P"}));
+    fixture.executor.runReady();
+}
+
 // A stored display text, long or empty, is not what the caps show: they name the key and the
 // modifiers, and stay inside the panel.
 TEST(PanelFooterInTheList, CapsComeFromTheKeyAndStayInsideThePanel) {

@@ -1,5 +1,6 @@
 #include "store/store_fixture.h"
 #include "support/animations.h"
+#include "support/port_events.h"
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/list_motion.h"
 #include "ui/kit/widgets/motion_effect.h"
@@ -240,16 +241,8 @@ TEST(PanelMotion, ShowAllAndShowLessEaseTheListsLines) {
     for (bool reduced : {false, true}) {
         MotionFixture f;
         setReduceMotionOverride(reduced);
-        std::vector<PortEvent> events;
-        for (int i = 0; i < 9; ++i) {
-            PortEvent event;
-            event.date = f.store->clock().now() - std::chrono::minutes(i);
-            event.port = 3000 + i;
-            event.name = "node";
-            events.push_back(event);
-        }
         f.view->sharedState().showRecent = true;
-        f.store->events = events;
+        f.store->events = nodeEvents(f.store->clock().now(), 9);
         f.view->catchUp();
         QApplication::processEvents();
         auto section = [&f] {

@@ -1,5 +1,6 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
+#include "support/port_events.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -225,19 +226,6 @@ TEST(PanelPage, RecentAndStacksBlocksKeepTheirLook) {
 
 namespace {
 
-std::vector<PortEvent> someEvents(Date now, int count) {
-    std::vector<PortEvent> events;
-    for (int i = 0; i < count; ++i) {
-        PortEvent event;
-        event.date = now - std::chrono::minutes(i);
-        event.port = 3000 + i;
-        event.name = "node";
-        event.started = i % 2 == 0;
-        events.push_back(event);
-    }
-    return events;
-}
-
 // The shown widgets of this name, in order.
 std::vector<QWidget*> shownWidgets(const QWidget& view, const char* name) {
     std::vector<QWidget*> shown;
@@ -260,7 +248,7 @@ TEST(PanelBlocks, NewEventsKeepTheRowsTheirHoverAndTheListsScroll) {
     const Date now = f.store->clock().now();
     f.view->sharedState().showRecent = true;
     f.view->sharedState().showAllRecent = true;
-    f.store->events = someEvents(now, 10);
+    f.store->events = nodeEvents(now, 10);
     f.view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
     QApplication::processEvents();
@@ -276,7 +264,7 @@ TEST(PanelBlocks, NewEventsKeepTheRowsTheirHoverAndTheListsScroll) {
     QTest::mouseMove(f.view->windowHandle(), start->mapTo(f.view.get(), start->rect().center()));
     ASSERT_TRUE(start->isHovered());
 
-    auto newer = someEvents(now + std::chrono::minutes(1), 1);
+    auto newer = nodeEvents(now + std::chrono::minutes(1), 1);
     newer.insert(newer.end(), f.store->events.get().begin(), f.store->events.get().end());
     f.store->events = newer;
     QApplication::processEvents();
@@ -295,7 +283,7 @@ TEST(PanelBlocks, NewEventsKeepTheRowsTheirHoverAndTheListsScroll) {
         if (widget->toolTip().contains("npm run dev")) texts = widget;
     ASSERT_TRUE(texts);
     QTest::mouseMove(f.view->windowHandle(), texts->mapTo(f.view.get(), texts->rect().center()));
-    f.store->events = someEvents(now + std::chrono::minutes(2), 3);
+    f.store->events = nodeEvents(now + std::chrono::minutes(2), 3);
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tooltip";
     EXPECT_EQ(QToolTip::text(), texts->toolTip());
     EXPECT_TRUE(QToolTip::text().contains("npm run dev"));

@@ -2,6 +2,7 @@
 
 #include "store/port_event.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,6 +20,15 @@ inline PortEvent portEvent(std::string name, int64_t port, Date date, bool start
     event.date = date;
     event.started = started;
     return event;
+}
+
+// `count` starts and stops of "node", every other one a start, a minute apart back from `now`
+// (the newest first), on ports 3000 and up.
+inline std::vector<PortEvent> nodeEvents(Date now, int count) {
+    std::vector<PortEvent> events;
+    for (int i = 0; i < count; ++i)
+        events.push_back(portEvent("node", 3000 + i, now - std::chrono::minutes(i), i % 2 == 0));
+    return events;
 }
 
 } // namespace quaymark::test

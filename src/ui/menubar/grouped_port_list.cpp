@@ -183,8 +183,6 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
                 order.push_back(widget);
     }
     placeInOrder(column_, order, true);
-    for (QWidget* widget : order)
-        widget->show();
     column_->setEnabled(true);
     column_->activate();
     setFixedHeight(int(listHeight(sections)));

@@ -48,6 +48,11 @@ PanelAnchor panelAnchor(QSystemTrayIcon* trayIcon, const std::optional<QPoint>& 
     return result;
 }
 
+// The most height a panel shown as a layer surface takes of the room between the bars.
+int layerHeightLimit(int room) {
+    return room - int(kPanelIconGap + kPanelSideMargin);
+}
+
 } // namespace
 
 MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortStore> store)
@@ -80,7 +85,7 @@ MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortSto
         model_->resize({double(size.width()), double(size.height())});
     };
     window_->onRoom = [this](int room) {
-        list_->setHeightLimit(room - int(kPanelIconGap + kPanelSideMargin));
+        list_->setHeightLimit(layerHeightLimit(room));
         // Fitted before the compositor sees its first frame.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     };
@@ -162,9 +167,16 @@ void MenuBarController::attachSessionBus() {
 void MenuBarController::togglePanel() {
     const PanelAnchor anchor = panelAnchor(trayIcon_, clickedAt_);
     if (!model_->isVisible() || model_->isClosing()) {
-        // Measured as it will show, within the room its screen leaves it.
-        const double room = placePanel(anchor, model_->contentSize()).maxHeight;
-        list_->setHeightLimit(int(std::min(room, double(QWIDGETSIZE_MAX))));
+        // Measured as it will show, within the room it has: on a layer surface the room between
+        // the bars that the compositor told as it showed the panel before (the compositor places
+        // it, whatever the pointer's place), elsewhere what its screen leaves below or above the
+        // icon.
+        if (const int layerRoom = window_->layerRoom(); layerRoom > 0) {
+            list_->setHeightLimit(layerHeightLimit(layerRoom));
+        } else {
+            const double room = placePanel(anchor, model_->contentSize()).maxHeight;
+            list_->setHeightLimit(int(std::min(room, double(QWIDGETSIZE_MAX))));
+        }
         list_->catchUp();
     }
     QSize size = window_->contentSize();

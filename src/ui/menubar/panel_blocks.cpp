@@ -352,8 +352,6 @@ void RecentSection::updateLines(const std::vector<PortEvent>& events, bool showA
         });
     easing_ = false;
     placeInOrder(rows_, lines_.views(), true);
-    for (QWidget* view : made)
-        view->show();
     list_->setFixedHeight(int(recentListHeight(shown.size(), days.size())));
     if (!easeLines || !isVisible()) return;
     std::vector<ListMotion::Move> coming;

@@ -91,9 +91,8 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     connect(hotKeyButton_, &QAbstractButton::clicked, this, &PanelFooter::toggleRecording);
     row->addWidget(hotKeyButton_);
     refreshHotKeyButton();
-    auto follow = [this] {
-        if (isOnScreen(this)) refreshHotKeyButton();
-    };
+    hotKeyShown_ = new WhenShown(this, [this] { refreshHotKeyButton(); });
+    auto follow = [this] { hotKeyShown_->request(); };
     hotKeyWatch_.push_back(hotKey.observeShortcut(follow));
     hotKeyWatch_.push_back(hotKey.registration.observe(follow));
 }
@@ -130,11 +129,6 @@ void PanelFooter::refreshHotKeyButton() {
         hotKeyRow_->addWidget(keycaps_);
     }
     hotKeyButton_->updateGeometry();
-}
-
-void PanelFooter::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    refreshHotKeyButton();
 }
 
 void PanelFooter::capture(const KeyEvent& key) {

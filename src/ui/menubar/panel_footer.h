@@ -14,6 +14,7 @@ class QHBoxLayout;
 namespace quaymark {
 
 class Keycaps;
+class WhenShown;
 
 // The panel's last row: settings menu, window button, name, and the hot-key button that records
 // a new shortcut. While recording, every key press of the app comes here first, shortcuts too.
@@ -29,10 +30,6 @@ class PanelFooter : public QWidget {
     QAbstractButton* hotKeyButton() const { return hotKeyButton_; }
     void stopRecordingHotKey();
 
-  protected:
-    // The shortcut in force is read afresh each time the panel shows, and followed while it does.
-    void showEvent(QShowEvent* event) override;
-
   private:
     void toggleRecording();
     // One key press while recording.
@@ -47,6 +44,9 @@ class PanelFooter : public QWidget {
     QPointer<Keycaps> keycaps_;
     QHBoxLayout* hotKeyRow_ = nullptr;
     KeyPressMonitor monitor_{[this](const KeyEvent& key) { capture(key); }};
+    // The shortcut in force and what the desktop made of it, followed while the panel shows and
+    // caught up as it opens.
+    WhenShown* hotKeyShown_ = nullptr;
     std::vector<Subscription> hotKeyWatch_;
 };
 

@@ -7,29 +7,24 @@
 
 namespace quaymark {
 
-namespace {
-constexpr double kSideMargin = kPanelSideMargin;
-constexpr double kIconGap = kPanelIconGap;
-} // namespace
-
 PanelPlacement placePanel(const PanelAnchor& anchor, PanelSize size) {
     const PanelRect& area = anchor.area;
     const PanelRect& icon = anchor.icon;
     PanelPlacement placement;
     const double w = size.width, h = size.height;
-    const double x =
-        std::min(area.maxX() - w - kSideMargin, std::max(icon.midX() - w / 2, area.x + kSideMargin));
+    const double x = std::min(area.maxX() - w - kPanelSideMargin,
+                              std::max(icon.midX() - w / 2, area.x + kPanelSideMargin));
     placement.growsDown = icon.midY() - area.y <= area.maxY() - icon.midY();
     // The bar that holds the icon reserves its strip of the screen: the gap is kept from the
     // bar's edge, which lies past the icon (or the click on it).
     if (placement.growsDown) {
-        placement.anchorEdge = std::max(icon.maxY(), area.y) + kIconGap;
+        placement.anchorEdge = std::max(icon.maxY(), area.y) + kPanelIconGap;
         placement.frame = {x, placement.anchorEdge, w, h};
-        placement.maxHeight = area.maxY() - kSideMargin - placement.anchorEdge;
+        placement.maxHeight = area.maxY() - kPanelSideMargin - placement.anchorEdge;
     } else {
-        placement.anchorEdge = std::min(icon.y, area.maxY()) - kIconGap;
+        placement.anchorEdge = std::min(icon.y, area.maxY()) - kPanelIconGap;
         placement.frame = {x, placement.anchorEdge - h, w, h};
-        placement.maxHeight = placement.anchorEdge - area.y - kSideMargin;
+        placement.maxHeight = placement.anchorEdge - area.y - kPanelSideMargin;
     }
     if (area.width <= 0 || area.height <= 0) placement.maxHeight = std::numeric_limits<double>::infinity();
     placement.maxHeight = std::max(0.0, placement.maxHeight);
@@ -101,7 +96,8 @@ void PanelModel::resize(PanelSize size) {
     // The left edge stays, unless a wider panel would then reach past the screen's edge (the
     // content may report its full width only once it is shown).
     double x = frame_.x;
-    if (area_) x = std::max(area_->x + kSideMargin, std::min(x, area_->maxX() - size.width - kSideMargin));
+    if (area_)
+        x = std::max(area_->x + kPanelSideMargin, std::min(x, area_->maxX() - size.width - kPanelSideMargin));
     if (growsDown_)
         setFrame({x, edge, size.width, size.height});
     else

@@ -450,8 +450,9 @@ void PanelPage::setSelection(std::optional<RowId> rowId) {
 
 void PanelPage::revealRow(const RowId& rowId) {
     list_->scrollToRow(rowId);
-    // A panel cut short by its screen may have scrolled the list itself out of sight.
-    body_->ensureWidgetVisible(list_, 0, 0);
+    // A panel cut short by its screen may show less of the list than the list shows itself: the
+    // body follows the row to where the list has just put it.
+    if (QWidget* row = list_->row(rowId)) body_->ensureWidgetVisible(row, 0, 0);
 }
 
 void PanelPage::menuOpenChanged(bool open) {
@@ -526,8 +527,6 @@ void PanelPage::updateStacks() {
     for (StackRow* row : stackRows_.views())
         order.push_back(row);
     placeInOrder(stacksInside_, order);
-    for (QWidget* view : order)
-        view->show();
 }
 
 void PanelPage::updateRecent() {

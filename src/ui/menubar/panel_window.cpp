@@ -133,13 +133,17 @@ void PanelWindow::orderFront() {
                                                     ? QMargins(0, layerBarGap_, layerSideMargin_, 0)
                                                     : QMargins(0, 0, layerSideMargin_, layerBarGap_)));
         window->installEventFilter(this);
-        if (qApp->property(layer::kAvailable).toBool() && !(outside_ && outside_->isVisible())) {
-            outside_ = new OutsideCatcher([this] { onCancel(); });
-            placeOutside();
-            outside_->show();
-        }
     }
     showPanel();
+    // Asked once the panel shows: Qt loads the shell plugin as the app's first window shows, which
+    // may be this one (an app started without its main window), and only then is it known to
+    // serve layer surfaces.
+    if (wayland_ && qApp->property(layer_shell::kAvailable).toBool() &&
+        !(outside_ && outside_->isVisible())) {
+        outside_ = new OutsideCatcher([this] { onCancel(); });
+        placeOutside();
+        outside_->show();
+    }
 }
 
 void PanelWindow::placeOutside() {

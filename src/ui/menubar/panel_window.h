@@ -55,6 +55,8 @@ class PanelWindow : public QWidget {
     // Where a compositor with layer surfaces shows the panel: against the screen's top or bottom
     // edge (below or above the bars there) and its right edge, with the given gaps.
     void setLayerPlacement(bool top, int barGap, int sideMargin);
+    // The height between the bars as the compositor last told (onRoom); 0 before it has.
+    int layerRoom() const { return room_; }
     void setFrame(const QRect& frame);
     void orderFront();
     void orderOut();

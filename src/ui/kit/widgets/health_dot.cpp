@@ -105,13 +105,17 @@ QRect RingedDot::ringRect() const {
 
 void RingedDot::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    // Placed anew, it may sit where its holder no longer takes the whole ring, or where a nearer
-    // one does.
-    if (ring_ && isVisible() && layer_ && layer_->parentWidget() != ringHost()) attach();
+    followRingHost();
 }
 
 void RingedDot::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    followRingHost();
+}
+
+void RingedDot::followRingHost() {
+    // Placed anew, it may sit where its holder no longer takes the whole ring, or where a nearer
+    // one does.
     if (ring_ && isVisible() && layer_ && layer_->parentWidget() != ringHost()) attach();
 }
 

@@ -45,6 +45,8 @@ class RingedDot : public QWidget {
 
   private:
     void attach();
+    // Moves the ring to another holder's layer where its place asks for one.
+    void followRingHost();
     QWidget* ringHost() const;
     QRectF dotRect() const;
     double size_;
