@@ -2,13 +2,12 @@
 #include "discovery/process_tree.h"
 #include "os/proc_root.h"
 #include "os/tool_paths.h"
-#include "support/child_process.h"
 #include "support/fake_tool.h"
+#include "support/listener_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 
 namespace quaymark::PortScanner {
@@ -228,14 +227,11 @@ TEST(ProcessTreeOnThisMachine, AScanNamesTheAgentOfARealListener) {
     test::FakeTools dir;
     const auto claude = dir.dir() / "claude";
     std::filesystem::create_symlink(std::string(QUAYMARK_OUT_DIR) + "/test_listener", claude);
-    const pid_t pid =
-        test::spawnChild(claude.string(), {"claude", "127.0.0.1:0"}, test::currentEnvironment());
+    // Waits until the port is bound, so one scan must see it.
+    test::ListenerProcess listener({"127.0.0.1:0"}, {}, claude);
     std::optional<ListeningPort> found;
-    for (int attempt = 0; attempt < 50 && !found; ++attempt)
-        for (const auto& p : scan())
-            if (p.pid == pid) found = p;
-    kill(pid, SIGKILL);
-    test::waitChild(pid);
+    for (const auto& p : scan())
+        if (p.pid == listener.pid()) found = p;
     ASSERT_TRUE(found) << "the listener never showed up in a scan";
     EXPECT_EQ(found->agent, "Claude Code");
     EXPECT_EQ(found->hostApp, std::nullopt);
