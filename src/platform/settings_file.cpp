@@ -17,40 +17,33 @@ namespace quaymark {
 namespace {
 constexpr const char* kDataKey = "$data";
 
+// `v` with `convert` applied to each value of an array or object; any other value as it is.
+template <class Convert> json withEachInside(const json& v, Convert convert) {
+    if (!v.is_array() && !v.is_object()) return v;
+    json out = v.is_array() ? json::array() : json::object();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (v.is_array())
+            out.push_back(convert(*it));
+        else
+            out[it.key()] = convert(it.value());
+    }
+    return out;
+}
+
 // Data values become {"$data": base64} on disk and binary values in memory.
 json toStored(const json& v) {
     if (v.is_binary()) {
         const auto& b = v.get_binary();
         return json{{kDataKey, base64Encode(std::vector<uint8_t>(b.begin(), b.end()))}};
     }
-    if (v.is_array() || v.is_object()) {
-        json out = v.is_array() ? json::array() : json::object();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (v.is_array())
-                out.push_back(toStored(*it));
-            else
-                out[it.key()] = toStored(it.value());
-        }
-        return out;
-    }
-    return v;
+    return withEachInside(v, toStored);
 }
 
 json fromStored(const json& v) {
     if (v.is_object() && v.size() == 1 && v.contains(kDataKey) && v[kDataKey].is_string()) {
         if (auto bytes = base64Decode(v[kDataKey].get<std::string>())) return json::binary(std::move(*bytes));
     }
-    if (v.is_array() || v.is_object()) {
-        json out = v.is_array() ? json::array() : json::object();
-        for (auto it = v.begin(); it != v.end(); ++it) {
-            if (v.is_array())
-                out.push_back(fromStored(*it));
-            else
-                out[it.key()] = fromStored(it.value());
-        }
-        return out;
-    }
-    return v;
+    return withEachInside(v, fromStored);
 }
 
 // Far deeper than any settings file; the walks over stored values (and the writer) recurse, so a

@@ -28,10 +28,7 @@ QRect onScreen(const QWidget* widget) {
 TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
     StoreFixture f;
     f.makeStore();
-    std::vector<ListeningPort> ports;
-    for (int i = 0; i < 12; ++i)
-        ports.push_back(devPort(100 + i, 3000 + i));
-    f.scan(ports);
+    f.scan(manyPorts(12));
     MenuBarController controller(f.executor, f.store);
     PanelPage* page = controller.panelPage();
     page->sharedState().showRecent = true;
@@ -71,10 +68,7 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
 TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
     StoreFixture f;
     f.makeStore();
-    std::vector<ListeningPort> ports;
-    for (int i = 0; i < 20; ++i)
-        ports.push_back(devPort(100 + i, 3000 + i));
-    f.scan(ports);
+    f.scan(manyPorts(20));
     PanelPage page(f.executor, f.store);
     page.setHeightLimit(360);
     page.show();

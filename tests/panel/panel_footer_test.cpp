@@ -111,6 +111,14 @@ namespace quaymark {
 
 namespace {
 
+// The footer at the end of an open panel's list.
+PanelFooter* openWithFooter(PanelPage& view, const std::shared_ptr<PortStore>& store, GlobalHotKey& hotKey) {
+    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
+    view.setFooter(footer);
+    store->isMenuOpen = true;
+    return footer;
+}
+
 // The footer in its place in the panel's list, which ends a recording when the panel closes.
 TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKeyCaps) {
     test::StoreFixture fixture;
@@ -118,9 +126,7 @@ TEST(PanelFooterInTheList, ClosingThePanelEndsTheRecordingAndReopeningShowsTheKe
     test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
     GlobalHotKey& hotKey = desktopHotKey.hotKey;
     PanelPage view(fixture.executor, store);
-    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
-    view.setFooter(footer);
-    store->isMenuOpen = true;
+    auto* footer = openWithFooter(view, store, hotKey);
 
     footer->hotKeyButton()->click();
     ASSERT_TRUE(view.state().isRecordingHotKey);
@@ -141,9 +147,7 @@ TEST(PanelFooterInTheList, TheCapsCatchUpWithAShortcutChangedWhileThePanelWasClo
     GlobalHotKey& hotKey = desktopHotKey.hotKey;
     hotKey.setUp();
     PanelPage view(fixture.executor, store);
-    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
-    view.setFooter(footer);
-    store->isMenuOpen = true;
+    auto* footer = openWithFooter(view, store, hotKey);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     auto caps = [footer] {
@@ -179,9 +183,7 @@ TEST(PanelFooterInTheList, CapsComeFromTheKeyAndStayInsideThePanel) {
         auto store = fixture.makeStore();
         test::FakeDesktopHotKey desktopHotKey{fixture.defaults, fixture.executor};
         PanelPage view(fixture.executor, store);
-        auto* footer = new PanelFooter(view.sharedState(), store, desktopHotKey.hotKey, {});
-        view.setFooter(footer);
-        store->isMenuOpen = true;
+        auto* footer = openWithFooter(view, store, desktopHotKey.hotKey);
         view.show();
         QApplication::processEvents();
 
@@ -203,9 +205,7 @@ TEST(PanelFooterInTheList, WithoutAShortcutServiceTheFooterSaysSoAndTheRecorderS
     GlobalHotKey hotKey(fixture.defaults, fixture.executor, std::make_unique<NoHotKey>(), nullptr);
     hotKey.setUp();
     PanelPage view(fixture.executor, store);
-    auto* footer = new PanelFooter(view.sharedState(), store, hotKey, {});
-    view.setFooter(footer);
-    store->isMenuOpen = true;
+    auto* footer = openWithFooter(view, store, hotKey);
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -47,13 +47,6 @@ struct ViewFixture : StoreFixture {
     }
 };
 
-std::vector<ListeningPort> manyPorts(int count) {
-    std::vector<ListeningPort> ports;
-    for (int i = 0; i < count; ++i)
-        ports.push_back(devPort(100 + i, 3000 + i));
-    return ports;
-}
-
 } // namespace
 
 TEST(PanelPage, EmptyStateLinkShowsSystemProcesses) {

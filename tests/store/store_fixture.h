@@ -5,6 +5,7 @@
 #include "store/port_store.h"
 
 #include <deque>
+#include <vector>
 
 namespace quaymark::test {
 
@@ -54,6 +55,14 @@ inline ListeningPort devPort(int32_t pid, int64_t port, std::string command = "n
     p.port = port;
     p.cwd = std::move(cwd);
     return p;
+}
+
+// `count` such ports, PIDs from 100 and ports from 3000.
+inline std::vector<ListeningPort> manyPorts(int count) {
+    std::vector<ListeningPort> ports;
+    for (int i = 0; i < count; ++i)
+        ports.push_back(devPort(100 + i, 3000 + i));
+    return ports;
 }
 
 } // namespace quaymark::test
