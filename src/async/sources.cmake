@@ -3,6 +3,7 @@ quaymark_core_sources(
   executor.cpp
   manual_executor.cpp
   observed.cpp
+  parallel_for.cpp
   sleep.cpp
   task.cpp
   thread_pool.cpp
