@@ -53,10 +53,11 @@ std::string portTableLine(const ListeningPort& port, Date now) {
 
 int32_t listPorts(bool all) {
     if (const auto problem = PortScanner::scanProblem()) return writeError(*problem);
-    PortScanner::ScanResult scan = PortScanner::scanListening();
+    // The table shows neither host applications nor agents.
+    PortScanner::ScanResult scan =
+        PortScanner::scanListeningWithin({.relevantOnly = !all, .hostApps = false});
     if (scan.failure) return writeError(*scan.failure);
     std::vector<ListeningPort> ports = std::move(scan.ports);
-    if (!all) std::erase_if(ports, [](const ListeningPort& p) { return !p.isRelevant(); });
     if (ports.empty()) {
         printLine("No dev servers running.");
         return 0;

@@ -1,5 +1,6 @@
 #include "discovery/listener_holders.h"
 
+#include "async/parallel_for.h"
 #include "os/proc_root.h"
 #include "os/text_parsing.h"
 
@@ -76,12 +77,11 @@ bool stillHolds(int32_t pid, int32_t fd, uint64_t inode) {
 
 ListenerHolders::Holdings ListenerHolders::walk(const std::vector<int32_t>& pids,
                                                 const std::unordered_set<uint64_t>& listening) {
+    auto read = parallelMap(pids, [&](int32_t pid) { return readHeld(pid, listening); });
+    walked_ += pids.size();
     Holdings holdings;
-    for (const int32_t pid : pids) {
-        auto held = readHeld(pid, listening);
-        ++walked_;
-        if (!held.empty()) holdings.emplace_back(pid, std::move(held));
-    }
+    for (size_t i = 0; i < pids.size(); ++i)
+        if (!read[i].empty()) holdings.emplace_back(pids[i], std::move(read[i]));
     return holdings;
 }
 
@@ -94,19 +94,26 @@ std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids
     bool whole = !known_ || root_ != procRoot() || now - lastWalk_ >= kFullWalkAfter || now < lastWalk_;
     Holdings holdings;
     if (!whole) {
-        std::unordered_set<uint64_t> placed;
-        for (const int32_t pid : pids) {
+        // New processes are read whole, known holders only at their descriptors; the rest not.
+        std::vector<int32_t> reading;
+        for (const int32_t pid : pids)
+            if (!pids_.count(pid) || held_.count(pid)) reading.push_back(pid);
+        auto read = parallelMap(reading, [&](int32_t pid) {
             std::vector<HeldSocket> held;
-            if (!pids_.count(pid)) {
+            if (const auto known = held_.find(pid); known == held_.end() || !pids_.count(pid)) {
                 held = readHeld(pid, listening);
-                ++walked_;
-            } else if (const auto known = held_.find(pid); known != held_.end()) {
+            } else {
                 for (const HeldSocket& h : known->second)
                     if (listening.count(h.inode) && stillHolds(pid, h.fd, h.inode)) held.push_back(h);
             }
-            for (const HeldSocket& h : held)
+            return held;
+        });
+        std::unordered_set<uint64_t> placed;
+        for (size_t i = 0; i < reading.size(); ++i) {
+            if (!pids_.count(reading[i])) ++walked_;
+            for (const HeldSocket& h : read[i])
                 placed.insert(h.inode);
-            if (!held.empty()) holdings.emplace_back(pid, std::move(held));
+            if (!read[i].empty()) holdings.emplace_back(reading[i], std::move(read[i]));
         }
         for (const uint64_t inode : listening)
             if (!placed.count(inode) && !unplaced_.count(inode)) whole = true;

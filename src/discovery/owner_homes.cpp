@@ -1,5 +1,7 @@
 #include "discovery/owner_homes.h"
 
+#include "async/parallel_for.h"
+#include "discovery/proc_readers.h"
 #include "os/proc_root.h"
 #include "os/proc_stat.h"
 #include "os/user_folders.h"
@@ -10,14 +12,21 @@
 namespace quaymark::PortScanner {
 
 void addOwnerHomes(std::vector<ListeningPort>& ports, const OwnerLookup& ownerOf, const HomeLookup& homeOf) {
+    // The owners side by side (each a read or two of the process file system); the homes one at
+    // a time, as the password database may not be used from several threads.
+    std::vector<int32_t> pids;
     std::unordered_map<int32_t, std::optional<uid_t>> owners;
+    for (const auto& port : ports)
+        if (owners.try_emplace(port.pid).second) pids.push_back(port.pid);
+    auto found = parallelMap(pids, [&](int32_t pid) { return ownerOf(pid); });
+    for (size_t i = 0; i < pids.size(); ++i)
+        owners[pids[i]] = found[i];
     std::unordered_map<uid_t, std::optional<std::string>> homes;
     for (auto& port : ports) {
-        const auto [owner, freshOwner] = owners.try_emplace(port.pid);
-        if (freshOwner) owner->second = ownerOf(port.pid);
-        if (!owner->second) continue;
-        const auto [home, freshHome] = homes.try_emplace(*owner->second);
-        if (freshHome) home->second = homeOf(*owner->second);
+        const auto& owner = owners[port.pid];
+        if (!owner) continue;
+        const auto [home, freshHome] = homes.try_emplace(*owner);
+        if (freshHome) home->second = homeOf(*owner);
         port.ownerHome = home->second;
     }
 }
@@ -38,6 +47,16 @@ std::optional<uid_t> processOwner(int32_t pid) {
 
 void addOwnerHomes(std::vector<ListeningPort>& ports) {
     addOwnerHomes(ports, processOwner, passwordHomeOf);
+}
+
+void addOwnerHomes(std::vector<ListeningPort>& ports, const ProcStats& scanned) {
+    // A socket's user is the one who made it. Only root may become another user afterwards, so
+    // any other user is the process's own.
+    const auto ownerOf = [&](int32_t pid) {
+        const auto user = scanned.socketUser(pid);
+        return user && *user != 0 ? user : processOwner(pid);
+    };
+    addOwnerHomes(ports, ownerOf, passwordHomeOf);
 }
 
 } // namespace quaymark::PortScanner

@@ -1,5 +1,6 @@
 // One scan: the listeners first, then what is known of their processes (from /proc, else from
 // ps and lsof), then the merge into records.
+#include "async/parallel_for.h"
 #include "discovery/listener_holders.h"
 #include "discovery/owner_homes.h"
 #include "discovery/port_scanner.h"
@@ -10,6 +11,7 @@
 #include "discovery/recent_cpu.h"
 #include "discovery/scan_tools.h"
 #include "discovery/systemd_units.h"
+#include "discovery/unicode_text.h"
 #include "os/proc_root.h"
 #include "os/tool_paths.h"
 
@@ -78,6 +80,8 @@ struct ProcessFacts {
     ProcessTree tree;
     // Start times read as such (from /proc), by PID; where absent, now minus the uptime.
     std::map<int32_t, Date> startTimes;
+    // The listeners' command lines as read (from /proc), by PID.
+    std::unordered_map<int32_t, std::string> cmdlines;
 };
 
 Date startTime(const ProcessFacts& facts, Date now, int32_t pid, double uptime) {
@@ -93,6 +97,18 @@ std::vector<int32_t> parentsOf(const DetailsMap& details) {
     return {parents.begin(), parents.end()};
 }
 
+// Of the parents, those PHP runs: only "php artisan serve" makes a listener its worker, so only
+// their command lines need reading.
+std::vector<int32_t> phpParents(const std::vector<int32_t>& parents, ProcStats& stats) {
+    stats.readAll(parents);
+    std::vector<int32_t> php;
+    for (const int32_t pid : parents)
+        if (const ProcStat* stat = stats.of(pid);
+            stat && lowercased(stat->comm).find("php") != std::string::npos)
+            php.push_back(pid);
+    return php;
+}
+
 // A worker's parent needs its folder too: the parents not among the listeners, once each.
 std::vector<int32_t> workerParentsBeyond(const WorkersMap& workers, const std::set<int32_t>& listeners) {
     std::set<int32_t> parents;
@@ -103,7 +119,7 @@ std::vector<int32_t> workerParentsBeyond(const WorkersMap& workers, const std::s
 
 // Straight from the process file system: microseconds, no child process. `cpu` is the recent use.
 ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners,
-                           ProcStats& stats) {
+                           ProcStats& stats, bool hostApps) {
     ProcessFacts facts;
     double at = 0;
     for (auto& [pid, reading] : readProcProcesses(listenerPids, &stats)) {
@@ -112,11 +128,12 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
         at = reading.at;
         facts.startTimes.emplace(pid, reading.startedAt);
         facts.details.emplace(pid, std::move(reading.details));
+        facts.cmdlines.emplace(pid, std::move(reading.cmdline));
     }
     // Ended processes are forgotten once they have been gone for a while.
     if (at > 0) recentCpu().forgetOlderThan(at, kForgetCpuAfter);
     DetailsMap parents;
-    for (auto& [pid, reading] : readProcProcesses(parentsOf(facts.details), &stats)) {
+    for (auto& [pid, reading] : readProcProcesses(phpParents(parentsOf(facts.details), stats), &stats)) {
         facts.startTimes.emplace(pid, reading.startedAt);
         parents.emplace(pid, std::move(reading.details));
     }
@@ -125,17 +142,19 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
     for (const int32_t pid : workerParentsBeyond(facts.workers, listeners))
         folderPids.push_back(pid);
     facts.folders = procWorkingDirectories(folderPids);
-    facts.tree = procProcessTree(listenerPids, &stats);
+    if (hostApps) facts.tree = procProcessTree(listenerPids, &stats);
     return facts;
 }
 
 // Through ps and lsof, where the process file system is not mounted.
-ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners) {
+ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std::set<int32_t>& listeners,
+                            bool hostApps) {
     ProcessFacts facts;
     const std::string pidList = joinPIDs(listenerPids);
     // These need only the listeners, so they run side by side with the details.
     auto foldersRun = std::async(std::launch::async, lsofWorkingDirectories, pidList);
-    auto treeRun = std::async(std::launch::async, psProcessTree);
+    std::future<ProcessTree> treeRun;
+    if (hostApps) treeRun = std::async(std::launch::async, [] { return psProcessTree(); });
     facts.details = psProcessDetails(pidList);
     DetailsMap parents;
     if (const auto parentPids = parentsOf(facts.details); !parentPids.empty())
@@ -145,7 +164,7 @@ ProcessFacts factsFromTools(const std::vector<int32_t>& listenerPids, const std:
     if (const auto missing = workerParentsBeyond(facts.workers, listeners); !missing.empty())
         for (auto& [pid, path] : lsofWorkingDirectories(joinPIDs(missing)))
             facts.folders[pid] = path;
-    facts.tree = treeRun.get();
+    if (treeRun.valid()) facts.tree = treeRun.get();
     return facts;
 }
 
@@ -219,11 +238,15 @@ std::vector<ListeningPort> scan() {
 }
 
 ScanResult scanListening() {
-    ProcStats stats;
-    return scanListeningKeeping(stats);
+    return scanListeningWithin({});
 }
 
-ScanResult scanListeningKeeping(ProcStats& stats) {
+ScanResult scanListeningWithin(const ScanScope& scope) {
+    ProcStats stats;
+    return scanListeningKeeping(stats, scope);
+}
+
+ScanResult scanListeningKeeping(ProcStats& stats, const ScanScope& scope) {
     // Each process's stat is read once, whichever step asks first.
     ScanResult listed = listListeners(&stats);
     if (listed.failure) return listed;
@@ -244,21 +267,28 @@ ScanResult scanListeningKeeping(ProcStats& stats) {
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
 
     const bool fromProc = procAvailable();
-    ProcessFacts facts =
-        fromProc ? factsFromProc(listenerPids, seen, stats) : factsFromTools(listenerPids, seen);
+    ProcessFacts facts = fromProc ? factsFromProc(listenerPids, seen, stats, scope.hostApps)
+                                  : factsFromTools(listenerPids, seen, scope.hostApps);
     const DetailsMap& details = facts.details;
     const WorkersMap& workers = facts.workers;
     const auto& folders = facts.folders;
+    // Each listener process once, side by side: the name it is listed under is its first record's.
+    std::unordered_map<int32_t, const std::string*> commands;
+    for (const auto& record : ports)
+        commands.try_emplace(record.pid, &record.command);
+    const bool units = cgroupsNameUnits();
+    const auto extraList = parallelMap(listenerPids, [&](int32_t pid) {
+        ProcessExtras e;
+        // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
+        const ProcStat* stat = fromProc ? stats.kept(pid) : nullptr;
+        const auto* cmdline = find(facts.cmdlines, pid);
+        if (stat && cmdline) e.fullCommand = fullCommandName(pid, *commands.at(pid), *stat, *cmdline);
+        if (units) e.unit = systemdUnitOf(pid);
+        return e;
+    });
     std::unordered_map<int32_t, ProcessExtras> extras;
-    const auto extrasOf = [&](const ListeningPort& record) -> const ProcessExtras& {
-        const auto [found, fresh] = extras.try_emplace(record.pid);
-        if (fresh) {
-            // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
-            if (fromProc) found->second.fullCommand = fullCommandName(record.pid, record.command, &stats);
-            found->second.unit = systemdUnitOf(record.pid);
-        }
-        return found->second;
-    };
+    for (size_t i = 0; i < listenerPids.size(); ++i)
+        extras.emplace(listenerPids[i], extraList[i]);
 
     const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};
     const auto containers = containersRun.valid() ? containersRun.get() : std::map<int64_t, std::string>{};
@@ -266,7 +296,7 @@ ScanResult scanListeningKeeping(ProcStats& stats) {
     const Date now = std::chrono::system_clock::now();
     for (auto& record : ports) {
         const ProcessDetails* d = find(details, record.pid);
-        const ProcessExtras& e = extrasOf(record);
+        const ProcessExtras& e = extras.at(record.pid);
         if (e.fullCommand) record.command = *e.fullCommand;
         record.cwd = lookup(folders, record.pid);
         if (d) {
@@ -295,8 +325,20 @@ ScanResult scanListeningKeeping(ProcStats& stats) {
         }
     }
 
-    addOwnerHomes(ports);
-    annotateHostAppsAndAgents(ports, facts.tree);
+    if (fromProc)
+        addOwnerHomes(ports, stats);
+    else
+        addOwnerHomes(ports);
+    // What decides whether a row shows is known now; what only a shown row needs comes after.
+    if (scope.relevantOnly) std::erase_if(ports, [](const ListeningPort& p) { return !p.isRelevant(); });
+    if (scope.hostApps) {
+        std::unordered_map<int32_t, std::string> known;
+        for (const auto& [pid, d] : details)
+            known.emplace(pid, d.args);
+        for (const auto& [worker, parent] : workers)
+            known.emplace(parent.first, parent.second.args);
+        annotateHostAppsAndAgents(ports, facts.tree, std::move(known));
+    }
     return ScanResult(std::move(ports));
 }
 

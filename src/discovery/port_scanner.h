@@ -80,10 +80,22 @@ class ProcStats;
 // The same, keeping the stat records it reads for the scan's later steps.
 ScanResult listListeners(ProcStats* stats);
 
+// How much a scan reads and keeps.
+struct ScanScope {
+    // Only the records a listing shows unasked (`isRelevant`); the others are dropped before what
+    // only a shown row needs is read.
+    bool relevantOnly = false;
+    // The host applications and agents above the processes (`hostApp`, `agent`): a walk up each
+    // one's ancestry.
+    bool hostApps = true;
+};
+
 // Every listening TCP socket of the machine with what owns it, by port then PID.
 ScanResult scanListening();
+// The same within a scope.
+ScanResult scanListeningWithin(const ScanScope& scope);
 // The same, keeping the stat readings of the processes for a caller that checks them again later.
-ScanResult scanListeningKeeping(ProcStats& stats);
+ScanResult scanListeningKeeping(ProcStats& stats, const ScanScope& scope = {});
 // The same records; a failed scan gives none.
 std::vector<ListeningPort> scan();
 

@@ -107,13 +107,20 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
     ListenerRecords records;
     ProcStats own;
     ProcStats& known = stats ? *stats : own;
-    for (const auto& [pid, held] : (holders ? *holders : fresh).find(procPids(), inodes)) {
+    const auto holding = (holders ? *holders : fresh).find(procPids(), inodes);
+    std::vector<int32_t> holderPids;
+    holderPids.reserve(holding.size());
+    for (const auto& [pid, held] : holding)
+        holderPids.push_back(pid);
+    known.readAll(holderPids);
+    for (const auto& [pid, held] : holding) {
         const ProcStat* stat = known.of(pid);
         if (!stat) continue; // gone meanwhile
         const std::string command = listingCommandText(stat->comm);
         for (const uint64_t inode : held) {
             Listener& socket = listeners.at(inode);
             socket.held = true;
+            known.noteSocketUser(pid, socket.uid);
             records.add(pid, command, socket.port, !socket.loopback, inode);
         }
     }

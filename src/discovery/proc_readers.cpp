@@ -1,5 +1,6 @@
 #include "discovery/proc_readers.h"
 
+#include "async/parallel_for.h"
 #include "discovery/unicode_text.h"
 #include "os/ascii.h"
 #include "os/proc_root.h"
@@ -79,14 +80,47 @@ Date bootTime(double uptime) {
 }
 
 const ProcStat* ProcStats::of(int32_t pid) {
-    auto [found, fresh] = read_.try_emplace(pid);
-    if (fresh) found->second = readProcStat(pid);
-    return found->second ? &*found->second : nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = read_.find(pid); found != read_.end())
+            return found->second ? &*found->second : nullptr;
+    }
+    auto stat = readProcStat(pid);
+    const std::lock_guard lock(mutex_);
+    // Another thread may have read it meanwhile; the first reading stays. Entries never move.
+    const auto& kept = read_.try_emplace(pid, std::move(stat)).first->second;
+    return kept ? &*kept : nullptr;
 }
 
 const ProcStat* ProcStats::kept(int32_t pid) const {
+    const std::lock_guard lock(mutex_);
     const auto found = read_.find(pid);
     return found != read_.end() && found->second ? &*found->second : nullptr;
+}
+
+void ProcStats::readAll(const std::vector<int32_t>& pids) {
+    std::vector<int32_t> unread;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const int32_t pid : pids)
+            if (!read_.count(pid)) unread.push_back(pid);
+    }
+    auto stats = parallelMap(unread, [](int32_t pid) { return readProcStat(pid); });
+    const std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < unread.size(); ++i)
+        read_.try_emplace(unread[i], std::move(stats[i]));
+}
+
+void ProcStats::noteSocketUser(int32_t pid, uid_t uid) {
+    const std::lock_guard lock(mutex_);
+    const auto [found, fresh] = socketUsers_.try_emplace(pid, uid);
+    if (!fresh && found->second != uid) found->second.reset();
+}
+
+std::optional<uid_t> ProcStats::socketUser(int32_t pid) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = socketUsers_.find(pid);
+    return found != socketUsers_.end() ? found->second : std::nullopt;
 }
 
 double lifetimeCpu(uint64_t cpuTicks, uint64_t startTicks, double now) {
@@ -105,24 +139,28 @@ std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pid
     const auto now = systemUptime();
     if (!now) return readings;
     const double ticks = clockTicksPerSecond();
+    const Date boot = bootTime(*now);
     ProcStats own;
     ProcStats& known = stats ? *stats : own;
-    for (const int32_t pid : pids) {
+    auto read = parallelMap(pids, [&](int32_t pid) -> std::optional<ProcReading> {
         const ProcStat* stat = known.of(pid);
-        const auto cmdline = stat ? readProcFile(pid, "cmdline") : std::nullopt;
-        if (!cmdline) continue;
+        auto cmdline = stat ? readProcFile(pid, "cmdline") : std::nullopt;
+        if (!cmdline) return std::nullopt;
         ProcReading reading;
         reading.stat = *stat;
         reading.at = *now;
-        reading.startedAt = bootTime(*now) + ticksSinceBoot(stat->startTicks);
+        reading.startedAt = boot + ticksSinceBoot(stat->startTicks);
         ProcessDetails& d = reading.details;
         d.ppid = stat->ppid;
         d.uptime = std::max(0.0, *now - static_cast<double>(stat->startTicks) / ticks);
         d.args = commandLineFromProc(*cmdline, stat->comm);
         d.cpu = lifetimeCpu(stat->cpuTicks, stat->startTicks, *now);
         d.memoryKB = stat->rssPages * pageKB();
-        readings.insert_or_assign(pid, std::move(reading));
-    }
+        reading.cmdline = std::move(*cmdline);
+        return reading;
+    });
+    for (size_t i = 0; i < pids.size(); ++i)
+        if (read[i]) readings.insert_or_assign(pids[i], std::move(*read[i]));
     return readings;
 }
 
@@ -135,9 +173,9 @@ DetailsMap procProcessDetails(const std::vector<int32_t>& pids) {
 
 std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids) {
     std::map<int32_t, std::string> folders;
-    for (const int32_t pid : pids)
-        if (const auto target = readProcLink(pid, "cwd"))
-            folders.insert_or_assign(pid, decodeUtf8Lossy(withoutDeletedMark(*target)));
+    const auto targets = parallelMap(pids, [](int32_t pid) { return readProcLink(pid, "cwd"); });
+    for (size_t i = 0; i < pids.size(); ++i)
+        if (targets[i]) folders.insert_or_assign(pids[i], decodeUtf8Lossy(withoutDeletedMark(*targets[i])));
     return folders;
 }
 
@@ -171,11 +209,17 @@ std::optional<std::string> fullCommandName(int32_t pid, std::string_view command
     ProcStats own;
     const ProcStat* stat = (stats ? *stats : own).of(pid);
     if (!stat || stat->comm != command) return std::nullopt;
+    const auto cmdline = readProcFile(pid, "cmdline");
+    return fullCommandName(pid, command, *stat, cmdline ? std::string_view(*cmdline) : std::string_view());
+}
+
+std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, const ProcStat& stat,
+                                           std::string_view cmdline) {
+    if (command.size() != kKernelNameLength || stat.comm != command) return std::nullopt;
     std::vector<std::string_view> names;
     const auto exe = readProcLink(pid, "exe");
     if (exe) names.push_back(fileName(withoutDeletedMark(*exe)));
-    const auto cmdline = readProcFile(pid, "cmdline");
-    const auto arguments = cmdline ? splitKeepingEmpty(*cmdline, '\0') : std::vector<std::string_view>{};
+    const auto arguments = splitKeepingEmpty(cmdline, '\0');
     if (!arguments.empty()) {
         names.push_back(fileName(arguments.front()));
         // A script started through its "#!" line has the script's name, while the interpreter

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,18 +27,31 @@ struct ProcReading {
     ProcStat stat;
     double at = 0;
     Date startedAt;
+    std::string cmdline; // as read: the arguments, each ended by a NUL
 };
 
-// The stat records one scan reads, each process's once however many of its steps ask for it.
+// What one scan learns of the processes on its way: the stat records, each process's read once
+// however many of its steps ask for it, and the user of the listening sockets each holds. Safe to
+// use from several threads at once.
 class ProcStats {
   public:
     // None for a process that is gone or cannot be read.
     const ProcStat* of(int32_t pid);
     // What of() gave for the PID, never reading it anew; none when it was not asked for.
     const ProcStat* kept(int32_t pid) const;
+    // Reads those of the PIDs not read yet, side by side.
+    void readAll(const std::vector<int32_t>& pids);
+
+    // The process holds a listening socket that the kernel's table gives to `uid`.
+    void noteSocketUser(int32_t pid, uid_t uid);
+    // The one user of the listening sockets the process holds; none when they are not known or
+    // differ.
+    std::optional<uid_t> socketUser(int32_t pid) const;
 
   private:
+    mutable std::mutex mutex_;
     std::unordered_map<int32_t, std::optional<ProcStat>> read_;
+    std::unordered_map<int32_t, std::optional<uid_t>> socketUsers_;
 };
 
 // CPU time over the whole life of a process, in percent, as the process listing gives it; `now`
@@ -66,6 +80,9 @@ Date bootTime(double uptime);
 // script interpreter, that of the first argument that is no option and begins so (the script a
 // "#!" line started). None when nothing was cut or no name fits.
 std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, ProcStats* stats = nullptr);
+// The same with the process's command line as read from its cmdline file, which is not read again.
+std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, const ProcStat& stat,
+                                           std::string_view cmdline);
 
 // Decimal PIDs joined by ","; pieces that are no PID are dropped.
 std::vector<int32_t> parsePidList(std::string_view list);

@@ -164,9 +164,21 @@ ProcessTree psProcessTree() {
 }
 
 void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree) {
+    annotateHostAppsAndAgents(ports, tree, {});
+}
+
+void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree,
+                               std::unordered_map<int32_t, std::string> known) {
     std::unordered_map<int32_t, std::string> commandLines;
-    if (const auto pids = scriptInterpreterPIDs(ports, tree); !pids.empty())
-        for (auto& [pid, details] : fetchProcessDetails(joinPIDs(pids)))
+    std::vector<int32_t> unread;
+    for (const int32_t pid : scriptInterpreterPIDs(ports, tree)) {
+        if (auto line = known.find(pid); line != known.end())
+            commandLines.emplace(pid, std::move(line->second));
+        else
+            unread.push_back(pid);
+    }
+    if (!unread.empty())
+        for (auto& [pid, details] : fetchProcessDetails(joinPIDs(unread)))
             commandLines.emplace(pid, std::move(details.args));
     applyProcessTree(ports, tree, commandLines, ownBundlePath());
 }

@@ -18,6 +18,10 @@ void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports);
 // The same pass over a tree read earlier (see readProcessTree), so a scan can start the tree's
 // `ps` run alongside its other independent runs.
 void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree);
+// The same with the command lines the scan has read already, by PID (ps's `args`), which are not
+// read again.
+void annotateHostAppsAndAgents(std::vector<ListeningPort>& ports, const ProcessTree& tree,
+                               std::unordered_map<int32_t, std::string> known);
 
 // Every process of every user: from /proc where it is mounted, else through psProcessTree.
 ProcessTree readProcessTree();

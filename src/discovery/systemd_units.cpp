@@ -59,6 +59,10 @@ std::optional<SystemdUnit> parseCgroupUnit(std::string_view cgroupText, uid_t ui
     return SystemdUnit{std::string(*unit), ServiceManager::systemdUser};
 }
 
+bool cgroupsNameUnits() {
+    return procRoot() != "/proc" || ::access("/run/systemd/system", F_OK) == 0;
+}
+
 std::optional<SystemdUnit> systemdUnitOf(int32_t pid) {
     const auto text = readProcFile(pid, "cgroup");
     return text ? parseCgroupUnit(*text, ::getuid()) : std::nullopt;

@@ -27,6 +27,10 @@ struct SystemdUnit {
 // itself, another user's units, and anything outside systemd's tree.
 std::optional<SystemdUnit> parseCgroupUnit(std::string_view cgroupText, uid_t uid);
 
+// Whether a process's cgroup can name a unit at all: systemd runs the system (as sd_booted()
+// tells), or the proc root is a made-up one, taken as it is.
+bool cgroupsNameUnits();
+
 // The unit of a running process, through the proc root; none when it is gone or unreadable.
 std::optional<SystemdUnit> systemdUnitOf(int32_t pid);
 

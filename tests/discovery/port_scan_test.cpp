@@ -3,15 +3,19 @@
 #include "discovery/report_name.h"
 #include "os/proc_root.h"
 #include "os/tool_paths.h"
+#include "os/user_folders.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
+#include "support/proc_text.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -277,6 +281,63 @@ TEST(PortScan, AnotherUsersServerInTheirHome) {
     EXPECT_EQ(found->ownerHome, home);
     EXPECT_FALSE(found->isRelevant());
     EXPECT_EQ(reportName(*found), "test_listener");
+}
+
+// Each owner costs the reads its record needs, once each: its stat gives the name and the start,
+// its command line is read once (also to name a cut-short name in full), the user comes from the
+// socket rather than from its status, and a parent is looked into only if it could be the PHP of
+// "artisan serve". The files a scan opens are watched in a made-up /proc.
+TEST(PortScan, EachOwnerIsReadOnceForWhatItsRecordNeeds) {
+    const auto nobodyHome = passwordHomeOf(65534);
+    if (!nobodyHome) GTEST_SKIP() << "no user 65534 here";
+    test::TempDir root;
+    const std::string self = std::to_string(::getpid());
+    root.write("uptime", "1000 1\n");
+    root.write(
+        self + "/net/tcp",
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
+        "inode\n   0: 0100007F:0BB8 00000000:0000 0A 00000000:00000000 00:00000000 00000000 65534 0 101 1 "
+        "0000000000000000 100 0 0 10 0\n");
+    root.write("30/stat", test::statLine(30, "webpack-dev-ser", 20));
+    root.write("30/cmdline", std::string("node\0/app/node_modules/.bin/webpack-dev-server\0--port\0", 54));
+    root.write("30/status", "Name:\twebpack-dev-ser\nUid:\t0\t0\t0\t0\n");
+    std::filesystem::create_directories(root / "30" / "fd");
+    std::filesystem::create_symlink("socket:[101]", root / "30" / "fd" / "3");
+    std::filesystem::create_symlink("/usr/bin/node", root / "30" / "exe");
+    std::filesystem::create_symlink("/srv/app", root / "30" / "cwd");
+    root.write("20/stat", test::statLine(20, "make", 1));
+    root.write("20/cmdline", std::string("make\0dev\0", 9));
+    std::filesystem::create_directories(root / "20" / "fd");
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const char* pid : {"30", "20"})
+        ASSERT_GE(::inotify_add_watch(watch, (root / pid).c_str(), IN_OPEN), 0);
+    std::vector<ListeningPort> ports;
+    {
+        ScopedProcRoot scoped(root.path().string());
+        ports = scan();
+    }
+    std::map<std::pair<int, std::string>, int> opened; // (watch, name) -> times
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) ++opened[{event->wd, event->name}];
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].command, "webpack-dev-server");
+    EXPECT_EQ(ports[0].cwd, "/srv/app");
+    EXPECT_EQ(ports[0].ownerHome, nobodyHome) << "the socket's user, not the status's";
+    const int listener = 1, parent = 2; // the watches in the order added
+    EXPECT_EQ((opened[{listener, "stat"}]), 1);
+    EXPECT_EQ((opened[{listener, "cmdline"}]), 1);
+    EXPECT_EQ((opened[{listener, "status"}]), 0);
+    EXPECT_EQ((opened[{parent, "stat"}]), 1);
+    EXPECT_EQ((opened[{parent, "cmdline"}]), 0) << "make runs no artisan server";
 }
 
 // Scans that find nothing new give equal records, so the store tells nobody.
