@@ -51,10 +51,16 @@ void addOwnerHomes(std::vector<ListeningPort>& ports) {
 
 void addOwnerHomes(std::vector<ListeningPort>& ports, const ProcStats& scanned) {
     // A socket's user is the one who made it. Only root may become another user afterwards, so
-    // any other user is the process's own.
-    const auto ownerOf = [&](int32_t pid) {
+    // any other user is the process's own. A root socket in a process whose folder root owns is
+    // taken for root's: a server that gave root up after binding and may not be dumped would need
+    // its status read, for a home that only counts when it is also the server's folder.
+    const auto ownerOf = [&](int32_t pid) -> std::optional<uid_t> {
         const auto user = scanned.socketUser(pid);
-        return user && *user != 0 ? user : processOwner(pid);
+        if (!user) return processOwner(pid);
+        if (*user != 0) return user;
+        struct stat info {};
+        if (::stat(procPath(pid, "").c_str(), &info) != 0) return std::nullopt;
+        return info.st_uid;
     };
     addOwnerHomes(ports, ownerOf, passwordHomeOf);
 }

@@ -20,6 +20,8 @@ std::string& root() {
     return folder;
 }
 
+// The kernel hands a process's file (stat, cmdline, status) out whole to a read that has room for
+// it, so a read that comes back short is the end: one read a file, not two.
 std::optional<std::string> readWhole(const std::string& path) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return std::nullopt;
@@ -29,8 +31,8 @@ std::optional<std::string> readWhole(const std::string& path) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
-        if (n == 0) break;
         data.append(buffer, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buffer) break;
     }
     return data;
 }
