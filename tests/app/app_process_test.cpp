@@ -2,6 +2,7 @@
 #include "platform/json_file_defaults.h"
 #include "support/child_process.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/run_program.h"
 #include "support/silent_clients.h"
 #include "support/temp_dir.h"
@@ -224,9 +225,7 @@ TEST(AppProcess, SilentClientsOfTheRuntimeSocketNeverBlockAHandOver) {
     for (const int count : {16, 100}) {
         SCOPED_TRACE(count);
         test::SilentClients silent(socket, count, true);
-        for (auto end = std::chrono::steady_clock::now() + 10s;
-             silent.connected() < count && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(10ms);
+        test::eventually([&] { return silent.connected() >= count; });
         ASSERT_EQ(silent.connected(), count);
         const pid_t second = test::spawnChild(exe, {"quaymark", "--toggle-panel"}, env);
         const auto status = exitWithin(second, 30s);

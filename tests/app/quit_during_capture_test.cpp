@@ -3,6 +3,7 @@
 // helper or the page does.
 #include "built_app.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -100,11 +101,10 @@ TEST(QuitDuringCapture, EndsAtOnceWhateverTheHelperDoes) {
         const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         ASSERT_TRUE(status);
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-        EXPECT_LT(took, 2.0) << "quitting waited for the capture: " << took << " s";
-        for (auto end = std::chrono::steady_clock::now() + 5s;
-             alive(helper) && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(20ms);
-        EXPECT_FALSE(alive(helper)) << "the helper outlived the app";
+        // A quit that waited for the capture would take until the helper's watchdog at the least
+        // (9 s on); a busy machine may take a few seconds to quit at all.
+        EXPECT_LT(took, 5.0) << "quitting waited for the capture: " << took << " s";
+        EXPECT_TRUE(test::eventually([&] { return !alive(helper); })) << "the helper outlived the app";
     }
 }
 

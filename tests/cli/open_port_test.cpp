@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "os/tool_paths.h"
 #include "support/fake_tool.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ TEST(OpenPort, ABrowserRunInTheForegroundKeepsRunning) {
     EXPECT_EQ(openPort(3000), 0);
     setToolPaths(saved);
 
-    for (int i = 0; i < 1000 && !std::filesystem::exists(pidFile); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::eventually([&] { return std::filesystem::exists(pidFile); });
     EXPECT_EQ(tools.calls("xdg-open"), (std::vector<std::vector<std::string>>{{"http://localhost:3000"}}));
     const pid_t browser = std::stoi(test::readFile(pidFile));
     EXPECT_EQ(::kill(browser, 0), 0) << "the browser was stopped";

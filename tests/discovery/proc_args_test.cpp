@@ -1,5 +1,6 @@
 #include "discovery/process_arguments.h"
 #include "support/child_process.h"
+#include "support/patience.h"
 
 #include <csignal>
 #include <cstring>
@@ -51,10 +52,7 @@ TEST(ProcessInfo, ReadsArgumentsAndEnvironmentOfALiveProcessOnly) {
         quaymark::test::spawnChild("/bin/sleep", {"renamed-sleeper", "30"}, {"QM_A=1", "QM_B=x=y"});
     // The kernel fills in the new image's arguments just after the spawn returns.
     std::optional<Info> live;
-    for (int tries = 0; tries < 2000 && !live; ++tries) {
-        live = info(pid);
-        if (!live) usleep(1000);
-    }
+    quaymark::test::eventually([&] { return (live = info(pid)).has_value(); });
     EXPECT_EQ(live, (Info{{"renamed-sleeper", "30"}, {{"QM_A", "1"}, {"QM_B", "x=y"}}}));
 
     kill(pid, SIGKILL);

@@ -13,6 +13,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A time-out that a script's first line comes well before, however busy the machine is.
+constexpr auto kPrintsFirst = 10s;
+
 RunResult sh(const std::string& script, RunOptions options = {.timeout = 60s}) {
     return runCommand("/bin/sh", {"-c", script}, options);
 }
@@ -47,19 +50,20 @@ TEST(RunCommand, SaysHowTheRunEnded) {
          3,
          "out\nerr\n"},
         {"signal", "/bin/sh", {"-c", "echo out; kill -KILL $$"}, {}, RunEnd::signalled, SIGKILL, "out\n"},
-        // What came before the time-out is kept.
+        // What came before the time-out is kept. The limit leaves the shell ample time to print
+        // first, even on a loaded machine.
         {"time-out",
          "/bin/sh",
-         {"-c", "echo before; sleep 10; echo after"},
-         {.timeout = 300ms},
+         {"-c", "echo before; sleep 60; echo after"},
+         {.timeout = kPrintsFirst},
          RunEnd::timedOut,
          0,
          "before\n"},
         // SIGTERM ignored by the program and its child: SIGKILL after the grace ends them.
         {"time-out, SIGTERM ignored",
          "/bin/sh",
-         {"-c", "trap '' TERM; echo stubborn; sleep 30; echo never"},
-         {.timeout = 300ms},
+         {"-c", "trap '' TERM; echo stubborn; sleep 60; echo never"},
+         {.timeout = kPrintsFirst},
          RunEnd::timedOut,
          0,
          "stubborn\n"},
@@ -109,7 +113,7 @@ TEST(RunCommand, ToolThatFloodsIsStoppedAtTheLimit) {
 
 TEST(RunCommand, OutputTextIsWhatWasPrintedUnlessTheLimitCutItOff) {
     EXPECT_EQ(outputText(sh("echo partial; exit 1")), "partial\n");
-    EXPECT_EQ(outputText(sh("echo before; sleep 10", {.timeout = 300ms})), "before\n");
+    EXPECT_EQ(outputText(sh("echo before; sleep 60", {.timeout = kPrintsFirst})), "before\n");
     EXPECT_EQ(outputText(sh("echo 0123456789", {.outputLimit = 5})), "");
 }
 

@@ -6,7 +6,7 @@
 // <page>-<built>-to-<look>@1x. With --check it also verifies that every image has content, that each
 // record's items equal the golden file <golden>/<page>.json, that a switched view's record equals the
 // one built in its look, and that no text uses a Mac word; --update-golden writes the golden files
-// instead.
+// instead. The pages are shared out among a few processes, which render side by side.
 
 #include "gallery.h"
 #include "gallery_record.h"
@@ -21,12 +21,17 @@
 #include <QFontDatabase>
 #include <QLocale>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace quaymark;
 using namespace quaymark::gallery;
@@ -98,6 +103,77 @@ int usage() {
     return 2;
 }
 
+// Renders (and checks) every `parts`-th page from `first` on; returns the number of failures.
+int renderShare(int argc, char** argv, size_t first, size_t parts, const QString& folder,
+                const QString& golden, bool update) {
+    qInstallMessageHandler(quietMessages);
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    pinFonts();
+    // Still pictures: nothing animates on its own; pulse rings are shown at a fixed moment instead.
+    setReduceMotionOverride(false);
+    Appearance::instance().pin(Look::light);
+
+    int failures = 0;
+    for (size_t index = first; index < pages().size(); index += parts) {
+        const Page& page = pages()[index];
+        for (Look look : {Look::light, Look::dark}) {
+            Rendering direct;
+            for (int scale : {1, 2}) {
+                const Rendering rendering = renderPage(page, look, look, scale, folder);
+                if (!rendering.hasContent) {
+                    std::fprintf(stderr, "%s: the image has no content\n", qPrintable(rendering.imagePath));
+                    ++failures;
+                }
+                if (update && look == Look::light && scale == 1)
+                    writeGolden(page, rendering, golden);
+                else if (!golden.isEmpty() && !update && !sameItems(page, rendering, golden))
+                    ++failures;
+                if (!golden.isEmpty() && !speaksLinux(page, rendering)) ++failures;
+                if (scale == 1) direct = rendering;
+            }
+            const Look other = look == Look::dark ? Look::light : Look::dark;
+            const Rendering switched = renderPage(page, other, look, 1, folder);
+            if (!golden.isEmpty() && !update && !sameAfterSwitch(page, switched, direct)) ++failures;
+        }
+    }
+    return failures;
+}
+
+// Each share in a process of its own (each with its own application), started before any thread
+// is; a share that ends abnormally counts as a failure.
+int renderInParts(int argc, char** argv, const QString& folder, const QString& golden, bool update) {
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<pid_t> children;
+    int failures = 0;
+    for (size_t part = 0; part < parts; ++part) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int failed = renderShare(argc, argv, part, parts, folder, golden, update);
+            std::fflush(nullptr);
+            _exit(std::min(failed, 100));
+        }
+        if (pid < 0) {
+            std::perror("gallery: fork");
+            ++failures;
+            continue;
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status)) {
+            failures += WEXITSTATUS(status);
+        } else {
+            std::fprintf(stderr, "gallery: a share of the pages ended by signal %d\n", WTERMSIG(status));
+            ++failures;
+        }
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,40 +200,11 @@ int main(int argc, char** argv) {
         golden = QString::fromLocal8Bit(argv[3]);
     }
 
-    qInstallMessageHandler(quietMessages);
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    pinFonts();
-    // Still pictures: nothing animates on its own; pulse rings are shown at a fixed moment instead.
-    setReduceMotionOverride(false);
-    Appearance::instance().pin(Look::light);
-
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
         return 1;
     }
-    int failures = 0;
-    for (const Page& page : pages()) {
-        for (Look look : {Look::light, Look::dark}) {
-            Rendering direct;
-            for (int scale : {1, 2}) {
-                const Rendering rendering = renderPage(page, look, look, scale, folder);
-                if (!rendering.hasContent) {
-                    std::fprintf(stderr, "%s: the image has no content\n", qPrintable(rendering.imagePath));
-                    ++failures;
-                }
-                if (update && look == Look::light && scale == 1)
-                    writeGolden(page, rendering, golden);
-                else if (!golden.isEmpty() && !update && !sameItems(page, rendering, golden))
-                    ++failures;
-                if (!golden.isEmpty() && !speaksLinux(page, rendering)) ++failures;
-                if (scale == 1) direct = rendering;
-            }
-            const Look other = look == Look::dark ? Look::light : Look::dark;
-            const Rendering switched = renderPage(page, other, look, 1, folder);
-            if (!golden.isEmpty() && !update && !sameAfterSwitch(page, switched, direct)) ++failures;
-        }
-    }
+    const int failures = renderInParts(argc, argv, folder, golden, update);
     std::printf("%zu pages, %d failures\n", pages().size(), failures);
     return failures == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "platform/json_file_defaults.h"
 #include "platform/linux/hot_key_back_ends.h"
 #include "support/fake_hot_key_back_end.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/switch_toggle.h"
 
@@ -93,7 +94,7 @@ TEST(ShortcutSettingsPage, WithoutAShortcutServiceTheTabSaysWhatToDo) {
     auto* field = new QLineEdit(&window);
     auto* view = new ShortcutSettingsPage(hotKey, &window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kPatienceMs));
     QStringList label;
     for (auto* text : view->recorderButton()->findChildren<QLabel*>())
         if (text->isVisible()) label << text->text();

@@ -1,4 +1,5 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "support/patience.h"
 #include "support/services_fixture.h"
 
 #include "integrations/welcome_sheet.h"
@@ -105,7 +106,7 @@ TEST(WelcomeSheet, WithoutAShortcutServiceTheShortcutRowSaysWhatToDo) {
     WelcomeSheet sheet(store, {"Ctrl", "Alt", "P"}, {});
     sheet.setShortcut({{"Ctrl", "Alt", "P"}, HotKeyRegistration::noService});
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, test::kPatienceMs));
     auto visibleText = [&sheet](const QString& text) {
         for (auto* label : sheet.findChildren<QLabel*>())
             if (label->isVisible() && label->text() == text) return label;

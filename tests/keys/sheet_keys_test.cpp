@@ -6,6 +6,7 @@
 #include "integrations/shortcut_settings_page.h"
 #include "integrations/welcome_sheet.h"
 #include "support/fake_hot_key_back_end.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/palette/palette_list.h"
@@ -39,7 +40,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 bool activated(QWidget& window) {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, test::kPatienceMs);
 }
 
 // The welcome sheet as the main window shows it: inside a sheet of its own.
@@ -132,7 +133,7 @@ struct OpenSettings {
     OpenSettings() {
         hotKey.hotKey.setUp();
         settings.show();
-        active = QTest::qWaitForWindowActive(settings.window());
+        active = QTest::qWaitForWindowActive(settings.window(), test::kPatienceMs);
     }
     QTabWidget* tabs() const { return settings.window()->findChild<QTabWidget*>(); }
     ShortcutSettingsPage* shortcutTab() const {

@@ -80,7 +80,7 @@ bool clickOutside() {
 bool openPanel(const FakeWatcher& watcher) {
     for (int tries = 0; tries < 3; ++tries) {
         watcher.activate();
-        if (waitUntil(panelShown, std::chrono::seconds(5))) return true;
+        if (waitUntil(panelShown, std::chrono::seconds(20))) return true;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/single_instance.h"
 
 #include "linux_test_env.h"
+#include "support/patience.h"
 #include "support/silent_clients.h"
 #include "support/temp_dir.h"
 
@@ -78,12 +79,11 @@ TEST(SingleInstance, ALocalRequestIsServedWhileOtherClientsAreSilent) {
         QObject::connect(&instance, &SingleInstance::actionRequested, [&](const QString& a) { action = a; });
         const auto socket = runtime / "org.quaymark.test.IdleClients.socket";
         test::SilentClients silent(socket, 100, false);
-        ASSERT_TRUE(pumpUntil([&] { return silent.connected() == 100; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(pumpUntil([&] { return silent.connected() == 100; }, test::kPatience));
 
-        EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", 5));
-        EXPECT_TRUE(test::sendLocalRequest(socket, "action toggle-panel\n", 5));
-        EXPECT_TRUE(
-            pumpUntil([&] { return activated == 1 && action == "toggle-panel"; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", test::kPatience.count()));
+        EXPECT_TRUE(test::sendLocalRequest(socket, "action toggle-panel\n", test::kPatience.count()));
+        EXPECT_TRUE(pumpUntil([&] { return activated == 1 && action == "toggle-panel"; }, test::kPatience));
     }
     unsetenv("QUAYMARK_INSTANCE_NAME");
     if (savedRuntime.isNull())

@@ -1,6 +1,7 @@
 // The panel on a screen too short for all it holds: it stays on the screen, its search bar and
 // footer in sight, and the blocks between them scroll.
 #include "store/store_fixture.h"
+#include "support/patience.h"
 #include "support/port_events.h"
 #include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -39,7 +40,7 @@ TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
 
     controller.togglePanel();
     PanelWindow* window = controller.panelWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, test::kPatienceMs));
     QApplication::processEvents();
 
     const QRect area = window->screen()->availableGeometry();
@@ -73,7 +74,7 @@ TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
     page.setHeightLimit(360);
     page.show();
     page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, test::kPatienceMs));
     QApplication::processEvents();
     const QWidget* body = page.body()->viewport();
     ASSERT_LT(body->height(), page.list()->height()) << "the list is taller than the body";

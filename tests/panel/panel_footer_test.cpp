@@ -4,6 +4,7 @@
 #include "platform/linux/hot_key_back_ends.h"
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
+#include "support/patience.h"
 #include "ui/kit/widgets/keycaps.h"
 
 #include <QAbstractButton>
@@ -42,7 +43,7 @@ struct FooterWindow : ::testing::Test {
         window.show();
         window.activateWindow();
         search->setFocus();
-        exposed = QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window, test::kPatienceMs);
     }
 
     QString buttonText() const { return footer->findChild<QLabel*>("hotKeyText")->text(); }
@@ -149,7 +150,7 @@ TEST(PanelFooterInTheList, TheCapsCatchUpWithAShortcutChangedWhileThePanelWasClo
     PanelPage view(fixture.executor, store);
     auto* footer = openWithFooter(view, store, hotKey);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kPatienceMs));
     auto caps = [footer] {
         auto* shown = footer->findChild<Keycaps*>("hotKeyCaps");
         return shown ? shown->caps() : QStringList();
@@ -208,7 +209,7 @@ TEST(PanelFooterInTheList, WithoutAShortcutServiceTheFooterSaysSoAndTheRecorderS
     auto* footer = openWithFooter(view, store, hotKey);
     view.show();
     view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kPatienceMs));
 
     auto* text = footer->findChild<QLabel*>("hotKeyText");
     EXPECT_TRUE(text->isVisible());

@@ -1,6 +1,7 @@
 // The panel closing with the pointer resting on its list: Qt hides every child and sends the row
 // now under the pointer a synthetic enter on the way, while the ports keep changing.
 #include "store/store_fixture.h"
+#include "support/patience.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_port_row.h"
@@ -38,7 +39,7 @@ TEST(PanelLifetime, ClosingWithTheListChangingUnderThePointerKeepsTheHoverClear)
         f.executor.settle();
         window.orderFront();
         window.setWindowOpacity(1);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kPatienceMs));
         const RowId id = found[size_t(cycle) % found.size()].id();
         auto* row = static_cast<PanelPortRow*>(view->list()->row(id));
         ASSERT_NE(row, nullptr) << cycle;
@@ -71,7 +72,7 @@ TEST(PanelLifetime, AClosedPanelCatchesUpAsItOpens) {
     auto* view = new PanelPage(f.executor, f.store);
     PanelWindow window(view, false);
     window.orderFront();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kPatienceMs));
     window.orderOut();
 
     f.scan(ports(0, 4));

@@ -1,5 +1,6 @@
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
+#include "support/patience.h"
 #include "support/port_events.h"
 #include "ui/kit/calendar_days.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -243,7 +244,7 @@ TEST(PanelBlocks, NewEventsKeepTheRowsTheirHoverAndTheListsScroll) {
     f.view->sharedState().showAllRecent = true;
     f.store->events = nodeEvents(now, 10);
     f.view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.view.get(), test::kPatienceMs));
     QApplication::processEvents();
 
     auto* list = f.view->findChild<QScrollArea*>("recentList");
@@ -277,7 +278,7 @@ TEST(PanelBlocks, NewEventsKeepTheRowsTheirHoverAndTheListsScroll) {
     ASSERT_TRUE(texts);
     QTest::mouseMove(f.view->windowHandle(), texts->mapTo(f.view.get(), texts->rect().center()));
     f.store->events = nodeEvents(now + std::chrono::minutes(2), 3);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tooltip";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, test::kPatienceMs)) << "no tooltip";
     EXPECT_EQ(QToolTip::text(), texts->toolTip());
     EXPECT_TRUE(QToolTip::text().contains("npm run dev"));
     QToolTip::hideText();

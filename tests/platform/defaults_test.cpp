@@ -2,6 +2,7 @@
 #include "platform/base64.h"
 #include "platform/json_file_defaults.h"
 #include "platform/write_lock.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -379,11 +380,7 @@ TEST(JsonFileDefaults, ReadsFollowWhatOthersWrite) {
     int count = 1;
     for (const auto& [how, write] : writers) {
         write("{\"count\": " + std::to_string(++count) + ", \"mine\": 0}");
-        bool followed = false;
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-             !(followed = d.integer("count") == count) && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(followed) << how;
+        EXPECT_TRUE(test::eventually([&] { return d.integer("count") == count; })) << how;
     }
     d.set("mine", 1);
     d.flush();

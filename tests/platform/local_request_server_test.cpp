@@ -1,4 +1,5 @@
 #include "platform/local_request_server.h"
+#include "support/patience.h"
 #include "support/silent_clients.h"
 #include "support/temp_dir.h"
 
@@ -40,14 +41,6 @@ struct Received {
     }
 };
 
-// Waits until the condition holds, at most `limit`; whether it does.
-template <class F> bool eventually(F condition, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(5ms);
-    return condition();
-}
-
 } // namespace
 
 // However many connections send nothing (held open, or opened again as soon as they are closed),
@@ -65,10 +58,10 @@ TEST(LocalRequestServer, SilentClientsNeverKeepARequestFromBeingServed) {
         LocalRequestServer server(received.handler());
         ASSERT_EQ(server.listen(socket), std::nullopt);
         test::SilentClients silent(socket, c.silent, c.reconnect);
-        ASSERT_TRUE(eventually([&] { return silent.connected() == c.silent; }));
+        ASSERT_TRUE(test::eventually([&] { return silent.connected() == c.silent; }));
 
         for (const std::string line : {"action toggle-panel", "activate"})
-            EXPECT_TRUE(test::sendLocalRequest(socket, line + "\n", 5)) << line;
+            EXPECT_TRUE(test::sendLocalRequest(socket, line + "\n", test::kPatience.count())) << line;
         EXPECT_EQ(received.snapshot(), (std::vector<std::string>{"action toggle-panel", "activate"}));
         if (c.reconnect) {
             EXPECT_GT(silent.closed(), 0) << "room was made by closing silent ones";
@@ -85,7 +78,7 @@ TEST(LocalRequestServer, OversizedRequestsAreNotServed) {
     ASSERT_EQ(server.listen(socket), std::nullopt);
     EXPECT_FALSE(
         test::sendLocalRequest(socket, std::string(LocalRequestServer::kMaxRequestBytes * 2, 'x'), 5));
-    EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", 5));
+    EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", test::kPatience.count()));
     EXPECT_EQ(received.snapshot(), std::vector<std::string>{"activate"});
 }
 
@@ -111,5 +104,5 @@ TEST(LocalRequestServer, OnlyTheUsersOwnProcessesAreServed) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "served, or could not become another user";
     EXPECT_TRUE(received.snapshot().empty());
-    EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", 5));
+    EXPECT_TRUE(test::sendLocalRequest(socket, "activate\n", test::kPatience.count()));
 }

@@ -134,14 +134,16 @@ TEST_F(RealCapture, ScriptsAndWorkersOfAPageEndWithItsCapture) {
     EXPECT_EQ(errors.find(local(plain.port())), std::string::npos) << errors;
 }
 
-// A page far larger than any dev server's home page (50 MB of markup) takes the engine past the
-// helper's memory ceiling: it gives no image, and the next page gets a fresh helper.
+// A page far larger than any dev server's home page (its script fills a gigabyte, at once rather than
+// at the pace of a parser, so that the helper's own watchdog does not give the load up first on a
+// busy machine) takes the engine past the helper's memory ceiling: it gives no image, and the next
+// page gets a fresh helper.
 TEST(RealCaptureCeiling, AHugePageIsGivenUpAndTheHelperReplaced) {
-    std::string huge = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>";
-    const std::string row = "<div class='r'><span>cell</span><b>bold text here</b><i>x</i></div>\n";
-    while (huge.size() < 50'000'000)
-        huge += row;
-    LoopbackServer big(LoopbackServer::Mode::reply, huge + "</body></html>");
+    LoopbackServer big(LoopbackServer::Mode::reply,
+                       "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body><h1>Huge</h1><script>"
+                       "const held = [];"
+                       "for (let i = 0; i < 64; ++i) held.push(new Uint8Array(16 << 20).fill(1));"
+                       "</script></body></html>");
     LoopbackServer server(LoopbackServer::Mode::reply, page("#1e90ff"));
     SnapshotHelperCapturer::Options options;
     options.helperPath = QUAYMARK_OUT_DIR "/quaymark-snapshot";

@@ -1,10 +1,13 @@
 #include "platform/snapshot_helper_capturer.h"
 
 #include "support/fake_tool.h"
+#include "support/patience.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -12,6 +15,7 @@
 namespace quaymark {
 
 using namespace std::chrono_literals;
+using test::eventually;
 using test::FakeTools;
 
 namespace {
@@ -20,14 +24,9 @@ bool processExists(pid_t pid) {
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
-// Waits for a condition that a thread of the capturer brings about; gives up after a while.
-template <class F> bool eventually(F condition) {
-    for (int i = 0; i < 500 && !condition(); ++i)
-        std::this_thread::sleep_for(10ms);
-    return condition();
-}
-
-SnapshotHelperCapturer::Options fakeHelper(const std::string& path, std::chrono::milliseconds reply = 5s) {
+// Replies that come are awaited long enough for a loaded machine; tests of the deadline name theirs.
+SnapshotHelperCapturer::Options fakeHelper(const std::string& path,
+                                           std::chrono::milliseconds reply = test::kPatience) {
     SnapshotHelperCapturer::Options o;
     o.helperPath = path;
     o.idle = 1h;
@@ -56,18 +55,19 @@ TEST(SnapshotHelperCapturer, BadRepliesGiveNothingAndAFreshHelper) {
     struct Case {
         const char* name;
         const char* body;
+        std::chrono::milliseconds reply = test::kPatience; // only the silent helper waits out its deadline
     };
     const Case cases[] = {
         {"fail", "while read -r url; do echo 'FAIL load failed'; done"},
         {"garbage", "while read -r url; do echo 'hello'; done"},
         {"short", "read -r url; printf 'PNG 10\\nab'"},
         {"huge", "read -r url; printf 'PNG 999999999999\\n'"},
-        {"silent", "while read -r url; do :; done"},
+        {"silent", "while read -r url; do :; done", 300ms},
         {"crash", "exit 3"},
     };
     for (const auto& c : cases) {
         FakeTools tools;
-        SnapshotHelperCapturer capturer(fakeHelper(tools.add("helper", c.body), 300ms));
+        SnapshotHelperCapturer capturer(fakeHelper(tools.add("helper", c.body), c.reply));
         EXPECT_FALSE(capturer.capture("http://localhost:3000/")) << c.name;
         // A helper that only said FAIL is kept; one that broke the protocol is gone.
         if (std::string(c.name) == "fail")
@@ -93,12 +93,14 @@ TEST(SnapshotHelperCapturer, MissingHelperGivesNothing) {
 
 TEST(SnapshotHelperCapturer, EndsTheHelperWhenIdleAndStartsAnotherOnDemand) {
     FakeTools tools;
-    auto options = fakeHelper(tools.add("helper", kEchoHelper));
+    // The helper tells its pid itself: it may be ended before the capture has returned.
+    const auto pidFile = tools.dir() / "pid";
+    auto options = fakeHelper(tools.add("helper", "echo $$ > '" + pidFile.string() + "'; " + kEchoHelper));
     options.idle = 50ms;
     SnapshotHelperCapturer capturer(options);
     ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
-    const pid_t first = capturer.helperPid();
-    ASSERT_NE(first, 0);
+    const pid_t first = std::atoi(test::readFile(pidFile).c_str());
+    ASSERT_GT(first, 0);
     EXPECT_TRUE(eventually([&] { return capturer.helperPid() == 0; }));
     EXPECT_TRUE(eventually([&] { return !processExists(first); }));
     ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
@@ -108,8 +110,8 @@ TEST(SnapshotHelperCapturer, EndsTheHelperWhenIdleAndStartsAnotherOnDemand) {
 TEST(SnapshotHelperCapturer, HelperThatIgnoresItsEndIsKilled) {
     FakeTools tools;
     // Ignores SIGTERM and the end of its input; a reply-less request then a long wait.
-    SnapshotHelperCapturer capturer(
-        fakeHelper(tools.add("helper", "trap '' TERM; read -r url; printf 'PNG 1\\nx'; exec sleep 600"), 2s));
+    SnapshotHelperCapturer capturer(fakeHelper(
+        tools.add("helper", "trap '' TERM; read -r url; printf 'PNG 1\\nx'; exec sleep 600"), 10s));
     ASSERT_TRUE(capturer.capture("http://localhost:3000/"));
     const pid_t pid = capturer.helperPid();
     ASSERT_NE(pid, 0);
@@ -127,9 +129,8 @@ TEST(SnapshotHelperCapturer, HelperPastItsMemoryCeilingIsEndedAndReplaced) {
     auto options =
         fakeHelper(tools.add("helper", "if [ ! -e '" + grown + "' ]; then : > '" + grown +
                                            "'; read -r url; python3 -c 'import time; x = b\"x\" * "
-                                           "(200 << 20); time.sleep(10)'; printf 'PNG 1\\nx'; fi; " +
-                                           kEchoHelper),
-                   30s);
+                                           "(200 << 20); time.sleep(30)'; printf 'PNG 1\\nx'; fi; " +
+                                           kEchoHelper));
     options.memoryCeiling = 100 << 20;
     options.memoryCheck = 50ms;
     SnapshotHelperCapturer capturer(options);
@@ -210,12 +211,12 @@ TEST(SnapshotHelperCapturer, AbandoningEndsAWaitingCaptureAtOnce) {
     FakeTools tools;
     const std::string asked = (tools.dir() / "asked").string();
     SnapshotHelperCapturer capturer(fakeHelper(
-        tools.add("helper", "trap '' TERM; read -r url; : > '" + asked + "'; exec sleep 600"), 60s));
+        tools.add("helper", "trap '' TERM; read -r url; : > '" + asked + "'; exec sleep 600"), 1h));
     auto capture = std::async(std::launch::async, [&] { return capturer.capture("http://localhost:3000/"); });
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(asked); }));
     const pid_t group = capturer.helperPid();
     capturer.abandon();
-    ASSERT_EQ(capture.wait_for(5s), std::future_status::ready) << "the capture waited on";
+    ASSERT_EQ(capture.wait_for(test::kPatience), std::future_status::ready) << "the capture waited on";
     EXPECT_FALSE(capture.get());
     EXPECT_TRUE(eventually([&] { return ::kill(-group, 0) != 0; })) << "the helper's group lives on";
     EXPECT_FALSE(capturer.capture("http://localhost:3000/"));

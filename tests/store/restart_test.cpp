@@ -3,6 +3,7 @@
 #include "os/process_signal.h"
 #include "store/port_store_test_access.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/services_fixture.h"
 
 #include <gtest/gtest.h>
@@ -277,8 +278,7 @@ TEST_F(RestartEndToEnd, DevServerComesBackOnItsPort) {
     const int32_t newPID = PortStoreTestAccess::launched(*store)[0].pid();
     EXPECT_NE(newPID, listener.pid());
 
-    for (int i = 0; i < 500 && !accepts(number); ++i)
-        std::this_thread::sleep_for(10ms);
+    test::eventually([&] { return accepts(number); });
     executor.advance(1s);
     executor.settle();
     const auto back = scanned();
@@ -303,7 +303,9 @@ TEST_F(RestartEndToEnd, RetitledServerComesBackThroughWhatStartedIt) {
     ASSERT_EQ(error(), "");
     const int status = parent.waitForExit(); // the shell went with its server
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    // The server is the shell's child, not ours: the store's exit probes wait for it.
+    // The server is the shell's child, not ours: it ends in its own time, which the store's exit
+    // probes (on the test's clock) then find.
+    test::eventually([&] { return !isProcessRunning(old->pid); });
     for (int probe = 0; probe < 40 && PortStoreTestAccess::launched(*store).empty(); ++probe) {
         std::this_thread::sleep_for(10ms);
         executor.advance(100ms);
@@ -312,8 +314,7 @@ TEST_F(RestartEndToEnd, RetitledServerComesBackThroughWhatStartedIt) {
     ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
     EXPECT_FALSE(isProcessRunning(old->pid)) << "the old server is gone";
 
-    for (int i = 0; i < 500 && !accepts(number); ++i)
-        std::this_thread::sleep_for(10ms);
+    test::eventually([&] { return accepts(number); });
     executor.advance(1s);
     executor.settle();
     const auto back = scanned();

@@ -3,6 +3,7 @@
 #include "store/port_store_test_access.h"
 #include "store/stack_rules.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/services_fixture.h"
 
 #include <algorithm>
@@ -245,8 +246,7 @@ TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
     stack.commands = {web, worker, db};
     // The shells record their runs as they start, which may be after the store's call returned.
     const auto shellRunsReach = [&](size_t count) {
-        for (int i = 0; i < 500 && shellRuns().size() < count; ++i)
-            std::this_thread::sleep_for(10ms);
+        test::eventually([&] { return shellRuns().size() >= count; });
         return shellRuns().size();
     };
     startAndSettle(stack);
@@ -258,11 +258,11 @@ TEST_F(Stacks, ACommandRunsWhileWhatItStartedListens) {
             if (p.cwd == shop) found.push_back(p);
         return found;
     };
-    for (int i = 0; i < 500 && inShop().size() < 3; ++i) {
-        std::this_thread::sleep_for(10ms);
+    test::eventually([&] {
         spawn(executor, store->refresh());
         executor.settle();
-    }
+        return inShop().size() >= 3;
+    });
     ASSERT_EQ(inShop().size(), 3u);
     for (const auto& p : inShop())
         EXPECT_TRUE(p.args && p.args->starts_with(listener)) << p.args.value_or("");
@@ -369,13 +369,14 @@ TEST_F(Stacks, StoppedServerIsNoFailure) {
             "sh -c '" + (c.stop == Stop::none ? std::string() : listener) + c.script + "'";
         ASSERT_TRUE(store->startCommand(command, project)) << store->error.get().value_or("");
         std::optional<ListeningPort> server;
-        for (int i = 0; c.stop != Stop::none && i < 500 && !server; ++i) {
-            std::this_thread::sleep_for(10ms);
-            spawn(executor, store->refresh());
-            executor.settle();
-            for (const auto& p : store->ports.get())
-                if (p.port == number) server = p;
-        }
+        if (c.stop != Stop::none)
+            test::eventually([&] {
+                spawn(executor, store->refresh());
+                executor.settle();
+                for (const auto& p : store->ports.get())
+                    if (p.port == number) server = p;
+                return server.has_value();
+            });
         switch (c.stop) {
         case Stop::byStore:
             ASSERT_TRUE(server) << c.name;

@@ -3,6 +3,7 @@
 #include "discovery/port_scanner.h"
 #include "os/pidfd.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(StopRealProcess, APreForkedServerStopsWithAllItsWorkers) {
     EXPECT_EQ(f.store->error.get(), std::nullopt);
     // Each was sent its own SIGTERM, so each ends.
     for (const UniqueFd& process : watched)
-        EXPECT_TRUE(pidfdExitsWithin(process, std::chrono::seconds(5)));
+        EXPECT_TRUE(pidfdExitsWithin(process, test::kPatience));
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "store_fixture.h"
 #include "support/fake_platform.h"
 #include "support/fake_tool.h"
+#include "support/patience.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 namespace quaymark {
@@ -56,12 +58,10 @@ class Tunnels : public ::testing::Test {
 
     // Runs what the tools' threads hand to the main thread until the condition holds.
     template <class F> bool until(F condition) {
-        for (int i = 0; i < 1000; ++i) {
+        return test::eventually([&] {
             executor.runReady();
-            if (condition()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return condition();
+        });
     }
 
     // Runs what arrives from the tools' threads for a while.
@@ -184,9 +184,14 @@ TEST_F(Tunnels, ExitBeforeAnAddressSaysWhy) {
 }
 
 TEST_F(Tunnels, ExitAfterTheAddressOrAfterAStopSaysNothing) {
-    install(true, false, std::string("echo ") + kAddress + "; sleep 0.3; exit 1");
+    // The tool exits once the test has seen its address.
+    const auto seen = tools.dir() / "seen";
+    install(true, false,
+            std::string("echo ") + kAddress + "; while [ ! -e '" + seen.string() +
+                "' ]; do sleep 0.02; done; exit 1");
     store->startTunnel(devPort(10, 3000));
     ASSERT_TRUE(until([&] { return tunnel(3000) && tunnel(3000)->url; }));
+    std::ofstream{seen};
     ASSERT_TRUE(until([&] { return tunnel(3000) == nullptr; }));
     EXPECT_FALSE(store->error.get());
 

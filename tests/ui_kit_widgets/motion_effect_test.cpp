@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/motion_effect.h"
 
+#include "support/patience.h"
 #include "support/pictures.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ struct GrownCard : ::testing::Test {
     void lift() {
         MotionEffect::of(card)->setLiftScale(1.012);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kPatienceMs));
         QApplication::processEvents();
     }
 };

@@ -1,3 +1,4 @@
+#include "support/patience.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/health_dot.h"
@@ -235,13 +236,14 @@ TEST(SmallViews, HealthDotShowsItsTooltipOnHoverAndLeavesPressesToTheRow) {
     dot->move(55, 15);
     row.show();
     row.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&row, test::kPatienceMs));
     ASSERT_TRUE(dot->isPulsing());
     const QPoint centre = dot->geometry().center();
 
     EXPECT_EQ(row.childAt(centre), dot);
     QTest::mouseMove(row.windowHandle(), centre);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "no tooltip on hover";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, test::kPatienceMs))
+        << "no tooltip on hover";
     EXPECT_EQ(QToolTip::text(), dot->toolTip());
     EXPECT_TRUE(QToolTip::text().contains("Responds (HTTP 200)"));
     QToolTip::hideText();
@@ -332,7 +334,7 @@ TEST(SmallViewsMotion, ManyRingsMoveOnOneClockThatStopsWithTheLast) {
 
     // The rings move on from their first frame.
     const PulseRing* ring = dots.front()->ring();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->frame().scale > 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->frame().scale > 1; }, test::kPatienceMs));
 
     dots.front()->hide();
     EXPECT_EQ(clock.pulses(), dots.size() - 1);

@@ -1,4 +1,5 @@
 #include "support/animations.h"
+#include "support/patience.h"
 #include "ui/kit/appear_in_model.h"
 #include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/motion_effect.h"
@@ -69,7 +70,7 @@ TEST_F(CardMotion, AppearInRisesGrowsAndFadesThenLetsThePlainItemsEffectGo) {
     EXPECT_EQ(cardEffect->opacity(), 0);
     EXPECT_EQ(cardEffect->offset(), QPointF(0, 12));
     page.show();
-    QTRY_VERIFY(plainIn->animation() && cardIn->animation());
+    QTRY_VERIFY_WITH_TIMEOUT(plainIn->animation() && cardIn->animation(), test::kPatienceMs);
     EXPECT_EQ(plainIn->animation()->duration(), cardIn->animation()->duration());
     plainIn->animation()->setCurrentTime(plainIn->animation()->duration() / 4);
     auto* plainEffect = qobject_cast<MotionEffect*>(plain->graphicsEffect());

@@ -2,6 +2,7 @@
 #include "platform/linux/global_hot_key.h"
 #include "store/store_fixture.h"
 #include "support/fake_hot_key_back_end.h"
+#include "support/patience.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/shell/all_window_parts.h"
@@ -147,7 +148,7 @@ TEST_F(Controller, TheWelcomeSheetShowsUntilItHasBeenSeenOnce) {
         MainWindowController controller(fixture.executor, store, parts, &fixture.defaults);
         controller.show();
         EXPECT_EQ(controller.mainWindow()->welcomeSheet(), nullptr); // not before the window is on screen
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window(), test::kPatienceMs));
         QDialog* sheet = controller.mainWindow()->welcomeSheet();
         ASSERT_NE(sheet, nullptr);
         controller.show(); // shown again while the sheet is open: the sheet stays in front

@@ -1,4 +1,5 @@
 #include "store/store_fixture.h"
+#include "support/patience.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/palette/palette_sheet.h"
 #include "ui/window/palette/palette_transition.h"
@@ -41,7 +42,7 @@ struct Window : ::testing::Test {
         window->resize(1080, 700);
         window->show();
         QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), test::kPatienceMs));
     }
 };
 

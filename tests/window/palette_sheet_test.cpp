@@ -1,4 +1,5 @@
 #include "store/store_fixture.h"
+#include "support/patience.h"
 #include "support/services_fixture.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/window/palette/palette_list.h"
@@ -38,7 +39,7 @@ struct PaletteWindow {
         window.resize(1080, 700);
         window.show();
         QApplication::setActiveWindow(&window);
-        active = QTest::qWaitForWindowActive(&window);
+        active = QTest::qWaitForWindowActive(&window, test::kPatienceMs);
     }
 
     PaletteSheet* open() {

@@ -1,4 +1,5 @@
 #include "store/port_store_test_access.h"
+#include "support/patience.h"
 #include "support/row_entry.h"
 #include "support/services_fixture.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -210,7 +211,8 @@ TEST_F(PortInspectorView, ThePreviewImageFillsItsBlockOnTheFirstFrame) {
         card->image()->installEventFilter(&first);
         layout->addWidget(inspector);
         window.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.block.isNull(); }, 1000)) << "never drawn";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.block.isNull(); }, test::kPatienceMs))
+            << "never drawn";
         EXPECT_EQ(first.block.height(), std::lround(first.block.width() / 1.6));
         EXPECT_EQ(first.image.center(), first.block.center());
         EXPECT_NEAR(first.image.width(), first.block.width() / 1.01, 2); // rounded outwards

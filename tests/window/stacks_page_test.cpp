@@ -1,5 +1,6 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "support/patience.h"
 #include "support/services_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -174,7 +175,7 @@ TEST_F(StacksPageTest, ALongCommandEndsInAnEllipsisAndIsReadOutWhole) {
                                 "/home/dev/a-project-folder-with-a-rather-long-name/public";
     NewStackSheet sheet(fixture.store(), dir.path(), {{command, "Procfile", true}, {"vite", "Custom", true}});
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, test::kPatienceMs));
     const auto boxes = sheet.findChildren<QCheckBox*>();
     ASSERT_EQ(boxes.size(), 2);
     for (QCheckBox* box : boxes) {

@@ -2,6 +2,7 @@
 #include "store/store_fixture.h"
 #include "store/web_previews.h"
 #include "support/fake_platform.h"
+#include "support/patience.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/inspector/web_preview_card.h"
 
@@ -80,7 +81,7 @@ TEST_F(PreviewCard, TheCaptionsAgeFollowsTheClock) {
     WebPreviewCard card(store, port);
     card.resize(320, 240);
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, test::kPatienceMs));
     store->previews->previews =
         std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
     const QString fresh = card.caption();

@@ -1,5 +1,6 @@
 #include "store/store_fixture.h"
 #include "store/web_previews.h"
+#include "support/patience.h"
 #include "ui/window/parts/web_preview_image.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ TEST(WebPreviewImageView, RepaintsOnlyForItsOwnPictureOrItsOwnCapture) {
     WebPreviewImage view(store->previews, 3000, 12, true);
     view.resize(320, 200);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kPatienceMs));
     const Date now = fixture.executor.clock().now();
     auto& previews = store->previews->previews;
     auto& capturing = store->previews->capturing;

@@ -3,6 +3,7 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/store_fixture.h"
+#include "support/patience.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/overview/overview_page.h"
 #include "ui/window/ports/port_row.h"
@@ -46,7 +47,7 @@ struct ShownWindow : ::testing::Test {
             [] {});
         window->resize(1200, 800);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), test::kPatienceMs));
     }
     void TearDown() override {
         window.reset();
@@ -105,7 +106,7 @@ TEST(PortsPageLifetime, RowsAboveTheOneUnderThePointerGoOneByOne) {
     PortsPage view(model);
     view.resize(900, 900);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kPatienceMs));
 
     // The pointer rests over the middle of the list. A row above it goes, so the rows below move
     // up under the resting pointer; then the row Qt last saw under the pointer goes too.

@@ -2,6 +2,7 @@
 #include "store/store_fixture.h"
 #include "store/web_previews.h"
 #include "support/animations.h"
+#include "support/patience.h"
 #include "support/pictures.h"
 #include "support/temp_dir.h"
 #include "ui/kit/row_text.h"
@@ -58,7 +59,7 @@ struct WindowAtItsWidths : ::testing::TestWithParam<int> {
             [] {});
         window->resize(GetParam(), 700);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), test::kPatienceMs));
     }
     void TearDown() override { setReduceMotionOverride(true); }
 
@@ -275,7 +276,7 @@ TEST(PhoneCardTitle, ReadsWholeInTheInspectorsDefaultColumn) {
     card.resize(width,
                 card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, test::kPatienceMs));
     QCoreApplication::processEvents();
     const auto* title = card.findChild<ElidedLabel*>();
     ASSERT_TRUE(title);
