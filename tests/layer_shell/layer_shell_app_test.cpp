@@ -1,3 +1,4 @@
+#include "support/listener_process.h"
 #include "sway_desktop.h"
 #include "tray_desktop.h"
 
@@ -6,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace quaymark::test;
 
@@ -69,11 +71,16 @@ std::string manyStacks() {
     return R"({"showWindowAtLaunch": false, "stacks": {"$data": ")" + data.toStdString() + R"("}})";
 }
 
+// The test's pointer at the point: a left or right click there, or only resting there ("move").
+bool pointer(int x, int y, const char* action = "left") {
+    return runClient(QUAYMARK_VIRTUAL_CLICK,
+                     {std::to_string(x), std::to_string(y), std::to_string(kScreenWidth),
+                      std::to_string(kScreenHeight), action}) == 0;
+}
+
 // A click of the test's pointer in the middle of the screen's left half, far from the panel.
 bool clickOutside() {
-    return runClient(QUAYMARK_VIRTUAL_CLICK, {"100", std::to_string(kScreenHeight / 2),
-                                              std::to_string(kScreenWidth), std::to_string(kScreenHeight)}) ==
-           0;
+    return pointer(100, kScreenHeight / 2);
 }
 
 // Opens the panel from the tray icon; a press right after a close may be taken as part of it.
@@ -138,5 +145,84 @@ TEST(LayerShellApp, AFirstOpeningClosesOnAClickOutsideAndATallPanelTakesTheWhole
     int again = -1;
     waitUntil([&] { return std::abs((again = lowestDrawnAt(column)) - first) <= 1; });
     EXPECT_NEAR(again, first, 1) << "opened again, the panel is cut short";
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
+// Only the panel keeps its clicks: one in the gap above it (where a bar's clock, or the tray icon
+// that would open it again, would be) closes it as one far away does.
+TEST(LayerShellApp, AClickAnywhereButOnThePanelClosesIt) {
+    REQUIRE_COMPOSITOR();
+    FakeWatcher watcher;
+    TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
+        << "the icon did not register\n"
+        << app.standardError();
+    const std::pair<int, int> outside[] = {
+        {kScreenWidth - 100, 2}, {kScreenWidth - 300, 4}, {kScreenWidth - 4, 2}};
+    for (const auto& [x, y] : outside) {
+        ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+        EXPECT_TRUE(pointer(x, y));
+        EXPECT_TRUE(waitUntil(panelGone)) << "a click at " << x << "," << y << " left the panel open";
+    }
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
+// Whether anything but the empty desktop shows in the strip under the panel's bottom row, where
+// the popups of its rows and footer reach.
+bool drawnUnder(int bottom) {
+    constexpr int kWidth = 385, kHeight = 60;
+    std::string ppm, corner;
+    const std::string region =
+        "880," + std::to_string(bottom + 6) + " " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    if (runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) != 0 ||
+        runClient("/usr/bin/grim",
+                  {"-g", "0," + std::to_string(kScreenHeight - 1) + " 1x1", "-t", "ppm", "-"},
+                  &corner) != 0 ||
+        ppm.size() < 3 * kWidth * kHeight || corner.size() < 3)
+        return false;
+    const std::string desktop = corner.substr(corner.size() - 3);
+    for (size_t i = ppm.size() - 3 * kWidth * kHeight; i < ppm.size(); i += 3)
+        if (ppm.compare(i, 3, desktop) != 0) return true;
+    return false;
+}
+
+// The panel's menus (the gear's, a row's "…" and a right click's) open beside their controls as
+// popups of the layer surface, and close again; the app lives through each, and the panel still
+// toggles after.
+TEST(LayerShellApp, ThePanelsMenusOpenBesideTheirControlsAndTheAppLives) {
+    REQUIRE_COMPOSITOR();
+    ListenerProcess server({"127.0.0.1:0"});
+    FakeWatcher watcher;
+    TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
+        << "the icon did not register\n"
+        << app.standardError();
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    // The listener's row alone, the first under its section title; the footer is the panel's last row.
+    ASSERT_EQ(runClient("/usr/bin/wtype", {std::to_string(server.ports()[0])}), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const int bottom = lowestDrawnAt(kScreenWidth - 20);
+    ASSERT_LT(bottom, kScreenHeight - 120) << "the panel is too tall to see its popups under it";
+    const int footer = bottom - 19, row = 143, left = kScreenWidth - 8 - 400;
+    struct Step {
+        const char* what;
+        int x, y;
+        const char* action;
+    };
+    const Step steps[] = {
+        {"the gear's menu", left + 22, footer, "left"},
+        {"the row's \"…\" menu", left + 290, row, "left"},
+        {"the row's right-click menu", left + 128, row, "right"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(pointer(step.x, step.y, step.action));
+        EXPECT_TRUE(waitUntil([&] { return drawnUnder(bottom); })) << step.what << " did not show";
+        ASSERT_EQ(app.exitStatus(), -1) << step.what << " ended the app\n" << app.standardError();
+        runClient("/usr/bin/wtype", {"-k", "Escape"});
+        EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << step.what << " did not close";
+    }
+    watcher.activate();
+    EXPECT_TRUE(waitUntil(panelGone)) << "the icon did not close the panel";
+    EXPECT_TRUE(openPanel(watcher));
     EXPECT_EQ(app.exitStatus(), -1);
 }

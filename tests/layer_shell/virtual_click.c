@@ -1,6 +1,6 @@
-/* virtual-click X Y WIDTH HEIGHT: moves a virtual pointer of its own to (X, Y) of an output of
-   WIDTH x HEIGHT and clicks the left button there, as a user's pointer would. For tests only, on
-   a compositor with the wlr virtual-pointer protocol. */
+/* virtual-click X Y WIDTH HEIGHT [left|right|move]: moves a virtual pointer of its own to (X, Y) of
+   an output of WIDTH x HEIGHT and clicks the left (or right) button there, or only rests there, as
+   a user's pointer would. For tests only, on a compositor with the wlr virtual-pointer protocol. */
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <linux/input-event-codes.h>
@@ -27,10 +27,13 @@ static void globalRemove(void* data, struct wl_registry* registry, uint32_t id) 
 }
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        fprintf(stderr, "usage: %s X Y WIDTH HEIGHT\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        fprintf(stderr, "usage: %s X Y WIDTH HEIGHT [left|right|move]\n", argv[0]);
         return 2;
     }
+    const char* action = argc == 6 ? argv[5] : "left";
+    const int click = strcmp(action, "move") != 0;
+    const uint32_t button = strcmp(action, "right") == 0 ? BTN_RIGHT : BTN_LEFT;
     const uint32_t x = (uint32_t)atoi(argv[1]), y = (uint32_t)atoi(argv[2]);
     const uint32_t width = (uint32_t)atoi(argv[3]), height = (uint32_t)atoi(argv[4]);
     struct wl_display* display = wl_display_connect(NULL);
@@ -46,18 +49,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     struct zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, NULL);
+    /* Resting comes after a move within the target: a toolkit takes an entry for no motion. */
+    if (!click) {
+        zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, x > 3 ? x - 3 : x + 3, y, width, height);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        wl_display_roundtrip(display);
+        usleep(100 * 1000);
+    }
     zwlr_virtual_pointer_v1_motion_absolute(pointer, 0, x, y, width, height);
     zwlr_virtual_pointer_v1_frame(pointer);
     wl_display_roundtrip(display);
     /* A new pointer device: the other clients take up the seat's pointer before the press. */
     usleep(300 * 1000);
-    zwlr_virtual_pointer_v1_button(pointer, 1, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-    zwlr_virtual_pointer_v1_frame(pointer);
-    wl_display_roundtrip(display);
-    usleep(50 * 1000);
-    zwlr_virtual_pointer_v1_button(pointer, 2, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
-    zwlr_virtual_pointer_v1_frame(pointer);
-    wl_display_roundtrip(display);
+    if (click) {
+        zwlr_virtual_pointer_v1_button(pointer, 1, button, WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        wl_display_roundtrip(display);
+        usleep(50 * 1000);
+        zwlr_virtual_pointer_v1_button(pointer, 2, button, WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(pointer);
+        wl_display_roundtrip(display);
+    }
     /* The device goes with the client: let the compositor handle the click first. */
     usleep(100 * 1000);
     zwlr_virtual_pointer_v1_destroy(pointer);

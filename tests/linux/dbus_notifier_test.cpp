@@ -102,6 +102,32 @@ TEST_F(DBusNotifierTest, ResponsesCountOnlyFromTheServerForOurIdsAndOfferedActio
                           }));
 }
 
+// Buttons wait for the user: never expiring, and kept by a server that keeps notifications until one
+// is pressed, when the app takes it back. Without buttons the server's own timeout holds.
+TEST_F(DBusNotifierTest, ANotificationWithButtonsWaitsForTheUser) {
+    for (const bool keeps : {false, true}) {
+        FakeServer server(keeps ? std::vector<std::string>{"--persistence"} : std::vector<std::string>{});
+        ASSERT_TRUE(server.ready());
+        const uint buttons =
+            postAndWait(server, {"Port 47105 stopped", "b", true, "watchedPortStopped", json()});
+        postAndWait(server, {"No category", "c", false, std::nullopt, json()});
+        json calls = server.calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0]["expire_timeout"], 0) << keeps;
+        EXPECT_EQ(calls[1]["expire_timeout"], -1) << keeps;
+        EXPECT_EQ(calls[0]["hints"].contains("resident"), keeps);
+        EXPECT_FALSE(calls[1]["hints"].contains("resident"));
+
+        server.invoke(buttons, "relaunch");
+        ASSERT_TRUE(waitFor([&] { return !responses_.empty(); }));
+        responses_.clear();
+        if (keeps)
+            EXPECT_TRUE(waitFor([&] { return server.calls()[0]["closed_by_app"].get<bool>(); }));
+        else
+            EXPECT_FALSE(server.calls()[0]["closed_by_app"].get<bool>());
+    }
+}
+
 TEST_F(DBusNotifierTest, BodyIsEscapedOnlyForServersThatReadMarkup) {
     const std::string body = "<b>shop</b> & co's \"api\" is no longer listening.";
     {

@@ -11,9 +11,10 @@ inline const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notif
 class FakeServer : public FakeBusService {
   public:
     explicit FakeServer(bool markup)
-        : FakeBusService("fake_notification_server.py",
-                         markup ? std::vector<std::string>{"--markup"} : std::vector<std::string>{},
-                         kNotificationsService) {}
+        : FakeServer(markup ? std::vector<std::string>{"--markup"} : std::vector<std::string>{}) {}
+    // With the options of the fake server's own ("--markup", "--persistence").
+    explicit FakeServer(std::vector<std::string> options)
+        : FakeBusService("fake_notification_server.py", std::move(options), kNotificationsService) {}
 
     nlohmann::json calls() const { return FakeBusService::calls(kNotificationsPath, kControl); }
     void invoke(uint id, const QString& key) const {

@@ -3,7 +3,8 @@
 
 Records every Notify call; a control interface (org.quaymark.test.FakeNotificationServer, same
 object path) returns the calls as JSON and makes the server emit ActionInvoked or
-NotificationClosed. Options: --markup announces the body-markup capability. Prints "ready" once
+NotificationClosed. Options: --markup announces the body-markup capability, --persistence the
+persistence one (a server that keeps notifications). Prints "ready" once
 the name is owned.
 """
 import json
@@ -21,9 +22,10 @@ CONTROL = "org.quaymark.test.FakeNotificationServer"
 
 
 class Server(dbus.service.Object):
-    def __init__(self, bus, markup):
+    def __init__(self, bus, markup, persistence):
         super().__init__(bus, PATH)
         self.markup = markup
+        self.persistence = persistence
         self.calls = []
         self.next_id = 1
 
@@ -32,6 +34,8 @@ class Server(dbus.service.Object):
         caps = ["actions", "body", "sound"]
         if self.markup:
             caps.append("body-markup")
+        if self.persistence:
+            caps.append("persistence")
         return caps
 
     @dbus.service.method(IFACE, in_signature="", out_signature="ssss")
@@ -51,12 +55,16 @@ class Server(dbus.service.Object):
             "body": str(body),
             "actions": [str(a) for a in actions],
             "hints": {str(k): str(v) for k, v in hints.items()},
+            "closed_by_app": False,
             "expire_timeout": int(expire_timeout),
         })
         return dbus.UInt32(nid)
 
     @dbus.service.method(IFACE, in_signature="u", out_signature="")
     def CloseNotification(self, nid):
+        for call in self.calls:
+            if call["id"] == nid:
+                call["closed_by_app"] = True
         self.NotificationClosed(nid, 3)
 
     @dbus.service.signal(IFACE, signature="us")
@@ -83,7 +91,7 @@ class Server(dbus.service.Object):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    server = Server(bus, "--markup" in sys.argv[1:])
+    server = Server(bus, "--markup" in sys.argv[1:], "--persistence" in sys.argv[1:])
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     print("ready", flush=True)
     loop = GLib.MainLoop()

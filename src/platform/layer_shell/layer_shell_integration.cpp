@@ -1,5 +1,6 @@
 #include "platform/layer_shell/layer_shell_integration.h"
 
+#include "platform/layer_shell/layer_popup.h"
 #include "platform/layer_shell/layer_shell_properties.h"
 #include "platform/layer_shell/layer_shell_protocol.h"
 #include "platform/layer_shell/layer_surface.h"
@@ -17,6 +18,7 @@ namespace quaymark::layer_shell {
 namespace {
 
 constexpr uint32_t kProtocolVersion = 4;
+constexpr uint32_t kXdgVersion = 2;
 
 // The QWindow behind Qt's platform window: the one whose surface it is.
 QWindow* windowOf(QtWaylandClient::QWaylandWindow* window) {
@@ -29,17 +31,26 @@ QWindow* windowOf(QtWaylandClient::QWaylandWindow* window) {
     return nullptr;
 }
 
+void ping(void*, xdg_wm_base* shell, uint32_t serial) {
+    xdg_wm_base_pong(shell, serial);
+}
+
+bool isPopup(const QWindow* window) {
+    return window->type() == Qt::Popup || window->type() == Qt::ToolTip;
+}
+
 } // namespace
 
 LayerShellIntegration::~LayerShellIntegration() {
     if (display_) display_->removeListener(&LayerShellIntegration::global, this);
     if (shell_) zwlr_layer_shell_v1_destroy(shell_);
+    if (popups_) xdg_wm_base_destroy(popups_);
 }
 
 bool LayerShellIntegration::initialize(QtWaylandClient::QWaylandDisplay* display) {
     display_ = display;
     display->addRegistryListener(&LayerShellIntegration::global, this); // answers for known globals at once
-    if (!shell_) return false;
+    if (!shell_ || !popups_) return false;
     xdg_.reset(
         QtWaylandClient::QWaylandShellIntegrationFactory::create(QStringLiteral("xdg-shell"), display));
     if (!xdg_) return false;
@@ -50,15 +61,30 @@ bool LayerShellIntegration::initialize(QtWaylandClient::QWaylandDisplay* display
 void LayerShellIntegration::global(void* data, wl_registry* registry, uint32_t id, const QString& interface,
                                    uint32_t version) {
     auto* self = static_cast<LayerShellIntegration*>(data);
-    if (self->shell_ || interface != QLatin1String(zwlr_layer_shell_v1_interface.name)) return;
-    self->shell_ = static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, id, &zwlr_layer_shell_v1_interface, std::min(version, kProtocolVersion)));
+    if (!self->shell_ && interface == QLatin1String(zwlr_layer_shell_v1_interface.name))
+        self->shell_ = static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
+            registry, id, &zwlr_layer_shell_v1_interface, std::min(version, kProtocolVersion)));
+    if (!self->popups_ && interface == QLatin1String(xdg_wm_base_interface.name)) {
+        self->popups_ = static_cast<xdg_wm_base*>(
+            wl_registry_bind(registry, id, &xdg_wm_base_interface, std::min(version, kXdgVersion)));
+        static const xdg_wm_base_listener listener = {&ping};
+        xdg_wm_base_add_listener(self->popups_, &listener, nullptr);
+    }
 }
 
 QtWaylandClient::QWaylandShellSurface*
 LayerShellIntegration::createShellSurface(QtWaylandClient::QWaylandWindow* window) {
     QWindow* shown = windowOf(window);
-    if (shown && shown->property(kEnabled).toBool()) return new LayerSurface(shell_, window, shown);
+    if (!shown) return xdg_->createShellSurface(window);
+    if (shown->property(kEnabled).toBool()) return new LayerSurface(shell_, window, shown);
+    if (isPopup(shown)) {
+        QtWaylandClient::QWaylandWindow* parentWindow = window->transientParent();
+        PopupParent* parent = PopupParent::of(parentWindow);
+        QWindow* opener = parent ? windowOf(parentWindow) : nullptr;
+        if (opener)
+            return new LayerPopup(popups_, window, shown, parentWindow, parent,
+                                  shown->geometry().topLeft() - opener->geometry().topLeft(), opener->size());
+    }
     return xdg_->createShellSurface(window);
 }
 

@@ -4,12 +4,14 @@
 
 #include <memory>
 
+struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 
 namespace quaymark::layer_shell {
 
-// The app's Wayland shell: windows that ask for it become layer surfaces, every other window is
-// left to Qt's own xdg-shell integration. Refuses to start where the compositor has no layer
+// The app's Wayland shell: windows that ask for it become layer surfaces, and the menus and
+// tooltips opened from them popups of theirs; every other window is left to Qt's own xdg-shell
+// integration. Refuses to start where the compositor has no layer
 // shell, so Qt then takes xdg-shell alone.
 class LayerShellIntegration : public QtWaylandClient::QWaylandShellIntegration {
   public:
@@ -28,6 +30,7 @@ class LayerShellIntegration : public QtWaylandClient::QWaylandShellIntegration {
     QtWaylandClient::QWaylandDisplay* display_ = nullptr;
     std::unique_ptr<QtWaylandClient::QWaylandShellIntegration> xdg_;
     zwlr_layer_shell_v1* shell_ = nullptr;
+    xdg_wm_base* popups_ = nullptr; // a binding of our own, for the layer surfaces' popups
 };
 
 } // namespace quaymark::layer_shell

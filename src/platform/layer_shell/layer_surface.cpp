@@ -1,9 +1,9 @@
 #include "platform/layer_shell/layer_surface.h"
 
+#include "platform/layer_shell/close_later.h"
 #include "platform/layer_shell/layer_shell_properties.h"
 #include "platform/layer_shell/layer_shell_protocol.h"
 
-#include <QMetaObject>
 #include <QWindow>
 
 #include <wayland-client.h>
@@ -16,7 +16,7 @@ constexpr uint32_t kVertical = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SUR
 
 LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWaylandWindow* window,
                            QWindow* shown)
-    : QWaylandShellSurface(window), shown_(shown) {
+    : QWaylandShellSurface(window), PopupParent(window), shown_(shown) {
     fill_ = shown->property(kFill).toBool();
     anchors_ = shown->property(kAnchors).toUInt();
     margins_ = shown->property(kMargins).value<QMargins>();
@@ -47,6 +47,10 @@ LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWayland
         surface_, onDemand ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_ON_DEMAND
                            : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
     wl_surface_commit(wlSurface());
+}
+
+void LayerSurface::adoptPopup(xdg_popup* popup) {
+    zwlr_layer_surface_v1_get_popup(surface_, popup);
 }
 
 LayerSurface::~LayerSurface() {
@@ -87,15 +91,8 @@ void LayerSurface::configure(void* data, zwlr_layer_surface_v1* surface, uint32_
 }
 
 void LayerSurface::closed(void* data, zwlr_layer_surface_v1*) {
-    // The compositor took the surface away (its output went): the window closes.
-    QPointer<QWindow> window = static_cast<LayerSurface*>(data)->shown_;
-    if (!window) return;
-    QMetaObject::invokeMethod(
-        window,
-        [window] {
-            if (window) window->close();
-        },
-        Qt::QueuedConnection);
+    // The compositor took the surface away (its output went).
+    closeLater(static_cast<LayerSurface*>(data)->shown_);
 }
 
 } // namespace quaymark::layer_shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/layer_shell/popup_parent.h"
 #include "platform/layer_shell/qt_wayland_shell.h"
 
 #include <QMargins>
@@ -14,7 +15,7 @@ namespace quaymark::layer_shell {
 // A window shown as a layer surface on the overlay layer: placed by its anchors and margins, as
 // tall and wide as the window, taking the keyboard when the compositor gives it (on demand). Or,
 // asked to fill, covering the whole screen and taking no keyboard, as large as the compositor says.
-class LayerSurface : public QtWaylandClient::QWaylandShellSurface {
+class LayerSurface : public QtWaylandClient::QWaylandShellSurface, public PopupParent {
   public:
     LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWaylandWindow* window, QWindow* shown);
     ~LayerSurface() override;
@@ -24,6 +25,7 @@ class LayerSurface : public QtWaylandClient::QWaylandShellSurface {
     // The compositor focuses the surface as it maps; there is nothing to ask for.
     bool requestActivate() override { return true; }
     void setXdgActivationToken(const QString&) override {}
+    void adoptPopup(xdg_popup* popup) override;
 
   private:
     static void configure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t width,

@@ -30,6 +30,11 @@ class Q_DECL_IMPORT QWaylandWindow {
   public:
     QWaylandWindow() = delete;
     void handleExpose(const QRegion& region);
+    // The window a popup opens from: its transient parent, else the focused window.
+    QWaylandWindow* transientParent() const;
+    // A parent closes its child popups before its own surface goes.
+    void addChildPopup(QWaylandWindow* child);
+    void removeChildPopup(QWaylandWindow* child);
 };
 
 class Q_DECL_IMPORT QWaylandDisplay {

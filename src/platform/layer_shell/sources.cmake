@@ -2,6 +2,8 @@
 # wlr layer shell (a Qt plugin of its own, loaded by Qt's Wayland platform).
 quaymark_shell_sources(
   layer_shell_integration.cpp
+  layer_popup.cpp
   layer_shell_plugin.cpp
   layer_surface.cpp
+  popup_parent.cpp
 )

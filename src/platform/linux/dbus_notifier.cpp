@@ -17,6 +17,9 @@ const QString kInterface = bus::notifications::interface;
 constexpr std::chrono::milliseconds kCallTimeout{5000};
 // Servers that never send NotificationClosed must not make the table grow without end.
 constexpr size_t kMaxRemembered = 256;
+// Notify's expire_timeout: -1 leaves it to the server, 0 never expires.
+constexpr int kServerDefault = -1;
+constexpr int kNeverExpires = 0;
 
 QDBusMessage call(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
@@ -87,11 +90,12 @@ void DBusNotifier::post(const std::string&, Content content) {
                 w->deleteLater();
                 QDBusPendingReply<QStringList> reply = *w;
                 if (reply.isError()) return; // no server: nothing is shown
-                send(content, reply.value().contains(QStringLiteral("body-markup")));
+                send(content, reply.value());
             });
 }
 
-void DBusNotifier::send(const Content& content, bool bodyMarkup) {
+void DBusNotifier::send(const Content& content, const QStringList& capabilities) {
+    const bool bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
     QStringList actions;
     if (content.categoryIdentifier) {
         for (const auto& category : categories_) {
@@ -100,21 +104,27 @@ void DBusNotifier::send(const Content& content, bool bodyMarkup) {
                 actions << QString::fromStdString(action.identifier) << QString::fromStdString(action.title);
         }
     }
+    // Buttons wait for the user: such a notification never expires, and a server that keeps
+    // notifications keeps this one until it is answered (then it is taken back, below).
+    const bool buttons = !actions.isEmpty();
+    const bool resident = buttons && capabilities.contains(QStringLiteral("persistence"));
     actions << QString::fromLatin1(defaultActionIdentifier) << QStringLiteral("Open Quaymark");
 
     QVariantMap hints;
     if (content.defaultSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    if (resident) hints.insert(QStringLiteral("resident"), true);
 
     const QString body = QString::fromStdString(content.body);
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Quaymark") << uint(0) << QString() << QString::fromStdString(content.title)
-            << (bodyMarkup ? escapeMarkup(body) : body) << actions << hints << int(-1);
+            << (bodyMarkup ? escapeMarkup(body) : body) << actions << hints
+            << (buttons ? kNeverExpires : kServerDefault);
 
     QStringList keys;
     for (int i = 0; i < actions.size(); i += 2)
         keys << actions[i];
-    Posted posted{QString(), keys, content.userInfo};
+    Posted posted{QString(), keys, content.userInfo, resident};
     auto* watcher =
         new QDBusPendingCallWatcher(bus_.asyncCall(message, static_cast<int>(kCallTimeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -147,6 +157,10 @@ void DBusNotifier::onActionInvoked(const QDBusMessage& message) {
         return;
     // Copy first: the handler may post, and posting may drop old entries.
     nlohmann::json userInfo = it->second.userInfo;
+    // A resident notification stays after its button is pressed unless taken back.
+    if (it->second.resident)
+        bus_.asyncCall(call(QStringLiteral("CloseNotification")) << id,
+                       static_cast<int>(kCallTimeout.count()));
     if (handler_) handler_(key.toStdString(), userInfo);
 }
 

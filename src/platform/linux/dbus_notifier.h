@@ -45,9 +45,10 @@ class DBusNotifier : public QObject, public Notifier {
         QString server; // unique bus name of the server that answered Notify
         QStringList actions;
         nlohmann::json userInfo;
+        bool resident = false; // the server keeps it until we close it
     };
 
-    void send(const Content& content, bool bodyMarkup);
+    void send(const Content& content, const QStringList& capabilities);
     void remember(uint id, Posted posted);
 
     QDBusConnection bus_;

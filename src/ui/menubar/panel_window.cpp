@@ -149,16 +149,12 @@ void PanelWindow::orderFront() {
 void PanelWindow::placeOutside() {
     auto* outside = static_cast<OutsideCatcher*>(outside_.data());
     if (!outside) return;
-    // The column of the screen from the panel's bar to its far edge: the tray icon over the panel
-    // keeps its own click, which toggles the panel.
+    // Only the panel itself: a click on the bars (the tray icon included, which would open the panel
+    // again in the same click) or in the gap under them closes it.
     outside->panelPlace = [this](QSize screen) {
-        const int top = room_ > 0 ? screen.height() - room_ : 0;
-        QRect place(screen.width() - layerSideMargin_ - width(), 0, width(), 0);
-        if (layerAtTop_)
-            place.setBottom(top + layerBarGap_ + height());
-        else
-            place.setCoords(place.left(), room_ - layerBarGap_ - height(), place.right(), screen.height());
-        return place;
+        const int bars = room_ > 0 ? screen.height() - room_ : 0; // the reserved strips, top and bottom
+        const int top = layerAtTop_ ? bars + layerBarGap_ : room_ - layerBarGap_ - height();
+        return QRect(screen.width() - layerSideMargin_ - width(), top, width(), height());
     };
     outside->updateMask();
 }

@@ -1,0 +1,70 @@
+#include "platform/layer_shell/layer_popup.h"
+
+#include "platform/layer_shell/close_later.h"
+#include "platform/layer_shell/layer_shell_protocol.h"
+
+#include <QWindow>
+
+#include <algorithm>
+
+#include <wayland-client.h>
+
+namespace quaymark::layer_shell {
+
+LayerPopup::LayerPopup(xdg_wm_base* shell, QtWaylandClient::QWaylandWindow* window, QWindow* shown,
+                       QtWaylandClient::QWaylandWindow* parentWindow, PopupParent* parent, QPoint offset,
+                       QSize parentSize)
+    : QWaylandShellSurface(window), PopupParent(window), shown_(shown), parentWindow_(parentWindow) {
+    surface_ = xdg_wm_base_get_xdg_surface(shell, wlSurface());
+    static const xdg_surface_listener surfaceListener = {&LayerPopup::configure};
+    xdg_surface_add_listener(surface_, &surfaceListener, this);
+
+    xdg_positioner* positioner = xdg_wm_base_create_positioner(shell);
+    const QSize size = shown->size().expandedTo(QSize(1, 1));
+    xdg_positioner_set_size(positioner, size.width(), size.height());
+    // The point the popup opens at, kept on its parent as the protocol asks.
+    const QPoint at(std::clamp(offset.x(), 0, std::max(parentSize.width() - 1, 0)),
+                    std::clamp(offset.y(), 0, std::max(parentSize.height() - 1, 0)));
+    xdg_positioner_set_anchor_rect(positioner, at.x(), at.y(), 1, 1);
+    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
+                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y |
+                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X |
+                                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y);
+    popup_ = xdg_surface_get_popup(surface_, parent->xdgParent(), positioner);
+    xdg_positioner_destroy(positioner);
+    static const xdg_popup_listener popupListener = {&LayerPopup::placed, &LayerPopup::done,
+                                                     &LayerPopup::repositioned};
+    xdg_popup_add_listener(popup_, &popupListener, this);
+    parent->adoptPopup(popup_);
+    // The parent's window closes this one before its own surface goes.
+    parentWindow_->addChildPopup(window);
+}
+
+LayerPopup::~LayerPopup() {
+    parentWindow_->removeChildPopup(window());
+    xdg_popup_destroy(popup_);
+    xdg_surface_destroy(surface_);
+}
+
+void LayerPopup::configure(void* data, xdg_surface* surface, uint32_t serial) {
+    auto* self = static_cast<LayerPopup*>(data);
+    xdg_surface_ack_configure(surface, serial);
+    if (self->configured_ || !self->shown_) return;
+    self->configured_ = true;
+    self->window()->handleExpose(QRect(QPoint(), self->shown_->size()));
+}
+
+void LayerPopup::placed(void*, xdg_popup*, int32_t, int32_t, int32_t, int32_t) {
+    // The popup keeps the size it asked for; where the compositor moved it changes nothing inside.
+}
+
+void LayerPopup::done(void* data, xdg_popup*) {
+    // The compositor dismissed the popup (its parent went).
+    closeLater(static_cast<LayerPopup*>(data)->shown_);
+}
+
+void LayerPopup::repositioned(void*, xdg_popup*, uint32_t) {}
+
+} // namespace quaymark::layer_shell
