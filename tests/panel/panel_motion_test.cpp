@@ -47,8 +47,9 @@ struct MotionFixture : StoreFixture {
 
 } // namespace
 
-// A new row comes down 6 points while it fades in, the rows it pushes slide from where they were
-// drawn, and a row that goes leaves its fading picture; at rest no effect or animation is left.
+// A new row comes down 6 points while it fades in, the rows it pushes slide themselves (never a
+// picture of them, which would walk the whole panel) from where they were drawn, and a row that
+// goes leaves its fading picture; at rest no effect or animation is left.
 TEST(PanelMotion, RowsSlideInAndFadeOutThenRest) {
     MotionFixture f;
     QWidget* blog = f.row(RowId(20, 3001));
@@ -61,23 +62,28 @@ TEST(PanelMotion, RowsSlideInAndFadeOutThenRest) {
     EXPECT_EQ(f.effect(api)->offset(), QPointF(0, -6));
     EXPECT_EQ(f.effect(api)->opacity(), 0);
     ListMotion* motion = f.view->list()->motion();
+    QVariantAnimation* sliding = f.view->list()->sliding();
     EXPECT_TRUE(motion->isMoving());
-    QApplication::processEvents(); // the layout puts the rows in their new places
-    ASSERT_TRUE(f.effect(blog));
-    EXPECT_EQ(blog->y() + f.effect(blog)->offset().y(), blogWas) << "drawn where it was";
+    QApplication::processEvents();
+    EXPECT_FALSE(blog->graphicsEffect());
+    EXPECT_EQ(blog->y(), blogWas) << "it starts where it was";
+    ASSERT_EQ(sliding->state(), QAbstractAnimation::Running);
 
     f.finish(motion->animation());
+    f.finish(sliding);
     EXPECT_FALSE(motion->isMoving());
     EXPECT_FALSE(api->graphicsEffect());
     EXPECT_FALSE(blog->graphicsEffect());
+    EXPECT_EQ(blog->y(), blogWas + int(PortListState::kRowHeight)) << "one row further down";
 
     f.scan({devPort(10, 3000, "node", "/home/dev/shop"), devPort(20, 3001, "node", "/home/dev/blog")});
     auto pictures = f.view->list()->findChildren<FadingPicture*>();
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_TRUE(pictures[0]->animation()->state() == QAbstractAnimation::Running);
-    EXPECT_TRUE(motion->isMoving()) << "the rows below slide up into its place";
+    EXPECT_EQ(sliding->state(), QAbstractAnimation::Running) << "the rows below slide up into its place";
     f.finish(pictures[0]->animation());
-    f.finish(motion->animation());
+    f.finish(sliding);
+    EXPECT_EQ(blog->y(), blogWas) << "back in its first place";
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f.view->list()->findChildren<FadingPicture*>().isEmpty());
     EXPECT_FALSE(blog->graphicsEffect());
@@ -90,17 +96,23 @@ TEST(PanelMotion, UnchangedPlacesKeepTheSlideAndReducedMotionMovesNothing) {
             devPort(20, 3001, "node", "/home/dev/blog")});
     QApplication::processEvents();
     ListMotion* motion = f.view->list()->motion();
+    QVariantAnimation* sliding = f.view->list()->sliding();
     motion->animation()->setCurrentTime(60);
+    sliding->setCurrentTime(60);
     const QPointF midway = f.effect(f.row(RowId(5, 2000)))->offset();
+    const int blogMidway = f.row(RowId(20, 3001))->y();
     ListeningPort busier = devPort(20, 3001, "node", "/home/dev/blog");
     busier.cpu = 40; // a scan that changes a row, not the places
     f.scan({devPort(5, 2000, "node", "/home/dev/api"), devPort(10, 3000, "node", "/home/dev/shop"), busier});
     EXPECT_EQ(motion->animation()->currentTime(), 60);
+    EXPECT_EQ(sliding->currentTime(), 60);
     EXPECT_EQ(f.effect(f.row(RowId(5, 2000)))->offset(), midway);
+    EXPECT_EQ(f.row(RowId(20, 3001))->y(), blogMidway);
 
     setReduceMotionOverride(true);
     f.scan({devPort(10, 3000, "node", "/home/dev/shop")});
     EXPECT_FALSE(motion->isMoving());
+    EXPECT_NE(sliding->state(), QAbstractAnimation::Running);
     EXPECT_TRUE(f.view->list()->findChildren<FadingPicture*>().isEmpty());
     EXPECT_FALSE(f.row(RowId(10, 3000))->graphicsEffect());
 }

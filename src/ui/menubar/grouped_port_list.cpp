@@ -5,6 +5,8 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/list_motion.h"
+#include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/placed_column.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/menubar/port_list_model.h"
@@ -14,6 +16,9 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -54,14 +59,21 @@ void PanelSectionHeader::setCount(int count) {
 }
 
 GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent)
-    : QScrollArea(parent), stack_(new QWidget), column_(new QVBoxLayout(stack_)), makeRow_(std::move(make)),
-      updateRow_(std::move(update)), motion_(new ListMotion(this)) {
+    : QScrollArea(parent), stack_(new QWidget), column_(new PlacedColumn(stack_)), makeRow_(std::move(make)),
+      updateRow_(std::move(update)), motion_(new ListMotion(this)),
+      sliding_(springAnimation(
+          this, [this](double progress) { placeSliding(progress); }, [this] { landSlides(); })) {
     setObjectName("portList");
     column_->setContentsMargins(6, 0, 6, 6);
     column_->setSpacing(0);
     // The panel's material shows through the whole list.
     setSeeThroughContent(this, stack_);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshSeenRows(); });
+    // The layout places every view where it ends; a slide under way keeps its views on their way.
+    static_cast<PlacedColumn*>(column_)->placed = [this] {
+        if (sliding_->state() == QAbstractAnimation::Running)
+            placeSliding(sliding_->currentValue().toDouble());
+    };
     // A row that goes fades out where it was drawn, under the rows that slide over its place.
     rows_.onRemove = [this](QWidget* row) {
         stale_.erase(row);
@@ -72,6 +84,24 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
         picture->lower();
         picture->fade();
     };
+}
+
+double GroupedPortList::drawnYOf(const QWidget* view) const {
+    for (const Slide& slide : slides_)
+        if (slide.view == view) return view->y();
+    return placeOf(view) + ListMotion::drawnOffset(view).y();
+}
+
+void GroupedPortList::placeSliding(double progress) {
+    for (const Slide& slide : slides_)
+        if (slide.view)
+            slide.view->move(slide.view->x(),
+                             int(std::lround(slide.from + (slide.to - slide.from) * progress)));
+}
+
+void GroupedPortList::landSlides() {
+    placeSliding(1);
+    slides_.clear();
 }
 
 double GroupedPortList::placeOf(const QWidget* view) const {
@@ -141,7 +171,7 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
         for (QWidget* header : headers_.views())
             shown.push_back(header);
         for (QWidget* view : shown)
-            if (view->isVisible()) drawnY.emplace(view, placeOf(view) + ListMotion::drawnOffset(view).y());
+            if (view->isVisible()) drawnY.emplace(view, drawnYOf(view));
     }
     if (!moving) places_.clear();
     // Every widget shown in a visible list lays the whole column out at once; with the layout off
@@ -186,10 +216,17 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
     column_->setEnabled(true);
     column_->activate();
     setFixedHeight(int(listHeight(sections)));
-    if (moving)
+    if (moving) {
         slide(order, drawnY);
-    else if (motion_->isMoving())
-        motion_->start({}); // lands at once
+    } else {
+        if (motion_->isMoving()) motion_->start({}); // lands at once
+        sliding_->stop();
+        if (!slides_.empty()) {
+            slides_.clear();
+            column_->invalidate(); // every view back where the layout has it
+            column_->activate();
+        }
+    }
 }
 
 void GroupedPortList::slide(const std::vector<QWidget*>& order,
@@ -198,6 +235,7 @@ void GroupedPortList::slide(const std::vector<QWidget*>& order,
     // the layout runs. Only what is seen before or after moves.
     const QRect shown = shownArea();
     std::vector<ListMotion::Move> moves;
+    std::vector<Slide> slides;
     bool placesChanged = false; // else a slide under way goes on undisturbed
     std::unordered_map<const QWidget*, double> places;
     double y = column_->contentsMargins().top();
@@ -211,12 +249,22 @@ void GroupedPortList::slide(const std::vector<QWidget*>& order,
             if (seenAfter) moves.push_back({view, {0, kEnterShift}, 0});
         } else if (was->second != y) {
             const bool seenBefore = was->second + height > shown.top() && was->second < shown.bottom();
-            if (seenBefore || seenAfter) moves.push_back({view, {0, was->second - y}});
+            if (seenBefore || seenAfter) slides.push_back({view, was->second, y});
         }
         y += height;
     }
     places_ = std::move(places);
-    if (placesChanged) motion_->start(std::move(moves));
+    if (!placesChanged) return;
+    motion_->start(std::move(moves));
+    // A slide cut short: each of its views goes to its new place, or on from where it is drawn.
+    sliding_->stop();
+    for (const Slide& cut : slides_)
+        if (const auto place = cut.view ? places_.find(cut.view) : places_.end(); place != places_.end())
+            cut.view->move(cut.view->x(), int(std::lround(place->second)));
+    slides_ = std::move(slides);
+    if (slides_.empty()) return;
+    placeSliding(0);
+    startOrFinish(sliding_);
 }
 
 void GroupedPortList::scrollToRow(const RowId& rowId) {

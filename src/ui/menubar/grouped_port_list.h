@@ -3,6 +3,7 @@
 #include "ui/kit/row_entries.h"
 #include "ui/kit/widgets/keyed_views.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace quaymark {
@@ -48,8 +50,10 @@ class GroupedPortList : public QScrollArea {
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const RowId& rowId);
     QWidget* row(const RowId& rowId) const { return rows_.find(rowId.text()); }
-    // Rows and headers sliding to their new places, new rows fading in.
+    // New rows fading in as they come down into their places.
     ListMotion* motion() const { return motion_; }
+    // Rows and headers sliding from where they were drawn to their new places.
+    QVariantAnimation* sliding() const { return sliding_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +66,10 @@ class GroupedPortList : public QScrollArea {
     void refreshSeenRows();
     double placeOf(const QWidget* view) const;
     void slide(const std::vector<QWidget*>& order, const std::unordered_map<const QWidget*, double>& drawnY);
+    // Where a view is drawn now: mid-slide, where the slide has it.
+    double drawnYOf(const QWidget* view) const;
+    void placeSliding(double progress);
+    void landSlides();
 
     QWidget* stack_;
     QVBoxLayout* column_;
@@ -70,6 +78,15 @@ class GroupedPortList : public QScrollArea {
     KeyedViews<QWidget> rows_;
     KeyedViews<PanelSectionHeader> headers_;
     ListMotion* motion_;
+    // A slide moves the views themselves, never a picture of them: a picture of a widget inside
+    // the panel is taken by a walk over every widget of the panel.
+    struct Slide {
+        QPointer<QWidget> view;
+        double from = 0;
+        double to = 0;
+    };
+    QVariantAnimation* sliding_;
+    std::vector<Slide> slides_;
     std::unordered_map<const QWidget*, double> places_;
     std::vector<PortSection> sections_;
     std::unordered_map<QWidget*, const RowEntry*> stale_; // rows not yet given their entry, into sections_

@@ -10,15 +10,9 @@
 
 namespace quaymark {
 
-ListMotion::ListMotion(QObject* parent) : QObject(parent), animation_(new QVariantAnimation(this)) {
-    animation_->setDuration(springMilliseconds());
-    animation_->setEasingCurve(springEasing());
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    connect(animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { apply(value.toDouble()); });
-    connect(animation_, &QVariantAnimation::finished, this, [this] { land(); });
-}
+ListMotion::ListMotion(QObject* parent)
+    : QObject(parent), animation_(springAnimation(
+                           this, [this](double progress) { apply(progress); }, [this] { land(); })) {}
 
 QPointF ListMotion::drawnOffset(const QWidget* view) {
     const auto* effect = qobject_cast<const MotionEffect*>(view->graphicsEffect());

@@ -25,6 +25,19 @@ QEasingCurve springEasing() {
     return curve;
 }
 
+QVariantAnimation* springAnimation(QObject* parent, std::function<void(double)> step,
+                                   std::function<void()> landed) {
+    auto* animation = new QVariantAnimation(parent);
+    animation->setDuration(springMilliseconds());
+    animation->setEasingCurve(springEasing());
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, parent,
+                     [step = std::move(step)](const QVariant& value) { step(value.toDouble()); });
+    QObject::connect(animation, &QVariantAnimation::finished, parent, std::move(landed));
+    return animation;
+}
+
 int springMilliseconds() {
     return static_cast<int>(std::lround(springSettleSeconds(kListSpring) * 1000));
 }

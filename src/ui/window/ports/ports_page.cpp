@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/placed_column.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rolling_number.h"
 #include "ui/kit/widgets/spring_easing.h"
@@ -58,16 +59,6 @@ class InspectorColumn : public QWidget {
 };
 
 // The list's column, telling after each pass that places its rows.
-class ListLayout : public QVBoxLayout {
-  public:
-    using QVBoxLayout::QVBoxLayout;
-    std::function<void()> placed;
-    void setGeometry(const QRect& rect) override {
-        QVBoxLayout::setGeometry(rect);
-        if (placed) placed();
-    }
-};
-
 // A new row's fade: the list's own colour over the row, clearing as the row comes in. The same
 // picture as the row drawn at that opacity over the list, without an effect, which would have Qt
 // walk the whole window on every frame.
@@ -176,7 +167,7 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus);
     listContent_ = new QWidget;
-    auto* listLayout = new ListLayout(listContent_);
+    auto* listLayout = new PlacedColumn(listContent_);
     listLayout->placed = [this] { refreshSeenRows(); };
     listLayout_ = listLayout;
     listLayout_->setSpacing(2);
