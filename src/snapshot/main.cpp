@@ -5,7 +5,10 @@
 #include "snapshot/request_channel.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace quaymark::snapshot;
@@ -31,7 +34,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quaymark-snapshot"));
 
-    PageSnapshotter snapshotter;
+    std::chrono::milliseconds watchdog = kWatchdog;
+    if (const char* seconds = std::getenv(kWatchdogVariable); seconds && std::atoi(seconds) > 0)
+        watchdog = std::max<std::chrono::milliseconds>(watchdog, std::chrono::seconds(std::atoi(seconds)));
+    PageSnapshotter snapshotter(watchdog);
     RequestChannel channel(STDIN_FILENO, replies);
     QObject::connect(&channel, &RequestChannel::closed, &app, &QCoreApplication::quit);
     QObject::connect(&channel, &RequestChannel::request, &snapshotter, [&](const QByteArray& line) {

@@ -27,7 +27,8 @@ QWebEngineProfile* captureProfile(QObject* parent) {
 
 } // namespace
 
-PageSnapshotter::PageSnapshotter(QObject* parent) : QObject(parent) {
+PageSnapshotter::PageSnapshotter(std::chrono::milliseconds watchdog, QObject* parent)
+    : QObject(parent), watchdog_(watchdog) {
     view_.resize(kPageWidth, kPageHeight);
     view_.setAttribute(Qt::WA_DontShowOnScreen);
 }
@@ -61,7 +62,7 @@ void PageSnapshotter::capture(const QUrl& url) {
     QTimer::singleShot(kRequestTimeout, this, [this, n] {
         if (attempt_ == n && !received_) decide(false);
     });
-    QTimer::singleShot(kWatchdog, this, [this, n] {
+    QTimer::singleShot(watchdog_, this, [this, n] {
         if (attempt_ == n) decide(false);
     });
 }

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <cstdint>
 
 class QWebEngineProfile;
@@ -19,7 +20,8 @@ class GuardedPage;
 class PageSnapshotter : public QObject {
     Q_OBJECT
   public:
-    explicit PageSnapshotter(QObject* parent = nullptr);
+    // `watchdog`: how long any load may take before it is given up.
+    explicit PageSnapshotter(std::chrono::milliseconds watchdog, QObject* parent = nullptr);
     ~PageSnapshotter() override;
 
     // Starts a capture; `finished` follows exactly once. Only one capture runs at a time.
@@ -34,6 +36,7 @@ class PageSnapshotter : public QObject {
     void snapshot();
     void release();
 
+    const std::chrono::milliseconds watchdog_;
     QWebEngineProfile* profile_ = nullptr; // the current capture's
     QWebEngineView view_;
     GuardedPage* page_ = nullptr;

@@ -20,8 +20,10 @@ inline constexpr int kImageWidth = 640;
 
 // Page-load timing.
 inline constexpr std::chrono::milliseconds kRequestTimeout{
-    8000};                                                     // a load that receives nothing by then fails
-inline constexpr std::chrono::milliseconds kWatchdog{10000};   // any load not decided by then fails
+    8000};                                                   // a load that receives nothing by then fails
+inline constexpr std::chrono::milliseconds kWatchdog{10000}; // any load not decided by then fails
+// Names a longer watchdog in seconds, for tests on a machine too busy for a page to load in 10 s.
+inline constexpr const char* kWatchdogVariable = "QUAYMARK_SNAPSHOT_WATCHDOG_SECONDS";
 inline constexpr std::chrono::milliseconds kSettleDelay{1200}; // wait after the load before the snapshot
 
 // Largest image the app accepts.

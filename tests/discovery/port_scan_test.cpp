@@ -6,6 +6,7 @@
 #include "os/user_folders.h"
 #include "support/fake_scan_tools.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/proc_text.h"
 #include "support/temp_dir.h"
 
@@ -196,11 +197,19 @@ TEST(PortScan, RealListenersWithTheirFolders) {
     for (const std::string& root : {std::string("/proc"), (dir / "no-proc").string()}) {
         SCOPED_TRACE(root);
         ScopedProcRoot scoped(root);
-        const auto ports = scan();
+        std::vector<ListeningPort> ports;
         auto find = [&](int port) {
             auto it = std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.port == port; });
             return it == ports.end() ? nullptr : &*it;
         };
+        // A tool that overruns its time-out on a busy machine leaves out what it did not tell: a
+        // scan that misses a listener, its folder or its arguments is made again.
+        test::eventually([&] {
+            ports = scan();
+            for (const int port : {here.ports()[0], here.ports()[1], here.ports()[2], gone.ports()[0]})
+                if (const ListeningPort* p = find(port); !p || !p->cwd || !p->args) return false;
+            return true;
+        });
         for (size_t i = 0; i < 3; ++i) {
             const ListeningPort* p = find(here.ports()[i]);
             ASSERT_NE(p, nullptr);
@@ -348,6 +357,9 @@ TEST(PortScan, AnUnchangedListenerGivesEqualRecords) {
         std::erase_if(ports, [&](auto& p) { return p.pid != server.pid(); });
         return ports;
     };
+    // A process's first reading is its CPU over its whole life, which its start alone makes more
+    // than nothing on a busy machine; the scans compared both read the use since the one before.
+    ASSERT_EQ(mine().size(), 1u);
     const auto first = mine();
     ASSERT_EQ(first.size(), 1u);
     ASSERT_TRUE(first[0].startedAt);

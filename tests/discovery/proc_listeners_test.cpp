@@ -9,6 +9,7 @@
 #include "discovery/tcp_listen_diag.h"
 #include "os/proc_root.h"
 #include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/proc_text.h"
 #include "support/temp_dir.h"
 
@@ -282,9 +283,11 @@ std::pair<std::vector<ListeningPort>, std::vector<ListeningPort>> bothWays(const
     const auto listing = procListeners();
     if (!listing) return {};
     test::TempDir dir;
-    // No /proc: the scan's first step asks lsof.
+    // No /proc: the scan's first step asks lsof, which a busy machine may hold past its time-out.
     ScopedProcRoot none((dir / "no-proc").string());
-    return {onPorts(listing->ports, ports), onPorts(listListeners().ports, ports)};
+    ScanResult fromLsof;
+    test::eventually([&] { return !(fromLsof = listListeners()).failure; });
+    return {onPorts(listing->ports, ports), onPorts(fromLsof.ports, ports)};
 }
 
 // Both ways of listing, on the same live sockets: every kind of socket and holder the scan meets.

@@ -59,7 +59,7 @@ std::vector<int> inTwoProcesses(const fs::path& file,
                 char byte;
                 (void)::read(gate[0], &byte, 1); // both have read the file; now both go on
                 done = body(child, d);
-                d.flush();
+                d.flush(test::kPatience);
             }
             ::_exit(done ? 0 : 1);
         }
@@ -112,7 +112,7 @@ TEST(JsonFileDefaults, KeepsEveryTypeExactlyAcrossARestart) {
     EXPECT_EQ(d.object("absent"), std::nullopt);
 
     d.remove("flag");
-    d.flush();
+    d.flush(test::kPatience);
     EXPECT_EQ(JsonFileDefaults(file).object("flag"), std::nullopt);
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -126,7 +126,7 @@ TEST(JsonFileDefaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
     EXPECT_EQ(test::readFile(file), "{\"watchedPorts\": [3000") << "reading never rewrites";
 
     d.set("hasSeenWelcome", true);
-    d.flush();
+    d.flush(test::kPatience);
     auto names = filesIn(dir.path());
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "defaults.json");
@@ -147,7 +147,7 @@ TEST(JsonFileDefaults, NestingBeyondAnySettingsFileCountsAsUnreadable) {
     JsonFileDefaults d(file);
     EXPECT_EQ(d.object("a"), std::nullopt);
     d.set("hasSeenWelcome", true);
-    d.flush();
+    d.flush(test::kPatience);
     EXPECT_EQ(filesIn(dir.path()).size(), 2u) << "moved aside, not lost";
 
     // Brackets inside texts do not count, and ordinary nesting reads as before.
@@ -188,7 +188,7 @@ TEST(JsonFileDefaults, OnlyRegularFilesOfASaneSizeAreRead) {
 
         testing::internal::CaptureStderr();
         d.set("hasSeenWelcome", true);
-        d.flush();
+        d.flush(test::kPatience);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(d.lastWriteError(), std::nullopt);
         const fs::path aside = onlyEntryStartingWith(dir.path(), "defaults.json.corrupt-");
@@ -211,7 +211,11 @@ TEST(JsonFileDefaults, NeverWritesAFileTooLargeToReadBack) {
         history.push_back(json::array({json::array({json::array({json::array({json::array({i})})})})}));
     ASSERT_GT(history.dump(2).size(), JsonFileDefaults::kMaxFileBytes);
     ASSERT_LT(history.dump().size(), JsonFileDefaults::kMaxFileBytes);
-    JsonFileDefaults(file).set("history", history);
+    {
+        JsonFileDefaults d(file);
+        d.set("history", history);
+        d.flush(test::kPatience); // a large write takes a while on a busy machine
+    }
     EXPECT_LE(fs::file_size(file), JsonFileDefaults::kMaxFileBytes);
     EXPECT_EQ(JsonFileDefaults(file).object("history"), history);
 
@@ -220,12 +224,12 @@ TEST(JsonFileDefaults, NeverWritesAFileTooLargeToReadBack) {
     const fs::path small = other / "defaults.json";
     JsonFileDefaults d(small);
     d.set("hasSeenWelcome", true);
-    d.flush();
+    d.flush(test::kPatience);
     const std::string before = test::readFile(small);
     testing::internal::CaptureStderr();
     d.set("pad", std::string(JsonFileDefaults::kMaxFileBytes, 'x'));
     d.set("hasSeenWelcome", false);
-    d.flush();
+    d.flush(test::kPatience);
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(d.lastWriteError());
     EXPECT_NE(d.lastWriteError()->find(small.string()), std::string::npos) << *d.lastWriteError();
@@ -258,7 +262,7 @@ TEST(JsonFileDefaults, ANumberOutOfRangeIsUnreadableForItsKeyOnly) {
     testing::internal::CaptureStderr();
     d.set("hasSeenWelcome", true);
     d.set("hasSeenWelcome", false);
-    d.flush();
+    d.flush(test::kPatience);
     const std::string said = testing::internal::GetCapturedStderr();
     const fs::path copy = onlyEntryStartingWith(dir.path(), "defaults.json.corrupt-");
     ASSERT_FALSE(copy.empty());
@@ -307,7 +311,7 @@ TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
     d.set("mine", 1);
     d.set("removedHere", 1);
     d.set("shared", "mine");
-    d.flush();
+    d.flush(test::kPatience);
 
     JsonFileDefaults other(file);
     other.set("theirs", 2);
@@ -315,11 +319,11 @@ TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
     other.remove("removedHere");
     other.set("gone", true);
     other.remove("gone");
-    other.flush();
+    other.flush(test::kPatience);
 
     d.set("shared", "mine again");
     d.set("later", 3);
-    d.flush();
+    d.flush(test::kPatience);
     const auto stored = JsonFileDefaults::decode(test::readFile(file));
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, (json{{"mine", 1}, {"theirs", 2}, {"shared", "mine again"}, {"later", 3}}));
@@ -328,7 +332,7 @@ TEST(JsonFileDefaults, EditsOnDiskSurviveTheNextWrite) {
     // An edit in place, by a hand with an editor, counts too.
     std::ofstream(file) << "{\"byHand\": true}";
     d.remove("later");
-    d.flush();
+    d.flush(test::kPatience);
     EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"byHand", true}}));
 }
 
@@ -342,7 +346,7 @@ TEST(JsonFileDefaults, TwoProcessesWritingAtOnceLoseNothing) {
     const auto statuses = inTwoProcesses(file, [&](int child, JsonFileDefaults& d) {
         for (int i = 0; i < kKeys; ++i)
             d.set(key(child, i), i);
-        d.flush();
+        d.flush(test::kPatience);
         auto seen = [&] {
             for (int i = 0; i < kKeys; ++i)
                 if (d.integer(key(1 - child, i)) != i) return false;
@@ -383,7 +387,7 @@ TEST(JsonFileDefaults, ReadsFollowWhatOthersWrite) {
         EXPECT_TRUE(test::eventually([&] { return d.integer("count") == count; })) << how;
     }
     d.set("mine", 1);
-    d.flush();
+    d.flush(test::kPatience);
     EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"count", count}, {"mine", 1}}));
 }
 
@@ -403,7 +407,7 @@ TEST(JsonFileDefaults, ChangesAreWrittenInTheBackground) {
     EXPECT_FALSE(d.flush(std::chrono::milliseconds(100)));
     EXPECT_EQ(test::readFile(file), "{\"count\": 1}");
     held.reset();
-    EXPECT_TRUE(d.flush());
+    EXPECT_TRUE(d.flush(test::kPatience));
     EXPECT_EQ(JsonFileDefaults(file).integer("count"), 2);
 }
 
@@ -445,7 +449,7 @@ TEST(JsonFileDefaults, WritesThroughASymbolicLink) {
         JsonFileDefaults d(file);
         testing::internal::CaptureStderr();
         d.set("added", 2);
-        d.flush();
+        d.flush(test::kPatience);
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(d.lastWriteError(), std::nullopt);
         EXPECT_TRUE(fs::is_symlink(file)) << damaged;

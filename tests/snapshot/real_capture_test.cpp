@@ -1,31 +1,46 @@
 // The real helper with its web engine, against pages served by the test on loopback.
 #include "platform/snapshot_helper_capturer.h"
+#include "snapshot/protocol.h"
 
 #include "support/loopback_server.h"
 
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace quaymark {
 
 using test::LoopbackServer;
+using namespace std::chrono_literals;
 
 namespace {
+
+// The real helper, with the time a busy machine needs: a minute for any load before its own
+// watchdog gives it up, and the reply awaited past that.
+SnapshotHelperCapturer::Options realHelper() {
+    setenv(snapshot::kWatchdogVariable, "60", 1);
+    SnapshotHelperCapturer::Options options;
+    options.helperPath = QUAYMARK_OUT_DIR "/quaymark-snapshot";
+    options.replyTimeout = 90s;
+    return options;
+}
 
 std::string page(const std::string& colour) {
     return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body style='margin:0;background:" +
            colour + "'><h1>Preview</h1></body></html>";
 }
 
-// What the web engine asked of a server. Other tests' apps probe local servers too, with requests
-// of their own, so only the engine's count.
-size_t engineRequests(const LoopbackServer& server) {
+// What the web engine asked of a server, under the host name given when one is. Other tests' apps
+// probe local servers too, with requests of their own, and capture them by a local name (any app
+// on the machine may run beside this test), so only the engine's under that name count.
+size_t engineRequests(const LoopbackServer& server, const std::string& host = "") {
     const auto requests = server.requests();
     return static_cast<size_t>(
-        std::count_if(requests.begin(), requests.end(), [](const std::string& request) {
-            return request.find("QtWebEngine/") != std::string::npos;
+        std::count_if(requests.begin(), requests.end(), [&](const std::string& request) {
+            return request.find("QtWebEngine/") != std::string::npos &&
+                   (host.empty() || request.find("\r\nHost: " + host + ":") != std::string::npos);
         }));
 }
 
@@ -45,11 +60,7 @@ std::string local(int port) {
 class RealCapture : public ::testing::Test {
   protected:
     // One helper for the suite: the engine starts once.
-    static void SetUpTestSuite() {
-        SnapshotHelperCapturer::Options options;
-        options.helperPath = QUAYMARK_OUT_DIR "/quaymark-snapshot";
-        capturer = new SnapshotHelperCapturer(options);
-    }
+    static void SetUpTestSuite() { capturer = new SnapshotHelperCapturer(realHelper()); }
     static void TearDownTestSuite() {
         delete capturer;
         capturer = nullptr;
@@ -86,7 +97,7 @@ TEST_F(RealCapture, NavigationAwayFromLocalHostsIsRefused) {
     EXPECT_FALSE(capturer->capture(local(redirect.port())));
     EXPECT_GT(engineRequests(redirect), 0u);
     EXPECT_FALSE(capturer->capture(away));
-    EXPECT_EQ(engineRequests(elsewhere), 0u);
+    EXPECT_EQ(engineRequests(elsewhere, "0.0.0.0"), 0u);
     // The helper is still good for the next page.
     EXPECT_TRUE(capturer->capture(local(elsewhere.port())));
 }
@@ -145,8 +156,7 @@ TEST(RealCaptureCeiling, AHugePageIsGivenUpAndTheHelperReplaced) {
                        "for (let i = 0; i < 64; ++i) held.push(new Uint8Array(16 << 20).fill(1));"
                        "</script></body></html>");
     LoopbackServer server(LoopbackServer::Mode::reply, page("#1e90ff"));
-    SnapshotHelperCapturer::Options options;
-    options.helperPath = QUAYMARK_OUT_DIR "/quaymark-snapshot";
+    SnapshotHelperCapturer::Options options = realHelper();
     // Some 300 MiB for an ordinary page, a little more under the sanitizers.
     options.memoryCeiling = uint64_t{700} << 20;
     SnapshotHelperCapturer capturer(options);
