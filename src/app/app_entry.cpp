@@ -10,6 +10,7 @@
 #include "platform/bus_name.h"
 #include "platform/json_file_defaults.h"
 #include "platform/linux/dbus_notifier.h"
+#include "platform/linux/display_probe.h"
 #include "platform/linux/file_manager_desktop.h"
 #include "platform/linux/qt_clipboard.h"
 #include "platform/linux/qt_executor.h"
@@ -71,6 +72,13 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     };
     if (empty("DISPLAY") && empty("WAYLAND_DISPLAY") && empty("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A display that was named but does not answer: Qt would abort the process.
+    if (const auto failures = unreachableDisplays(); !failures.empty()) {
+        std::fprintf(stderr, "quaymark: no display to show the app on\n");
+        for (const std::string& failure : failures)
+            std::fprintf(stderr, "  %s\n", printable(failure.c_str()).c_str());
+        return 2;
+    }
 
     preferLayerShell();
     QApplication app(argc, argv);

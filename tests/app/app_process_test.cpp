@@ -136,6 +136,48 @@ TEST(AppProcess, MissingModuleIsReportedWithStatusOne) {
         << result.err;
 }
 
+// A display that was named but does not answer: the app says which it tried and why, with status
+// 2, instead of Qt's abort; for a plain start and for a request to a running app alike.
+TEST(AppProcess, ADisplayThatDoesNotAnswerIsNamedWithStatusTwo) {
+    test::TempDir home;
+    const std::string refusing = (home / "wayland-refusing").string();
+    const int socketFd = test::listeningUnixSocket(refusing);
+    ASSERT_GE(socketFd, 0);
+    close(socketFd); // the socket stays, nobody listens: connection refused
+    struct Case {
+        std::vector<std::string> env;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-gone"},
+         {"Wayland display \"wayland-gone\" (" + (home / "wayland-gone").string() + "): no such socket"}},
+        {{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + refusing},
+         {"Wayland display \"" + refusing + "\"", "connection refused"}},
+        {{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-gone", "DISPLAY=:93"},
+         {"Wayland display \"wayland-gone\"", "X display \":93\": no such socket"}},
+        {{"QT_QPA_PLATFORM=xcb", "DISPLAY=:93"}, {"X display \":93\": no such socket"}},
+    };
+    const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
+    const std::string errPath = (home / "err").string();
+    for (const Case& c : cases) {
+        for (const char* request : {"", "--toggle-panel"}) {
+            std::vector<std::string> args{"quaymark"};
+            if (*request) args.push_back(request);
+            auto env = test::withoutBus(test::appEnvironment(home.path()), home.path());
+            env.insert(env.end(), c.env.begin(), c.env.end());
+            const int status = test::waitChild(test::spawnChild(exe, args, env, errPath));
+            const std::string err = test::readFile(errPath);
+            ASSERT_TRUE(WIFEXITED(status))
+                << c.env[1] << ' ' << request << ": signal " << WTERMSIG(status) << '\n'
+                << err;
+            EXPECT_EQ(WEXITSTATUS(status), 2) << c.env[1] << ' ' << request << '\n' << err;
+            EXPECT_NE(err.find("quaymark: no display to show the app on"), std::string::npos) << err;
+            for (const std::string& said : c.said)
+                EXPECT_NE(err.find(said), std::string::npos) << err;
+        }
+    }
+}
+
 // A name the bus would refuse ends the app at once with status 2 and says why, before anything
 // reaches the bus (here a socket that nobody may connect to).
 TEST(AppProcess, AnInstanceNameTheBusWouldRefuseIsRefusedBeforeAnyBusCall) {
@@ -179,7 +221,7 @@ TEST(AppProcess, AnInstanceNameTheBusWouldRefuseIsRefusedBeforeAnyBusCall) {
 // the lock says so and ends with 1.
 TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
     test::TempDir home;
-    const auto env = test::withoutBus(appEnvironment(home.path()), home.path());
+    const auto env = test::withoutBus(test::appEnvironment(home.path()), home.path());
     const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
     auto second = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "quaymark");
@@ -209,7 +251,7 @@ TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
 // soon as they are closed never make a second start fail: it hands over and ends with 0.
 TEST(AppProcess, SilentClientsOfTheRuntimeSocketNeverBlockAHandOver) {
     test::TempDir home;
-    const auto env = test::withoutBus(appEnvironment(home.path()), home.path());
+    const auto env = test::withoutBus(test::appEnvironment(home.path()), home.path());
     const std::string exe = std::string(QUAYMARK_OUT_DIR) + "/quaymark";
     const pid_t app = test::spawnChild(exe, {"quaymark"}, env);
     struct EndedWithTheTest {

@@ -226,3 +226,21 @@ TEST(LayerShellApp, ThePanelsMenusOpenBesideTheirControlsAndTheAppLives) {
     EXPECT_TRUE(openPanel(watcher));
     EXPECT_EQ(app.exitStatus(), -1);
 }
+
+// A shell of the user's choosing that cannot load leaves Qt's own to show the panel, not an app
+// with no window at all.
+TEST(LayerShellApp, AShellThatCannotLoadFallsBackToOneThatShowsThePanel) {
+    REQUIRE_COMPOSITOR();
+    FakeWatcher watcher;
+    auto session = swaySession();
+    session.push_back("QT_WAYLAND_SHELL_INTEGRATION=nonsense");
+    TrayApp app({}, kNoWindowAtLaunch, session);
+    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
+        << "the icon did not register\n"
+        << app.standardError();
+    watcher.activate();
+    // An ordinary window now, which sway places in the middle of the screen.
+    EXPECT_TRUE(waitUntil([] { return drawnAt(kScreenWidth / 2, kScreenHeight / 2); }))
+        << app.standardError();
+    EXPECT_EQ(app.exitStatus(), -1);
+}

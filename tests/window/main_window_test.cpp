@@ -1,5 +1,7 @@
 #include "store/store_fixture.h"
 #include "support/patience.h"
+#include "ui/kit/contrast.h"
+#include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/palette/palette_sheet.h"
 #include "ui/window/palette/palette_transition.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -96,6 +99,37 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     EXPECT_EQ(window->sidebarToggle()->toolTip(), "Show sidebar (Ctrl+Super+S)");
     window->sidebarToggle()->trigger();
     EXPECT_TRUE(window->sidebar()->isVisible());
+}
+
+// The section titles ("Ports", "Workspace") take no selection, and the style paints such items from
+// the palette's disabled colours; they read as titles all the same, in both looks and under a
+// desktop's own palette.
+TEST_F(Window, SidebarSectionTitlesAreReadableInEveryPalette) {
+    auto rgba = [](QColor c) { return Rgba{uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), 255}; };
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", kitPalette(Look::light)},
+        {"dark", kitPalette(Look::dark)},
+        {"the style's own", QApplication::style()->standardPalette()},
+    };
+    QListWidget* list = window->sidebar()->list();
+    for (const auto& [name, palette] : palettes) {
+        window->setPalette(palette);
+        const QImage picture = window->sidebar()->grab().toImage();
+        const Rgba fill = rgba(picture.pixelColor(2, picture.height() / 2));
+        int titles = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->flags() != Qt::NoItemFlags) continue;
+            ++titles;
+            const QRect box = list->visualItemRect(list->item(i))
+                                  .translated(list->viewport()->mapTo(window->sidebar(), QPoint()));
+            double best = 1;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    best = std::max(best, contrastRatio(rgba(picture.pixelColor(x, y)), fill));
+            EXPECT_GE(best, 4.5) << name << ": " << list->item(i)->text().toStdString();
+        }
+        EXPECT_GE(titles, 2) << name;
+    }
 }
 
 TEST_F(Window, TheSidebarFoldsAwayAndOpensAgainToItsWidth) {

@@ -6,6 +6,7 @@ quaymark_core_sources(
 quaymark_ui_sources(
   appearance_portal.cpp
   dbus_notifier.cpp
+  display_probe.cpp
   file_manager_desktop.cpp
   hot_key_back_ends.cpp
   kde_hot_key.cpp

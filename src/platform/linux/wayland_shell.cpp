@@ -12,8 +12,18 @@
 
 namespace quaymark {
 
+namespace {
+constexpr char kQtShell[] = "xdg-shell";
+} // namespace
+
 void preferLayerShell() {
-    if (qEnvironmentVariableIsSet(layer_shell::kShellVariable)) return;
+    if (qEnvironmentVariableIsSet(layer_shell::kShellVariable)) {
+        // Qt shows no window at all when none of the user's shells loads: its own follows them.
+        const QByteArray chosen = qgetenv(layer_shell::kShellVariable);
+        if (!chosen.split(';').contains(kQtShell))
+            qputenv(layer_shell::kShellVariable, chosen + ';' + kQtShell);
+        return;
+    }
     qputenv(layer_shell::kShellVariable, layer_shell::kShellChoice);
     // The plugin's folder lies beside this module. Qt would look beside the executable only where
     // it can tell where that is, which a process that changed its user cannot always.

@@ -48,6 +48,11 @@ QColor tileLogoInk(const QColor& tint, const QColor& backdrop) {
     return toQColor(withContrastFloor(toRgba(tint), tile, kTileLogoContrastFloor));
 }
 
+QColor readableInk(const QColor& ink, const QColor& backdrop, double floor) {
+    const Rgba back = compositeOver(toRgba(backdrop), Rgba{255, 255, 255, 255});
+    return toQColor(withContrastFloor(compositeOver(toRgba(ink), back), back, floor));
+}
+
 std::string paintIconTile(QPainter& painter, const QRectF& tile, const std::string& symbol,
                           const std::string& logo, const QColor& tint, const QColor& backdrop) {
     const IconTileGeometry g = iconTileGeometry(tile.width());

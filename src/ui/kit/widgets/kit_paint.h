@@ -24,6 +24,10 @@ std::string paintIconTile(QPainter& painter, const QRectF& tile, const std::stri
 // The colour a tile's logo is drawn in: the tint, lifted off the tile when it is too faint there.
 QColor tileLogoInk(const QColor& tint, const QColor& backdrop);
 
+// Text of the ink (maybe translucent) on the opaque backdrop, moved just far enough to reach the
+// contrast floor there; opaque.
+QColor readableInk(const QColor& ink, const QColor& backdrop, double floor);
+
 // The container badge of a tile whose top-left corner is at the painter's origin; it hangs over the
 // tile's bottom-right corner.
 void paintContainerBadge(QPainter& painter, double tileSize, const QPalette& palette);

@@ -29,6 +29,14 @@ constexpr int kItemRole = Qt::UserRole + 1;  // index into allValues(), -1 for a
 constexpr int kCountRole = Qt::UserRole + 2; // the badge
 constexpr int kSymbolRole = Qt::UserRole + 3;
 
+// Section titles stay readable on the sidebar's fill whatever the desktop's palette (WCAG AA).
+constexpr double kTitleContrast = 4.5;
+
+// The sidebar material: a shade under the window colour.
+QColor sidebarFill(const QPalette& palette) {
+    return windowBackgroundColor(palette).darker(104);
+}
+
 int indexOf(const SidebarItem& item) {
     const auto all = SidebarItem::allValues();
     for (size_t i = 0; i < all.size(); ++i)
@@ -54,8 +62,13 @@ class RowDelegate : public QStyledItemDelegate {
         const QRectF r = QRectF(option.rect).adjusted(8, 1, -8, -1);
         const QString text = index.data(Qt::DisplayRole).toString();
         if (index.data(kItemRole).toInt() < 0) {
+            // A title takes no selection, so the style hands it the disabled colours: it reads as
+            // an active section title all the same.
+            QPalette active = palette;
+            active.setCurrentColorGroup(QPalette::Active);
             painter->setFont(kitFont(11, QFont::DemiBold));
-            painter->setPen(resolveColor(NamedColor::secondary, palette));
+            painter->setPen(readableInk(resolveColor(NamedColor::secondary, active), sidebarFill(active),
+                                        kTitleContrast));
             painter->drawText(r.adjusted(6, 8, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
             painter->restore();
             return;
@@ -197,9 +210,9 @@ void SidebarPane::showShortcut() {
 }
 
 void SidebarPane::paintEvent(QPaintEvent*) {
-    // The sidebar material: a shade under the window colour, edged on the right by a hairline.
+    // The sidebar material, edged on the right by a hairline.
     QPainter painter(this);
-    painter.fillRect(rect(), windowBackgroundColor(palette()).darker(104));
+    painter.fillRect(rect(), sidebarFill(palette()));
     painter.fillRect(QRectF(width() - 0.5, 0, 0.5, height()),
                      withOpacity(resolveColor(NamedColor::primary, palette()), 0.1));
 }
