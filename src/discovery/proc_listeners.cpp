@@ -131,6 +131,34 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
     return listing;
 }
 
+std::vector<int32_t> socketSharers(int32_t pid, int64_t port) {
+    const auto sockets = listeningSockets();
+    if (!sockets) return {};
+    std::unordered_set<uint64_t> onPort;
+    for (const TcpListener& socket : *sockets)
+        if (socket.port == port && socket.inode != 0) onPort.insert(socket.inode);
+    if (onPort.empty()) return {};
+    ListenerHolders fresh;
+    const std::vector<SocketHolder> holders = fresh.find(procPids(), onPort);
+    std::unordered_set<uint64_t> own;
+    for (const auto& [holder, held] : holders)
+        if (holder == pid) own.insert(held.begin(), held.end());
+    const auto stat = readProcStat(pid);
+    if (!stat) return {};
+    // Of the same command, as a scan's record folds them: a process manager that holds the
+    // socket for it is no part of the server.
+    std::vector<int32_t> sharers;
+    for (const auto& [holder, held] : holders) {
+        if (holder == pid ||
+            std::none_of(held.begin(), held.end(), [&](uint64_t inode) { return own.count(inode); }))
+            continue;
+        const auto other = readProcStat(holder);
+        if (other && other->comm == stat->comm) sharers.push_back(holder);
+    }
+    std::sort(sharers.begin(), sharers.end());
+    return sharers;
+}
+
 std::vector<uid_t> listenerOwners(int64_t port) {
     std::vector<uid_t> owners;
     if (const auto sockets = listeningSockets())

@@ -31,6 +31,12 @@ bool procListenersAvailable();
 // `holders`: where the last scan found the sockets, none to read every process's descriptors.
 std::optional<ProcListing> procListeners(ProcStats* stats = nullptr, ListenerHolders* holders = nullptr);
 
+// The other processes that hold one of the sockets `pid` holds listening on `port`, of those
+// whose descriptors may be read, ascending. Every process is read, whatever an earlier scan
+// remembered: for a stop, which must reach a pre-forked server's parent that bound its socket
+// after the scans had read it.
+std::vector<int32_t> socketSharers(int32_t pid, int64_t port);
+
 // The owners (UIDs) of the sockets that listen on the port, as the kernel lists them, whether
 // or not any process holding them may be looked into; one per socket. Empty when none listens or
 // the kernel's lists cannot be read.

@@ -1,13 +1,18 @@
 #include "discovery/restart_command.h"
 
+#include "discovery/path_text.h"
 #include "discovery/proc_command_line.h"
 #include "discovery/process_arguments.h"
+#include "discovery/text_lines.h"
 #include "os/proc_root.h"
 #include "os/text_parsing.h"
 #include "os/tool_paths.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace quaymark {
 
@@ -15,23 +20,158 @@ namespace {
 
 // How far up a process group is searched; a job is never this deep.
 constexpr int kMostAncestors = 64;
+// The kernel keeps this much of a program's file name as the process's name.
+constexpr size_t kKernelNameLength = 15;
+// A "#!" line longer than this is not read.
+constexpr std::streamsize kLongestScriptLine = 256;
 
-// The process's command when its arguments read back as one that starts a program, found as its
-// shell found it: with the PATH it was started with, from its folder.
-std::optional<RestartCommand> runnableCommand(int32_t pid, const std::string& cmdline,
-                                              const std::string& cwd) {
-    auto arguments = argumentsOfCmdline(cmdline);
-    if (!arguments) return std::nullopt;
+// The folders a command's shell searches: its PATH, or this process's when it has none.
+std::string searchPath(const std::optional<std::map<std::string, std::string>>& environment) {
+    if (environment && environment->count("PATH")) return environment->at("PATH");
+    const char* own = std::getenv("PATH");
+    return own ? own : "";
+}
+
+// Whether the program the process runs was deleted since it started.
+bool programDeleted(int32_t pid) {
+    const auto exe = readProcLink(pid, "exe");
+    return exe && exe->ends_with(" (deleted)");
+}
+
+// Package runners and make run a job's commands with a PATH of their own (a project's
+// node_modules/.bin): those commands start again only through them. Node runs some of them as
+// scripts of their own ("npm-cli.js", "yarn.cjs").
+bool isRunner(std::string_view name) {
+    name = name.substr(0, name.find('.'));
+    if (name.ends_with("-cli")) name.remove_suffix(4);
+    static constexpr std::array<std::string_view, 10> kRunners = {"npm",  "npx", "yarn", "yarnpkg", "pnpm",
+                                                                  "pnpx", "bun", "bunx", "make",    "gmake"};
+    return std::find(kRunners.begin(), kRunners.end(), name) != kRunners.end();
+}
+
+bool isShell(std::string_view name) {
+    static constexpr std::array<std::string_view, 7> kShells = {"sh",  "bash", "dash", "zsh",
+                                                                "ksh", "mksh", "fish"};
+    return std::find(kShells.begin(), kShells.end(), name) != kShells.end();
+}
+
+// Whether a process run so starts a job's commands: a package runner, make, or a shell running a
+// script or a command line (not one that reads commands from a terminal).
+bool startsJobs(const std::vector<std::string>& arguments) {
+    const std::string program = lastPathComponent(arguments.front());
+    if (isRunner(program)) return true;
+    if ((program == "node" || program == "nodejs") && arguments.size() > 1)
+        return isRunner(lastPathComponent(arguments[1]));
+    if (!isShell(program) || arguments.size() < 2) return false;
+    const std::string_view first = arguments[1];
+    return !first.starts_with('-') || (!first.starts_with("--") && first.find('c') != std::string_view::npos);
+}
+
+// A runner that wrote a title over its arguments ("npm run dev", as npm does) still reads as its
+// command: its words.
+std::optional<std::vector<std::string>> runnerTitle(std::string_view cmdline) {
+    const std::string title = commandLineFromProc(cmdline, "");
+    std::vector<std::string> words;
+    for (const std::string_view word : splitDroppingEmpty(title, ' '))
+        words.emplace_back(word);
+    if (words.empty() || !isRunner(lastPathComponent(words.front()))) return std::nullopt;
+    return words;
+}
+
+// The first line of a file, when it starts with "#!": what follows those two characters.
+std::optional<std::string> scriptLine(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(static_cast<size_t>(kLongestScriptLine), '\0');
+    in.read(head.data(), kLongestScriptLine);
+    head.resize(static_cast<size_t>(in.gcount()));
+    const size_t end = head.find('\n');
+    if (!head.starts_with("#!") || end == std::string::npos) return std::nullopt;
+    return head.substr(2, end - 2);
+}
+
+// The arguments as the process was started. The kernel runs a script through its "#!" line by
+// handing the interpreter (and the line's one argument) the script's path, and names the process
+// after the script; the script is started again itself, so it keeps that name.
+std::vector<std::string> asStarted(std::vector<std::string> arguments, std::string_view name,
+                                   const std::string& cwd) {
+    if (arguments.size() < 2 || lastPathComponent(arguments.front()).substr(0, kKernelNameLength) == name)
+        return arguments;
+    for (size_t at = 1; at <= 2 && at < arguments.size(); ++at) {
+        if (lastPathComponent(arguments[at]).substr(0, kKernelNameLength) != name) continue;
+        const std::filesystem::path script(arguments[at]);
+        const auto line = scriptLine(script.is_absolute() ? script : std::filesystem::path(cwd) / script);
+        if (!line) return arguments;
+        std::vector<std::string> interpreter;
+        for (const std::string_view word : splitDroppingEmpty(trimmedWhitespace(*line), ' '))
+            interpreter.emplace_back(word);
+        // The kernel passes the rest of the line as one argument.
+        if (interpreter.size() > 2) {
+            std::string rest = interpreter[1];
+            for (size_t i = 2; i < interpreter.size(); ++i)
+                rest += " " + interpreter[i];
+            interpreter.resize(2);
+            interpreter[1] = rest;
+        }
+        if (!std::equal(interpreter.begin(), interpreter.end(), arguments.begin(), arguments.begin() + at) ||
+            interpreter.size() != at)
+            return arguments;
+        arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(at));
+        return arguments;
+    }
+    return arguments;
+}
+
+// The process's command when its arguments start a program, found as its shell found it: with
+// the PATH it was started with, from its folder. One whose program was deleted since it started
+// reads as gone.
+std::optional<RestartCommand> commandOf(int32_t pid, std::vector<std::string> arguments,
+                                        std::string_view name, const std::string& cwd) {
     std::optional<std::map<std::string, std::string>> environment;
     if (const auto environ = readProcFile(pid, "environ"))
         environment = ProcessArguments::parseEnvironment(*environ);
-    std::string path;
-    if (environment && environment->count("PATH"))
-        path = environment->at("PATH");
-    else if (const char* own = std::getenv("PATH"))
-        path = own;
-    if (!namesProgram(arguments->front(), cwd, path)) return std::nullopt;
-    return RestartCommand{RestartCommand::Source::own, pid, std::move(*arguments), std::move(environment)};
+    const std::string path = searchPath(environment);
+    RestartCommand::Source source = RestartCommand::Source::own;
+    std::vector<std::string> started = asStarted(arguments, name, cwd);
+    if (started.size() != arguments.size() && namesProgram(started.front(), cwd, path)) {
+        source = RestartCommand::Source::script;
+        arguments = std::move(started);
+    } else if (!namesProgram(arguments.front(), cwd, path)) {
+        if (!programDeleted(pid)) return std::nullopt;
+        source = RestartCommand::Source::gone;
+    }
+    return RestartCommand{source, pid, std::move(arguments), std::move(environment)};
+}
+
+std::optional<RestartCommand> runnableCommand(int32_t pid, const std::string& cmdline, std::string_view name,
+                                              const std::string& cwd) {
+    auto arguments = argumentsOfCmdline(cmdline);
+    if (!arguments) return std::nullopt;
+    return commandOf(pid, std::move(*arguments), name, cwd);
+}
+
+// As started by what leads its job: a terminal gives each job a process group of its own, and the
+// app each command it starts. When that leader is a runner or a shell in the same folder, the
+// job starts again through it, with the environment it gives its commands.
+std::optional<RestartCommand> jobLeaderCommand(int32_t pid, const ProcStat& stat, const std::string& cwd) {
+    const int32_t leader = stat.processGroup;
+    if (leader <= 1 || leader == pid) return std::nullopt;
+    int32_t parent = stat.ppid;
+    for (int step = 0; step < kMostAncestors && parent > 1 && parent != leader; ++step) {
+        const auto above = readProcStat(parent);
+        if (!above || above->processGroup != leader) return std::nullopt;
+        parent = above->ppid;
+    }
+    if (parent != leader || readProcLink(leader, "cwd") != cwd) return std::nullopt;
+    const auto leaderStat = readProcStat(leader);
+    const auto cmdline = readProcFile(leader, "cmdline");
+    if (!leaderStat || !cmdline) return std::nullopt;
+    auto arguments = argumentsOfCmdline(*cmdline);
+    if (!arguments) arguments = runnerTitle(*cmdline);
+    if (!arguments || !startsJobs(*arguments)) return std::nullopt;
+    auto command = commandOf(leader, std::move(*arguments), leaderStat->comm, cwd);
+    if (command && command->source != RestartCommand::Source::gone)
+        command->source = RestartCommand::Source::ancestor;
+    return command;
 }
 
 } // namespace
@@ -52,19 +192,49 @@ std::optional<std::vector<std::string>> argumentsOfCmdline(std::string_view cmdl
     return arguments;
 }
 
-bool namesProgram(const std::string& program, const std::string& cwd, std::string_view path) {
-    if (program.empty()) return false;
+std::optional<std::string> whyNotStartable(const RestartCommand& command, const std::string& cwd,
+                                           const std::string& shell) {
+    std::error_code error;
+    if (!cwd.empty() && !std::filesystem::is_directory(cwd, error))
+        return "its folder " + cwd + " no longer exists";
+    if (!firstExecutablePath({shell})) return "the shell " + shell + " can't be run";
+    if (command.source == RestartCommand::Source::gone && !command.arguments.empty())
+        return "its program " + command.arguments.front() + " no longer exists";
+    return std::nullopt;
+}
+
+std::optional<std::string> programPath(const std::string& program, const std::string& cwd,
+                                       std::string_view path) {
+    if (program.empty()) return std::nullopt;
     const auto inFolder = [&](std::string_view folder) {
         const std::filesystem::path base(folder);
         return (base.is_absolute() ? base : std::filesystem::path(cwd) / base) / program;
     };
-    if (program.find('/') != std::string::npos)
-        return firstExecutablePath({inFolder("").string()}).has_value();
+    if (program.find('/') != std::string::npos) return firstExecutablePath({inFolder("").string()});
     std::vector<std::string> candidates;
     // An empty entry is the current folder, as a relative one is taken from it.
     for (std::string_view folder : splitKeepingEmpty(path, ':'))
         candidates.push_back(inFolder(folder).string());
-    return firstExecutablePath(candidates).has_value();
+    return firstExecutablePath(candidates);
+}
+
+bool namesProgram(const std::string& program, const std::string& cwd, std::string_view path) {
+    return programPath(program, cwd, path).has_value();
+}
+
+std::vector<std::string> linesThatRun(const RestartCommand& command, const std::string& cwd) {
+    if (!command.runs() || command.arguments.empty()) return {};
+    std::vector<std::string> lines{command.line()};
+    const std::string& program = command.arguments.front();
+    if (program.find('/') == std::string::npos) return lines;
+    std::vector<std::string> byName = command.arguments;
+    byName.front() = lastPathComponent(program);
+    const auto found = programPath(byName.front(), cwd, searchPath(command.environment));
+    const auto named = programPath(program, cwd, "");
+    std::error_code error;
+    if (found && named && std::filesystem::equivalent(*found, *named, error))
+        lines.push_back(ProcessArguments::shellQuoted(byName));
+    return lines;
 }
 
 RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
@@ -76,18 +246,19 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
     // Empty: a kernel thread, or a process that ended and was not collected yet.
     if (!cmdline || cmdline->empty() || !cwd || !stat) return result;
     if (commandLineFromProc(*cmdline, stat->comm) != recordedArgs) return result;
-    if (auto own = runnableCommand(pid, *cmdline, *cwd)) return *own;
+    if (auto leader = jobLeaderCommand(pid, *stat, *cwd)) return *leader;
+    if (auto own = runnableCommand(pid, *cmdline, stat->comm, *cwd)) return *own;
 
-    // What started it: an ancestor of the same job (a terminal gives each job a process group of
-    // its own, and the app each started command), in the same folder.
+    // A title: what started it, an ancestor of the same job in the same folder.
     int32_t parent = stat->ppid;
     for (int step = 0; step < kMostAncestors && parent > 1; ++step) {
         const auto above = readProcStat(parent);
         if (!above || above->processGroup != stat->processGroup) break;
         const auto parentCmdline = readProcFile(parent, "cmdline");
         if (parentCmdline && readProcLink(parent, "cwd") == cwd) {
-            if (auto found = runnableCommand(parent, *parentCmdline, *cwd)) {
-                found->source = RestartCommand::Source::ancestor;
+            if (auto found = runnableCommand(parent, *parentCmdline, above->comm, *cwd)) {
+                if (found->source != RestartCommand::Source::gone)
+                    found->source = RestartCommand::Source::ancestor;
                 return *found;
             }
         }

@@ -15,9 +15,12 @@ namespace quaymark {
 struct RestartCommand {
     enum class Source {
         own,        // the process's own arguments
-        ancestor,   // an ancestor's: that ancestor and everything below it go, and it starts again
+        script,     // its own, from the script its "#!" line ran, not the interpreter
+        ancestor,   // an ancestor's: that ancestor and everything below it go, and it starts again;
+                    // the leader of its job when a runner or a shell started it in its folder
         unreadable, // nothing could be read (gone, or another user's): the recorded line stands
         rewritten,  // a title, and nothing above it in its folder can start it
+        gone,       // what would start it names a program that was deleted: `arguments` are its
     };
     Source source = Source::unreadable;
     int32_t pid = 0; // the process whose arguments these are
@@ -25,17 +28,20 @@ struct RestartCommand {
     std::optional<std::map<std::string, std::string>> environment; // absent: unreadable
 
     // Whether these arguments can be run.
-    bool runs() const { return source == Source::own || source == Source::ancestor; }
+    bool runs() const {
+        return source == Source::own || source == Source::script || source == Source::ancestor;
+    }
     // The arguments as a line for the shell.
     std::string line() const;
 
     bool operator==(const RestartCommand&) const = default;
 };
 
-// Reads the process and, when its own command line does not read back as a command, its
-// ancestors in the same process group and working folder, nearest first. `recordedArgs` is the
-// command line the scan recorded for it: a process that shows another is not the one recorded,
-// and reads as unreadable.
+// Reads the leader of the process's job (its process group) when that is a package runner, make or
+// a shell in the same working folder; else the process itself and, when its own command line
+// does not read back as a command, its ancestors in the same group and folder, nearest first. `recordedArgs`
+// is the command line the scan recorded for it: a process that shows another is not the one recorded, and
+// reads as unreadable.
 RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs);
 
 // The arguments in a /proc cmdline, unless the process visibly rewrote them: the kernel ends
@@ -43,8 +49,21 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs);
 // behind it (an empty argument), was written over them. Absent for an empty cmdline too.
 std::optional<std::vector<std::string>> argumentsOfCmdline(std::string_view cmdline);
 
-// Whether the shell would find a program by this name: a path (taken from `cwd` when relative)
-// or a name found in one of the folders of `path`, naming an executable file.
+// Why the command cannot be started again in `cwd` by `shell`, as the end of a sentence ("its
+// folder /home/dev/shop no longer exists"); none when nothing known stands in the way. Checked
+// before anything is stopped, so a server that could not come back is left running.
+std::optional<std::string> whyNotStartable(const RestartCommand& command, const std::string& cwd,
+                                           const std::string& shell);
+
+// Where the shell would find a program by this name: a path (taken from `cwd` when relative) or
+// a name found in one of the folders of `path`, naming an executable file.
+std::optional<std::string> programPath(const std::string& program, const std::string& cwd,
+                                       std::string_view path);
 bool namesProgram(const std::string& program, const std::string& cwd, std::string_view path);
+
+// The command lines that run the command in `cwd`, as a shell would take them: its own and, when
+// its program is named by a path that its own PATH also finds by the bare name (an interpreter a
+// version manager chose), the line with that name. Empty when it does not run.
+std::vector<std::string> linesThatRun(const RestartCommand& command, const std::string& cwd);
 
 } // namespace quaymark

@@ -77,6 +77,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
             healthProbe;
         // Re-reads processes for the stop checks (`ps`); blocking, runs on the pool. Empty: the scanner's.
         std::function<PortScanner::DetailsMap(const std::string& pids)> processDetails;
+        // The other processes of a listener's command that hold its socket on the port, every
+        // process read (for the stop checks); blocking, runs on the pool. Empty: the scanner's.
+        std::function<std::vector<int32_t>(int32_t pid, int64_t port)> socketSharers;
         // Empty: signals through pidfds.
         ProcessSignals* processSignals = nullptr;
         // Makes the previews' page capturer at their first capture; empty: the snapshot helper.
@@ -247,8 +250,13 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         std::shared_ptr<ProcessSignals::Process> worker;
         std::vector<std::shared_ptr<ProcessSignals::Process>> sharers;
     };
-    // Nothing (with `error` set) unless the PID still runs the recorded process.
+    // Nothing (with `error` set) unless the PID still runs the recorded process. For a plain
+    // process, `process` is then the one to signal first: the row's, or its parent's when that
+    // holds its socket too.
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
+    // Adds every process of the command that holds the verified one's socket now, read afresh:
+    // its parents as `process` (the row's own among the sharers), their children as sharers.
+    Task<void> holdSocketSharers(ListeningPort port, VerifiedProcess& verified);
     bool sendTerminate(const ListeningPort& port, ProcessSignals::Process& process);
     Task<void> runDocker(std::vector<std::string> arguments, std::chrono::milliseconds timeout);
     Task<void> stopService(std::string label, std::optional<std::string> name,
@@ -264,6 +272,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
                                                                                           int32_t member);
 
     void watchLaunch(const std::string& args, const std::string& cwd);
+    // Whether a command could be started in `cwd` now (its folder and the shell are there);
+    // otherwise `error` says why it could not.
+    bool canStart(const std::string& args, const std::string& cwd);
 
     // What starts a process again: the service's reader, or readRestartCommand. Blocking.
     std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> restartReader() const;
@@ -297,6 +308,21 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     };
     std::vector<StartedProcess> launched;             // started commands still tracked
     std::map<RowId, RestartCommand> watchedCommands_; // by watched row, until the scan after it went
+    // The command lines each listener's process runs by, as its job started it: read off the main
+    // thread once per process, by PID, with the start time they were read for.
+    struct RunningLines {
+        std::optional<Date> startedAt;
+        std::vector<std::string> lines;
+    };
+    using RunningLinesMap = std::map<int32_t, RunningLines>;
+    RunningLinesMap runningLines_;
+    // Reads them for the listeners not in `known` (by PID, with their start times); blocking.
+    static RunningLinesMap
+    readRunningLines(const std::vector<ListeningPort>& ports,
+                     const std::map<int32_t, std::optional<Date>>& known,
+                     const std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)>& read);
+    // Takes in what a refresh read, for the listeners of `ports` only.
+    void keepRunningLines(RunningLinesMap fresh);
     std::map<RowId, Date> healthCheckedAt;
     std::map<RowId, int> healthMisses; // probes in a row without an HTTP answer, by port id
     bool healthPassRunning_ = false;

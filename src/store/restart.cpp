@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds kDockerRestartTimeout = 60s;
 constexpr std::chrono::milliseconds kKickstartTimeout = 10s;
 constexpr auto kStartedPause = 1500ms;   // after a kickstart, a retry or a start again
 constexpr auto kRestartedPause = 1000ms; // after a dev server was started again
-constexpr int kExitProbes = 50;
+constexpr int kExitProbes = 50;          // 5 seconds
+constexpr int kLateExitProbes = 300;     // 30 seconds more for a slow one
 constexpr auto kExitProbeInterval = 100ms;
 
 bool holdsPort(const std::vector<ListeningPort>& ports, int64_t number) {
@@ -78,12 +79,21 @@ Task<void> PortStore::restart(ListeningPort port) {
     // A dev server: what starts it again is decided before anything is stopped, from its own
     // arguments and environment, or from those of the command that started it. They are read
     // by PID before the signal; the signal goes through the hold, and it only succeeds while the
-    // held process still exists, so what was read belongs to it.
+    // held process still exists, so what was read belongs to it. A server that could not come
+    // back (its folder, its program or the shell gone) is left running.
     const int32_t pid = port.pid;
     auto read = restartReader();
     // Named: g++ 12 frees a lambda temporary twice.
-    auto reading = [read, pid, recorded = *port.args] { return read(pid, recorded); };
-    const RestartCommand command = co_await background(std::move(reading));
+    auto reading = [read, pid, recorded = *port.args, cwd = *port.cwd, shell = services_.launchShell] {
+        RestartCommand command = read(pid, recorded);
+        auto problem = whyNotStartable(command, cwd, shell ? *shell : ProcessArguments::loginShell());
+        return std::make_pair(std::move(command), std::move(problem));
+    };
+    const auto [command, problem] = co_await background(std::move(reading));
+    if (problem) {
+        error = "Can't restart " + reportName(port) + ": " + *problem + ".";
+        co_return;
+    }
     if (command.source == RestartCommand::Source::rewritten) {
         error = "Can't restart " + reportName(port) + ": its command line was rewritten by the process.";
         co_return;
@@ -107,13 +117,22 @@ Task<void> PortStore::restart(ListeningPort port) {
             if (process->send(0) == 0 && !process->waitForExit(0ms)) return process;
         return nullptr;
     };
+    const auto who = [&](int32_t left) {
+        return (left == pid ? port.command : processName(left)) + " (PID " + std::to_string(left) + ")";
+    };
     for (int sleeps = 0; survivor() && sleeps < kExitProbes; ++sleeps)
         co_await sleepFor(kExitProbeInterval); // a cancelled sleep does not end the wait
+    // A slow one is said, and still started again if it ends within the grace.
+    std::optional<std::string> late;
     if (const auto left = survivor()) {
-        const int32_t leftPID = left->pid();
-        error = (leftPID == pid ? port.command : processName(leftPID)) + " (PID " + std::to_string(leftPID) +
-                ") didn't stop within 5 seconds.";
-        co_return;
+        late = who(left->pid());
+        error = *late + " didn't stop within 5 seconds; waiting 30 seconds more to start it again.";
+        for (int sleeps = 0; survivor() && sleeps < kLateExitProbes; ++sleeps)
+            co_await sleepFor(kExitProbeInterval);
+        if (const auto still = survivor()) {
+            error = who(still->pid()) + " didn't stop within 35 seconds, so it wasn't started again.";
+            co_return;
+        }
     }
     co_await waitForWorkerExit(*verified);
 
@@ -121,6 +140,7 @@ Task<void> PortStore::restart(ListeningPort port) {
     if (command.runs()) execLine = command.line();
     // The recorded command line still names the command and its log file.
     if (!startCommand(*port.args, *port.cwd, execLine, command.environment)) co_return;
+    if (late) error = *late + " stopped late and was started again.";
     co_await sleepFor(kRestartedPause);
     co_await refresh();
 }
@@ -159,9 +179,11 @@ std::optional<std::string> PortStore::startLine(const ListeningPort& port,
                                                 const RestartCommand& command) const {
     switch (command.source) {
     case RestartCommand::Source::ancestor:
+    case RestartCommand::Source::script:
         return command.line();
     case RestartCommand::Source::rewritten:
-        return std::nullopt; // a title, never run
+    case RestartCommand::Source::gone:
+        return std::nullopt; // a title, or a program that is no more: never run
     case RestartCommand::Source::own:
     case RestartCommand::Source::unreadable:
         break;
@@ -170,6 +192,8 @@ std::optional<std::string> PortStore::startLine(const ListeningPort& port,
 }
 
 Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string cwd) {
+    // The holder stays when the command could not start in its place.
+    if (!canStart(args, cwd)) co_return;
     const auto& current = ports.get();
     const auto holder =
         std::find_if(current.begin(), current.end(), [&](const ListeningPort& p) { return p.port == port; });

@@ -30,15 +30,27 @@ Task<void> PortStore::scanLoop(std::shared_ptr<PortStore> store) {
 
 Task<void> PortStore::refresh() {
     auto scanner = services_.scanner;
+    auto read = restartReader();
+    std::map<int32_t, std::optional<Date>> known;
+    for (const auto& [pid, lines] : runningLines_)
+        known.emplace(pid, lines.startedAt);
     // Named, not a temporary inside the co_await: g++ 12 destroys such captures twice.
-    auto scanning = background([scanner] { return scanner(); });
-    PortScanner::ScanResult fresh = co_await scanning;
+    auto scanning = background([scanner, read, known = std::move(known)] {
+        PortScanner::ScanResult result = scanner();
+        RunningLinesMap lines =
+            result.failure ? RunningLinesMap{} : readRunningLines(result.ports, known, read);
+        return std::make_pair(std::move(result), std::move(lines));
+    });
+    auto [fresh, lines] = co_await scanning;
     // What the scan changes (ports, CPU history, activity, ...) reaches the views as one change.
     // Nothing below waits, so the batch closes before this coroutine next suspends.
     const ChangeBatch batch;
     // Refreshes are not serialised: this one diffs against whatever is in place now. A scan that
     // could not list the listeners is no news: every port stays as it was, nothing stops or starts.
-    if (!fresh.failure) applyScan(std::move(fresh.ports));
+    if (!fresh.failure) {
+        applyScan(std::move(fresh.ports));
+        keepRunningLines(std::move(lines));
+    }
     // An empty list would read as "nothing runs"; say once why it is empty instead.
     if (!scanProblemShown && services_.scanProblem) {
         if (auto problem = services_.scanProblem()) {

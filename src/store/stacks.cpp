@@ -23,9 +23,43 @@ std::optional<StackRules::ProcessLink> processLink(int32_t pid) {
 }
 } // namespace
 
+PortStore::RunningLinesMap PortStore::readRunningLines(
+    const std::vector<ListeningPort>& ports, const std::map<int32_t, std::optional<Date>>& known,
+    const std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)>& read) {
+    RunningLinesMap fresh;
+    for (const auto& p : ports) {
+        if (!p.args || !p.cwd || fresh.count(p.pid)) continue;
+        if (const auto found = known.find(p.pid); found != known.end() && found->second == p.startedAt)
+            continue;
+        fresh[p.pid] = {p.startedAt, linesThatRun(read(p.pid, *p.args), *p.cwd)};
+    }
+    return fresh;
+}
+
+void PortStore::keepRunningLines(RunningLinesMap fresh) {
+    RunningLinesMap kept;
+    for (const auto& p : ports.get()) {
+        if (auto found = fresh.find(p.pid); found != fresh.end())
+            kept.insert(fresh.extract(found));
+        else if (auto old = runningLines_.find(p.pid);
+                 old != runningLines_.end() && old->second.startedAt == p.startedAt)
+            kept.insert(runningLines_.extract(old));
+    }
+    runningLines_ = std::move(kept);
+}
+
 std::unordered_set<Stack::Command> PortStore::runningCommands() const {
     assertMainThread();
     auto running = StackRules::runningCommands(ports.get());
+    // As its job started it: the runner or the shell that leads it, or the command before it wrote
+    // a title over itself, or its program by the name its PATH finds it by. Read for every
+    // listener, so what runs is known also of commands started before the app.
+    for (const auto& p : ports.get()) {
+        const auto known = runningLines_.find(p.pid);
+        if (!p.cwd || known == runningLines_.end()) continue;
+        for (const auto& line : known->second.lines)
+            running.insert({line, *p.cwd});
+    }
     // A shell that found the interpreter by its full path, or a child with arguments of its own
     // ("npm run dev"), listens under another command line than the stack's.
     std::vector<StackRules::StartedCommand> started;
@@ -50,6 +84,7 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd,
                              const std::optional<std::string>& execLine,
                              const std::optional<std::map<std::string, std::string>>& environment) {
     assertMainThread();
+    if (!canStart(args, cwd)) return false;
     requestNotificationPermission();
     std::erase_if(launched, [](const StartedProcess& p) { return !p.process.isRunning(); });
 
@@ -76,6 +111,15 @@ bool PortStore::startCommand(const std::string& args, const std::string& cwd,
     }
     *session = launched.back().process.pid();
     error = std::nullopt;
+    return true;
+}
+
+bool PortStore::canStart(const std::string& args, const std::string& cwd) {
+    const std::string shell = services_.launchShell ? *services_.launchShell : ProcessArguments::loginShell();
+    if (const auto problem = whyNotStartable(RestartCommand{}, cwd, shell)) {
+        error = "Couldn't start " + args + ": " + *problem + ".";
+        return false;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "async/background.h"
 #include "async/sleep.h"
+#include "discovery/proc_listeners.h"
 #include "discovery/process_runner.h"
 #include "discovery/report_name.h"
 #include "discovery/systemd_units.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <unistd.h>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -30,6 +32,7 @@ constexpr auto kWorkerPollInterval = 100ms;
 constexpr auto kRescanPause = 500ms;
 // How long a stopped process is given to end.
 constexpr std::chrono::milliseconds kStopConfirmWindow = 2s;
+constexpr int kMostParents = 64; // a server is never this deep below its own parent
 
 } // namespace
 
@@ -53,7 +56,7 @@ Task<void> PortStore::stop(ListeningPort port) {
         auto waiting = background([held] { return held->waitForExit(kStopConfirmWindow); });
         const bool ended = co_await waiting;
         if (!ended) {
-            error = port.command + " (PID " + std::to_string(port.pid) + ") didn't stop within 2 seconds.";
+            error = port.command + " (PID " + std::to_string(held->pid()) + ") didn't stop within 2 seconds.";
         } else {
             co_await sleepFor(kRescanPause);
             co_await refresh();
@@ -141,7 +144,46 @@ Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPo
     VerifiedProcess verified{process, port.workerPID ? holdChild(*port.workerPID) : nullptr, {}};
     for (const int32_t pid : port.sharingPIDs)
         if (auto sharer = holdChild(pid)) verified.sharers.push_back(std::move(sharer));
+    if (!port.containerName() && !port.service) co_await holdSocketSharers(port, verified);
     co_return verified;
+}
+
+Task<void> PortStore::holdSocketSharers(ListeningPort port, VerifiedProcess& verified) {
+    // The scans read a process's descriptors again only now and then: a pre-forked server's
+    // parent that bound its socket after they read it shows as its first worker. So every
+    // process is read here.
+    std::function<std::vector<int32_t>(int32_t, int64_t)> read = services_.socketSharers;
+    if (!read) read = &PortScanner::socketSharers;
+    const int32_t holder = verified.worker ? *port.workerPID : port.pid;
+    auto reading = background([read, holder, number = port.port] { return read(holder, number); });
+    const std::vector<int32_t> found = co_await reading;
+    const std::set<int32_t> sharing(found.begin(), found.end());
+    std::set<int32_t> held{port.pid};
+    if (verified.worker) held.insert(*port.workerPID);
+    for (const auto& sharer : verified.sharers)
+        held.insert(sharer->pid());
+    // A parent that holds it too is the server's own parent process: it goes first, or it starts
+    // new workers for those that end. Each is held before its child is asked again, so a PID let
+    // go and taken since is never climbed to.
+    std::shared_ptr<ProcessSignals::Process> top = verified.process;
+    for (int depth = 0; depth < kMostParents; ++depth) {
+        const auto parent = top->parentPID();
+        if (!parent || *parent <= 1 || !sharing.count(*parent) || held.count(*parent)) break;
+        std::shared_ptr<ProcessSignals::Process> above = processSignals().hold(*parent);
+        if (!above || top->parentPID() != parent) break;
+        held.insert(*parent);
+        verified.sharers.push_back(std::exchange(verified.process, above));
+        top = std::move(above);
+    }
+    // The rest while children of one held: the parent's other workers.
+    for (const int32_t pid : found) {
+        if (held.count(pid)) continue;
+        std::shared_ptr<ProcessSignals::Process> sharer = processSignals().hold(pid);
+        const auto parent = sharer ? sharer->parentPID() : std::nullopt;
+        if (!parent || !held.count(*parent)) continue;
+        held.insert(pid);
+        verified.sharers.push_back(std::move(sharer));
+    }
 }
 
 bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process& process) {
@@ -151,7 +193,7 @@ bool PortStore::sendTerminate(const ListeningPort& port, ProcessSignals::Process
         return true;
     }
     if (failure == EPERM)
-        error = "No permission to stop " + port.command + " (PID " + std::to_string(port.pid) + ").";
+        error = "No permission to stop " + port.command + " (PID " + std::to_string(process.pid()) + ").";
     else
         error = "Couldn't stop " + port.command + ": " + std::strerror(failure) + ".";
     return false;

@@ -344,4 +344,22 @@ TEST(ProcListenersOnThisMachine, MappedAddressesAsLsofNamesThem) {
     if (!lan) GTEST_SKIP() << "no LAN IPv4 address here: only the mapped loopback was checked";
 }
 
+// A pre-forked server's parent and workers hold one socket: each is found from any of them, read
+// afresh, whichever a scan named.
+TEST(ProcListenersOnThisMachine, SocketSharersAreEveryHolderOfTheCommand) {
+    test::ListenerProcess server({QUAYMARK_TEST_DATA_DIR "/preforked_server.py", "127.0.0.1:0"}, {},
+                                 "/usr/bin/python3");
+    std::vector<int32_t> workers;
+    for (const pid_t pid : server.children())
+        workers.push_back(pid);
+    std::sort(workers.begin(), workers.end());
+    ASSERT_EQ(workers.size(), 3u);
+    const int64_t port = server.ports()[0];
+    EXPECT_EQ(socketSharers(server.pid(), port), workers);
+    std::vector<int32_t> others{server.pid(), workers[1], workers[2]};
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(socketSharers(workers[0], port), others);
+    EXPECT_TRUE(socketSharers(workers[0], test::freeLoopbackPort()).empty());
+}
+
 } // namespace quaymark::PortScanner

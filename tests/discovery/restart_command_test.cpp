@@ -103,4 +103,27 @@ TEST(RestartCommand, ReadsTheServerOrClimbsToWhatStartedIt) {
     EXPECT_EQ(started.arguments, (std::vector<std::string>{"/bin/sh", "-c", script}));
 }
 
+// A job's leader that is a script, which puts a folder of its own on PATH for the server: the job
+// starts again through the script, run by its own path as its "#!" line ran it.
+TEST(RestartCommand, JobLedByAScriptStartsThroughTheScript) {
+    test::TempDir shop;
+    std::filesystem::create_directories(shop / "tools");
+    std::filesystem::copy_file(kListener, shop / "tools" / "devserver");
+    const auto script = shop.write("run.sh", "#!/bin/sh\nPATH=\"$PWD/tools:$PATH\"\nexport PATH\n"
+                                             "devserver 127.0.0.1:0\nexit $?\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    test::ListenerProcess job({}, shop.path(), script);
+    pid_t server = 0;
+    for (const int32_t pid : procPids())
+        if (procParentPid(pid) == job.pid()) server = pid;
+    ASSERT_GT(server, 0);
+    const RestartCommand command = readRestartCommand(server, recorded(server));
+    EXPECT_EQ(command.source, Source::ancestor);
+    EXPECT_EQ(command.pid, job.pid());
+    EXPECT_EQ(command.arguments, (std::vector<std::string>{script.string()}));
+    ASSERT_TRUE(command.environment);
+    EXPECT_EQ(command.environment->at("PATH").find(shop.path().string()), std::string::npos)
+        << "the script's own environment, before it changed PATH";
+}
+
 } // namespace quaymark

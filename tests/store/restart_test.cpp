@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
@@ -158,8 +160,27 @@ TEST_F(Restart, DevServerThatIgnoresTermIsNotStartedAgain) {
     EXPECT_EQ(after(4900ms), 0);
     EXPECT_FALSE(store->error.get());
     EXPECT_EQ(after(100ms), 0);
-    EXPECT_EQ(store->error.get(), "node (PID 42) didn't stop within 5 seconds.");
+    EXPECT_EQ(store->error.get(),
+              "node (PID 42) didn't stop within 5 seconds; waiting 30 seconds more to start it again.");
+    EXPECT_EQ(after(29900ms), 0);
+    EXPECT_TRUE(shellRuns().empty());
+    EXPECT_EQ(after(100ms), 0);
+    EXPECT_EQ(store->error.get(), "node (PID 42) didn't stop within 35 seconds, so it wasn't started again.");
     EXPECT_EQ(after(10s), 0);
+    EXPECT_TRUE(shellRuns().empty());
+}
+
+// A command that could not start in its folder leaves what holds its port running.
+TEST_F(Restart, NothingIsStoppedForACommandThatCannotStart) {
+    const std::string gone = (home->path() / "gone").string();
+    ListeningPort holder = devPort(52, 3000, "node", "/Users/dev/api");
+    live(holder);
+    scan({holder});
+    run(store->killAndRetry(3000, "npm run dev", gone));
+    EXPECT_EQ(store->error.get(), "Couldn't start npm run dev: its folder " + gone + " no longer exists.");
+    run(store->relaunch("npm run dev", gone));
+    EXPECT_EQ(store->error.get(), "Couldn't start npm run dev: its folder " + gone + " no longer exists.");
+    EXPECT_TRUE(processSignals.sent.empty());
     EXPECT_TRUE(shellRuns().empty());
 }
 
@@ -256,6 +277,26 @@ struct RestartEndToEnd : ::testing::Test, ServicesFixture {
         return std::nullopt;
     }
     std::string error() { return store->error.get().value_or(""); }
+
+    // The port's record once it takes connections again, after the restart's rescan pause.
+    std::optional<ListeningPort> backOnItsPort() {
+        test::eventually([&] { return accepts(number); });
+        executor.advance(1s);
+        executor.settle();
+        return scanned();
+    }
+
+    // Restarts the row and checks that it was refused with `message` and its server left running.
+    void expectRefused(const ListeningPort& row, pid_t server, const std::string& message) {
+        spawn(executor, store->restart(row));
+        executor.settle();
+        executor.advance(10s);
+        executor.settle();
+        EXPECT_EQ(error(), message);
+        EXPECT_TRUE(PortStoreTestAccess::launched(*store).empty());
+        EXPECT_EQ(::kill(server, 0), 0);
+        EXPECT_TRUE(accepts(number));
+    }
 };
 
 } // namespace
@@ -278,10 +319,7 @@ TEST_F(RestartEndToEnd, DevServerComesBackOnItsPort) {
     const int32_t newPID = PortStoreTestAccess::launched(*store)[0].pid();
     EXPECT_NE(newPID, listener.pid());
 
-    test::eventually([&] { return accepts(number); });
-    executor.advance(1s);
-    executor.settle();
-    const auto back = scanned();
+    const auto back = backOnItsPort();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pid, newPID);
     EXPECT_EQ(back->cwd, shop);
@@ -314,10 +352,7 @@ TEST_F(RestartEndToEnd, RetitledServerComesBackThroughWhatStartedIt) {
     ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
     EXPECT_FALSE(isProcessRunning(old->pid)) << "the old server is gone";
 
-    test::eventually([&] { return accepts(number); });
-    executor.advance(1s);
-    executor.settle();
-    const auto back = scanned();
+    const auto back = backOnItsPort();
     ASSERT_TRUE(back) << error();
     EXPECT_EQ(back->args, kTitle);
     EXPECT_EQ(back->cwd, shop);
@@ -333,14 +368,166 @@ TEST_F(RestartEndToEnd, RetitledServerAloneIsLeftRunning) {
     ASSERT_TRUE(old);
     ASSERT_EQ(old->args, kTitle);
 
+    expectRefused(*old, server.pid(), "Can't restart shop: its command line was rewritten by the process.");
+}
+
+// A server whose folder was removed could not start again there: it is left running.
+TEST_F(RestartEndToEnd, ServerWhoseFolderWasRemovedIsLeftRunning) {
+    test::ListenerProcess server({"127.0.0.1:" + std::to_string(number)}, shop);
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+    std::filesystem::remove_all(shop);
+
+    expectRefused(*old, server.pid(), "Can't restart shop: its folder " + shop + " no longer exists.");
+}
+
+// The shell that started a retitled server was deleted since: nothing could start it again.
+TEST_F(RestartEndToEnd, RetitledServerWhoseShellWasDeletedIsLeftRunning) {
+    const std::string shell = (home->path() / "bin" / "devsh").string();
+    std::filesystem::create_directories(home->path() / "bin");
+    std::filesystem::copy_file("/bin/sh", shell);
+    const std::string script = "'" QUAYMARK_OUT_DIR "/test_listener' '--title=" + kTitle +
+                               "' 127.0.0.1:" + std::to_string(number) + "; exit $?";
+    test::ListenerProcess parent({"-c", script}, shop, shell);
+    std::filesystem::remove(shell);
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->args, kTitle);
+
+    expectRefused(*old, parent.pid(), "Can't restart shop: its program " + shell + " no longer exists.");
+}
+
+// A server that takes longer than 5 seconds to stop is said to, and started again once it has.
+TEST_F(RestartEndToEnd, SlowServerStartsAgainOnceItStops) {
+    // Sleeps 7 seconds on SIGTERM before it ends.
+    const std::string code = "import signal, socket, sys, time\n"
+                             "s = socket.socket()\n"
+                             "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                             "s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(8)\n"
+                             "def stop(*_):\n    time.sleep(7)\n    sys.exit(0)\n"
+                             "signal.signal(signal.SIGTERM, stop)\n"
+                             "print(s.getsockname()[1], flush=True)\n"
+                             "while True: signal.pause()\n";
+    test::ListenerProcess server({"-c", code, std::to_string(number)}, shop, "/usr/bin/python3");
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+
     spawn(executor, store->restart(*old));
     executor.settle();
-    executor.advance(10s);
-    executor.settle();
-    EXPECT_EQ(error(), "Can't restart shop: its command line was rewritten by the process.");
-    EXPECT_TRUE(PortStoreTestAccess::launched(*store).empty());
+    const std::string who = old->command + " (PID " + std::to_string(old->pid) + ")";
+    bool said = false;
+    // Virtual time keeps pace with the real one, so the server ends within the wait.
+    for (int step = 0; step < 400 && PortStoreTestAccess::launched(*store).empty(); ++step) {
+        std::this_thread::sleep_for(100ms);
+        executor.advance(100ms);
+        executor.settle();
+        said = said ||
+               error() == who + " didn't stop within 5 seconds; waiting 30 seconds more to start it again.";
+    }
+    EXPECT_TRUE(said);
+    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
+    EXPECT_EQ(error(), who + " stopped late and was started again.");
+    EXPECT_TRUE(WIFEXITED(server.waitForExit()));
+    for (int i = 0; i < 500 && !accepts(number); ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(accepts(number));
-    EXPECT_EQ(::kill(server.pid(), 0), 0);
+}
+
+namespace {
+
+// Writes an executable file.
+std::string writeProgram(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+}
+
+} // namespace
+
+// A job a script started, which puts a folder of its own on PATH for the server it runs: the
+// stack saved from the server holds the script, and starts the server with it.
+TEST_F(RestartEndToEnd, JobStartedByAScriptIsSavedAsTheScript) {
+    std::filesystem::create_directories(std::filesystem::path(shop) / "tools");
+    std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener",
+                               std::filesystem::path(shop) / "tools" / "devserver");
+    const std::string script = writeProgram(std::filesystem::path(shop) / "run.sh",
+                                            "#!/bin/sh\nPATH=\"$PWD/tools:$PATH\"\nexport PATH\n"
+                                            "devserver 127.0.0.1:" +
+                                                std::to_string(number) + "\nexit $?\n");
+    auto job = std::make_unique<test::ListenerProcess>(std::vector<std::string>{}, shop, script);
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->command, "devserver");
+    ASSERT_NE(row->pid, job->pid());
+
+    store->stackFromFolder(*row);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    const Stack stack = store->stacks.get()[0];
+    EXPECT_EQ(stack.commands, (std::vector<Stack::Command>{{script, shop}}));
+    EXPECT_EQ(store->runningCommands().count(stack.commands[0]), 1u);
+    job.reset(); // the job ends, listener and all
+    ASSERT_FALSE(scanned());
+
+    spawn(executor, store->startStack(stack));
+    executor.settle();
+    for (int i = 0; i < 1000 && !accepts(number); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(accepts(number)) << error();
+}
+
+// A script started through its "#!" line is started again so, and keeps its name.
+TEST_F(RestartEndToEnd, ScriptComesBackUnderItsOwnName) {
+    const std::string server = writeProgram(std::filesystem::path(shop) / "bin" / "pyserve",
+                                            "#!/usr/bin/python3\n"
+                                            "import signal, socket, sys\n"
+                                            "s = socket.socket()\n"
+                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                                            "s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(8)\n"
+                                            "print(s.getsockname()[1], flush=True)\n"
+                                            "while True: signal.pause()\n");
+    test::ListenerProcess old({std::to_string(number)}, shop, server);
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->command, "pyserve");
+
+    spawn(executor, store->restart(*row));
+    executor.settle();
+    ASSERT_EQ(error(), "");
+    old.waitForExit();
+    executor.advance(100ms);
+    executor.settle();
+    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
+    const auto back = backOnItsPort();
+    ASSERT_TRUE(back) << error();
+    EXPECT_EQ(back->command, "pyserve");
+}
+
+// A fresh app knows what runs by what each job runs, not by a title or a raw command line: the
+// shell that started a retitled server, and a program named by its full path that its own PATH
+// finds by its bare name (as a version manager's interpreter is).
+TEST_F(RestartEndToEnd, StacksKnowWhatRunsThatTheAppDidNotStart) {
+    const std::string script = "'" QUAYMARK_OUT_DIR "/test_listener' '--title=" + kTitle +
+                               "' 127.0.0.1:" + std::to_string(number) + "; exit $?";
+    test::ListenerProcess retitled({"-c", script}, shop, "/bin/sh");
+    const std::string api = folder("api");
+    std::filesystem::create_directories(std::filesystem::path(api) / "tools");
+    const std::string devserver = api + "/tools/devserver";
+    std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener", devserver);
+    const std::string address = "127.0.0.1:" + std::to_string(test::freeLoopbackPort());
+    test::ListenerProcess pinned({"PATH=" + api + "/tools:/usr/bin:/bin", devserver, address}, api,
+                                 "/usr/bin/env");
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->args, kTitle);
+
+    store->stackFromFolder(*row);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    const auto running = store->runningCommands();
+    EXPECT_EQ(running.count(store->stacks.get()[0].commands.at(0)), 1u);
+    EXPECT_EQ(running.count({"devserver " + address, api}), 1u);
+    EXPECT_EQ(running.count({"devserver " + address, shop}), 0u) << "in its own folder only";
+    EXPECT_EQ(running.count({"devserver  " + address, api}), 0u);
 }
 
 } // namespace quaymark

@@ -277,6 +277,22 @@ TEST(StopPort, WorkerThatIsGoneEndsTheWaitAtOnce) {
     EXPECT_EQ(f.executor.elapsed(), 500ms);
 }
 
+// A row the scans named by a worker: the parent that holds its socket too is signalled first,
+// then every worker of it; a holder that is no child of theirs is left alone.
+TEST(StopPort, ParentHoldingTheSocketGoesFirstWithItsWorkers) {
+    ServicesFixture f;
+    auto store = f.makeStore();
+    ListeningPort p = f.runningPort(101, 8000);
+    f.processSignals.processes[101].parent = 100;
+    f.processSignals.add(100, {.parent = 1});
+    f.processSignals.add(102, {.parent = 100});
+    f.processSignals.add(300, {.parent = 1});
+    f.socketSharers[101] = {100, 102, 300};
+    f.run(store->stop(p));
+    EXPECT_EQ(f.processSignals.sent, (Signals{{100, SIGTERM}, {101, SIGTERM}, {102, SIGTERM}}));
+    EXPECT_FALSE(store->error.get());
+}
+
 TEST(StopAll, StopsOnePortPerPlainProcessAndNamesEveryFailure) {
     ServicesFixture f;
     auto store = f.makeStore();

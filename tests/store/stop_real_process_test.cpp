@@ -84,5 +84,46 @@ TEST(StopRealProcess, APreForkedServerStopsWithAllItsWorkers) {
         EXPECT_TRUE(pidfdExitsWithin(process, test::kPatience));
 }
 
+// A pre-forked server whose parent bound its socket after the scans last read it shows as its
+// first worker, the other workers sharing its socket. Stopping that row ends the parent too,
+// which would otherwise start a new worker for each that ends and keep the port.
+TEST(StopRealProcess, APreForkedServerSeenThroughItsWorkerStopsWhole) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shop");
+    test::ListenerProcess server({QUAYMARK_TEST_DATA_DIR "/preforked_server.py", "127.0.0.1:0"}, dir / "shop",
+                                 "/usr/bin/python3");
+    std::vector<pid_t> workers = server.children();
+    ASSERT_EQ(workers.size(), 3u);
+    std::sort(workers.begin(), workers.end());
+    const std::vector<UniqueFd> watched = server.heldWithChildren();
+
+    auto details = PortScanner::fetchProcessDetails(std::to_string(workers[0]));
+    ASSERT_EQ(details.count(workers[0]), 1u);
+    ListeningPort row = test::devPort(workers[0], server.ports()[0], "python3", (dir / "shop").string());
+    row.args = details[workers[0]].args;
+    row.startedAt =
+        SystemClock::shared().now() -
+        std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(details[workers[0]].uptime));
+    row.sharingPIDs = {workers[1], workers[2]};
+
+    test::StoreFixture f;
+    PortStore::Services services(f.executor, SystemClock::shared(), f.defaults);
+    services.scanner = [&f] { return f.nextAnswer(); };
+    services.startScanLoop = false;
+    f.store = PortStore::create(std::move(services));
+    auto handle = spawn(f.executor, f.store->stop(row));
+    f.executor.settle();
+    while (!handle.isDone() && f.executor.advanceToNextTimer())
+        f.executor.settle();
+
+    EXPECT_EQ(f.store->error.get(), std::nullopt);
+    ASSERT_TRUE(pidfdExitsWithin(watched[0], std::chrono::seconds(10))) << "the parent must go";
+    for (size_t i = 1; i < watched.size(); ++i)
+        EXPECT_TRUE(pidfdExitsWithin(watched[i], std::chrono::seconds(10)));
+    const int status = server.waitForExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the parent stopped its workers: " << status;
+}
+
 } // namespace
 } // namespace quaymark

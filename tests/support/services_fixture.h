@@ -63,6 +63,8 @@ struct ServicesFixture : StoreFixture {
     PortScanner::DetailsMap processTable; // what `ps` finds
     std::vector<std::string> psRuns;      // the PIDs each `ps` run asked for
     std::function<void()> whilePsRuns;    // what happens to the process table meanwhile
+    // The processes that share each PID's socket, as a stop reads them afresh; none for the others.
+    std::map<int32_t, std::vector<int32_t>> socketSharers;
     // What starts each process again, as a restart, a watched row or a saved stack reads it;
     // unreadable for the others.
     std::map<int32_t, RestartCommand> restartCommands;
@@ -96,6 +98,10 @@ struct ServicesFixture : StoreFixture {
             PortScanner::DetailsMap found;
             if (auto it = processTable.find(std::stoi(pids)); it != processTable.end()) found.insert(*it);
             return found;
+        };
+        services.socketSharers = [this](int32_t pid, int64_t) {
+            const auto found = socketSharers.find(pid);
+            return found != socketSharers.end() ? found->second : std::vector<int32_t>{};
         };
         services.restartCommand = [this](int32_t pid, const std::string&) {
             if (auto it = restartCommands.find(pid); it != restartCommands.end()) return it->second;
