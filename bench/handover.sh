@@ -148,7 +148,7 @@ stop_clients
 hand_overs "hand-over at once after it:"
 rm -f "$socket"
 hand_overs "hand-over, the socket deleted:"
-rm -f "$socket"
-echo "not a socket" >"$socket"
+echo "not a socket" >"$work/file"
+mv -f "$work/file" "$socket"
 hand_overs "hand-over, a file in the socket's place:"
 load_average
