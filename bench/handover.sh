@@ -4,7 +4,9 @@
 # again as soon as they are closed: for each count of such clients (COUNTS: 0 16 100) it times
 # `quaymark --toggle-panel` RUNS (5) times and prints the median and the number of runs that ended
 # with status 0; then it measures the running app's CPU over DURATION (10 s) seconds with no
-# client and with FLOOD (100) of them.
+# client and with FLOOD (100) of them. Last, under faults: the app's CPU and the hand-over's time
+# while one process connects and closes at once in a loop (after 3 s of it), at once after that
+# flood, after the socket file was deleted and after a plain file took its place.
 # Usage: bench/handover.sh [output folder, default build/out]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,10 +93,10 @@ app=$!
 while [ ! -S "$socket" ]; do sleep 0.05; done
 sleep 2
 
-for n in $counts; do
-  ((n > 0)) && silent_clients "$n"
+# hand_overs LABEL: RUNS timed hand-overs.
+hand_overs() {
   : >"$work/times"
-  ok=0
+  local ok=0 r start end status
   for ((r = 0; r < runs; r++)); do
     start=$EPOCHREALTIME
     status=0
@@ -103,7 +105,12 @@ for n in $counts; do
     echo $(((${end/./} - ${start/./}) / 1000)) >>"$work/times"
     ((status == 0)) && ok=$((ok + 1))
   done
-  printf 'hand-over with %3d silent clients: median %6d ms, %d of %d ended with 0\n' "$n" "$(median <"$work/times")" "$ok" "$runs"
+  printf '%-40s median %6d ms, %d of %d ended with 0\n' "$1" "$(median <"$work/times")" "$ok" "$runs"
+}
+
+for n in $counts; do
+  ((n > 0)) && silent_clients "$n"
+  hand_overs "hand-over with $n silent clients:"
   stop_clients
 done
 
@@ -118,4 +125,30 @@ for n in 0 "$flood"; do
     'BEGIN { printf "app CPU with %3d reconnecting clients: %.1f %% of a core\n", n, t / hz / s * 100 }'
   stop_clients
 done
+
+/usr/bin/python3 - "$socket" <<'EOF' &
+import socket, sys
+while True:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect(sys.argv[1])
+    except OSError:
+        pass
+    s.close()
+EOF
+clients=$!
+sleep 3
+t0=$(own_ticks "$app")
+sleep "$seconds"
+t1=$(own_ticks "$app")
+awk -v t=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
+  'BEGIN { printf "app CPU during a connect-close flood: %.1f %% of a core\n", t / hz / s * 100 }'
+hand_overs "hand-over during the flood:"
+stop_clients
+hand_overs "hand-over at once after it:"
+rm -f "$socket"
+hand_overs "hand-over, the socket deleted:"
+echo "not a socket" >"$work/file"
+mv -f "$work/file" "$socket"
+hand_overs "hand-over, a file in the socket's place:"
 load_average

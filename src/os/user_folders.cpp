@@ -51,6 +51,12 @@ std::filesystem::path stateHome() {
     return xdgFolder("XDG_STATE_HOME", ".local/state");
 }
 
+std::optional<std::filesystem::path> runtimeFolder() {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (!folder || folder[0] != '/') return std::nullopt;
+    return std::filesystem::path(folder);
+}
+
 bool isHomeFolder(std::string_view path) {
     return isFolder(path, homeFolder().native());
 }

@@ -23,6 +23,10 @@ std::filesystem::path configHome();
 // $XDG_STATE_HOME, or ~/.local/state when it is unset or not absolute.
 std::filesystem::path stateHome();
 
+// $XDG_RUNTIME_DIR when it is set to an absolute path: the user's own folder for sockets and
+// locks, which lives as long as the session.
+std::optional<std::filesystem::path> runtimeFolder();
+
 // Whether a working folder is the home folder (trailing slashes aside). A Linux session starts
 // desktop programs and user services there, as macOS starts apps in "/".
 bool isHomeFolder(std::string_view path);

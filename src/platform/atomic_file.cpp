@@ -3,9 +3,11 @@
 #include "os/unique_fd.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,53 @@ int writeAll(int fd, const std::string& contents) {
         left -= static_cast<size_t>(n);
     }
     return 0;
+}
+// A writer holds the lock of its temporary file until the file is renamed; one nobody holds and
+// older than this was left by a writer that ended (killed, or out of power) before its rename.
+constexpr auto kAbandonedAfter = std::chrono::minutes(1);
+
+std::string temporaryPrefix(const fs::path& path) {
+    return "." + path.filename().string() + ".tmp-";
+}
+
+void removeAbandonedTemporaries(const fs::path& folder, const fs::path& path) {
+    const std::string prefix = temporaryPrefix(path);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path found = it->path();
+        if (found.filename().string().rfind(prefix, 0) != 0) continue;
+        const UniqueFd fd(::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat status {};
+        if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        const auto age = std::chrono::system_clock::now() -
+                         std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec));
+        if (age < kAbandonedAfter || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        ::unlink(found.c_str());
+    }
+}
+
+// Renames the temporary file over the path; with `replaced`, swaps them instead and shows it the
+// file that was there.
+int putInPlace(const std::string& temporary, const fs::path& path,
+               const std::function<void(const fs::path&)>& replaced) {
+    if (replaced) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+                replaced(temporary);
+                ::unlink(temporary.c_str());
+                return 0;
+            }
+            if (errno == ENOENT &&
+                ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+                return 0;
+            // Made by another writer in between: swap with that one.
+            if (errno == ENOENT || errno == EEXIST) continue;
+            // A file system that cannot swap renames plainly.
+            if (errno != EINVAL && errno != ENOSYS) return errno;
+            break;
+        }
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 } // namespace
 
@@ -89,7 +138,8 @@ std::optional<fs::path> moveAside(const fs::path& path, const std::string& suffi
 
 std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const std::string& contents,
                                                fs::perms permissions,
-                                               const std::function<bool(const fs::path&)>& beforeRename) {
+                                               const std::function<bool(const fs::path&)>& beforeRename,
+                                               const std::function<void(const fs::path&)>& replaced) {
     // The temporary file goes beside the real file, so the rename replaces it and not the link.
     const fs::path path = linkedFile(linkOrPath);
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
@@ -97,15 +147,18 @@ std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const
     fs::create_directories(folder, ec);
     if (ec) return reason(ec.value(), folder);
 
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    removeAbandonedTemporaries(folder, path);
+    std::string temporary = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
     UniqueFd file(::mkstemp(temporary.data()));
     if (!file) return reason(errno, folder);
+    // Held until the rename: the file is not abandoned while this writer lives.
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
     int error = writeAll(file.get(), contents);
     if (!error && ::fchmod(file.get(), static_cast<mode_t>(permissions)) != 0) error = errno;
     if (!error && ::fsync(file.get()) != 0) error = errno;
-    if (const int closeError = file.close(); closeError && !error) error = closeError;
     if (!error && beforeRename && !beforeRename(temporary)) return reason(EINTR, path);
-    if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (!error) error = putInPlace(temporary, path, replaced);
+    if (const int closeError = file.close(); closeError && !error) error = closeError;
     if (error) {
         ::unlink(temporary.c_str());
         return reason(error, path);

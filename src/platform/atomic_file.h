@@ -12,11 +12,15 @@ namespace quaymark {
 // file gets the given permissions. A path that is a symbolic link is written through: the file it
 // leads to is replaced (or made) and the link stays. Answers the reason on failure, nothing on success.
 // beforeRename, when set, runs after the temporary file is complete (fault injection in tests);
-// returning false abandons the write there, as a crash would.
+// returning false abandons the write there, as a crash would. replaced, when set, is shown the
+// file that was replaced (swapped out to another name) before it goes, so a writer can tell
+// whether it was the file it read. Temporary files that writers which ended early left behind
+// are removed once they are a minute old.
 std::optional<std::string>
 writeFileAtomically(const std::filesystem::path& path, const std::string& contents,
                     std::filesystem::perms permissions,
-                    const std::function<bool(const std::filesystem::path& temporary)>& beforeRename = {});
+                    const std::function<bool(const std::filesystem::path& temporary)>& beforeRename = {},
+                    const std::function<void(const std::filesystem::path& previous)>& replaced = {});
 
 // Makes a new file with the contents, flushed to disk; fails (EEXIST) rather than touch a file that
 // exists. Answers 0 or the error number; on failure no new file remains.

@@ -14,6 +14,11 @@ std::optional<int64_t> Defaults::asInteger(const Value& value) {
     return std::nullopt;
 }
 
+void Defaults::edit(const std::string& key, ItemEdits edits) {
+    const auto value = object(key);
+    set(key, edits.appliedTo(value ? &*value : nullptr));
+}
+
 std::optional<bool> Defaults::boolean(const std::string& key) const {
     auto v = object(key);
     if (!v || !v->is_boolean()) return std::nullopt;

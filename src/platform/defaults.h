@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/stored_items.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,6 +31,18 @@ class Defaults {
     // Keeps a copy of the value stored under the key where the user can find it, for a value the
     // app cannot read and is about to replace. Values held only in memory have nowhere to go.
     virtual void keepAside(const std::string& key) const { (void)key; }
+    // Changes only the items that differ between `before` (the value as the caller last had it)
+    // and `after` (as it wants it now), over what the value holds by the time it is written:
+    // items another process added or removed meanwhile stay added or removed.
+    void setItems(const std::string& key, std::shared_ptr<const ItemForm> form,
+                  const std::optional<Value>& before, const Value& after) {
+        if (auto edits = ItemEdits::between(std::move(form), before, after); !edits.empty())
+            edit(key, std::move(edits));
+    }
+    virtual void edit(const std::string& key, ItemEdits edits);
+    // Calls back, on any thread, each time values another process wrote have been read; one
+    // callback at a time: setting one drops the last.
+    virtual void whenChangedElsewhere(std::function<void()> callback) { (void)callback; }
 
     std::optional<bool> boolean(const std::string& key) const;
     std::optional<int64_t> integer(const std::string& key) const;

@@ -42,6 +42,7 @@ struct JsonFileDefaults::Shared {
     uint64_t tried = 0;            // changes written, or whose write failed
     std::optional<std::string> lastWriteError;
     std::vector<std::function<void()>> whenLoaded;
+    std::function<void()> changedElsewhere;
 
     // What reads answer once the file was read (under the lock): it, with the changes not written
     // yet on top. The values replaced come back, to be let go outside the lock.
@@ -132,6 +133,7 @@ void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
         }
         fileChanged = false;
         json read = reread ? file.values() : json();
+        std::function<void()> told;
         {
             std::lock_guard lock(s.mutex);
             if (!writing.empty()) {
@@ -140,13 +142,21 @@ void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
                 failed = error.has_value();
                 failedAt = upTo;
                 if (error) {
-                    for (auto& [key, value] : writing)
-                        s.pending.try_emplace(key, std::move(value)); // a newer change wins
+                    // Tried again, with the newer changes made on top.
+                    for (auto& [key, change] : writing) {
+                        if (auto newer = s.pending.find(key); newer != s.pending.end())
+                            change.then(std::move(newer->second));
+                        s.pending.insert_or_assign(key, std::move(change));
+                    }
                 }
             }
-            if (reread) read = s.show(std::move(read));
+            if (reread) {
+                read = s.show(std::move(read));
+                if (read != s.values) told = s.changedElsewhere;
+            }
         }
         s.progress.notify_all();
+        if (told) told();
     }
     std::lock_guard lock(s.mutex);
     s.finished = true;
@@ -161,21 +171,30 @@ const fs::path& JsonFileDefaults::path() const {
     return shared_->file;
 }
 
-void JsonFileDefaults::change(const std::string& key, std::optional<Value> value) {
+void JsonFileDefaults::change(const std::string& key, SettingsFile::Change change) {
     {
         std::lock_guard lock(shared_->mutex);
-        if (value)
-            shared_->values[key] = *value;
+        SettingsFile::apply(shared_->values, {{key, change}});
+        if (auto earlier = shared_->pending.find(key); earlier != shared_->pending.end())
+            earlier->second.then(std::move(change));
         else
-            shared_->values.erase(key);
-        shared_->pending[key] = std::move(value);
+            shared_->pending.emplace(key, std::move(change));
         ++shared_->changes;
     }
     shared_->watch.wake();
 }
 
 void JsonFileDefaults::set(const std::string& key, Value value) {
-    change(key, std::move(value));
+    change(key, {std::move(value), std::nullopt});
+}
+
+void JsonFileDefaults::edit(const std::string& key, ItemEdits edits) {
+    change(key, {std::nullopt, std::move(edits)});
+}
+
+void JsonFileDefaults::whenChangedElsewhere(std::function<void()> callback) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->changedElsewhere = std::move(callback);
 }
 
 void JsonFileDefaults::remove(const std::string& key) {
@@ -184,7 +203,7 @@ void JsonFileDefaults::remove(const std::string& key) {
         std::lock_guard lock(shared_->mutex);
         if (shared_->loaded && !shared_->values.contains(key)) return;
     }
-    change(key, std::nullopt);
+    change(key, {});
 }
 
 std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) const {

@@ -32,6 +32,8 @@ class JsonFileDefaults final : public Defaults {
     std::optional<Value> object(const std::string& key) const override;
     void set(const std::string& key, Value value) override;
     void remove(const std::string& key) override;
+    void edit(const std::string& key, ItemEdits edits) override;
+    void whenChangedElsewhere(std::function<void()> callback) override;
     // Writes the stored form of the key's value to "<name>.<key>-<time>" beside the file.
     void keepAside(const std::string& key) const override;
 
@@ -60,7 +62,7 @@ class JsonFileDefaults final : public Defaults {
   private:
     struct Shared;
     static void run(const std::shared_ptr<Shared>& shared);
-    void change(const std::string& key, std::optional<Value> value);
+    void change(const std::string& key, SettingsFile::Change change);
 
     std::shared_ptr<Shared> shared_;
     std::thread writer_;

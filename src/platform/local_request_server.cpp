@@ -7,6 +7,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,32 +45,126 @@ LocalRequestServer::~LocalRequestServer() {
     thread_.join();
 }
 
-std::optional<std::string> LocalRequestServer::listen(const fs::path& path) {
-    const auto failed = [&path](const char* what) {
-        return path.string() + ": " + what + ": " + std::strerror(errno);
-    };
-    if (thread_.joinable()) return path.string() + ": already listening";
-    if (!wake_) return failed("eventfd");
+namespace {
+std::optional<sockaddr_un> addressOf(const fs::path& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string name = path.string();
-    if (name.size() >= sizeof address.sun_path) return name + ": the path is too long for a socket";
+    const std::string& name = path.native();
+    if (name.size() >= sizeof address.sun_path) return std::nullopt;
     name.copy(address.sun_path, name.size());
+    return address;
+}
+} // namespace
+
+std::optional<std::string> LocalRequestServer::bind(UniqueFd& out) {
+    const auto failed = [this](const char* what) {
+        return path_.string() + ": " + what + ": " + std::strerror(errno);
+    };
+    const auto address = addressOf(path_);
+    if (!address) return path_.string() + ": the path is too long for a socket";
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd) return failed("socket");
-    // Left by an instance that ended without removing it; the caller holds the instance lock.
-    ::unlink(name.c_str());
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    // Left by an instance that ended without removing it, or put there since; the caller holds
+    // the instance lock, so the name is this server's.
+    ::unlink(path_.c_str());
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
         return failed("bind");
     // Before anyone can connect: the user only.
-    if (::chmod(name.c_str(), S_IRUSR | S_IWUSR) != 0) return failed("chmod");
-    if (::listen(fd.get(), SOMAXCONN) != 0) return failed("listen");
-    listening_ = std::move(fd);
+    if (::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0) return failed("chmod");
+    // Short: a queue of connections that ended unread delays every request behind it.
+    if (::listen(fd.get(), kBacklog) != 0) return failed("listen");
+    struct stat status {};
+    boundInode_ = ::lstat(path_.c_str(), &status) == 0 ? status.st_ino : 0;
+    out = std::move(fd);
+    return std::nullopt;
+}
+
+std::optional<std::string> LocalRequestServer::listen(const fs::path& path) {
+    if (thread_.joinable()) return path.string() + ": already listening";
+    if (!wake_) return path.string() + ": eventfd: " + std::strerror(errno);
+    path_ = path;
+    if (auto error = bind(listening_)) return error;
+    folderWatch_ = UniqueFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (folderWatch_ &&
+        ::inotify_add_watch(folderWatch_.get(), folder.c_str(),
+                            IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR) < 0)
+        folderWatch_ = UniqueFd();
     thread_ = std::thread([this] { run(); });
     return std::nullopt;
 }
 
+void LocalRequestServer::keepSocketFile() {
+    alignas(inotify_event) char events[4096];
+    bool ours = false;
+    for (ssize_t n; (n = ::read(folderWatch_.get(), events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && path_.filename() == event->name) ours = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (!ours) return;
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_ino == boundInode_)
+        return;
+    // Removed by a cleaner of the runtime folder, or replaced: listen on a fresh socket.
+    UniqueFd fresh;
+    if (auto error = bind(fresh)) return;
+    listening_ = std::move(fresh);
+}
+
+LocalRequestServer::Answer LocalRequestServer::ask(const fs::path& path, const std::string& line,
+                                                   std::chrono::milliseconds limit, std::string& why) {
+    const auto failed = [&](const char* what) {
+        why = path.string() + ": " + what + ": " + std::strerror(errno);
+        return Answer::notServed;
+    };
+    const auto address = addressOf(path);
+    if (!address) {
+        why = path.string() + ": the path is too long for a socket";
+        return Answer::notServed;
+    }
+    const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return failed("socket");
+    // A blocking connect waits for room in a full queue, up to the send time-out.
+    timeval wait{};
+    wait.tv_sec = static_cast<time_t>(limit.count() / 1000);
+    wait.tv_usec = static_cast<suseconds_t>((limit.count() % 1000) * 1000);
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    while (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        if (errno == EINTR) continue;
+        return failed("connect");
+    }
+    for (size_t sent = 0; sent < line.size();) {
+        const ssize_t n = ::send(fd.get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failed("send");
+        sent += static_cast<size_t>(n);
+    }
+    // The answer tells that the request was read, so the caller may end.
+    std::string answer;
+    char chunk[64];
+    while (answer.find('\n') == std::string::npos) {
+        const ssize_t n = ::recv(fd.get(), chunk, sizeof chunk, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            why =
+                path.string() + ": connected, but no answer within " + std::to_string(limit.count()) + " ms";
+            return Answer::silent;
+        }
+        if (n < 0) return failed("recv");
+        if (n == 0) break;
+        answer.append(chunk, static_cast<size_t>(n));
+    }
+    if (answer.rfind("ok", 0) == 0) return Answer::answered;
+    why = path.string() + ": the connection was closed without an answer";
+    return Answer::notServed;
+}
+
 void LocalRequestServer::run() {
+    constexpr size_t kFirstClient = 3;
     std::vector<pollfd> fds;
     for (;;) {
         auto now = Clock::now();
@@ -77,6 +172,7 @@ void LocalRequestServer::run() {
         fds.clear();
         fds.push_back({wake_.get(), POLLIN, 0});
         fds.push_back({listening_.get(), static_cast<short>(paused ? 0 : POLLIN), 0});
+        fds.push_back({folderWatch_.get(), POLLIN, 0}); // a negative descriptor is left out
         auto wakeAt = paused ? windowStart_ + kAcceptWindow : Clock::time_point::max();
         for (const auto& client : clients_) {
             fds.push_back({client.fd.get(), POLLIN, 0});
@@ -88,7 +184,7 @@ void LocalRequestServer::run() {
         now = Clock::now();
         // Requests first, so a newcomer never pushes out a client whose request has come.
         for (size_t i = clients_.size(); i-- > 0;) {
-            if (!fds[2 + i].revents) continue;
+            if (!fds[kFirstClient + i].revents) continue;
             const pid_t pid = clients_[i].pid;
             switch (readFrom(clients_[i])) {
             case Read::waiting:
@@ -102,6 +198,7 @@ void LocalRequestServer::run() {
                 break;
             }
         }
+        if (fds[2].revents) keepSocketFile();
         if (fds[1].revents) acceptSome(now);
         for (size_t i = clients_.size(); i-- > 0;)
             if (now >= clients_[i].deadline) drop(i, now);
@@ -133,6 +230,7 @@ void LocalRequestServer::acceptSome(Clock::time_point now) {
     if (now >= windowStart_ + kAcceptWindow) {
         windowStart_ = now;
         acceptedInWindow_ = 0;
+        clearedInWindow_ = 0;
     }
     while (acceptedInWindow_ < kAcceptBurst) {
         UniqueFd fd(::accept4(listening_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
@@ -143,11 +241,25 @@ void LocalRequestServer::acceptSome(Clock::time_point now) {
                 acceptedInWindow_ = kAcceptBurst;
             return;
         }
-        ++acceptedInWindow_;
         ucred peer{};
         socklen_t size = sizeof peer;
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid())
-            continue;
+        const bool ownUser =
+            ::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+        Client client;
+        client.fd = std::move(fd);
+        client.pid = peer.pid;
+        client.accepted = now;
+        // A request sent before it was taken is served at once, and a connection that already
+        // ended unread is closed at once (a strike against its process as ever): both count
+        // against the higher rate, until it is spent.
+        const Read read = ownUser ? readFrom(client) : Read::waiting;
+        if (read != Read::waiting && clearedInWindow_ < kClearBurst)
+            ++clearedInWindow_;
+        else
+            ++acceptedInWindow_;
+        if (read == Read::served) peers_.erase(peer.pid);
+        if (read == Read::nothing) strike(peer.pid, now);
+        if (!ownUser || read != Read::waiting) continue;
         if (clients_.size() >= kMaxClients) {
             // The idlest gives way: the one whose process sent nothing most often, then the oldest.
             size_t idlest = 0;
@@ -159,20 +271,20 @@ void LocalRequestServer::acceptSome(Clock::time_point now) {
             }
             drop(idlest, now);
         }
-        Client client;
-        client.fd = std::move(fd);
-        client.pid = peer.pid;
-        client.accepted = now;
         client.deadline = now + holdFor(peer.pid, now);
         clients_.push_back(std::move(client));
     }
 }
 
 void LocalRequestServer::drop(size_t index, Clock::time_point now) {
-    Peer& peer = peers_[clients_[index].pid];
+    strike(clients_[index].pid, now);
+    clients_.erase(clients_.begin() + static_cast<ptrdiff_t>(index));
+}
+
+void LocalRequestServer::strike(pid_t pid, Clock::time_point now) {
+    Peer& peer = peers_[pid];
     peer.strikes = std::min(peer.strikes + 1, kMostDoublings);
     peer.last = now;
-    clients_.erase(clients_.begin() + static_cast<ptrdiff_t>(index));
     if (peers_.size() > kPeersKept)
         std::erase_if(peers_, [now](const auto& entry) { return now - entry.second.last > kForgetPeer; });
 }

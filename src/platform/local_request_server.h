@@ -20,10 +20,23 @@ namespace quaymark {
 // taken the idlest gives way to the newcomer. A process whose connections keep ending without a
 // request (one that reconnects as soon as it is closed, say) has its connections held longer each
 // time, and connections are taken at a bounded rate, so a flood of them costs next to nothing.
+// The kernel's queue is kept short, and connections that ended before they were taken are cleared
+// from it at a higher rate, so a request made during a flood of them is taken within moments.
+// The socket file is watched: deleted or replaced, it is made again.
 class LocalRequestServer {
   public:
     // Called on the server's thread with the line, without its end.
     using Handler = std::function<void(const std::string& line)>;
+
+    // Sends one request line, as a later start does, and waits for the answer, `limit` at most
+    // for each of connecting, sending and the answer.
+    enum class Answer {
+        answered,  // "ok": the request was taken
+        notServed, // nobody listens there, or the connection was closed unread (`why` says)
+        silent,    // connected, never answered
+    };
+    static Answer ask(const std::filesystem::path& path, const std::string& line,
+                      std::chrono::milliseconds limit, std::string& why);
 
     explicit LocalRequestServer(Handler onRequest);
     ~LocalRequestServer();
@@ -43,7 +56,11 @@ class LocalRequestServer {
     static constexpr std::chrono::milliseconds kLongestHold{30000};
     // Connections taken within one window; beyond them the rest wait in the kernel's queue.
     static constexpr int kAcceptBurst = 32;
+    // Connections that ended unread before they were taken, cleared within one window besides.
+    static constexpr int kClearBurst = 256;
     static constexpr std::chrono::milliseconds kAcceptWindow{100};
+    // The kernel's queue of connections not taken yet: cleared within a window.
+    static constexpr int kBacklog = 128;
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -62,23 +79,33 @@ class LocalRequestServer {
     enum class Read { waiting, served, nothing };
 
     void run();
+    // A listening socket bound at path_, or nothing with the reason.
+    std::optional<std::string> bind(UniqueFd& fd);
+    // Binds again when the socket file is gone or is no longer the one bound.
+    void keepSocketFile();
     void acceptSome(Clock::time_point now);
     // Reads what the client sent: still waiting for the line, served, or done with it without a
     // request (it hung up, or sent too much).
     Read readFrom(Client& client);
     // Closes a client that sent no request, and holds its process's next connections longer.
     void drop(size_t index, Clock::time_point now);
+    // Holds the process's next connections longer.
+    void strike(pid_t pid, Clock::time_point now);
     int strikesOf(pid_t pid) const;
     Clock::duration holdFor(pid_t pid, Clock::time_point now);
 
     Handler onRequest_;
+    std::filesystem::path path_;
     UniqueFd listening_;
+    UniqueFd folderWatch_; // inotify on the socket's folder
+    ino_t boundInode_ = 0;
     UniqueFd wake_;
     std::thread thread_;
     std::vector<Client> clients_;
     std::unordered_map<pid_t, Peer> peers_;
     Clock::time_point windowStart_{};
     int acceptedInWindow_ = 0;
+    int clearedInWindow_ = 0;
 };
 
 } // namespace quaymark

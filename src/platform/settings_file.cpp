@@ -96,12 +96,28 @@ std::string timestamp() {
 
 SettingsFile::SettingsFile(fs::path file) : file_(std::move(file)) {}
 
+void SettingsFile::Change::then(Change later) {
+    if (!later.items) {
+        *this = std::move(later);
+    } else if (items) {
+        items->then(*later.items);
+    } else {
+        // Edits of a value set or removed here are made on that value at once.
+        value = later.items->appliedTo(value ? &*value : nullptr);
+    }
+}
+
 void SettingsFile::apply(json& values, const Changes& changes) {
-    for (const auto& [key, value] : changes) {
-        if (value)
-            values[key] = *value;
-        else
+    for (const auto& [key, change] : changes) {
+        if (change.items) {
+            const auto it = values.find(key);
+            json edited = change.items->appliedTo(it != values.end() ? &*it : nullptr);
+            values[key] = std::move(edited);
+        } else if (change.value) {
+            values[key] = *change.value;
+        } else {
             values.erase(key);
+        }
     }
 }
 
@@ -129,21 +145,50 @@ std::optional<json> SettingsFile::decode(const std::string& bytes, std::set<std:
 void SettingsFile::load() {
     auto contents = readRegularFile(file_, kMaxFileBytes);
     seen_ = contents.stamp;
-    values_ = json::object();
+    current_ = true;
+    if (takeUp(contents)) return;
+    unreadable_ = true;
+    // Emptied or damaged behind the app's back: what was read before is what the next write puts
+    // back. Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours
+    // to replace.
+    if (!readGood_) values_ = json::object();
+}
+
+bool SettingsFile::takeUp(const FileContents& contents) {
     unreadable_ = false;
     keptBytes_.reset();
-    current_ = true;
-    if (contents.state == FileContents::State::absent) return; // a first launch
-    std::optional<json> values;
+    if (contents.state == FileContents::State::absent) { // a first launch, or a reset by hand
+        values_ = json::object();
+        return true;
+    }
+    if (contents.state != FileContents::State::read) return false;
+    // No writer leaves a file empty: it was cut short, and what was read before stays.
+    if (contents.bytes.empty() && readGood_) return true;
     std::set<std::string> unreadableKeys;
-    if (contents.state == FileContents::State::read) values = decode(contents.bytes, &unreadableKeys);
-    // Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours to replace.
-    if (values)
-        values_ = std::move(*values);
-    else
-        unreadable_ = true;
+    auto values = decode(contents.bytes, &unreadableKeys);
+    if (!values) return false;
+    values_ = std::move(*values);
+    readGood_ = true;
     // Those keys read as absent; the next write would lose what they held.
-    if (values && !unreadableKeys.empty()) keptBytes_ = std::move(contents.bytes);
+    if (!unreadableKeys.empty()) keptBytes_ = contents.bytes;
+    return true;
+}
+
+std::optional<WriteLock> SettingsFile::lockForWriting(const KeepWaiting& keepWaiting) {
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    std::string error;
+    auto lock = WriteLock::take(
+        linkedFile(file_), true, [&] { return keepWaiting() && std::chrono::steady_clock::now() < giveUp; },
+        error);
+    if (lock) saidLock_.reset();
+    if (lock || !keepWaiting()) return lock;
+    const std::string why = error.empty() ? "another process held the lock of " + file_.string() +
+                                                " for more than a second; settings are written without it"
+                                          : error + "; settings are written without a lock";
+    // Every write would say it again.
+    if (saidLock_ != why) std::fprintf(stderr, "quaymark: %s\n", why.c_str());
+    saidLock_ = why;
+    return lock;
 }
 
 void SettingsFile::read(const KeepWaiting& keepWaiting) {
@@ -160,8 +205,12 @@ bool SettingsFile::changedOnDisk() const {
 
 bool SettingsFile::refresh(const KeepWaiting& keepWaiting) {
     if (current_ && !changedOnDisk()) return false;
+    // Files are only ever replaced whole, so one read without the lock is whole too.
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
     std::string error;
-    const auto lock = WriteLock::take(linkedFile(file_), false, keepWaiting, error);
+    const auto lock = WriteLock::take(
+        linkedFile(file_), false, [&] { return keepWaiting() && std::chrono::steady_clock::now() < giveUp; },
+        error);
     const uint64_t writes = lock ? lock->writes() : WriteLock::peekWrites(linkedFile(file_));
     if (current_ && !changedOnDisk() && writes == writes_) return false;
     writes_ = writes;
@@ -172,50 +221,61 @@ bool SettingsFile::refresh(const KeepWaiting& keepWaiting) {
 std::optional<std::string> SettingsFile::write(const Changes& changes, const KeepWaiting& keepWaiting,
                                                bool& reread) {
     reread = false;
-    std::string lockError;
-    auto lock = WriteLock::take(linkedFile(file_), true, keepWaiting, lockError);
-    // A lock file that cannot be had (made by another user, say) costs the lock, not the write.
-    if (!lock && lockError.empty()) return file_.string() + " was not written: another process kept its lock";
+    auto lock = lockForWriting(keepWaiting);
+    if (!lock && !keepWaiting()) return file_.string() + " was not written: another process kept its lock";
     if (!current_ || changedOnDisk() || (lock && lock->writes() != writes_)) {
         // Written by someone else since: start from what is there now.
         load();
         reread = true;
     }
-    apply(values_, changes);
-    current_ = false; // ahead of the file until it is written
-    const std::string text = encode(values_);
-    // A file the next start would set aside as too large is never written.
-    if (text.size() > kMaxFileBytes) {
-        return refuse(file_.string() + " was not written: the settings would take more than the " +
-                      std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold");
+    // A writer without the lock (this one, or one that could not wait for it) may have replaced
+    // the file between the read and the swap: then the changes go over what it wrote, again.
+    constexpr int kMostRounds = 8;
+    for (int round = 1;; ++round) {
+        apply(values_, changes);
+        current_ = false; // ahead of the file until it is written
+        const std::string text = encode(values_);
+        // A file the next start would set aside as too large is never written.
+        if (text.size() > kMaxFileBytes) {
+            return refuse(file_.string() + " was not written: the settings would take more than the " +
+                          std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold");
+        }
+        if (unreadable_) {
+            const fs::path unreadable = linkedFile(file_);
+            std::string error;
+            const auto aside = moveAside(unreadable, ".corrupt-" + timestamp(), error);
+            if (!aside) return unreadable.string() + ": cannot be moved aside: " + error;
+            std::fprintf(stderr, "quaymark: %s could not be read; it was kept as %s\n", unreadable.c_str(),
+                         aside->c_str());
+            unreadable_ = false;
+        }
+        if (keptBytes_) {
+            const fs::path read = linkedFile(file_);
+            const auto copy = writeCopy(read.string() + ".corrupt-" + timestamp(), *keptBytes_);
+            if (!copy)
+                return refuse(read.string() +
+                              ": some settings could not be read, and the file cannot be kept aside");
+            std::fprintf(stderr, "quaymark: some settings in %s could not be read; the file was kept as %s\n",
+                         read.c_str(), copy->c_str());
+            keptBytes_.reset();
+        }
+        std::optional<FileContents> unread;
+        const auto seen = seen_;
+        const auto replaced = [&](const fs::path& previous) {
+            if (fileStamp(previous) != seen) unread = readRegularFile(previous, kMaxFileBytes);
+        };
+        if (auto error = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write, {},
+                                             replaced))
+            return error;
+        seen_ = fileStamp(file_);
+        if (!unread || round == kMostRounds || !takeUp(*unread)) break;
+        reread = true;
     }
-    if (unreadable_) {
-        const fs::path unreadable = linkedFile(file_);
-        std::string error;
-        const auto aside = moveAside(unreadable, ".corrupt-" + timestamp(), error);
-        if (!aside) return unreadable.string() + ": cannot be moved aside: " + error;
-        std::fprintf(stderr, "quaymark: %s could not be read; it was kept as %s\n", unreadable.c_str(),
-                     aside->c_str());
-        unreadable_ = false;
-    }
-    if (keptBytes_) {
-        const fs::path read = linkedFile(file_);
-        const auto copy = writeCopy(read.string() + ".corrupt-" + timestamp(), *keptBytes_);
-        if (!copy)
-            return refuse(read.string() +
-                          ": some settings could not be read, and the file cannot be kept aside");
-        std::fprintf(stderr, "quaymark: some settings in %s could not be read; the file was kept as %s\n",
-                     read.c_str(), copy->c_str());
-        keptBytes_.reset();
-    }
-    if (auto error = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write))
-        return error;
     if (lock) {
         lock->counted();
         writes_ = lock->writes();
     }
     saidError_.reset();
-    seen_ = fileStamp(file_);
     current_ = true;
     return std::nullopt;
 }

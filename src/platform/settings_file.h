@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/file_reading.h"
+#include "platform/stored_items.h"
+#include "platform/write_lock.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,19 +20,35 @@ namespace quaymark {
 // The settings file (JSON; data values as {"$data": "<base64>"}) as one process last read or
 // wrote it, for the one thread that reads and writes it. Every write takes the file's write lock
 // (WriteLock), reads the file again when anyone else wrote it since, puts only the keys changed
-// here over what it found, and replaces the file whole (a temporary file, flushed, renamed). A
-// file that cannot be read (not parsed, not a regular file, far too large) is moved aside to
+// here over what it found (and only the items changed here, for a value of items), and replaces
+// the file whole (a temporary file, flushed, swapped in). A writer that holds the lock and stops
+// (a debugger, Ctrl+Z) is waited for a second at most: past that the write goes ahead without the
+// lock, and a write that finds it replaced a file it had not read (written meanwhile without the
+// lock) is made again over that file, so no writer's change is lost. A file that cannot be read
+// at start (not parsed, not a regular file, far too large) is moved aside to
 // "<name>.corrupt-<time>" before anything new is written; until then every key reads as absent.
+// One emptied or damaged behind the app's back later keeps what the app had read: that is what
+// the next write puts back.
 class SettingsFile {
   public:
-    // Keys changed here: the new value, or nothing for a removal.
-    using Changes = std::map<std::string, std::optional<nlohmann::json>>;
+    // A change of one key: a new value, a removal, or edits of the items the value holds.
+    struct Change {
+        std::optional<nlohmann::json> value; // the new value; nothing for a removal
+        std::optional<ItemEdits> items;      // when set, the change is these edits instead
+
+        // This change and then a later one of the same key, as one.
+        void then(Change later);
+    };
+    using Changes = std::map<std::string, Change>;
     using KeepWaiting = std::function<bool()>;
 
     explicit SettingsFile(std::filesystem::path file);
 
-    // Sets or removes each changed key.
+    // Sets, removes or edits each changed key.
     static void apply(nlohmann::json& values, const Changes& changes);
+
+    // How long a write waits for another process's lock before it writes without it.
+    static constexpr std::chrono::milliseconds kLockWait{1000};
 
     // Larger than any real settings file; a larger one is not read.
     static constexpr size_t kMaxFileBytes = 8 * 1024 * 1024;
@@ -65,6 +84,10 @@ class SettingsFile {
 
   private:
     void load();
+    // Sets values_ from what the file holds; false when it cannot be read.
+    bool takeUp(const FileContents& contents);
+    // The lock for a write, or nothing past the wait (said once on standard error).
+    std::optional<WriteLock> lockForWriting(const KeepWaiting& keepWaiting);
     // Leaves the file as it is and says why, once for each reason.
     std::string refuse(std::string why);
 
@@ -77,6 +100,8 @@ class SettingsFile {
     uint64_t writes_ = 0;                  // the write lock's count when the file was last read or written
     bool current_ = false;                 // values_ are what the file holds (not after a failed write)
     std::optional<std::string> saidError_; // the last write error told on standard error
+    std::optional<std::string> saidLock_;  // the last trouble with the lock told on standard error
+    bool readGood_ = false;                // values_ were read from a good file once
 };
 
 } // namespace quaymark

@@ -13,6 +13,7 @@ quaymark_core_sources(
   process_group_memory.cpp
   settings_file.cpp
   snapshot_helper_capturer.cpp
+  stored_items.cpp
   write_lock.cpp
   xdg_autostart.cpp
 )

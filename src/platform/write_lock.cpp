@@ -1,11 +1,14 @@
 #include "platform/write_lock.h"
 
 #include "os/text_parsing.h"
+#include "os/user_folders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,6 +31,44 @@ uint64_t readCount(int fd) {
     const auto parsed = parseInt64(count);
     return parsed && *parsed > 0 ? static_cast<uint64_t>(*parsed) : 0;
 }
+// The same for every copy of the app, whatever its build.
+uint64_t stableHash(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const unsigned char c : text)
+        hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+// Opens the lock file beside the file, or, when that one cannot be used (a folder stands there,
+// another user's file, a link), the one kept for it in the user's runtime folder.
+UniqueFd openLockFile(const fs::path& file, int flags, std::string& error) {
+    const fs::path path = WriteLock::lockFile(file);
+    UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    struct stat status {};
+    if (fd && (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
+        fd = UniqueFd();
+        errno = EISDIR;
+    }
+    if (fd || errno == ENOENT) {
+        if (!fd) error = path.string() + ": " + std::strerror(errno);
+        return fd;
+    }
+    error = path.string() + ": " + std::strerror(errno);
+    const auto runtime = runtimeFolder();
+    if (!runtime) return fd;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(stableHash(absolute.string())));
+    const fs::path folder = *runtime / "quaymark" / "locks";
+    fs::create_directories(folder, ec);
+    const fs::path instead = folder / (absolute.filename().string() + "-" + hash + ".lock");
+    fd = UniqueFd(::open(instead.c_str(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (fd) return fd;
+    error += ", nor " + instead.string() + ": " + std::strerror(errno);
+    return fd;
+}
 } // namespace
 
 fs::path WriteLock::lockFile(const fs::path& file) {
@@ -35,7 +76,8 @@ fs::path WriteLock::lockFile(const fs::path& file) {
 }
 
 uint64_t WriteLock::peekWrites(const fs::path& file) {
-    const UniqueFd fd(::open(lockFile(file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    std::string error;
+    const UniqueFd fd = openLockFile(file, O_RDONLY, error);
     return fd ? readCount(fd.get()) : 0;
 }
 
@@ -44,12 +86,9 @@ std::optional<WriteLock> WriteLock::take(const fs::path& file, bool make,
     const fs::path path = lockFile(file);
     std::error_code ec;
     if (make && !path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
-    UniqueFd fd(
-        ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (make ? O_CREAT : 0), 0600));
-    if (!fd) {
-        error = path.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
+    UniqueFd fd = openLockFile(file, O_RDWR | (make ? O_CREAT : 0), error);
+    if (!fd) return std::nullopt;
+    error.clear();
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) {

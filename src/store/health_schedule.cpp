@@ -2,7 +2,6 @@
 
 #include "async/background.h"
 #include "store/health_rules.h"
-#include "store/stored_keys.h"
 
 #include <algorithm>
 #include <set>
@@ -158,10 +157,7 @@ void PortStore::setHealthPath(const std::string& text, const ListeningPort& port
             paths.insert_or_assign(key, path);
     });
 
-    Defaults::Value stored = Defaults::Value::object();
-    for (const auto& [number, p] : healthPaths.get())
-        stored[number] = p;
-    defaults().set(StoredKeys::kHealthPaths, std::move(stored));
+    saveHealthPaths();
 
     // Probed at once with the new path, however recently it was probed or however often it
     // missed.

@@ -1,5 +1,6 @@
 #include "discovery/report_name.h"
 #include "store/port_store.h"
+#include "store/stored_lists.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +12,6 @@ namespace quaymark {
 
 namespace {
 constexpr auto kMergeWindow = std::chrono::seconds(60);
-constexpr size_t kEventCap = 100;
 
 // The same port across scans: command name and port, whatever the pid.
 std::string scanKey(const ListeningPort& p) {
@@ -135,7 +135,7 @@ void PortStore::recordEvents(const std::vector<ListeningPort>& old) {
     std::stable_sort(fresh.begin(), fresh.end(),
                      [](const PortEvent& a, const PortEvent& b) { return a.port < b.port; });
     fresh.insert(fresh.end(), history.begin(), history.end());
-    if (fresh.size() > kEventCap) fresh.resize(kEventCap);
+    if (fresh.size() > StoredLists::kEventCap) fresh.resize(StoredLists::kEventCap);
     events = std::move(fresh);
     saveEvents();
 }

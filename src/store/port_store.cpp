@@ -4,6 +4,7 @@
 #include "platform/snapshot_helper_capturer.h"
 #include "store/record_json.h"
 #include "store/stored_keys.h"
+#include "store/stored_lists.h"
 #include "store/web_previews.h"
 
 #include <cassert>
@@ -37,24 +38,31 @@ std::map<std::string, std::string> loadHealthPaths(const Defaults& defaults) {
 }
 
 template <class T, class Decode>
-std::vector<T> loadList(const Defaults& defaults, const char* key, Decode decode) {
+std::vector<T> loadList(const Defaults& defaults, const char* key, Decode decode, bool keepAside = true) {
     auto data = defaults.data(key);
     if (!data) return {};
     auto decoded = decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     if (decoded) return std::move(*decoded);
     // Read as empty, and the next save replaces it: keep what was there where the user can find it.
-    defaults.keepAside(key);
+    if (keepAside) defaults.keepAside(key);
     return {};
 }
 
-void storeList(Defaults& defaults, const char* key, const std::string& json) {
-    defaults.setData(key, Defaults::Data(json.begin(), json.end()));
+Defaults::Value listData(const std::string& json) {
+    return Defaults::dataValue(Defaults::Data(json.begin(), json.end()));
 }
 } // namespace
 
 std::shared_ptr<PortStore> PortStore::create(Services services) {
     std::shared_ptr<PortStore> store(new PortStore(std::move(services)));
     store->connectNotifications();
+    // Another copy of the app on the same home changed them: take up its changes.
+    store->defaults().whenChangedElsewhere(
+        [toMain = store->storedGate_.poster(store->executor()), weak = std::weak_ptr<PortStore>(store)] {
+            toMain([weak] {
+                if (auto store = weak.lock()) store->takeUpStoredLists();
+            });
+        });
     // The loop holds the store for as long as it runs, which in the app is the life of the process.
     if (store->services_.startScanLoop) store->scanLoopTask_ = spawn(store->executor(), scanLoop(store));
     return store;
@@ -84,6 +92,9 @@ PortStore::PortStore(Services services) : services_(std::move(services)), previe
     stacks = loadStacks(defaults());
     events = loadEvents(defaults());
     healthPaths = loadHealthPaths(defaults());
+    for (const char* key :
+         {StoredKeys::kWatchedPorts, StoredKeys::kStacks, StoredKeys::kEvents, StoredKeys::kHealthPaths})
+        storedForms_[key] = defaults().object(key);
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{&ports, &showAll})
         visibleSubscriptions_.push_back(source->observe([this] { visible_.reset(); }));
 }
@@ -98,17 +109,57 @@ std::vector<PortEvent> PortStore::loadEvents(const Defaults& defaults) {
     return loadList<PortEvent>(defaults, StoredKeys::kEvents, decodeEvents);
 }
 
+void PortStore::saveItems(const char* key, std::shared_ptr<const ItemForm> form, Defaults::Value value) {
+    // Only what changed here since the list was last loaded or saved is written.
+    auto& before = storedForms_[key];
+    defaults().setItems(key, std::move(form), before, value);
+    before = std::move(value);
+}
+
 void PortStore::saveStacks() {
-    storeList(defaults(), StoredKeys::kStacks, encodeStacks(stacks.get()));
+    saveItems(StoredKeys::kStacks, StoredLists::stacks(), listData(encodeStacks(stacks.get())));
 }
 
 void PortStore::saveEvents() {
-    storeList(defaults(), StoredKeys::kEvents, encodeEvents(events.get()));
+    saveItems(StoredKeys::kEvents, StoredLists::events(), listData(encodeEvents(events.get())));
+}
+
+void PortStore::saveWatchedPorts() {
+    Defaults::Value stored = Defaults::Value::array();
+    for (int64_t p : watchedPorts.get())
+        stored.push_back(p);
+    saveItems(StoredKeys::kWatchedPorts, StoredLists::watchedPorts(), std::move(stored));
+}
+
+void PortStore::saveHealthPaths() {
+    Defaults::Value stored = Defaults::Value::object();
+    for (const auto& [number, p] : healthPaths.get())
+        stored[number] = p;
+    saveItems(StoredKeys::kHealthPaths, StoredLists::healthPaths(), std::move(stored));
+}
+
+void PortStore::takeUpStoredLists() {
+    assertMainThread();
+    for (const char* key :
+         {StoredKeys::kWatchedPorts, StoredKeys::kStacks, StoredKeys::kEvents, StoredKeys::kHealthPaths})
+        storedForms_[key] = defaults().object(key);
+    const auto watched = loadWatchedPorts(defaults());
+    if (watched != watchedPorts.get()) {
+        downWatchedPorts.mutate(
+            [&](auto& down) { std::erase_if(down, [&](int64_t p) { return !watched.count(p); }); });
+        watchedPorts = watched;
+        learnWatchedCommands();
+    }
+    // A value this copy cannot read was set aside when it was first read.
+    stacks = loadList<Stack>(defaults(), StoredKeys::kStacks, decodeStacks, false);
+    events = loadList<PortEvent>(defaults(), StoredKeys::kEvents, decodeEvents, false);
+    healthPaths = loadHealthPaths(defaults());
 }
 
 void PortStore::clearEvents() {
     assertMainThread();
     events.set({});
+    storedForms_[StoredKeys::kEvents].reset();
     defaults().remove(StoredKeys::kEvents);
 }
 

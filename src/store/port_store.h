@@ -223,8 +223,14 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     void assertMainThread() const;
     Defaults& defaults() const { return services_.defaults; }
     ProcessSignals& processSignals() const;
+    // Writes the items of a stored list that changed since it was last loaded or saved.
+    void saveItems(const char* key, std::shared_ptr<const ItemForm> form, Defaults::Value value);
     void saveStacks();
     void saveEvents();
+    void saveWatchedPorts();
+    void saveHealthPaths();
+    // Reads the stored lists again, after another process changed them.
+    void takeUpStoredLists();
 
     // Activity events.
     void recordEvents(const std::vector<ListeningPort>& old);
@@ -340,6 +346,10 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     TaskHandle scanLoopTask_;
     // Started commands and tunnel tools report through it; closed when the store goes.
     MainThreadGate launchGate_;
+    // The stored form each stored list was last loaded from or saved as, by key.
+    std::map<std::string, std::optional<Defaults::Value>> storedForms_;
+    // Tells of changes another process made to the stored lists.
+    MainThreadGate storedGate_;
 };
 
 } // namespace quaymark

@@ -22,6 +22,7 @@ quaymark_core_sources(
   stack_rules.cpp
   stacks.cpp
   stop_port.cpp
+  stored_lists.cpp
   tunnel_process.cpp
   tunnel_tool.cpp
   tunnels.cpp

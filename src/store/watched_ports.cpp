@@ -1,5 +1,4 @@
 #include "store/port_store.h"
-#include "store/stored_keys.h"
 
 #include <set>
 
@@ -25,10 +24,7 @@ void PortStore::toggleWatch(const ListeningPort& port) {
     });
     if (!wasWatched) requestNotificationPermission();
     learnWatchedCommands();
-    Defaults::Value stored = Defaults::Value::array();
-    for (int64_t p : watchedPorts.get())
-        stored.push_back(p);
-    defaults().set(StoredKeys::kWatchedPorts, std::move(stored));
+    saveWatchedPorts();
 }
 
 void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old) {

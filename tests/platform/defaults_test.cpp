@@ -2,6 +2,7 @@
 #include "platform/base64.h"
 #include "platform/json_file_defaults.h"
 #include "platform/write_lock.h"
+#include "support/child_process.h"
 #include "support/patience.h"
 #include "support/temp_dir.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,13 +69,7 @@ std::vector<int> inTwoProcesses(const fs::path& file,
     }
     ::close(gate[0]);
     ::close(gate[1]);
-    std::vector<int> statuses;
-    for (pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        statuses.push_back(status);
-    }
-    return statuses;
+    return test::waitChildren(children);
 }
 } // namespace
 
@@ -365,6 +361,137 @@ TEST(JsonFileDefaults, TwoProcessesWritingAtOnceLoseNothing) {
         for (int i = 0; i < kKeys; ++i)
             lost += stored->value(key(child, i), -1) != i;
     EXPECT_EQ(lost, 0) << "of " << 2 * kKeys;
+}
+
+namespace {
+// Every key each of two writers set, in many writes, reached the file; the count lost.
+int lostByTwoWriters(const fs::path& file, int keys) {
+    const auto key = [](int child, int i) { return "key" + std::to_string(2 * i + child); };
+    const auto statuses = inTwoProcesses(file, [&](int child, JsonFileDefaults& d) {
+        for (int i = 0; i < keys; ++i) {
+            d.set(key(child, i), i);
+            if (i % 25 == 0) d.flush();
+        }
+        return d.flush(std::chrono::seconds(60));
+    });
+    EXPECT_EQ(statuses, std::vector<int>(2, 0)) << "a copy's changes were not written";
+    const auto stored = JsonFileDefaults::decode(test::readFile(file));
+    if (!stored) return 2 * keys;
+    int lost = 0;
+    for (int child = 0; child < 2; ++child)
+        for (int i = 0; i < keys; ++i)
+            lost += stored->value(key(child, i), -1) != i;
+    return lost;
+}
+
+// A process that takes the file's lock and is stopped there (Ctrl+Z, a debugger) until the end.
+struct StoppedHolder {
+    pid_t pid = -1;
+    explicit StoppedHolder(const fs::path& file) {
+        pid = ::fork();
+        if (pid == 0) {
+            std::string error;
+            auto lock = WriteLock::take(
+                file, true, [] { return true; }, error);
+            ::raise(SIGSTOP);
+            ::_exit(lock ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, WUNTRACED);
+    }
+    ~StoppedHolder() {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+} // namespace
+
+// A copy that holds the lock and is stopped costs the others a second's wait per write, never a
+// write: they write without the lock, in the same merging way, and say so once.
+TEST(JsonFileDefaults, AStoppedHolderOfTheLockHoldsUpNoWrite) {
+    test::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    StoppedHolder holder(file);
+    EXPECT_EQ(lostByTwoWriters(file, 150), 0) << "of 300";
+
+    JsonFileDefaults d(file);
+    testing::internal::CaptureStderr();
+    d.set("one", 1);
+    EXPECT_TRUE(d.flush(std::chrono::seconds(30)));
+    d.set("two", 2);
+    EXPECT_TRUE(d.flush(std::chrono::seconds(30)));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("another process held the lock"), std::string::npos) << said;
+    EXPECT_EQ(said.find("held the lock"), said.rfind("held the lock")) << "said once: " << said;
+    EXPECT_EQ(JsonFileDefaults(file).integer("two"), 2);
+}
+
+// A lock file that cannot be used (a folder stands in its place) gives way to one in the
+// runtime folder, which every copy of the user's finds the same.
+TEST(JsonFileDefaults, ALockFileThatCannotBeUsedGivesWayToOneInTheRuntimeFolder) {
+    test::TempDir dir;
+    const fs::path file = dir / "config/defaults.json";
+    fs::create_directories(WriteLock::lockFile(file));
+    const fs::path runtime = dir / "runtime";
+    fs::create_directories(runtime);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(lostByTwoWriters(file, 1500), 0) << "of 3000";
+    EXPECT_TRUE(fs::exists(runtime / "quaymark/locks"));
+    EXPECT_FALSE(fs::is_empty(runtime / "quaymark/locks"));
+}
+
+// A copy killed while it wrote leaves its temporary file; the next write of any copy removes
+// such a file once it is old enough that no living writer can still be writing it.
+TEST(AtomicFile, TemporaryFilesOfDeadWritersAreRemoved) {
+    test::TempDir dir;
+    const fs::path file = dir.write("defaults.json", "{}");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        writeFileAtomically(file, std::string(4 << 20, ' ') + "{}",
+                            fs::perms::owner_read | fs::perms::owner_write, [](const fs::path&) {
+                                ::raise(SIGKILL);
+                                return false;
+                            });
+        ::_exit(1);
+    }
+    ::waitpid(pid, nullptr, 0);
+    const fs::path left = onlyEntryStartingWith(dir.path(), ".defaults.json.tmp-");
+    ASSERT_FALSE(left.empty());
+    // A young one may belong to a writer that is still writing.
+    ASSERT_FALSE(writeFileAtomically(file, "{\"a\": 1}", fs::perms::owner_read | fs::perms::owner_write));
+    EXPECT_TRUE(fs::exists(left));
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    JsonFileDefaults d(file);
+    d.set("b", 2);
+    d.flush();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(filesIn(dir.path()), std::vector<fs::path>{"defaults.json"});
+}
+
+// A settings file emptied or cut short by another process: the next write puts back what the
+// app holds, keys it does not know included.
+TEST(JsonFileDefaults, AFileCutShortBehindTheAppsBackKeepsWhatTheAppHolds) {
+    for (const std::string cut : {"", "{\"showWebPrev"}) {
+        test::TempDir dir;
+        const fs::path file = dir.write("defaults.json", "{\"showWebPreviews\": false, \"unknown\": [1]}");
+        JsonFileDefaults d(file);
+        EXPECT_EQ(d.boolean("showWebPreviews"), false);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::ofstream(file) << cut;
+            ::_exit(0);
+        }
+        ::waitpid(pid, nullptr, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the app reads it again
+        testing::internal::CaptureStderr();
+        d.set("added", 1);
+        d.flush();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)),
+                  (json{{"showWebPreviews", false}, {"unknown", {1}}, {"added", 1}}))
+            << "cut to \"" << cut << "\"";
+        EXPECT_EQ(d.boolean("showWebPreviews"), false);
+    }
 }
 
 // What another writer puts in the file, replacing it or writing it in place, is what reads

@@ -445,14 +445,13 @@ TEST_F(Stacks, AddReplaceDeleteAndPersist) {
     EXPECT_EQ(store->stacks.get()[0].id, publicId);
     EXPECT_EQ(store->stacks.get()[0].commands, (std::vector<Stack::Command>{{"bin/dev", "/Users/dev/shop"}}));
 
-    // An empty command list changes and saves nothing.
-    defaults.remove("stacks");
+    // An empty command list, or an unknown id, changes and saves nothing.
+    const auto stored = defaults.object("stacks");
     store->addStack("empty", {});
-    EXPECT_EQ(store->stacks.get().size(), 2u);
-    EXPECT_FALSE(defaults.object("stacks"));
-
     store->deleteStack(UUID::random());
-    EXPECT_EQ(PortStore::loadStacks(defaults), store->stacks.get()) << "saved even when nothing was removed";
+    EXPECT_EQ(store->stacks.get().size(), 2u);
+    EXPECT_EQ(defaults.object("stacks"), stored);
+    EXPECT_EQ(PortStore::loadStacks(defaults), store->stacks.get());
     store->deleteStack(publicId);
     ASSERT_EQ(store->stacks.get().size(), 1u);
     EXPECT_EQ(store->stacks.get()[0].name, "api");

@@ -45,6 +45,13 @@ int waitChild(pid_t pid) {
     return status;
 }
 
+std::vector<int> waitChildren(const std::vector<pid_t>& pids) {
+    std::vector<int> statuses;
+    for (const pid_t pid : pids)
+        statuses.push_back(waitChild(pid));
+    return statuses;
+}
+
 std::vector<std::string> currentEnvironment(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)

@@ -14,6 +14,8 @@ pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
 
 // Waits for a child of ours and returns its raw wait status.
 int waitChild(pid_t pid);
+// Waits for each of them, in order; their raw wait statuses.
+std::vector<int> waitChildren(const std::vector<pid_t>& pids);
 
 // This process's environment as "KEY=VALUE" strings, plus `extra`.
 std::vector<std::string> currentEnvironment(const std::vector<std::string>& extra = {});

@@ -12,7 +12,6 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QEventLoop>
-#include <QLocalSocket>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QTimer>
@@ -32,6 +31,8 @@ constexpr int kBusWaitMs = 2000;
 // lock a moment ago and not be listening yet, or be busy with other clients.
 constexpr auto kHandOverWait = std::chrono::seconds(5);
 constexpr auto kKnockPause = std::chrono::milliseconds(100);
+// One try at the socket: connecting (a full queue is waited on), sending, and the answer.
+constexpr auto kKnockLimit = std::chrono::milliseconds(1000);
 
 // org.freedesktop.Application on the app's object.
 class ApplicationAdaptor : public QDBusAbstractAdaptor {
@@ -139,55 +140,40 @@ bool SingleInstance::handOverOnBus(Request request) {
     return true;
 }
 
-namespace {
-
-enum class Knock { answered, notServed, silent };
-
-// One try at handing the request to the instance listening on the socket: answered, not served
-// (nobody listens, or the connection was closed unread), or silent (connected, never answered).
-Knock knock(const QString& socketPath, const QByteArray& line) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(kCallTimeoutMs)) return Knock::notServed;
-    socket.write(line);
-    if (!socket.waitForBytesWritten(kCallTimeoutMs)) return Knock::notServed;
-    // The answer tells that the request was read, so the caller may end.
-    QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(kCallTimeoutMs))
-        answer += socket.readAll();
-    answer += socket.readAll();
-    if (answer.startsWith("ok")) return Knock::answered;
-    return socket.state() == QLocalSocket::ConnectedState ? Knock::silent : Knock::notServed;
-}
-
-} // namespace
-
 SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
     const QString socketPath = localPath(name_, ".socket");
-    lock_ = std::make_unique<QLockFile>(localPath(name_, ".lock"));
+    const QString lockPath = localPath(name_, ".lock");
+    lock_ = std::make_unique<QLockFile>(lockPath);
     // The app holds its lock for its whole life, so age never makes it stale; only a lock whose
     // process is gone is.
     lock_->setStaleLockTime(0);
-    const QByteArray line =
-        request == Request::activate ? "activate\n" : "action " + actionName(request).toUtf8() + "\n";
+    const std::string line =
+        request == Request::activate ? "activate\n" : "action " + actionName(request).toStdString() + "\n";
     const auto giveUp = std::chrono::steady_clock::now() + kHandOverWait;
+    std::string why;
     // Each round tries the lock again, so a holder that has gone meanwhile leaves it to this start.
     while (!lock_->tryLock(0)) {
-        switch (knock(socketPath, line)) {
-        case Knock::answered:
+        switch (LocalRequestServer::ask(socketPath.toStdString(), line, kKnockLimit, why)) {
+        case LocalRequestServer::Answer::answered:
             lock_.reset();
             return Outcome::handedOver;
-        case Knock::silent:
-            std::fprintf(stderr, "quaymark: the running instance does not answer on %s\n",
-                         qPrintable(socketPath));
-            lock_.reset();
-            return Outcome::failed;
-        case Knock::notServed:
+        case LocalRequestServer::Answer::silent:
+        case LocalRequestServer::Answer::notServed:
             break;
         }
         if (std::chrono::steady_clock::now() >= giveUp) {
-            std::fprintf(stderr, "quaymark: another instance holds the lock but does not answer on %s\n",
-                         qPrintable(socketPath));
+            qint64 pid = 0;
+            QString host, app;
+            const QString holder = lock_->getLockInfo(&pid, &host, &app)
+                                       ? QStringLiteral("process %1").arg(pid)
+                                       : QStringLiteral("another process");
+            std::fprintf(stderr,
+                         "quaymark: the running instance could not be reached: no session bus; %s holds %s; "
+                         "asked on the socket for %lld s: %s\n",
+                         qPrintable(holder), qPrintable(lockPath),
+                         static_cast<long long>(
+                             std::chrono::duration_cast<std::chrono::seconds>(kHandOverWait).count()),
+                         why.c_str());
             lock_.reset();
             return Outcome::failed;
         }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quaymark {
+
+// How a stored value holds items that each have an identity (records with ids, a set of numbers,
+// a dictionary), so that processes sharing the value change it item by item: what one adds or
+// removes is neither lost nor undone by another's later write of the same value.
+struct ItemForm {
+    using Items = std::vector<std::pair<std::string, nlohmann::json>>;
+    // The items of a stored value, in order; nothing when it cannot be read.
+    std::function<std::optional<Items>(const nlohmann::json& stored)> split;
+    // The stored value of the items; it may order them and leave some out (a cap).
+    std::function<nlohmann::json(Items items)> join;
+};
+
+// The items one change of such a value put (added or changed) and removed, to be applied over
+// whatever the value holds by the time it is written.
+class ItemEdits {
+  public:
+    ItemEdits() = default;
+    // What turns `before` into `after`; an unreadable or absent `before` holds no items.
+    static ItemEdits between(std::shared_ptr<const ItemForm> form,
+                             const std::optional<nlohmann::json>& before, const nlohmann::json& after);
+
+    bool empty() const { return edits_.empty(); }
+    // These edits and then the later ones, as one.
+    void then(const ItemEdits& later);
+    // The value with the edits made; an unreadable or absent value holds no items.
+    nlohmann::json appliedTo(const nlohmann::json* stored) const;
+
+  private:
+    std::shared_ptr<const ItemForm> form_;
+    std::vector<std::pair<std::string, std::optional<nlohmann::json>>> edits_; // nothing: removed
+};
+
+} // namespace quaymark

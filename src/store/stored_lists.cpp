@@ -1,0 +1,138 @@
+#include "store/stored_lists.h"
+
+#include "platform/defaults.h"
+#include "store/record_json.h"
+
+#include <algorithm>
+#include <chrono>
+
+using nlohmann::json;
+
+namespace quaymark::StoredLists {
+
+namespace {
+// Within this, the same process starting (or stopping) twice is one change seen twice.
+constexpr auto kSameChange = std::chrono::seconds(60);
+
+std::shared_ptr<const ItemForm> makeForm(decltype(ItemForm::split) split, decltype(ItemForm::join) join) {
+    return std::make_shared<const ItemForm>(ItemForm{std::move(split), std::move(join)});
+}
+
+template <class T> using Decode = std::optional<std::vector<T>> (*)(std::string_view);
+template <class T> using Encode = std::string (*)(const std::vector<T>&);
+
+// A list of records stored as data: a JSON array of objects, each with an "id".
+template <class T, class Arrange>
+std::shared_ptr<const ItemForm> recordForm(Decode<T> decode, Encode<T> encode, Arrange arrange) {
+    auto split = [decode](const json& stored) -> std::optional<ItemForm::Items> {
+        if (!stored.is_binary()) return std::nullopt;
+        const std::string_view text(reinterpret_cast<const char*>(stored.get_binary().data()),
+                                    stored.get_binary().size());
+        // Read as the store reads it: one bad element spoils the list.
+        if (!decode(text)) return std::nullopt;
+        ItemForm::Items items;
+        for (auto& element : json::parse(text.begin(), text.end()))
+            items.emplace_back(element.at("id").template get<std::string>(), std::move(element));
+        return items;
+    };
+    auto join = [decode, encode, arrange](ItemForm::Items items) {
+        json array = json::array();
+        for (auto& [id, item] : items)
+            array.push_back(std::move(item));
+        auto records = decode(array.dump()).value_or(std::vector<T>{});
+        arrange(records);
+        const std::string text = encode(records);
+        return Defaults::dataValue(Defaults::Data(text.begin(), text.end()));
+    };
+    return makeForm(std::move(split), std::move(join));
+}
+
+bool sameChange(const PortEvent& a, const PortEvent& b) {
+    if (a.pid != b.pid || !a.pid || a.started != b.started) return false;
+    if (a.date - b.date >= kSameChange || b.date - a.date >= kSameChange) return false;
+    const auto ours = a.allPorts(), theirs = b.allPorts();
+    return std::find_first_of(ours.begin(), ours.end(), theirs.begin(), theirs.end()) != ours.end();
+}
+
+void arrangeEvents(std::vector<PortEvent>& events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const PortEvent& a, const PortEvent& b) { return a.date > b.date; });
+    // The first seen of a change seen twice stays, with the ports of both.
+    const auto first = [](const PortEvent& a, const PortEvent& b) {
+        return a.date != b.date ? a.date < b.date : a.id.uuidString() < b.id.uuidString();
+    };
+    std::vector<PortEvent> kept;
+    for (auto& event : events) {
+        const auto twin =
+            std::find_if(kept.begin(), kept.end(), [&](const PortEvent& k) { return sameChange(k, event); });
+        if (twin == kept.end()) {
+            kept.push_back(std::move(event));
+            continue;
+        }
+        auto ports = twin->allPorts();
+        for (const int64_t p : event.allPorts())
+            if (std::find(ports.begin(), ports.end(), p) == ports.end()) ports.push_back(p);
+        std::sort(ports.begin(), ports.end());
+        if (first(event, *twin)) *twin = std::move(event);
+        twin->port = ports.front();
+        twin->otherPorts = std::vector<int64_t>(ports.begin() + 1, ports.end());
+    }
+    if (kept.size() > kEventCap) kept.resize(kEventCap);
+    events = std::move(kept);
+}
+} // namespace
+
+std::shared_ptr<const ItemForm> watchedPorts() {
+    static const auto form = makeForm(
+        [](const json& stored) -> std::optional<ItemForm::Items> {
+            if (!stored.is_array()) return std::nullopt;
+            ItemForm::Items items;
+            for (const auto& element : stored) {
+                const auto port = Defaults::asInteger(element);
+                if (!port) return std::nullopt;
+                items.emplace_back(std::to_string(*port), *port);
+            }
+            return items;
+        },
+        [](ItemForm::Items items) {
+            std::vector<int64_t> ports;
+            for (const auto& [id, item] : items)
+                ports.push_back(item.get<int64_t>());
+            std::sort(ports.begin(), ports.end());
+            ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+            return json(ports);
+        });
+    return form;
+}
+
+std::shared_ptr<const ItemForm> healthPaths() {
+    static const auto form = makeForm(
+        [](const json& stored) -> std::optional<ItemForm::Items> {
+            if (!stored.is_object()) return std::nullopt;
+            ItemForm::Items items;
+            for (auto it = stored.begin(); it != stored.end(); ++it) {
+                if (!it->is_string()) return std::nullopt;
+                items.emplace_back(it.key(), *it);
+            }
+            return items;
+        },
+        [](ItemForm::Items items) {
+            json paths = json::object();
+            for (auto& [id, item] : items)
+                paths[id] = std::move(item);
+            return paths;
+        });
+    return form;
+}
+
+std::shared_ptr<const ItemForm> stacks() {
+    static const auto form = recordForm<Stack>(decodeStacks, encodeStacks, [](std::vector<Stack>&) {});
+    return form;
+}
+
+std::shared_ptr<const ItemForm> events() {
+    static const auto form = recordForm<PortEvent>(decodeEvents, encodeEvents, arrangeEvents);
+    return form;
+}
+
+} // namespace quaymark::StoredLists
