@@ -163,7 +163,10 @@ Rendering renderPage(const Page& page, Look built, Look shown, int scale, const 
     rendering.hasContent = hasContent(image);
     collect(*widget, *widget, rendering.items);
     for (const QWidget* control : widget->findChildren<QWidget*>()) {
-        if (!control->isVisibleTo(widget.get())) continue;
+        // Shown, and not scrolled out of sight where its outline is measured.
+        if (!control->isVisibleTo(widget.get()) ||
+            !control->visibleRegion().contains(QPoint(1, control->height() / 2)))
+            continue;
         const double contrast = test::boundaryContrast(image, *control, *widget,
                                                        controlBackgroundColor(control->palette()), scale);
         if (contrast > 0 && contrast < test::kBoundaryContrast)

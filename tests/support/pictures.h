@@ -30,8 +30,8 @@ inline int largestDifference(const QImage& a, const QImage& b) {
 constexpr int kSmoothing = 3;
 
 // How far a control's boundary stands out from `fill` in a picture of `root` (drawn at `scale`):
-// the strongest contrast in a check box's square or along a field's leading edge; 0 for another
-// kind of widget.
+// the strongest contrast in a check box's square or along a framed field's leading edge; 0 for
+// another kind of widget.
 inline double boundaryContrast(const QImage& picture, const QWidget& control, const QWidget& root,
                                const QColor& fill, int scale = 1) {
     QRect area;
@@ -39,7 +39,7 @@ inline double boundaryContrast(const QImage& picture, const QWidget& control, co
         QStyleOptionButton option;
         option.initFrom(box);
         area = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    } else if (qobject_cast<const QLineEdit*>(&control)) {
+    } else if (const auto* field = qobject_cast<const QLineEdit*>(&control); field && field->hasFrame()) {
         area = QRect(0, control.height() / 2 - 2, 2, 4);
     } else {
         return 0;

@@ -203,6 +203,30 @@ TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
     EXPECT_LE(test::largestDifference(afterChange, whole), test::kSmoothing);
 }
 
+// At the width the running window gives its list, a row's subtitle is cut only once the chip's and
+// the pills' columns hold nothing but the chip and the pills.
+TEST_P(WindowAtItsWidths, ARowsSubtitleTakesTheRoomItsColumnsLeave) {
+    // Enough rows for the list's scroll bar to take its room.
+    std::vector<ListeningPort> ports = manyPorts(20);
+    ListeningPort& server = ports.front();
+    server = devPort(10, 8000, "python3", "/home/dev/shop");
+    server.startedAt = fixture.executor.clock().now() - std::chrono::minutes(35);
+    fixture.scan(ports);
+    PortStoreTestAccess::set(store->health, {{RowId(10, 8000), Health::responding(200)}});
+    auto* page = show<PortsPage>(SidebarItem::allPorts());
+    ASSERT_TRUE(page);
+    PortRow* row = page->rowView(RowId(10, 8000));
+    ASSERT_TRUE(row);
+    settle();
+    const RowLayout& place = row->placement();
+    const QString subtitle = row->subtitleText();
+    ASSERT_FALSE(subtitle.isEmpty());
+    const bool cut = row->visibleSubtitle() != subtitle;
+    EXPECT_TRUE(!cut || (place.pieces.at(1).width <= row->chipView()->sizeHint().width() &&
+                         place.pieces.at(2).collapsed))
+        << row->visibleSubtitle().toStdString() << " with a chip column of " << place.pieces.at(1).width;
+}
+
 // A selected, hovered or armed row gives its title all the room its actions and pieces leave, and
 // keeps its port in sight.
 TEST_P(WindowAtItsWidths, ARowsTitleTakesTheRoomThereIsAndItsPortStays) {

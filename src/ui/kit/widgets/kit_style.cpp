@@ -144,7 +144,8 @@ void paintCheckBox(const QStyleOption& option, QPainter* painter) {
 
 // A field's outline in the boundary colour; the accent while it has the focus.
 void paintFieldFrame(const QStyleOption& option, QPainter* painter) {
-    const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The line inside the edge, on whole pixels.
+    const QRectF box(option.rect);
     const bool focused = option.state & QStyle::State_HasFocus;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
