@@ -230,6 +230,10 @@ void WelcomeSheet::refresh() {
     copy_->setText(QString::fromStdString(model_.copyTitle()));
 }
 
+void WelcomeSheet::reject() {
+    model_.getStarted();
+}
+
 void WelcomeSheet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     window()->setWindowTitle(QString::fromLatin1(WelcomeModel::title));

@@ -38,6 +38,9 @@ class WelcomeSheet : public QDialog {
     // sheet lives.
     void followShortcut(GlobalHotKey& hotKey);
 
+    // Esc, or any other way of dismissing the sheet, is "Get Started".
+    void reject() override;
+
   protected:
     // The window that holds the sheet takes its title.
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "gallery_record.h"
 
+#include "support/pictures.h"
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/pulse_ring.h"
@@ -161,6 +162,19 @@ Rendering renderPage(const Page& page, Look built, Look shown, int scale, const 
     rendering.imagePath = base + QStringLiteral(".png");
     rendering.hasContent = hasContent(image);
     collect(*widget, *widget, rendering.items);
+    for (const QWidget* control : widget->findChildren<QWidget*>()) {
+        // Shown, and not scrolled out of sight where its outline is measured.
+        if (!control->isVisibleTo(widget.get()) ||
+            !control->visibleRegion().contains(QPoint(1, control->height() / 2)))
+            continue;
+        const double contrast = test::boundaryContrast(image, *control, *widget,
+                                                       controlBackgroundColor(control->palette()), scale);
+        if (contrast > 0 && contrast < test::kBoundaryContrast)
+            rendering.weakBoundaries << QStringLiteral("%1 \"%2\" (%3:1)")
+                                            .arg(QString::fromLatin1(control->metaObject()->className()),
+                                                 control->property("text").toString())
+                                            .arg(contrast, 0, 'f', 2);
+    }
     image.save(rendering.imagePath);
 
     QJsonObject record;

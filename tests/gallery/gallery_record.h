@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QString>
+#include <QStringList>
 
 namespace quaymark::gallery {
 
@@ -15,6 +16,8 @@ struct Rendering {
     // every visible text (with the colour it is drawn in), button icon colour and symbol name, in
     // widget order
     QJsonArray items;
+    // the check boxes and fields whose outline stands out too little from their fill
+    QStringList weakBoundaries;
 };
 
 // Builds the page in the look `built`, shows it offscreen, switches the app to `shown` when that

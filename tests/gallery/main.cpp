@@ -130,6 +130,11 @@ int renderShare(int argc, char** argv, size_t first, size_t parts, const QString
                 else if (!golden.isEmpty() && !update && !sameItems(page, rendering, golden))
                     ++failures;
                 if (!golden.isEmpty() && !speaksLinux(page, rendering)) ++failures;
+                for (const QString& control : rendering.weakBoundaries) {
+                    std::fprintf(stderr, "%s: %s stands out too little (%s)\n", page.name.c_str(),
+                                 qPrintable(control), qPrintable(rendering.imagePath));
+                    ++failures;
+                }
                 if (scale == 1) direct = rendering;
             }
             const Look other = look == Look::dark ? Look::light : Look::dark;

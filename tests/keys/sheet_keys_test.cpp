@@ -1,6 +1,7 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "support/services_fixture.h"
 
+#include "app/app_commands.h"
 #include "integrations/general_settings_page.h"
 #include "integrations/settings_window.h"
 #include "integrations/shortcut_settings_page.h"
@@ -72,6 +73,103 @@ TEST(WelcomeKeys, ReturnIsGetStartedWhicheverControlHasTheFocus) {
         EXPECT_EQ(f.loginItems.registers, c.registers) << c.clicked;
         EXPECT_EQ(f.loginItems.unregisters, 0) << c.clicked;
         EXPECT_EQ(copies, c.copies) << c.clicked;
+    }
+}
+
+// The welcome sheet as the app shows it: in the main window's sheet, on a window that asks for it.
+struct WelcomeOnWindow {
+    test::ServicesFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    int copies = 0, seen = 0;
+    WelcomeSheet* sheet = nullptr;
+    std::unique_ptr<MainWindow> window;
+    bool active = false;
+
+    int quits = 0;
+    // The app's commands, as the app gives them to the sheet.
+    AppCommands commands{false, [this](AppCommand::Kind kind) {
+                             if (kind == AppCommand::Kind::quit) ++quits;
+                         }};
+
+    WelcomeOnWindow() {
+        WindowParts parts;
+        parts.welcome = [this](std::shared_ptr<PortStore> s, std::function<void()> onDone) -> QWidget* {
+            sheet = new WelcomeSheet(s, {"Ctrl", "Alt", "P"}, {[this] { ++copies; }, onDone, [] {}});
+            sheet->setWindowFlags(Qt::Widget);
+            commands.attach(sheet);
+            return sheet;
+        };
+        window = std::make_unique<MainWindow>(
+            store, MainViewModel::create(store, true), std::move(parts), [] { return QStringList(); },
+            [this] { ++seen; });
+        window->resize(1080, 700);
+        window->show();
+        active = QTest::qWaitForWindowExposed(window.get()) && window->welcomeSheet() &&
+                 QTest::qWaitForWindowActive(window->welcomeSheet());
+    }
+    // The sheet has gone, and no window but the main one is left on screen.
+    bool closed() {
+        QApplication::processEvents();
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (shown != window.get() && shown->isVisible()) return false;
+        return !window->welcomeSheet();
+    }
+};
+
+// Tab through the sheet's controls one by one: whichever has the focus, Return is "Get Started",
+// and the focused control shows a ring.
+TEST(WelcomeKeys, ReturnIsGetStartedAfterTabbingToAnyControl) {
+    for (int tabs = 0; tabs < 6; ++tabs) {
+        WelcomeOnWindow w;
+        ASSERT_TRUE(w.active) << tabs;
+        for (int i = 0; i < tabs; ++i)
+            press(Qt::Key_Tab);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(w.closed()) << tabs << " tabs";
+        EXPECT_EQ(w.seen, 1) << tabs << " tabs";
+        EXPECT_EQ(w.copies, 0) << tabs << " tabs";
+        EXPECT_EQ(w.fixture.loginItems.registers, 0) << tabs << " tabs";
+        EXPECT_EQ(w.fixture.notifier.authorizationRequests, 0) << tabs << " tabs";
+    }
+}
+
+TEST(WelcomeKeys, EscClosesTheSheetAsGetStartedDoes) {
+    WelcomeOnWindow w;
+    ASSERT_TRUE(w.active);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(w.closed()) << "an empty window is left";
+    EXPECT_EQ(w.seen, 1);
+}
+
+TEST(WelcomeKeys, CtrlQQuitsFromTheSheet) {
+    WelcomeOnWindow w;
+    ASSERT_TRUE(w.active);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(w.quits, 1);
+}
+
+TEST(WelcomeKeys, TheControlReachedByTabShowsARing) {
+    WelcomeOnWindow w;
+    ASSERT_TRUE(w.active);
+    struct Case {
+        const char* control;
+        QWidget* widget;
+        QPoint edge; // where the ring shows
+    };
+    const std::vector<Case> cases = {
+        {"the launch switch", w.sheet->launchSwitch(), QPoint(1, w.sheet->launchSwitch()->height() / 2)},
+        {"Get Started", w.sheet->getStartedButton(), QPoint(2, w.sheet->getStartedButton()->height() / 2)},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 10 && QApplication::focusWidget() != c.widget; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.widget) << c.control;
+        const QColor with = c.widget->grab().toImage().pixelColor(c.edge);
+        press(Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), c.widget) << c.control;
+        const QColor without = c.widget->grab().toImage().pixelColor(c.edge);
+        EXPECT_NE(with, without) << c.control << " shows no ring";
     }
 }
 

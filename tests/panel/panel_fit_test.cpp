@@ -10,6 +10,7 @@
 #include "ui/menubar/panel_window.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -91,5 +92,32 @@ TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
         EXPECT_TRUE(shown.contains(onScreen(row)))
             << "row " << press << " at " << onScreen(row).y() << "+" << row->height() << " in " << shown.y()
             << "+" << shown.height();
+    }
+}
+
+// With the list and the body scrolled down, a new query's selected row (its first) comes into
+// sight, and Return opens that one.
+TEST(PanelFit, ANewQueryBringsItsSelectedRowIntoSight) {
+    for (int limit : {360, 0}) {
+        StoreFixture f;
+        f.makeStore();
+        f.scan(manyPorts(20));
+        PanelPage page(f.executor, f.store);
+        if (limit) page.setHeightLimit(limit);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, test::kPatienceMs));
+        QApplication::processEvents();
+        for (QScrollBar* bar : {page.list()->verticalScrollBar(), page.body()->verticalScrollBar()})
+            bar->setValue(bar->maximum());
+        ASSERT_GT(page.list()->verticalScrollBar()->value() + page.body()->verticalScrollBar()->value(), 0);
+
+        QTest::keyClicks(page.searchField(), "node");
+        QApplication::processEvents();
+        const QWidget* first = page.list()->row(RowId(100, 3000));
+        ASSERT_TRUE(first) << limit;
+        const QRect shown = onScreen(page.body()->viewport()).intersected(onScreen(page.list()->viewport()));
+        EXPECT_TRUE(shown.contains(onScreen(first)))
+            << limit << ": row at " << onScreen(first).y() << " in " << shown.y() << "+" << shown.height();
     }
 }

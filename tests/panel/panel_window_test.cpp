@@ -1,3 +1,4 @@
+#include "ui/kit/widgets/appearance.h"
 #include "ui/menubar/panel_window.h"
 
 #include <QApplication>
@@ -5,6 +6,8 @@
 #include <QMenu>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace quaymark {
 namespace {
@@ -63,4 +66,34 @@ TEST(PanelWindow, AnotherWindowOfOursTakingTheFocusIsAFocusLoss) {
 }
 
 } // namespace
+// The panel's rounded corners end cleanly in either look: every pixel along their smoothed edge
+// is the panel's own colour, only fainter, at the lower corners as at the upper ones.
+TEST(PanelWindow, AllFourCornersEndInThePanelsOwnColour) {
+    for (const Look look : {Look::light, Look::dark}) {
+        Appearance::instance().pin(look);
+        auto* content = new QWidget;
+        content->setFixedSize(300, 200);
+        PanelSurface surface(content);
+        surface.resize(surface.sizeHint());
+        QImage image(surface.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        surface.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor inside = image.pixelColor(image.width() / 2, image.height() / 2);
+        const int corner = 14;
+        for (const QPoint origin :
+             {QPoint(0, 0), QPoint(image.width() - corner, 0), QPoint(0, image.height() - corner),
+              QPoint(image.width() - corner, image.height() - corner)})
+            for (int y = origin.y(); y < origin.y() + corner; ++y)
+                for (int x = origin.x(); x < origin.x() + corner; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.alpha() == 0 || pixel.alpha() == 255) continue;
+                    // The outline's faint ink aside, an edge pixel is the inside's colour.
+                    EXPECT_LE(std::abs(pixel.lightness() - inside.lightness()), 24)
+                        << (look == Look::dark ? "dark" : "light") << " at " << x << "," << y << " alpha "
+                        << pixel.alpha();
+                }
+    }
+    Appearance::instance().pin(Look::light);
+}
+
 } // namespace quaymark

@@ -55,6 +55,28 @@ TEST(RowLayout, AWideRowShowsEverythingInItsColumnsWithTheActionsBeside) {
     EXPECT_EQ(shown(hovered), shown(idle));
 }
 
+// A subtitle that would be cut takes the room a chip's or the pills' column leaves around them,
+// in the columns' order, before it ends in "…".
+TEST(RowLayout, TextsThatWouldBeCutTakeTheRoomAColumnLeavesAroundItsContent) {
+    struct Case {
+        double width;
+        double texts;
+        double chip, pills; // the columns' widths
+    };
+    for (const Case& c : {Case{460, 150, 64, 72}, Case{400, 140, 36, 50}, Case{600, 150, 64, 96}}) {
+        RowLayoutInput in = windowRow(c.width);
+        in.title = {100, 60};
+        in.subtitle = {150, 90};
+        in.pieces = {{60, 0, 1}, {64, 0, 2, false, 36}, {96, 50, 0, true, 50}};
+        const RowLayout layout = layOutRow(in);
+        EXPECT_DOUBLE_EQ(layout.textsWidth, c.texts) << c.width;
+        EXPECT_DOUBLE_EQ(layout.subtitleWidth, c.texts) << c.width;
+        EXPECT_DOUBLE_EQ(layout.pieces[1].width, c.chip) << c.width;
+        EXPECT_DOUBLE_EQ(layout.pieces[2].width, c.pills) << c.width;
+        EXPECT_EQ(shown(layout), (std::vector<bool>{true, true, true})) << c.width;
+    }
+}
+
 TEST(RowLayout, TheTextsKeepTheirFirstCharactersWhileTheEndGivesWayInOrder) {
     struct Case {
         double width;

@@ -1,17 +1,22 @@
+#include "support/pictures.h"
+#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_style.h"
 #include "ui/kit/widgets/scroll_bar_reveal.h"
 #include "widget_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -173,6 +178,26 @@ TEST(KitStyle, PushButtonsAreRoundedInTheKitsColours) {
     const QImage drawn = renderOn(other, palette);
     EXPECT_EQ(drawn.pixelColor(0, 0), palette.color(QPalette::Window));
     EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 3), palette.color(QPalette::Base));
+}
+
+// An unticked box and a field's frame stand out from the card they sit on by at least 3:1 in
+// either look, as every control's boundary does.
+TEST(KitStyle, CheckBoxesAndFieldsKeepAVisibleBoundaryInBothLooks) {
+    for (const Look look : {Look::light, Look::dark}) {
+        SCOPED_TRACE(look == Look::dark ? "dark" : "light");
+        const QPalette palette = kitPalette(look);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* box = new QCheckBox("npm run dev");
+        auto* field = new QLineEdit("/");
+        column->addWidget(box);
+        column->addWidget(field);
+        CardFrame card(content, 12, 12);
+        const QImage image = renderWidget(card, palette);
+        const QColor fill = controlBackgroundColor(palette);
+        EXPECT_GE(test::boundaryContrast(image, *box, card, fill), test::kBoundaryContrast) << "the box";
+        EXPECT_GE(test::boundaryContrast(image, *field, card, fill), test::kBoundaryContrast) << "the field";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,21 @@ TEST_F(Controller, TheSidebarsKeyCapsFollowTheShortcutInForce) {
     EXPECT_EQ(problem->text(), "No global shortcut");
     EXPECT_TRUE(problem->toolTip().contains("quaymark --\u2060toggle-\u2060panel"));
     EXPECT_FALSE(keycaps->isVisible());
+}
+
+// The first size fits the room the screen leaves, with a title bar, down to the window's least
+// size; with room to spare it is 1080 wide.
+TEST_F(Controller, TheFirstSizeFitsTheAvailableArea) {
+    MainWindowController controller(fixture.executor, store, windowParts(), &fixture.defaults);
+    controller.show();
+    QWidget* window = controller.window();
+    const QRect area = window->screen()->availableGeometry();
+    const QSize least = window->minimumSizeHint();
+    const QSize room = area.size() - QSize(2 * MainWindowController::kBorderAllowance,
+                                           MainWindowController::kTitleBarAllowance +
+                                               MainWindowController::kBorderAllowance);
+    EXPECT_EQ(window->width(), std::max(least.width(), std::min(1080, room.width())));
+    EXPECT_LE(window->height(), std::max(least.height(), room.height()));
 }
 
 TEST_F(Controller, AMovedOrResizedWindowIsSavedOnceItKeepsStill) {

@@ -1,4 +1,5 @@
 #include "store/store_fixture.h"
+#include "support/animations.h"
 #include "support/patience.h"
 #include "ui/kit/contrast.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -221,6 +222,25 @@ TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) 
     fixture.executor.settle();
     EXPECT_EQ(fixture.scans, before + 1);
     EXPECT_TRUE(model->isRefreshing.get());
+}
+
+// The refresh symbol turns while a refresh runs and, once it ends, turns back upright from where
+// it was rather than jump there.
+TEST_F(Window, TheRefreshSymbolTurnsBackUprightWhenARefreshEnds) {
+    setReduceMotionOverride(false);
+    model->isRefreshing = true;
+    QVariantAnimation* spin = nullptr;
+    for (auto* animation : window->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running && animation->loopCount() < 0) spin = animation;
+    ASSERT_TRUE(spin);
+    spin->setCurrentTime(spin->duration() / 2);
+    const double midway = window->refreshButton()->property("symbolAngle").toDouble();
+    EXPECT_NEAR(midway, 180, 1);
+    model->isRefreshing = false;
+    EXPECT_NEAR(window->refreshButton()->property("symbolAngle").toDouble(), midway, 1);
+    test::finishAnimations(window.get());
+    EXPECT_EQ(window->refreshButton()->property("symbolAngle").toDouble(), 0);
+    setReduceMotionOverride(true);
 }
 
 TEST_F(Window, TheBannerSlidesInFromTheBottomEdgeAndLeavesWithItsMessage) {

@@ -2,7 +2,10 @@
 #include "support/patience.h"
 #include "support/row_entry.h"
 #include "support/services_fixture.h"
+#include "ui/kit/spring_curve.h"
+#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/inspector/inspector_actions.h"
 #include "ui/window/inspector/port_inspector.h"
@@ -16,6 +19,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -91,6 +95,45 @@ TEST_F(PortInspectorView, TheNotifySwitchTogglesTheWatchOncePerPress) {
     EXPECT_TRUE(store->watchedPorts.get().empty());
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(store->watchedPorts.get(), (std::set<int64_t>{3000}));
+}
+
+// The copy symbol turns into the checkmark on the "Copied" spring (response 0.5 s, damping 0.85),
+// and text selected in a detail's value shows in the highlight.
+TEST_F(PortInspectorView, TheCopiedSymbolSwapsOnItsSpringAndASelectedValueShows) {
+    setReduceMotionOverride(false);
+    PortInspector inspector(store, rowEntry(web, true));
+    inspector.resize(320, 900);
+    inspector.show();
+    IconButton* address = inspector.copyButton("Address");
+    ASSERT_TRUE(address);
+    address->click();
+    QVariantAnimation* swap = address->replaceAnimation();
+    ASSERT_EQ(swap->state(), QAbstractAnimation::Running);
+    for (const double seconds : {0.05, 0.1, 0.2}) {
+        swap->setCurrentTime(static_cast<int>(seconds * 1000));
+        EXPECT_NEAR(address->replaceProgress(), springProgress({0.5, 0.85}, seconds), 0.02) << seconds;
+    }
+    setReduceMotionOverride(true);
+
+    ElidedLabel* value = nullptr;
+    for (auto* label : inspector.findChildren<ElidedLabel*>())
+        if (label->text() == "http://localhost:3000") value = label;
+    ASSERT_TRUE(value);
+    const QColor highlight = value->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const auto highlighted = [&] {
+        const QImage image = value->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == highlight;
+        return count;
+    };
+    EXPECT_EQ(highlighted(), 0);
+    value->setSelection(0, 7); // "http://"
+    const int shown = highlighted();
+    EXPECT_GT(shown, 0) << "no highlight";
+    value->setSelection(0, 21);
+    EXPECT_GT(highlighted(), shown);
 }
 
 TEST_F(PortInspectorView, CopyFeedbackShowsOnOneRowAndClearsAfterItsTime) {

@@ -3,12 +3,17 @@
 #include "store/web_previews.h"
 #include "support/fake_platform.h"
 #include "support/patience.h"
+#include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/web_preview_card.h"
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quaymark {
 namespace {
@@ -73,6 +78,27 @@ TEST_F(PreviewCard, OverlayOnlyOverAnImageAndAClickOpensThePageEitherWay) {
     EXPECT_FALSE(card.isHovering());
     EXPECT_EQ(card.overlayOpacity(), 0);
     EXPECT_EQ(card.previewButton()->accessibleName(), "Open in Browser");
+}
+
+// The hover's lift and overlay follow their spring (response 0.3 s, damping 0.75).
+TEST_F(PreviewCard, TheHoverFollowsItsSpring) {
+    setReduceMotionOverride(false);
+    store->previews->previews =
+        std::map<int64_t, WebPreviews::Preview>{{3000, {PngImage{}, fixture.executor.clock().now()}}};
+    WebPreviewCard card(store, port);
+    card.resize(320, 240);
+    card.show();
+    hover(card, true);
+    QVariantAnimation* motion = nullptr;
+    for (auto* animation : card.findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running) motion = animation;
+    ASSERT_TRUE(motion);
+    for (const double seconds : {0.05, 0.1, 0.2}) {
+        motion->setCurrentTime(static_cast<int>(seconds * 1000));
+        EXPECT_NEAR(card.overlayOpacity(), std::clamp(springProgress({0.3, 0.75}, seconds), 0.0, 1.0), 0.02)
+            << seconds;
+    }
+    setReduceMotionOverride(true);
 }
 
 // The caption's age moves on with the scans, as every relative time of the window does, while

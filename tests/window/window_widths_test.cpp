@@ -4,15 +4,19 @@
 #include "support/animations.h"
 #include "support/patience.h"
 #include "support/pictures.h"
+#include "support/port_events.h"
 #include "support/temp_dir.h"
 #include "ui/kit/row_text.h"
+#include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/overhang_layer.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/window/activity/activity_page.h"
 #include "ui/window/inspector/phone_card.h"
+#include "ui/window/inspector/port_inspector.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/overview/overview_page.h"
 #include "ui/window/parts/adaptive_grid.h"
@@ -31,6 +35,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
@@ -85,6 +90,15 @@ struct WindowAtItsWidths : ::testing::TestWithParam<int> {
     bool takesClicks(QWidget* widget) const {
         QWidget* hit = window->childAt(widget->mapTo(window.get(), widget->rect().center()));
         return hit && (hit == widget || widget->isAncestorOf(hit));
+    }
+
+    // One such web server, scanned, that answers.
+    std::vector<ListeningPort> respondingServer() {
+        const auto ports = manyPorts(1);
+        fixture.scan(ports);
+        PortStoreTestAccess::set(store->health,
+                                 {{RowId(ports[0].pid, ports[0].port), Health::responding(200)}});
+        return ports;
     }
 
     // Web servers in project folders with long names.
@@ -190,6 +204,30 @@ TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
     EXPECT_LE(test::largestDifference(afterChange, whole), test::kSmoothing);
 }
 
+// At the width the running window gives its list, a row's subtitle is cut only once the chip's and
+// the pills' columns hold nothing but the chip and the pills.
+TEST_P(WindowAtItsWidths, ARowsSubtitleTakesTheRoomItsColumnsLeave) {
+    // Enough rows for the list's scroll bar to take its room.
+    std::vector<ListeningPort> ports = manyPorts(20);
+    ListeningPort& server = ports.front();
+    server = devPort(10, 8000, "python3", "/home/dev/shop");
+    server.startedAt = fixture.executor.clock().now() - std::chrono::minutes(35);
+    fixture.scan(ports);
+    PortStoreTestAccess::set(store->health, {{RowId(10, 8000), Health::responding(200)}});
+    auto* page = show<PortsPage>(SidebarItem::allPorts());
+    ASSERT_TRUE(page);
+    PortRow* row = page->rowView(RowId(10, 8000));
+    ASSERT_TRUE(row);
+    settle();
+    const RowLayout& place = row->placement();
+    const QString subtitle = row->subtitleText();
+    ASSERT_FALSE(subtitle.isEmpty());
+    const bool cut = row->visibleSubtitle() != subtitle;
+    EXPECT_TRUE(!cut || (place.pieces.at(1).width <= row->chipView()->sizeHint().width() &&
+                         place.pieces.at(2).collapsed))
+        << row->visibleSubtitle().toStdString() << " with a chip column of " << place.pieces.at(1).width;
+}
+
 // A selected, hovered or armed row gives its title all the room its actions and pieces leave, and
 // keeps its port in sight.
 TEST_P(WindowAtItsWidths, ARowsTitleTakesTheRoomThereIsAndItsPortStays) {
@@ -226,6 +264,51 @@ TEST_P(WindowAtItsWidths, ARowsTitleTakesTheRoomThereIsAndItsPortStays) {
     EXPECT_TRUE(roomTaken()) << row->visibleTitle().toStdString();
 }
 
+// The Activity page fits the width the window gives it with either grouping: a run on many ports
+// shows the pills that fit and a "+N" naming the rest, and the controls, counts, times and
+// durations stay whole in sight.
+TEST_P(WindowAtItsWidths, TheActivityPageNeverScrollsSideways) {
+    const Date now = fixture.executor.clock().now();
+    std::vector<int64_t> ports;
+    for (int64_t port = 9001; port < 9016; ++port)
+        ports.push_back(port);
+    const std::string name = "a-worker-with-a-rather-long-process-name";
+    const PortEvent start = test::portEvent(name, 9000, now - std::chrono::hours(3), true, ports);
+    store->events = {test::portEvent(name, 9000, now - std::chrono::minutes(35), false), start,
+                     test::portEvent("python3", 8000, now - std::chrono::minutes(2), true, {8001})};
+    auto* page = show<ActivityPage>(SidebarItem::activity());
+    ASSERT_TRUE(page);
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    for (const int grouping : {0, 1}) {
+        SCOPED_TRACE(grouping == 0 ? "By Process" : "By Port");
+        page->picker()->setCurrentIndex(grouping);
+        settle();
+        QWidget* viewport = scroll->viewport();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        EXPECT_LE(scroll->widget()->width(), viewport->width());
+        const auto whole = [&](const QWidget* widget) {
+            const QRect box(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+            return box.left() >= 0 && box.right() < viewport->width() &&
+                   widget->width() >= widget->sizeHint().width();
+        };
+        EXPECT_TRUE(whole(page->clearButton()));
+        for (const auto* group : page->days().at(0)->groups())
+            for (const auto* label : group->findChildren<QLabel*>())
+                if (label->isVisibleTo(group) && !qobject_cast<const ElidedLabel*>(label)) {
+                    EXPECT_TRUE(whole(label)) << label->text().toStdString();
+                }
+        SessionRow* row = page->row(start.id.uuidString());
+        ASSERT_TRUE(row);
+        if (grouping == 0) {
+            const QStringList shown = row->leadingText().split(' ');
+            ASSERT_GE(shown.size(), 2);
+            EXPECT_EQ(shown.front(), "9000");
+            EXPECT_EQ(shown.back(), QString("+%1").arg(16 - (shown.size() - 1)));
+        }
+    }
+}
+
 // Where the inspector's column is narrower than an empty page's message, the message wraps within
 // the column rather than run past the window's edge.
 TEST_P(WindowAtItsWidths, TheNoSelectionMessageWrapsWithinTheInspector) {
@@ -251,9 +334,7 @@ TEST_P(WindowAtItsWidths, TheNoSelectionMessageWrapsWithinTheInspector) {
 // The ring of a running card's pulsing dot is drawn whole, on a layer that takes all of it, and the
 // dot keeps its padding.
 TEST_P(WindowAtItsWidths, ARunningCardsPulseRingIsDrawnWhole) {
-    const auto ports = manyPorts(1);
-    fixture.scan(ports);
-    PortStoreTestAccess::set(store->health, {{RowId(ports[0].pid, ports[0].port), Health::responding(200)}});
+    const auto ports = respondingServer();
     auto* page = show<OverviewPage>(SidebarItem::overview());
     ASSERT_TRUE(page);
     HealthDot* dot = page->runningCards().at(0)->healthDot();
@@ -266,21 +347,36 @@ TEST_P(WindowAtItsWidths, ARunningCardsPulseRingIsDrawnWhole) {
     EXPECT_TRUE(layer->geometry().contains(ring));
 }
 
-// The phone card's title reads whole in the inspector's column at its default width.
-TEST(PhoneCardTitle, ReadsWholeInTheInspectorsDefaultColumn) {
-    PhoneCard card(devPort(10, 3000), nullptr, [] { return std::optional<std::string>("192.168.1.20"); });
+// The phone card's title reads whole at the width the running window gives the inspector's cards,
+// its scroll bar's room taken: it wraps rather than end in "…".
+TEST_P(WindowAtItsWidths, ThePhoneCardsTitleReadsWholeAtTheWidthTheInspectorGivesIt) {
+    const auto ports = respondingServer();
+    auto* page = show<PortsPage>(SidebarItem::allPorts());
+    ASSERT_TRUE(page);
+    model->selectedPort = std::optional(RowId(ports[0].pid, ports[0].port));
+    settle();
+    ASSERT_TRUE(page->inspector());
+    int width = 0;
+    for (const CardFrame* card : page->inspector()->findChildren<CardFrame*>())
+        if (card->isVisible()) width = std::max(width, card->width());
+    ASSERT_GT(width, 0);
+
+    PhoneCard card(ports[0], nullptr, [] { return std::optional<std::string>("192.168.1.20"); });
     QSignalSpy loaded(&card, &PhoneCard::loaded);
     ASSERT_TRUE(loaded.wait(5000));
-    // The column's padding is 18 on either side.
-    const int width = PortsPageModel::kInspectorIdealWidth - 2 * 18;
     card.resize(width,
                 card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
     card.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, test::kPatienceMs));
-    QCoreApplication::processEvents();
-    const auto* title = card.findChild<ElidedLabel*>();
-    ASSERT_TRUE(title);
-    EXPECT_EQ(title->shownText(), kPhoneCardTitle);
+    settle();
+    const QLabel* title = nullptr;
+    for (const QLabel* label : card.findChildren<QLabel*>())
+        if (label->text() == kPhoneCardTitle) title = label;
+    ASSERT_TRUE(title) << width;
+    EXPECT_FALSE(qobject_cast<const ElidedLabel*>(title) &&
+                 static_cast<const ElidedLabel*>(title)->shownText() != kPhoneCardTitle)
+        << "cut at " << width;
+    EXPECT_LE(title->heightForWidth(title->width()), title->height()) << "cut at " << width;
 }
 
 } // namespace

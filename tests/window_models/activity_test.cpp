@@ -118,7 +118,7 @@ TEST_F(PageContent, ByProcessGroupsDaysByNameWithPillsRangesAndDurations) {
     ASSERT_EQ(today[1].rows.size(), 2u);
     const auto& finished = today[1].rows[0];
     EXPECT_EQ(finished.id, events[2].id.uuidString());
-    EXPECT_EQ(finished.ports, (std::vector<std::string>{"3000", "3001", "9229"}));
+    EXPECT_EQ(finished.ports, (std::vector<int64_t>{3000, 3001, 9229}));
     EXPECT_EQ(finished.timeRange, "8:33\u202fPM – 10:03\u202fPM");
     EXPECT_EQ(finished.duration, "1h 30m");
     EXPECT_FALSE(finished.running);

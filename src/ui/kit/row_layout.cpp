@@ -50,6 +50,17 @@ RowLayout layOutRow(const RowLayoutInput& in) {
         piece.width = in.pieces[index].collapsed;
         piece.shown = piece.width > 0;
     }
+    // Texts that would be cut (beside the actions, when they show) take what the pieces' frames
+    // leave around their content, in the same order.
+    const double actionsRoom = in.actions > 0 ? in.actions + frame.spacing : 0;
+    for (size_t index : order) {
+        const double missing = want - (room(zoneWidth(out.pieces, frame.spacing)) - actionsRoom);
+        if (missing <= 0) break;
+        PiecePlace& piece = out.pieces[index];
+        const double content = in.pieces[index].content;
+        if (piece.shown && !piece.collapsed && content > 0 && content < piece.width)
+            piece.width = std::max(content, piece.width - missing);
+    }
     const double zone = zoneWidth(out.pieces, frame.spacing);
     out.textsWidth = std::max(0.0, std::min(want, room(zone)));
     double x = right;

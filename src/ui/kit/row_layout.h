@@ -33,6 +33,9 @@ struct TrailingPiece {
     double collapsed = 0;
     int collapseOrder = 0;
     bool staysInSight = false;
+    // What its content takes of a wider frame (a chip centred in its column); 0: all of it. Texts
+    // that would be cut take the rest of the frame first.
+    double content = 0;
 };
 
 struct RowLayoutInput {

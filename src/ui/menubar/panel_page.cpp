@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -182,7 +183,12 @@ PanelPage::PanelPage(Executor& executor, std::shared_ptr<PortStore> store, QWidg
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         state_.query = text.toStdString();
         state_.selection.reset();
-        if (!settingQuery_) stateChanged();
+        if (settingQuery_) return;
+        stateChanged();
+        // A new query's selected row is its first: the list shows it from its top, where Return acts.
+        for (QAbstractScrollArea* area :
+             {static_cast<QAbstractScrollArea*>(list_), static_cast<QAbstractScrollArea*>(body_)})
+            area->verticalScrollBar()->setValue(0);
     });
 
     commands_ = std::make_unique<PanelCommands>(executor_, store_, state_);

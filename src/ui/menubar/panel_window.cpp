@@ -202,18 +202,23 @@ void PanelSurface::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     const QPainterPath shape = continuousRoundedRect(bounds, kCornerRadius);
-    painter.setClipPath(shape);
     // Drawn through a picture of its own: rendering a hidden widget straight onto this painter
-    // paints only the part not covered by our children.
+    // paints only the part not covered by our children. The picture is cut to the rounded shape
+    // with smoothed edges (a clip path would cut it pixel by pixel), and light mode tints it white
+    // within the same edges, so no corner shows a fringe of the untinted material.
     const qreal ratio = devicePixelRatioF();
     QPixmap material(size() * ratio);
     material.setDevicePixelRatio(ratio);
     material.fill(Qt::transparent);
     material_->render(&material);
+    {
+        QPainter cut(&material);
+        cut.setRenderHint(QPainter::Antialiasing);
+        if (lookOf(palette()) == Look::light) cut.fillRect(bounds, withOpacity(Qt::white, 0.72));
+        cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        cut.fillPath(shape, Qt::black);
+    }
     painter.drawPixmap(0, 0, material);
-    // Light mode tints the menu material white.
-    if (lookOf(palette()) == Look::light) painter.fillPath(shape, withOpacity(Qt::white, 0.72));
-    painter.setClipping(false);
     painter.setPen(QPen(withOpacity(resolveColor(NamedColor::primary, palette()), 0.12), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));

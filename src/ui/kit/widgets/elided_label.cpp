@@ -3,6 +3,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 
 #include <cmath>
@@ -41,9 +42,30 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     painter.setPen(color_ ? resolveColor(*color_, palette()) : palette().color(foregroundRole()));
     painter.setFont(font());
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-    painter.drawText(contentsRect(),
-                     (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                     shownText());
+    const int flags = (horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QString shown = shownText();
+    painter.drawText(contentsRect(), flags, shown);
+    if (!hasSelectedText()) return;
+    // The selection in the highlight's colours: the selected characters of a whole text, all of a cut
+    // one (what is copied is the selection of the whole text).
+    QString line = text();
+    line.replace('\n', ' ');
+    const QFontMetricsF metrics(font());
+    const QRectF placed = QStyle::alignedRect(
+        layoutDirection(), Qt::Alignment(flags),
+        QSize(int(std::ceil(metrics.horizontalAdvance(shown))), height()), contentsRect());
+    QRectF selected = placed;
+    if (shown == line) {
+        const int start = selectionStart();
+        selected.setLeft(placed.left() + metrics.horizontalAdvance(line.left(start)));
+        selected.setWidth(metrics.horizontalAdvance(line.mid(start, selectedText().size())));
+    }
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    painter.fillRect(selected.intersected(QRectF(contentsRect())),
+                     palette().color(group, QPalette::Highlight));
+    painter.setClipRect(selected);
+    painter.setPen(palette().color(group, QPalette::HighlightedText));
+    painter.drawText(contentsRect(), flags, shown);
 }
 
 LineWidths lineWidths(const QString& text, const QFont& font, int kept) {

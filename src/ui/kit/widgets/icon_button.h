@@ -32,6 +32,8 @@ class IconButton : public QAbstractButton {
     double hoverProgress() const { return hoverProgress_; }
     // 1 once a new symbol has fully replaced the old one.
     double replaceProgress() const { return replaceProgress_; }
+    // The symbol's replacement, for an owner that times it otherwise (a spring).
+    QVariantAnimation* replaceAnimation() const { return replace_; }
 
     QSize sizeHint() const override;
 

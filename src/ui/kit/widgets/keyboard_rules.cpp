@@ -1,22 +1,41 @@
 #include "ui/kit/widgets/keyboard_rules.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace quaymark {
 
 namespace {
 
+constexpr const char* kHoldsKeys = "quaymarkHoldsKeys";
+
+// Fields, text views, item lists and selectable texts: what the keys are typed or moved in.
+bool takesKeys(const QWidget* widget) {
+    if (widget->property(kHoldsKeys).toBool()) return true;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+        qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+        qobject_cast<const QAbstractItemView*>(widget))
+        return true;
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label && (label->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
 // Watches every widget under its root, each adopted as it comes: a widget built with its parent
 // tells that parent as it is added (before its own constructor has run to the end) and again as it
 // is polished on first showing, one moved in from elsewhere as it is added.
 class KeyboardRule : public QObject {
   public:
-    enum class Kind { focusOnField, returnToDefault };
+    enum class Kind { focusOnField, clicksLeaveFocus, returnToDefault };
 
     KeyboardRule(QWidget* root, Kind kind, QWidget* field = nullptr)
         : QObject(root), root_(root), kind_(kind), field_(field) {
@@ -49,6 +68,13 @@ class KeyboardRule : public QObject {
         if (widget != root_ && widget->isWindow()) return;
         widget->installEventFilter(this); // once: installing again only moves it to the front
         if (kind_ == Kind::focusOnField && widget != field_) widget->setFocusPolicy(Qt::NoFocus);
+        // A button that takes the focus would otherwise make itself the default while it has it,
+        // and leave none once it loses it.
+        if (auto* push = qobject_cast<QPushButton*>(widget); push && kind_ == Kind::returnToDefault)
+            push->setAutoDefault(false);
+        if (kind_ == Kind::clicksLeaveFocus && widget != root_ && (widget->focusPolicy() & Qt::ClickFocus) &&
+            !takesKeys(widget))
+            widget->setFocusPolicy(widget->focusPolicy() & Qt::TabFocus ? Qt::TabFocus : Qt::NoFocus);
         for (QObject* child : widget->children())
             if (child->isWidgetType()) adopt(static_cast<QWidget*>(child));
     }
@@ -70,6 +96,14 @@ class KeyboardRule : public QObject {
 
 void keepFocusOn(QWidget* root, QWidget* field) {
     new KeyboardRule(root, KeyboardRule::Kind::focusOnField, field);
+}
+
+void clicksLeaveFocus(QWidget* root) {
+    new KeyboardRule(root, KeyboardRule::Kind::clicksLeaveFocus);
+}
+
+void holdsKeys(QWidget* widget) {
+    widget->setProperty(kHoldsKeys, true);
 }
 
 void returnGoesToDefault(QWidget* root) {

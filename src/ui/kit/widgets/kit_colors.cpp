@@ -1,5 +1,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 
+#include "ui/kit/contrast.h"
+
 namespace quaymark {
 
 Look lookOf(const QPalette& palette) {
@@ -36,6 +38,28 @@ QColor windowBackgroundColor(const QPalette& palette) {
 
 QColor controlBackgroundColor(const QPalette& palette) {
     return palette.color(QPalette::Base);
+}
+
+namespace {
+
+Rgba opaque(const QColor& color) {
+    const QColor c = color.toRgb();
+    return compositeOver({uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())},
+                         Rgba{0, 0, 0, 255});
+}
+
+} // namespace
+
+QColor controlBoundaryColor(const QPalette& palette) {
+    constexpr double kFloor = 3.0;
+    const Rgba base = opaque(controlBackgroundColor(palette));
+    const Rgba window = opaque(windowBackgroundColor(palette));
+    const QColor ink = palette.color(QPalette::WindowText);
+    const QColor soft = withOpacity(ink, 0.45);
+    Rgba line = compositeOver(
+        {uint8_t(soft.red()), uint8_t(soft.green()), uint8_t(soft.blue()), uint8_t(soft.alpha())}, base);
+    line = withContrastFloor(withContrastFloor(line, base, kFloor), window, kFloor);
+    return toQColor(line);
 }
 
 QPalette kitPalette(Look look) {

@@ -23,6 +23,10 @@ QColor withOpacity(QColor color, double opacity);
 QColor windowBackgroundColor(const QPalette& palette);
 QColor controlBackgroundColor(const QPalette& palette);
 
+// The outline of a control (a check box, a field): opaque, and at least 3:1 against both the window
+// and the cards and fields it sits on, in either look.
+QColor controlBoundaryColor(const QPalette& palette);
+
 // Our own full palette for a look, based on the Fusion style's roles.
 QPalette kitPalette(Look look);
 

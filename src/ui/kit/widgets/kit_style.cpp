@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/kit_style.h"
 
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/scroll_bar_reveal.h"
 
@@ -102,10 +103,56 @@ void paintButtonPanel(const QStyleOption& option, QPainter* painter) {
         else if (hovered)
             painter->fillPath(shape, withOpacity(ink, dark ? 0.07 : 0.04));
     }
-    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange)) {
-        const QColor ring = withOpacity(palette.color(QPalette::Highlight), 0.6);
-        painter->strokePath(continuousRoundedBorder(box, box.height() > 28 ? 8 : 6, 2), QPen(ring, 2));
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange))
+        drawFocusRing(*painter, box, box.height() > 28 ? 8 : 6,
+                      withOpacity(palette.color(QPalette::Highlight), 0.6));
+    painter->restore();
+}
+
+// A check box's square: its outline in the boundary colour while off, the accent with a white
+// check while on (a dash when partly on).
+void paintCheckBox(const QStyleOption& option, QPainter* painter) {
+    const QPalette& palette = option.palette;
+    const QRectF box = QRectF(option.rect).adjusted(1, 1, -1, -1);
+    const bool on = option.state & (QStyle::State_On | QStyle::State_NoChange);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!(option.state & QStyle::State_Enabled)) painter->setOpacity(painter->opacity() * 0.5);
+    if (on) {
+        painter->fillPath(continuousRoundedRect(box, 3.5), palette.color(QPalette::Highlight));
+        QPen pen(palette.color(QPalette::HighlightedText), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->setPen(pen);
+        const double w = box.width(), h = box.height();
+        if (option.state & QStyle::State_NoChange) {
+            painter->drawLine(QPointF(box.left() + w * 0.28, box.center().y()),
+                              QPointF(box.right() - w * 0.28, box.center().y()));
+        } else {
+            const QPointF points[] = {{box.left() + w * 0.25, box.top() + h * 0.52},
+                                      {box.left() + w * 0.43, box.top() + h * 0.70},
+                                      {box.left() + w * 0.76, box.top() + h * 0.32}};
+            painter->drawPolyline(points, 3);
+        }
+    } else {
+        painter->fillPath(continuousRoundedRect(box, 3.5), palette.color(QPalette::Base));
+        painter->strokePath(continuousRoundedBorder(box, 3.5, 1), QPen(controlBoundaryColor(palette), 1));
     }
+    if (option.state & QStyle::State_Sunken)
+        painter->fillPath(continuousRoundedRect(box, 3.5),
+                          withOpacity(palette.color(QPalette::WindowText), 0.1));
+    painter->restore();
+}
+
+// A field's outline in the boundary colour; the accent while it has the focus.
+void paintFieldFrame(const QStyleOption& option, QPainter* painter) {
+    // The line inside the edge, on whole pixels.
+    const QRectF box(option.rect);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double width = focused ? 2 : 1;
+    const QColor ink = focused ? withOpacity(option.palette.color(QPalette::Highlight), 0.8)
+                               : controlBoundaryColor(option.palette);
+    painter->strokePath(continuousRoundedBorder(box, 5, width), QPen(ink, width));
     painter->restore();
 }
 
@@ -205,9 +252,23 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         return;
     case PE_FrameDefaultButton:
         return; // the default button shows by its fill
+    case PE_IndicatorCheckBox:
+        paintCheckBox(*option, painter);
+        return;
+    case PE_FrameLineEdit:
+        paintFieldFrame(*option, painter);
+        return;
+    case PE_PanelLineEdit:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            painter->fillRect(option->rect, option->palette.color(QPalette::Base));
+            if (frame->lineWidth > 0) paintFieldFrame(*option, painter);
+            return;
+        }
+        break;
     default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
     }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void KitStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,

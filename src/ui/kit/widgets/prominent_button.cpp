@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/prominent_button.h"
 
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -39,7 +40,12 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     const double opacity = isEnabled() ? 1.0 : 0.45;
     painter.setOpacity(opacity);
     // A large control (over 28 high) has the rounder corners.
-    painter.fillPath(continuousRoundedRect(QRectF(rect()), height() > 28 ? 8 : 6), fill);
+    const double radius = height() > 28 ? 8 : 6;
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), radius), fill);
+    // Inside the accent fill, a ring in the label's white.
+    if (showsFocusRing(*this))
+        drawFocusRing(painter, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5,
+                      withOpacity(Qt::white, 0.85));
     const QFontMetricsF fm(font());
     const double textWidth = fm.horizontalAdvance(text());
     const double symbolWidth = symbol_.empty() ? 0 : fontSize_ + kGap;

@@ -15,6 +15,7 @@ quaymark_ui_sources(
   divider.cpp
   fading_picture.cpp
   fitting_scroll_area.cpp
+  focus_ring.cpp
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp

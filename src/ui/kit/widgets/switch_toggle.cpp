@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/switch_toggle.h"
 
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/kit_colors.h"
 
 #include <QPainter>
@@ -17,7 +18,9 @@ SwitchToggle::SwitchToggle(QWidget* parent) : QAbstractButton(parent) {
 void SwitchToggle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Room around the track for the focus ring.
+    const QRectF outer = QRectF(rect()).adjusted(kRingRoom, kRingRoom, -kRingRoom, -kRingRoom);
+    const QRectF track = outer.adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = track.height() / 2;
     QColor fill = isChecked() ? resolveColor(NamedColor::accent, palette())
                               : withOpacity(resolveColor(NamedColor::primary, palette()), 0.12);
@@ -31,6 +34,9 @@ void SwitchToggle::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor(Qt::white));
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
+    if (showsFocusRing(*this))
+        drawFocusRing(painter, QRectF(rect()), height() / 2.0,
+                      withOpacity(resolveColor(NamedColor::accent, palette()), 0.6));
 }
 
 } // namespace quaymark

@@ -101,8 +101,7 @@ Content content(const std::vector<PortEvent>& events, Grouping grouping, Date no
                         sessionTimeRange(run, settings),
                         sessionDuration(run, now, settings.locale),
                         run.isRunning};
-                for (int64_t port : run.ports)
-                    row.ports.push_back(std::to_string(port));
+                row.ports = run.ports;
                 group.running = group.running || run.isRunning;
                 group.rows.push_back(std::move(row));
             }

@@ -7,6 +7,7 @@
 #include "ui/kit/timed_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,9 +52,9 @@ std::string sessionDuration(const PortSession& session, Date now, const std::str
 
 // One run as its row shows it.
 struct Row {
-    std::string id;                 // the run's id; rows are kept by it
-    std::string name;               // shown when the page groups by port
-    std::vector<std::string> ports; // one pill each when it groups by process
+    std::string id;             // the run's id; rows are kept by it
+    std::string name;           // shown when the page groups by port
+    std::vector<int64_t> ports; // pills when it groups by process
     std::string timeRange;
     std::string duration;
     bool running = false; // the duration is green

@@ -1,6 +1,7 @@
 #include "ui/window/activity/activity_page.h"
 
 #include "store/port_store.h"
+#include "ui/kit/row_text.h"
 #include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/continuous_rect.h"
@@ -9,6 +10,7 @@
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -32,6 +34,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace quaymark {
 
@@ -42,6 +45,7 @@ using ActivityModel::Grouping;
 constexpr int kColumnWidth = 900;
 constexpr int kPickerWidth = 200;
 constexpr int kDurationWidth = 64;
+constexpr int kSpacing = 4; // between pills
 constexpr Spring kRegroupSpring{0.4, 0.85};
 constexpr Spring kClearSpring{0.5, 1.0};
 
@@ -148,15 +152,101 @@ void SegmentedPicker::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
+PillStrip::PillStrip(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void PillStrip::setPorts(const std::vector<int64_t>& ports) {
+    if (ports == ports_) return;
+    ports_ = ports;
+    for (PortPill* pill : pills_)
+        retireWidget(pill);
+    pills_.clear();
+    for (const PortTag& tag : portTags(ports_, ports_.size())) {
+        auto* pill = new PortPill(QString::fromStdString(tag.text), false, this);
+        pill->setAccessibleName(QString::fromStdString(tag.accessibilityLabel));
+        pills_.push_back(pill);
+    }
+    // The widest "+N" the strip can show: the one that follows its first pill.
+    overflowWidth_ = ports_.size() < 2
+                         ? 0
+                         : PortPill(QStringLiteral("+%1").arg(ports_.size() - 1), false).sizeHint().width();
+    updateGeometry();
+    place();
+}
+
+QStringList PillStrip::shownTexts() const {
+    QStringList texts;
+    for (const PortPill* pill : pills_)
+        if (!pill->isHidden()) texts << pill->text();
+    if (overflow_) texts << overflow_->text();
+    return texts;
+}
+
+QSize PillStrip::sizeHint() const {
+    int width = 0, height = 0;
+    for (const PortPill* pill : pills_) {
+        width += pill->sizeHint().width() + (width ? kSpacing : 0);
+        height = std::max(height, pill->sizeHint().height());
+    }
+    return {width, height};
+}
+
+QSize PillStrip::minimumSizeHint() const {
+    if (pills_.size() < 2) return sizeHint();
+    return {pills_.front()->sizeHint().width() + kSpacing + overflowWidth_, sizeHint().height()};
+}
+
+void PillStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void PillStrip::place() {
+    // As many pills as fit beside the "+N" that names the rest; all of them when all fit.
+    size_t shown = pills_.size();
+    if (sizeHint().width() > width() && shown > 1) {
+        const int room = width() - kSpacing - overflowWidth_;
+        int used = 0;
+        shown = 0;
+        for (; shown + 1 < pills_.size(); ++shown) {
+            const int next = used + (shown ? kSpacing : 0) + pills_[shown]->sizeHint().width();
+            if (next > room) break;
+            used = next;
+        }
+        shown = std::max<size_t>(shown, 1);
+    }
+    int x = 0;
+    for (size_t i = 0; i < pills_.size(); ++i) {
+        pills_[i]->setVisible(i < shown);
+        if (i >= shown) continue;
+        const QSize size = pills_[i]->sizeHint();
+        pills_[i]->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+        x += size.width() + kSpacing;
+    }
+    const std::vector<PortTag> tags = portTags(ports_, shown);
+    const bool overflows = shown < pills_.size();
+    const QString text = overflows ? QString::fromStdString(tags.back().text) : QString();
+    if (!overflow_ || overflow_->text() != text) {
+        retireWidget(std::exchange(overflow_, nullptr));
+        if (overflows) {
+            overflow_ = new PortPill(text, false, this);
+            overflow_->setToolTip(plainToolTip(QString::fromStdString(tags.back().help)));
+            overflow_->show();
+        }
+    }
+    if (overflow_) {
+        const QSize size = overflow_->sizeHint();
+        overflow_->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+    }
+}
+
 SessionRow::SessionRow(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     name_ = styleLabel(new ElidedLabel(this), kitFont(12), NamedColor::secondary);
-    pills_ = new QWidget(this);
-    auto* pills = new QHBoxLayout(pills_);
-    pills->setContentsMargins(0, 0, 0, 0);
-    pills->setSpacing(4);
+    pills_ = new PillStrip(this);
     range_ = styleLabel(new QLabel(this), kitFont(11.5), NamedColor::secondary);
     duration_ = styleLabel(new QLabel(this), kitFont(11.5, QFont::Medium));
     duration_->setFixedWidth(kDurationWidth);
@@ -175,13 +265,7 @@ void SessionRow::display(const ActivityModel::Row& row, bool byPort) {
     pills_->setVisible(!byPort);
     // A long name is cut to one line.
     name_->setText(qs(row.name));
-    if (row.ports != pillTexts_) {
-        auto* pills = static_cast<QHBoxLayout*>(pills_->layout());
-        clearLayout(pills);
-        for (const auto& port : row.ports)
-            pills->addWidget(new PortPill(qs(port), false, pills_));
-        pillTexts_ = row.ports;
-    }
+    pills_->setPorts(row.ports);
     // The name takes the free width when it shows; otherwise the spacer does.
     auto* line = static_cast<QHBoxLayout*>(layout());
     line->setStretch(0, byPort ? 1 : 0);
@@ -193,10 +277,7 @@ void SessionRow::display(const ActivityModel::Row& row, bool byPort) {
 
 QString SessionRow::leadingText() const {
     if (!name_->isHidden()) return name_->text();
-    QStringList texts;
-    for (const auto* pill : pills_->findChildren<PortPill*>(Qt::FindDirectChildrenOnly))
-        if (!pill->isHidden()) texts << pill->text();
-    return texts.join(' ');
+    return pills_->shownTexts().join(' ');
 }
 
 QString SessionRow::timeRange() const {

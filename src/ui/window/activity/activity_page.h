@@ -23,6 +23,7 @@ namespace quaymark {
 struct WindowParts;
 class EmptyPage;
 class PageHeader;
+class PortPill;
 class PortStore;
 
 // A row of equal segments, one of them selected; arrows move the selection while it has focus.
@@ -53,6 +54,30 @@ class SegmentedPicker : public QWidget {
     int current_ = 0;
 };
 
+// A run's port pills on one line: as many as the row leaves room for, the rest in a "+N" pill whose
+// help names them, so a run with many ports never widens the page.
+class PillStrip : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PillStrip(QWidget* parent = nullptr);
+    void setPorts(const std::vector<int64_t>& ports);
+    // The pills' texts as they show, "+N" last.
+    QStringList shownTexts() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void place();
+
+    std::vector<int64_t> ports_;
+    std::vector<PortPill*> pills_;
+    PortPill* overflow_ = nullptr;
+    int overflowWidth_ = 0;
+};
+
 // One run: its pills or process name, its time range and its duration.
 class SessionRow : public QWidget {
     Q_OBJECT
@@ -66,8 +91,7 @@ class SessionRow : public QWidget {
 
   private:
     QLabel* name_;
-    QWidget* pills_;
-    std::vector<std::string> pillTexts_;
+    PillStrip* pills_;
     QLabel* range_;
     QLabel* duration_;
 };

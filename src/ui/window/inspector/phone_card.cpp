@@ -3,7 +3,6 @@
 #include "discovery/lan_address.h"
 #include "ui/kit/widgets/clamped_label.h"
 #include "ui/kit/widgets/continuous_rect.h"
-#include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/window/inspector/card_parts.h"
@@ -88,9 +87,11 @@ PhoneCard::PhoneCard(const ListeningPort& port, QWidget* parent, AddressLookup l
     // wide enough for the whole title at the inspector's usual width.
     auto* phone = new SymbolView("iphone", 12.5, NamedColor::primary);
     phone->setFixedWidth(13);
-    title->addWidget(phone);
-    title->addWidget(styleLabel(new ElidedLabel(kPhoneCardTitle), kitFont(12.5, QFont::Medium)));
-    title->addStretch(1);
+    title->addWidget(phone, 0, Qt::AlignTop);
+    // A column too narrow for the whole title wraps it.
+    auto* titleText = textLabel(kPhoneCardTitle, kitFont(12.5, QFont::Medium));
+    titleText->setWordWrap(true);
+    title->addWidget(titleText, 1);
     texts->addLayout(title);
     auto* hint = textLabel(kPhoneCardHint, kitFont(11), NamedColor::secondary);
     hint->setWordWrap(true);

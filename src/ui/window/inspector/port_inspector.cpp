@@ -22,6 +22,7 @@
 #include "ui/kit/widgets/reaching_item.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/inspector/health_check_card.h"
@@ -75,6 +76,9 @@ void applyCopyLook(IconButton* button, const CopyLook& look) {
     button->setToolTip(plainToolTip(q(look.title)));
     button->setAccessibleName(q(look.title));
 }
+
+// "Copied" comes and goes on this spring.
+constexpr Spring kCopiedSpring{0.5, 0.85};
 
 // Command text shown at most six lines high.
 constexpr int kCommandLines = 6;
@@ -373,6 +377,7 @@ void PortInspector::refreshDetails() {
             if (row.copyText) {
                 const std::string field = row.label;
                 copy = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, line);
+                useSpring<kCopiedSpring>(copy->replaceAnimation());
                 connect(copy, &QAbstractButton::clicked, this, [this, field] {
                     for (const DetailRow& current : model_->detailRows(CalendarSettings::current()))
                         if (current.label == field && current.copyText)
@@ -401,6 +406,7 @@ PortInspector::Slot PortInspector::makeCommand() {
                                   NamedColor::secondary, block));
     titleRow->addStretch(1);
     commandCopy_ = new IconButton(QString(), "doc.on.doc", NamedColor::secondary, {}, block);
+    useSpring<kCopiedSpring>(commandCopy_->replaceAnimation());
     connect(commandCopy_, &QAbstractButton::clicked, this, [this] {
         if (const auto& args = model_->entry().port.args)
             model_->copy(*args, PortInspectorModel::kCommandField);

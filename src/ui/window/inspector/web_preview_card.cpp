@@ -9,6 +9,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/reduce_motion.h"
+#include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -31,6 +32,7 @@ namespace quaymark {
 namespace {
 
 constexpr double kRadius = 12;
+constexpr Spring kHoverSpring{0.3, 0.75};
 constexpr double kRatio = 1.6;
 constexpr double kRestScale = 1.01; // the resting image is drawn this much smaller than the block
 
@@ -135,8 +137,7 @@ WebPreviewCard::WebPreviewCard(std::shared_ptr<PortStore> store, ListeningPort p
     column->addLayout(captionRow);
 
     hover_ = new QVariantAnimation(this);
-    hover_->setDuration(300);
-    hover_->setEasingCurve(QEasingCurve::OutBack);
+    useSpring<kHoverSpring>(hover_);
     connect(hover_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         progress_ = value.toDouble();
         placeImage();

@@ -403,9 +403,11 @@ void PortRow::placePieces() {
     int pillsWidth = 0;
     for (const PortPill* pill : pills_)
         pillsWidth += (pillsWidth > 0 ? kPillSpacing : 0) + pill->sizeHint().width();
-    in.pieces = {{look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
-                 {look_.health ? RowLook::kChipWidth : 0, 0, 2},
-                 {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0, true}};
+    const double chipWidth = look_.health && chip_ ? chip_->sizeHint().width() : 0;
+    in.pieces = {
+        {look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
+        {look_.health ? RowLook::kChipWidth : 0, 0, 2, false, chipWidth},
+        {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0, true, static_cast<double>(pillsWidth)}};
     // The strip's own width: what its shown buttons take, whatever its layout last worked out.
     int actionsWidth = 0;
     if (actionsShown()) {
@@ -455,6 +457,14 @@ void PortRow::placeDot() {
 
 QString PortRow::visibleTitle() const {
     return title_->isVisibleTo(this) && title_->width() > 0 ? title_->shownText() : QString();
+}
+
+QString PortRow::visibleSubtitle() const {
+    return subtitle_->isVisibleTo(this) && subtitle_->width() > 0 ? subtitle_->shownText() : QString();
+}
+
+QWidget* PortRow::chipView() const {
+    return chip_;
 }
 
 QString PortRow::subtitleText() const {

@@ -52,6 +52,10 @@ class PortRow : public QWidget {
     const RowLayout& placement() const { return placement_; }
     // The title as drawn: whole, cut with "…", or empty when it has no room at all.
     QString visibleTitle() const;
+    // The subtitle as drawn, cut with "…" when it is; empty while it has no room.
+    QString visibleSubtitle() const;
+    // The health chip, once the row has shown one.
+    QWidget* chipView() const;
     QString subtitleText() const;
     QString chipText() const;
     bool actionsShown() const;

@@ -3,6 +3,7 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -49,12 +51,17 @@ constexpr Spring kSectionsSpring{0.4, 0.85}; // rows coming, going or moving
 // The inspector column asks for its ideal width whatever its content wants; the list takes the rest.
 class InspectorColumn : public QWidget {
   public:
-    explicit InspectorColumn(QWidget* parent) : QWidget(parent) {
-        // A click on its blank space takes the focus here, away from the list.
-        setFocusPolicy(Qt::ClickFocus);
-    }
+    using QWidget::QWidget;
     QSize sizeHint() const override {
         return {PortsPageModel::kInspectorIdealWidth, QWidget::sizeHint().height()};
+    }
+
+  protected:
+    // A click on its blank space takes the focus here, away from the list; one on a control in it
+    // leaves the keys with the list.
+    void mousePressEvent(QMouseEvent* event) override {
+        setFocus(Qt::MouseFocusReason);
+        QWidget::mousePressEvent(event);
     }
 };
 
@@ -156,6 +163,7 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
     page_ = PortsPageModel::create(model_->store().shared_from_this(), model_->selectedPort,
                                    model_->emptyMessageFor(item));
     setFocusPolicy(Qt::StrongFocus);
+    holdsKeys(this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "ui/window/shell/main_window.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
@@ -65,6 +66,7 @@ class WhenExposed : public QObject {
 constexpr int kSidebarMinWidth = 210;
 constexpr int kSidebarMaxWidth = 300;
 constexpr Spring kSidebarSpring{0.35, 0.86};
+constexpr Spring kUnspinSpring{0.55, 1.0}; // the desktop's usual settling
 
 QIcon toolbarIcon(const std::string& name, double angle = 0) {
     return symbolIcon(name, 15, NamedColor::secondary, 18, angle);
@@ -134,6 +136,9 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     // Command-K toggles the palette from anywhere in the window.
     auto* paletteKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
     connect(paletteKey, &QShortcut::activated, this, [this] { model_->togglePalette(); });
+    // Ctrl+W closes the window, as it does every window of the app.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+            &QWidget::close);
     auto* refreshKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(refreshKey, &QShortcut::activated, this, [this] { model_->refresh(); });
 
@@ -167,6 +172,8 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     updateTexts();
     updatePage();
     updateSidebar();
+    // Keys stay with the page's list or the search field, whatever button or card was clicked.
+    clicksLeaveFocus(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -243,9 +250,19 @@ void MainWindow::buildToolbar() {
     spin_->setEndValue(360.0);
     spin_->setDuration(700);
     spin_->setLoopCount(-1);
-    connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
-        refresh_->setIcon(toolbarIcon("arrow.clockwise", angle.toDouble()));
-    });
+    connect(spin_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& angle) { turnRefreshSymbol(angle.toDouble()); });
+    // Once the refresh ends the symbol turns back to upright, however far round it was.
+    unspin_ = new QVariantAnimation(this);
+    unspin_->setEndValue(0.0);
+    useSpring<kUnspinSpring>(unspin_);
+    connect(unspin_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& angle) { turnRefreshSymbol(angle.toDouble()); });
+}
+
+void MainWindow::turnRefreshSymbol(double angle) {
+    refresh_->setIcon(toolbarIcon("arrow.clockwise", angle));
+    refresh_->setProperty("symbolAngle", angle);
 }
 
 QString MainWindow::subtitle() const {
@@ -355,11 +372,19 @@ void MainWindow::landSidebar() {
 void MainWindow::updateRefresh() {
     model_->reduceMotion = reduceMotion();
     if (model_->refreshSpins()) {
+        unspin_->stop();
         spin_->start();
-    } else {
-        spin_->stop();
-        refresh_->setIcon(toolbarIcon("arrow.clockwise"));
+        return;
     }
+    const double angle = refresh_->property("symbolAngle").toDouble();
+    spin_->stop();
+    unspin_->stop();
+    if (angle == 0 || reduceMotion()) {
+        turnRefreshSymbol(0);
+        return;
+    }
+    unspin_->setStartValue(angle);
+    unspin_->start();
 }
 
 void MainWindow::showWelcomeSheet() {

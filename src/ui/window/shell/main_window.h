@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow {
     // The sidebar at its final width (or gone), with its usual width limits.
     void landSidebar();
     void updateRefresh();
+    void turnRefreshSymbol(double angle);
     void showWelcomeSheet();
     void placeLayers();
     // Where the open palette sits: centred, 70 below the toolbar (the backdrop alone covers that).
@@ -111,6 +112,7 @@ class MainWindow : public QMainWindow {
     QToolButton* refresh_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QVariantAnimation* spin_ = nullptr;
+    QVariantAnimation* unspin_ = nullptr;
     WhenShown* texts_ = nullptr;
     QVariantAnimation* sidebarMotion_ = nullptr;
     int sidebarWidth_ = 230; // the width the sidebar opens to

@@ -77,14 +77,22 @@ void MainWindowController::makeWindow() {
     window_->setOpenSettings([this] { openSettings(); });
     window_->sidebar()->setHotKeyRegistration([this] { return hotKeyRegistration(); });
 
-    // A content area of 1080 x 700, centred; a frame saved on an earlier run takes its place.
+    // A content area of 1080 x 700, centred in the room the desktop's bars leave, and smaller (down
+    // to its least) where that room is smaller, its title bar included; a frame saved on an earlier
+    // run takes its place.
     window_->ensurePolished();
     const int toolbar = window_->toolbar() ? window_->toolbar()->sizeHint().height() : 0;
-    window_->resize(1080, 700 + toolbar);
+    QSize size(1080, 700 + toolbar);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        const QRect area = screen->availableGeometry();
+        const QSize decoration(kBorderAllowance * 2, kTitleBarAllowance + kBorderAllowance);
+        size = size.boundedTo(area.size() - decoration).expandedTo(window_->minimumSizeHint());
+        window_->resize(size);
+        QRect frame(QPoint(), size + decoration);
+        frame.moveCenter(area.center());
         window_->move(frame.topLeft());
+    } else {
+        window_->resize(size);
     }
     if (defaults_)
         if (const auto saved = defaults_->data(kFrameKey))

@@ -39,6 +39,9 @@ class MainWindowController : public QObject {
     // A moved or resized window's frame is saved once it has kept still this long.
     static constexpr std::chrono::milliseconds kFrameSaveDelay{1000};
     static constexpr const char* kWelcomeKey = "hasSeenWelcome";
+    // The room a window manager's title bar and borders take, unknown until the window shows.
+    static constexpr int kTitleBarAllowance = 32;
+    static constexpr int kBorderAllowance = 2;
 
     // Builds the window on first use and brings it to the front; refreshes once when it was hidden.
     void show();
