@@ -104,8 +104,8 @@ struct WelcomeOnWindow {
             [this] { ++seen; });
         window->resize(1080, 700);
         window->show();
-        active = QTest::qWaitForWindowExposed(window.get()) && window->welcomeSheet() &&
-                 QTest::qWaitForWindowActive(window->welcomeSheet());
+        active = QTest::qWaitForWindowExposed(window.get(), test::kPatienceMs) && window->welcomeSheet() &&
+                 QTest::qWaitForWindowActive(window->welcomeSheet(), test::kPatienceMs);
     }
     // The sheet has gone, and no window but the main one is left on screen.
     bool closed() {

@@ -1,4 +1,5 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "support/patience.h"
 #include "support/services_fixture.h"
 
 #include "ui/kit/widgets/icon_button.h"
@@ -47,7 +48,7 @@ struct OpenWindow {
         window->resize(1080, 700);
         window->show();
         window->activateWindow();
-        active = QTest::qWaitForWindowActive(window.get());
+        active = QTest::qWaitForWindowActive(window.get(), test::kPatienceMs);
         QApplication::processEvents();
     }
 

@@ -428,9 +428,7 @@ TEST_F(RestartEndToEnd, SlowServerStartsAgainOnceItStops) {
     ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
     EXPECT_EQ(error(), who + " stopped late and was started again.");
     EXPECT_TRUE(WIFEXITED(server.waitForExit()));
-    for (int i = 0; i < 500 && !accepts(number); ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(accepts(number));
+    EXPECT_TRUE(test::eventually([&] { return accepts(number); }));
 }
 
 namespace {
@@ -471,9 +469,7 @@ TEST_F(RestartEndToEnd, JobStartedByAScriptIsSavedAsTheScript) {
 
     spawn(executor, store->startStack(stack));
     executor.settle();
-    for (int i = 0; i < 1000 && !accepts(number); ++i)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(accepts(number)) << error();
+    EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
 }
 
 // A script started through its "#!" line is started again so, and keeps its name.
