@@ -92,6 +92,11 @@ bool openPanel(const FakeWatcher& watcher) {
     return false;
 }
 
+// The app's icon reached the tray's watcher.
+bool iconRegistered(const FakeWatcher& watcher) {
+    return waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60));
+}
+
 } // namespace
 
 TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideClosesIt) {
@@ -99,9 +104,7 @@ TEST(LayerShellApp, PanelOpensInTheTraysCornerAndEscTheIconOrAClickOutsideCloses
     ASSERT_FALSE(drawnAt(0, 0)); // the empty desktop
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch, swaySession());
-    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
-        << "the icon did not register\n"
-        << app.standardError();
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
 
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
     // A layer surface against the top and right edges, not a window the compositor places.
@@ -128,9 +131,7 @@ TEST(LayerShellApp, AFirstOpeningClosesOnAClickOutsideAndATallPanelTakesTheWhole
     REQUIRE_COMPOSITOR();
     FakeWatcher watcher;
     TrayApp app({}, manyStacks(), swaySession());
-    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
-        << "the icon did not register\n"
-        << app.standardError();
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     const int column = kScreenWidth - 8 - 60;
 
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
@@ -154,9 +155,7 @@ TEST(LayerShellApp, AClickAnywhereButOnThePanelClosesIt) {
     REQUIRE_COMPOSITOR();
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch, swaySession());
-    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
-        << "the icon did not register\n"
-        << app.standardError();
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     const std::pair<int, int> outside[] = {
         {kScreenWidth - 100, 2}, {kScreenWidth - 300, 4}, {kScreenWidth - 4, 2}};
     for (const auto& [x, y] : outside) {
@@ -194,9 +193,7 @@ TEST(LayerShellApp, ThePanelsMenusOpenBesideTheirControlsAndTheAppLives) {
     ListenerProcess server({"127.0.0.1:0"});
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch, swaySession());
-    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
-        << "the icon did not register\n"
-        << app.standardError();
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
     // The listener's row alone, the first under its section title; the footer is the panel's last row.
     ASSERT_EQ(runClient("/usr/bin/wtype", {std::to_string(server.ports()[0])}), 0);
@@ -235,9 +232,7 @@ TEST(LayerShellApp, AShellThatCannotLoadFallsBackToOneThatShowsThePanel) {
     auto session = swaySession();
     session.push_back("QT_WAYLAND_SHELL_INTEGRATION=nonsense");
     TrayApp app({}, kNoWindowAtLaunch, session);
-    ASSERT_TRUE(waitUntil([&] { return !watcher.items().isEmpty(); }, std::chrono::seconds(60)))
-        << "the icon did not register\n"
-        << app.standardError();
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     watcher.activate();
     // An ordinary window now, which sway places in the middle of the screen.
     EXPECT_TRUE(waitUntil([] { return drawnAt(kScreenWidth / 2, kScreenHeight / 2); }))
