@@ -2,6 +2,7 @@
 
 #include "async/background.h"
 #include "store/health_rules.h"
+#include "store/stored_keys.h"
 
 #include <algorithm>
 #include <set>
@@ -156,7 +157,14 @@ void PortStore::setHealthPath(const std::string& text, const ListeningPort& port
         else
             paths.insert_or_assign(key, path);
     });
-
+    // A save the user asked for writes its item even when this copy holds it unchanged, so a path
+    // the file lost comes back and "/" removes one another copy stored.
+    auto& before = storedForms_[StoredKeys::kHealthPaths];
+    if (!before || !before->is_object()) before = Defaults::Value::object();
+    if (path == "/")
+        (*before)[key] = path;
+    else
+        before->erase(key);
     saveHealthPaths();
 
     // Probed at once with the new path, however recently it was probed or however often it
