@@ -11,7 +11,7 @@ namespace quaymark {
 // flushed to disk, then renamed over the old one, so a crash never leaves half a file. The new
 // file gets the given permissions. A path that is a symbolic link is written through: the file it
 // leads to is replaced (or made) and the link stays. Answers the reason on failure, nothing on success.
-// beforeRename, when set, runs after the temporary file is complete (fault injection in tests);
+// beforeRename, when set, runs after the temporary file is complete (to stamp it, or to inject a fault);
 // returning false abandons the write there, as a crash would. replaced, when set, is shown the
 // file that was replaced (swapped out to another name) before it goes, so a writer can tell
 // whether it was the file it read. Temporary files that writers which ended early left behind

@@ -264,10 +264,16 @@ std::optional<std::string> SettingsFile::write(const Changes& changes, const Kee
         const auto replaced = [&](const fs::path& previous) {
             if (fileStamp(previous) != seen) unread = readRegularFile(previous, kMaxFileBytes);
         };
-        if (auto error = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write, {},
-                                             replaced))
+        // Stamped before the swap: once it is in place another writer may already have swapped it out.
+        std::optional<FileStamp> written;
+        const auto stamp = [&](const fs::path& temporary) {
+            written = fileStamp(temporary);
+            return true;
+        };
+        if (auto error = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write,
+                                             stamp, replaced))
             return error;
-        seen_ = fileStamp(file_);
+        seen_ = written;
         if (!unread || round == kMostRounds || !takeUp(*unread)) break;
         reread = true;
     }

@@ -464,8 +464,8 @@ TEST_F(RestartEndToEnd, JobStartedByAScriptIsSavedAsTheScript) {
     const Stack stack = store->stacks.get()[0];
     EXPECT_EQ(stack.commands, (std::vector<Stack::Command>{{script, shop}}));
     EXPECT_EQ(store->runningCommands().count(stack.commands[0]), 1u);
-    job.reset(); // the job ends, listener and all
-    ASSERT_FALSE(scanned());
+    job.reset(); // the job ends, listener and all, in its own time
+    ASSERT_TRUE(test::eventually([&] { return !scanned(); }));
 
     spawn(executor, store->startStack(stack));
     executor.settle();
