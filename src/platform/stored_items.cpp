@@ -43,7 +43,9 @@ void ItemEdits::then(const ItemEdits& later) {
 json ItemEdits::appliedTo(const json* stored) const {
     if (!form_) return stored ? *stored : json();
     auto items = itemsOf(*form_, stored);
-    for (const auto& [id, item] : edits_) {
+    for (const auto& edit : edits_) {
+        const auto& id = edit.first;
+        const auto& item = edit.second;
         const auto at =
             std::find_if(items.begin(), items.end(), [&](const auto& entry) { return entry.first == id; });
         if (!item) {

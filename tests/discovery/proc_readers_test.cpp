@@ -222,19 +222,27 @@ TEST(ProcReadersOnThisMachine, GiveWhatPsAndLsofGive) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::vector<int32_t> pids{plain.pid(), removed.pid(), words.pid(), ended.pid(), getpid()};
 
+    // ps reads before and after: /proc's reading, taken between, lies between the two. A young
+    // process's CPU share (time used over age) and age move between readings, more so under load.
+    const DetailsMap psBefore = psProcessDetails(joined(pids));
     const DetailsMap fromProc = procProcessDetails(pids);
-    const DetailsMap fromPs = psProcessDetails(joined(pids));
+    const DetailsMap psAfter = psProcessDetails(joined(pids));
     ASSERT_EQ(fromProc.size(), 4u);
-    ASSERT_EQ(fromPs.size(), fromProc.size());
-    for (const auto& [pid, ps] : fromPs) {
+    ASSERT_EQ(psBefore.size(), fromProc.size());
+    ASSERT_EQ(psAfter.size(), fromProc.size());
+    const auto between = [](double value, double a, double b, double slack) {
+        return value >= std::min(a, b) - slack && value <= std::max(a, b) + slack;
+    };
+    for (const auto& [pid, before] : psBefore) {
         const ProcessDetails& proc = fromProc.at(pid);
-        EXPECT_EQ(proc.ppid, ps.ppid) << pid;
-        EXPECT_EQ(proc.args, ps.args) << pid;
-        EXPECT_NEAR(proc.uptime, ps.uptime, 1.5) << pid;
-        // This test's own process keeps allocating and running between the two readings.
+        const ProcessDetails& after = psAfter.at(pid);
+        EXPECT_EQ(proc.ppid, before.ppid) << pid;
+        EXPECT_EQ(proc.args, before.args) << pid;
+        EXPECT_PRED4(between, proc.uptime, before.uptime, after.uptime, 1.0) << pid;
+        // This test's own process keeps allocating and running between the readings.
         if (pid != getpid()) {
-            EXPECT_NEAR(proc.memoryKB, ps.memoryKB, 256) << pid;
-            EXPECT_NEAR(proc.cpu, ps.cpu, 1.0) << pid;
+            EXPECT_PRED4(between, proc.memoryKB, before.memoryKB, after.memoryKB, 256) << pid;
+            EXPECT_PRED4(between, proc.cpu, before.cpu, after.cpu, 0.5) << pid;
         }
     }
     EXPECT_TRUE(
