@@ -6,6 +6,7 @@
 #include "support/private_bus.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_listing.h"
 #include "sway_desktop.h"
 #include "tray_desktop.h"
 
@@ -98,6 +99,7 @@ std::string swaySocket(const TempDir& runtime) {
 } // namespace quaymark::test
 
 int main(int argc, char** argv) {
+    if (quaymark::test::onlyListing(argc, argv)) return quaymark::test::listTests(argc, argv);
     using namespace quaymark::test;
     const bool bus = runOnPrivateBus(argc, argv);
     hasCompositor = bus && access(kSway, X_OK) == 0 && access(kGrim, X_OK) == 0 &&

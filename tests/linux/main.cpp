@@ -2,6 +2,7 @@
 // talks to the desktop's real notification server. Tests that need the bus skip without one.
 #include "linux_test_env.h"
 #include "support/private_bus.h"
+#include "support/test_listing.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ bool hasPrivateBus = false;
 }
 
 int main(int argc, char** argv) {
+    if (quaymark::test::onlyListing(argc, argv)) return quaymark::test::listTests(argc, argv);
     quaymark::test::hasPrivateBus = quaymark::test::runOnPrivateBus(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // may stop, only the soak's own listeners; then on a private bus, X server and window manager.
 // Without the namespaces or the desktop the soak skips.
 #include "support/private_bus.h"
+#include "support/test_listing.h"
 #include "tray_desktop.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ bool runIsolated(int& argc, char**& argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (quaymark::test::onlyListing(argc, argv)) return quaymark::test::listTests(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // a soak's lines show as they come, also in a log file
     quaymark::test::soakIsolated = runIsolated(argc, argv);
     const bool bus = quaymark::test::soakIsolated && quaymark::test::runOnPrivateBus(argc, argv);

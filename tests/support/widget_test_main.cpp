@@ -4,6 +4,7 @@
 // With QUAYMARK_TEST_DESKTOP=xfce they run instead on an X server of their own, as the app runs on
 // a GTK-based desktop: Qt then takes that desktop's theme, under which Return presses a focused
 // button (the offscreen platform has no such theme).
+#include "support/test_listing.h"
 #include "support/x_server.h"
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 
 int main(int argc, char** argv) {
+    if (quaymark::test::onlyListing(argc, argv)) return quaymark::test::listTests(argc, argv);
     pid_t xServer = -1;
     const char* desktop = std::getenv("QUAYMARK_TEST_DESKTOP");
     if (desktop && std::string(desktop) == "xfce") {

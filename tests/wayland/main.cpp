@@ -4,6 +4,7 @@
 #include "support/private_bus.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_listing.h"
 #include "tray_desktop.h"
 #include "wayland_desktop.h"
 
@@ -73,6 +74,7 @@ bool waitForCompositor(pid_t& weston) {
 } // namespace quaymark::test
 
 int main(int argc, char** argv) {
+    if (quaymark::test::onlyListing(argc, argv)) return quaymark::test::listTests(argc, argv);
     using namespace quaymark::test;
     const bool bus = runOnPrivateBus(argc, argv);
     hasCompositor = bus && access(kWeston, X_OK) == 0;
