@@ -141,8 +141,9 @@ TEST(PortScan, FailingDetailsLeaveTheirFieldsAbsent) {
 
 TEST(PortScan, ToolThatFloodsItsOutputCountsAsFailed) {
     // Valid lines first, then more than any real run prints: the run is cut off and its output
-    // is not read, as if the tool had failed.
-    const std::string flood = "; yes | head -c 33554432";
+    // is not read, as if the tool had failed. One quick writer, so that even a busy machine
+    // floods past the limit well within the tool's time limit.
+    const std::string flood = "; head -c 20000000 /dev/zero";
     test::FakeScanTools fake({"p2147480042\ncnode\nn*:3000\n", "p2147480042\nn/srv/app\n",
                               "  2147480042 1 00:01 0.5 700 node app.js\n"});
     ToolPaths paths = toolPaths();

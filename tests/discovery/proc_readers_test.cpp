@@ -299,11 +299,13 @@ TEST(ProcReadersOnThisMachine, BusyThenIdleDropsToNearZero) {
     // The child spins, says so, sleeps a little and says so again; the readings come between.
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    // Spins for 1.2 seconds of wall time however fast the machine is: the first reading is the
-    // lifetime figure, which, as with ps, counts only whole seconds of age.
+    // Spins until it has used a second of CPU, however busy the machine is, so that the first
+    // reading (the lifetime figure) shows the share it got; the sleep leaves the second reading a
+    // window long enough to be taken however late the first one comes.
     const std::string script =
-        "s=${EPOCHREALTIME/./}; while (( ${EPOCHREALTIME/./} - s < 1200000 )); do :; done; echo busy >&" +
-        std::to_string(fds[1]) + "; sleep 0.5; echo idle >&" + std::to_string(fds[1]) + "; exec sleep 100";
+        "t=$(getconf CLK_TCK); while read -ra f < /proc/$BASHPID/stat; (( f[13] + f[14] < t )); do :; done; "
+        "echo busy >&" +
+        std::to_string(fds[1]) + "; sleep 2; echo idle >&" + std::to_string(fds[1]) + "; exec sleep 100";
     const pid_t child = test::spawnChild("/bin/bash", {"bash", "-c", script}, test::currentEnvironment());
     ::close(fds[1]);
     const auto waitFor = [&] {
