@@ -133,6 +133,8 @@ TEST(PanelPage, TooltipsShowOutsideTextAsWritten) {
     database.container = "<b>db</b> · postgres:16";
     ViewFixture f({server, database});
     f.store->addStack("<b>Stack</b>", {{"<b>npm</b> run dev", "/home/dev/shop"}, {"npm run api", "/tmp"}});
+    f.store->isMenuOpen = true;
+    f.view->commands().hoverChanged(true, database.id()); // its actions show
     QApplication::processEvents();
 
     QStringList shown;

@@ -27,6 +27,11 @@ struct WorkFixture : StoreFixture {
         QApplication::processEvents();
     }
     ~WorkFixture() { view.reset(); }
+    // The pointer over a row: its actions show (a row builds them when first shown).
+    void pointAt(const RowId& id) {
+        store->isMenuOpen = true; // an open panel takes hover
+        view->commands().hoverChanged(true, id);
+    }
     PanelPortRow* row(const RowId& id) const { return static_cast<PanelPortRow*>(view->list()->row(id)); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, bool repeat = false, QString text = {}) {
         QKeyEvent event(QEvent::KeyPress, k, mods, text, repeat);
@@ -64,10 +69,37 @@ TEST(PanelWork, KeysReachTheCommandsAndHeldCommandDeleteStopsOnTheFirstRepeat) {
     EXPECT_EQ(f.view->state().query, "");
 }
 
+// A panel of hundreds of rows holds action buttons only for the rows that were ever active.
+TEST(PanelWork, ARowBuildsItsActionsWhenFirstActiveAndKeepsThem) {
+    WorkFixture f;
+    PanelPortRow* row = f.row(RowId(30, 5432));
+    ASSERT_TRUE(row);
+    for (const RowId& id : {RowId(10, 3000), RowId(30, 5432)})
+        EXPECT_EQ(f.row(id)->findChild<QWidget*>("rowActions"), nullptr) << id.text();
+
+    f.pointAt(RowId(30, 5432));
+    auto* actions = row->findChild<QWidget*>("rowActions");
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->isVisibleTo(row));
+    auto* stop = row->findChild<QAbstractButton*>("stopButton");
+    ASSERT_TRUE(stop);
+    EXPECT_TRUE(stop->isVisibleTo(row));
+    EXPECT_GT(row->placement().actionsX, row->placement().textsX);
+    EXPECT_EQ(f.row(RowId(10, 3000))->findChild<QWidget*>("rowActions"), nullptr);
+
+    f.view->commands().hoverChanged(false, RowId(30, 5432));
+    EXPECT_EQ(row->findChild<QWidget*>("rowActions"), actions);
+    EXPECT_FALSE(actions->isVisibleTo(row));
+    f.pointAt(RowId(30, 5432));
+    EXPECT_EQ(row->findChild<QWidget*>("rowActions"), actions);
+    EXPECT_TRUE(actions->isVisibleTo(row));
+}
+
 TEST(PanelWork, TwoClicksOnARowsStopStopItOnceAndTheRowKeepsItsWidget) {
     WorkFixture f;
     PanelPortRow* row = f.row(RowId(30, 5432));
     ASSERT_TRUE(row);
+    f.pointAt(RowId(30, 5432));
     auto* stop = row->findChild<QAbstractButton*>("stopButton");
     auto* armed = row->findChild<QAbstractButton*>("armedStop");
     stop->click();
@@ -121,6 +153,7 @@ TEST(PanelWork, ChipClickFiltersAndClosingThePanelDisarmsEverything) {
     ASSERT_TRUE(stopVisible);
     stopVisible->click();
     EXPECT_TRUE(f.view->state().armedStopAll);
+    f.pointAt(RowId(30, 5432));
     f.row(RowId(30, 5432))->findChild<QAbstractButton*>("stopButton")->click();
     f.store->isMenuOpen = true;
     f.store->isMenuOpen = false;

@@ -145,12 +145,12 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     activeEase_->setEasingCurve(QEasingCurve::OutCubic);
     connect(activeEase_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         activeLevel_ = value.toDouble();
-        if (auto* effect = qobject_cast<MotionEffect*>(actions_->graphicsEffect()))
+        if (auto* effect = actions_ ? qobject_cast<MotionEffect*>(actions_->graphicsEffect()) : nullptr)
             effect->setOpacity(activeLevel_);
         update();
     });
     connect(activeEase_, &QVariantAnimation::finished, this, [this] {
-        if (auto* effect = qobject_cast<MotionEffect*>(actions_->graphicsEffect());
+        if (auto* effect = actions_ ? qobject_cast<MotionEffect*>(actions_->graphicsEffect()) : nullptr;
             effect && effect->opacity() >= 1)
             actions_->setGraphicsEffect(nullptr);
     });
@@ -176,6 +176,16 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     texts->addWidget(subtitle_);
     texts->addStretch(1);
 
+    tags_ = tagRow(this);
+    tags_->setObjectName("portTags");
+    collapsedTags_ = tagRow(this);
+    collapsedTags_->setObjectName("collapsedPortTags");
+}
+
+void PanelPortRow::ensureActions() {
+    // Built when first shown (a hover, the selection, an armed stop): a panel of hundreds of rows
+    // holds buttons only for the few that were ever active.
+    if (actions_) return;
     actions_ = new QWidget(this);
     actions_->setObjectName("rowActions");
     auto* buttons = new QHBoxLayout(actions_);
@@ -197,11 +207,8 @@ PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& comman
     for (QWidget* w : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
                        static_cast<QWidget*>(more_), static_cast<QWidget*>(stop_), armed_})
         buttons->addWidget(w);
-
-    tags_ = tagRow(this);
-    tags_->setObjectName("portTags");
-    collapsedTags_ = tagRow(this);
-    collapsedTags_->setObjectName("collapsedPortTags");
+    actions_->hide();
+    actions_->stackUnder(tags_); // under the tags, as built with the row
 }
 
 void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, const RowText& text) {
@@ -242,10 +249,20 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
         dot_->hide();
     }
 
+    if (model.showsActions) ensureActions();
     if (!first && model.showsActions != old.showsActions)
         easeActive(model.showsActions);
     else if (first)
         activeLevel_ = model.showsActions ? 1 : 0;
+    if (actions_) applyActions(entry, model);
+
+    if (first || old.tags != model.tags) fillTags(tags_, model.tags);
+    if (first || old.collapsedTags != model.collapsedTags) fillTags(collapsedTags_, model.collapsedTags);
+    placePieces();
+    update();
+}
+
+void PanelPortRow::applyActions(const RowEntry& entry, const PortRowModel& model) {
     actions_->setVisible(model.showsActions);
     open_->setVisible(entry.isWeb);
     copy_->setTitle(QString::fromStdString(model.copyTitle));
@@ -255,11 +272,6 @@ void PanelPortRow::setEntry(const RowEntry& entry, const PortRowModel& model, co
     static_cast<QAbstractButton*>(armed_)->setText(QString::fromStdString(model.armedTitle));
     armed_->setFixedSize(armed_->sizeHint());
     armed_->setVisible(model.isArmed);
-
-    if (first || old.tags != model.tags) fillTags(tags_, model.tags);
-    if (first || old.collapsedTags != model.collapsedTags) fillTags(collapsedTags_, model.collapsedTags);
-    placePieces();
-    update();
 }
 
 void PanelPortRow::placePieces() {
@@ -273,11 +285,13 @@ void PanelPortRow::placePieces() {
     const int tags = tagsWidth(tags_);
     const int collapsed = tagsWidth(collapsedTags_);
     in.pieces = {{static_cast<double>(tags), static_cast<double>(std::min(tags, collapsed)), 0}};
+    const bool actionsShown = actions_ && !actions_->isHidden();
     int actionsWidth = 0;
-    for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
-                            static_cast<QWidget*>(more_), static_cast<QWidget*>(stop_), armed_})
-        if (!button->isHidden()) actionsWidth += button->width();
-    if (!actions_->isHidden()) in.actions = actionsWidth;
+    if (actionsShown)
+        for (QWidget* button : {static_cast<QWidget*>(open_), static_cast<QWidget*>(copy_),
+                                static_cast<QWidget*>(more_), static_cast<QWidget*>(stop_), armed_})
+            if (!button->isHidden()) actionsWidth += button->width();
+    if (actionsShown) in.actions = actionsWidth;
     placement_ = layOutRow(in);
 
     const int height = this->height();
@@ -293,7 +307,7 @@ void PanelPortRow::placePieces() {
     otherTags->hide();
     shownTags->setVisible(tagPlace.shown);
     if (tagPlace.shown) place(shownTags, tagPlace.x, tagPlace.width, height);
-    if (!actions_->isHidden()) place(actions_, placement_.actionsX, actionsWidth, 26);
+    if (actionsShown) place(actions_, placement_.actionsX, actionsWidth, 26);
     placeDot();
 }
 

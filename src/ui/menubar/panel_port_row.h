@@ -60,6 +60,9 @@ class PanelPortRow : public QWidget {
     void placePieces();
     void placeDot();
     void easeActive(bool active);
+    // The action group, built the first time the row is active.
+    void ensureActions();
+    void applyActions(const RowEntry& entry, const PortRowModel& model);
 
     std::weak_ptr<PortStore> store_;
     PanelCommands& commands_;

@@ -34,6 +34,7 @@ quaymark_ui_sources(
   motion_effect.cpp
   overhang_layer.cpp
   palette_binding.cpp
+  placed_column.cpp
   port_menu.cpp
   port_pill.cpp
   prominent_button.cpp
