@@ -224,6 +224,37 @@ TEST(LayerShellApp, ThePanelsMenusOpenBesideTheirControlsAndTheAppLives) {
     EXPECT_EQ(app.exitStatus(), -1);
 }
 
+// Whether sway shows a window of the given title.
+bool swayShows(const std::string& title) {
+    return swayMessage({"-t", "get_tree"}).find("\"name\": \"" + title + "\"") != std::string::npos;
+}
+
+// The footer's window button closes the panel and hands the keyboard to the main window it opens:
+// the keys typed next reach the window (Ctrl+, opens the settings from there), not the panel, which
+// would keep them while it shows. Started by a launcher, the app holds the launcher's token, which
+// Qt would spend on the window while the panel stays open over it.
+TEST(LayerShellApp, TheWindowButtonHandsTheKeyboardToTheWindow) {
+    REQUIRE_COMPOSITOR();
+    ASSERT_FALSE(drawnAt(0, 0)); // the empty desktop, seen before any window covers it
+    FakeWatcher watcher;
+    auto session = swaySession();
+    session.push_back("XDG_ACTIVATION_TOKEN=from-the-launcher");
+    TrayApp app({}, R"({"showWindowAtLaunch": false, "hasSeenWelcome": true})", session);
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    const int footer = lowestDrawnAt(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
+    ASSERT_TRUE(pointer(left + 52, footer));
+    ASSERT_TRUE(waitUntil([] { return swayShows("Overview"); })) << "no window opened\n"
+                                                                 << app.standardError();
+    // Out of the panel's corner, so what shows there is the panel or the empty desktop.
+    swayMessage({"[title=Overview] floating enable, resize set 600 300, move position 0 400"});
+    EXPECT_TRUE(waitUntil(panelGone)) << "the panel stayed open over the window";
+    EXPECT_EQ(runClient("/usr/bin/wtype", {"-M", "ctrl", "-k", "comma", "-m", "ctrl"}), 0);
+    EXPECT_TRUE(waitUntil([] { return swayShows("Quaymark Settings"); }))
+        << "the keys did not reach the window";
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
 // A shell of the user's choosing that cannot load leaves Qt's own to show the panel, not an app
 // with no window at all.
 TEST(LayerShellApp, AShellThatCannotLoadFallsBackToOneThatShowsThePanel) {
