@@ -2,8 +2,16 @@
 #include "sway_desktop.h"
 #include "tray_desktop.h"
 
+#include "support/temp_dir.h"
+
 #include <QByteArray>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -185,38 +193,97 @@ bool drawnUnder(int bottom) {
     return false;
 }
 
-// The panel's menus (the gear's, a row's "…" and a right click's) open beside their controls as
-// popups of the layer surface, and close again; the app lives through each, and the panel still
-// toggles after.
-TEST(LayerShellApp, ThePanelsMenusOpenBesideTheirControlsAndTheAppLives) {
+// The screen's pixels in the rectangle, as grim gives them; empty when they cannot be read.
+std::string pixelsIn(int x, int y, int width, int height) {
+    std::string ppm;
+    const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+                               "x" + std::to_string(height);
+    return runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) == 0 ? ppm : std::string();
+}
+
+// Whether a process of this one may listen on the loopback's port.
+bool portFree(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return free;
+}
+
+// The panel's popups (the tooltips of its controls, the gear's menu, a row's "…" menu and a submenu
+// of it, a right click's menu) open beside their controls as popups of the layer surface, or of
+// such a popup, and close again; the app lives through each, and the panel still toggles after. The
+// row is an nginx's on port 443 with a Valet site, whose menu has the sites' submenu.
+TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
     REQUIRE_COMPOSITOR();
-    ListenerProcess server({"127.0.0.1:0"});
+    TempDir folders;
+    const bool sites = portFree(443);
+    std::filesystem::create_directories(folders / "parked/shop");
+    std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener", folders / "nginx");
+    ListenerProcess server({sites ? "127.0.0.1:443" : "127.0.0.1:0"}, folders.path(), folders / "nginx");
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    app.home().write(".config/valet/config.json",
+                     R"({"paths": [")" + (folders / "parked").string() + R"("], "tld": "test"})");
     ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
     // The listener's row alone, the first under its section title; the footer is the panel's last row.
     ASSERT_EQ(runClient("/usr/bin/wtype", {std::to_string(server.ports()[0])}), 0);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const int bottom = lowestDrawnAt(kScreenWidth - 20);
-    ASSERT_LT(bottom, kScreenHeight - 120) << "the panel is too tall to see its popups under it";
-    const int footer = bottom - 19, row = 143, left = kScreenWidth - 8 - 400;
+    // The panel grows as the machine's other listeners come and go (its recent events): its bottom
+    // is measured again before each popup.
+    int bottom = 0;
+    const int row = 143, left = kScreenWidth - 8 - 400;
     struct Step {
         const char* what;
-        int x, y;
-        const char* action;
+        int x, y;           // y from the panel's footer when negative
+        const char* action; // "rest": the pointer stays there a while, then goes
     };
     const Step steps[] = {
-        {"the gear's menu", left + 22, footer, "left"},
+        {"the gear's tooltip", left + 22, -19, "rest"},
+        {"the hot-key button's tooltip", kScreenWidth - 60, -19, "rest"},
+        {"the gear's menu", left + 22, -19, "left"},
         {"the row's \"…\" menu", left + 290, row, "left"},
         {"the row's right-click menu", left + 128, row, "right"},
     };
     for (const Step& step : steps) {
-        ASSERT_TRUE(pointer(step.x, step.y, step.action));
+        bottom = lowestDrawnAt(kScreenWidth - 20);
+        ASSERT_LT(bottom, kScreenHeight - 120) << "the panel is too tall to see its popups under it";
+        const bool tooltip = std::string(step.action) == "rest";
+        std::thread resting; // a tooltip shows while the pointer rests, and goes as it leaves
+        if (tooltip)
+            resting = std::thread([&] { pointer(step.x, bottom + step.y, step.action); });
+        else
+            ASSERT_TRUE(pointer(step.x, step.y < 0 ? bottom + step.y : step.y, step.action));
         EXPECT_TRUE(waitUntil([&] { return drawnUnder(bottom); })) << step.what << " did not show";
+        if (tooltip)
+            resting.join();
+        else
+            runClient("/usr/bin/wtype", {"-k", "Escape"});
         ASSERT_EQ(app.exitStatus(), -1) << step.what << " ended the app\n" << app.standardError();
-        runClient("/usr/bin/wtype", {"-k", "Escape"});
         EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << step.what << " did not close";
+    }
+    if (sites) {
+        // The sites' item is the last but one of the row's menu (its folder is no project to save);
+        // Right opens its submenu; Esc closes the submenu, and again the menu.
+        bottom = lowestDrawnAt(kScreenWidth - 20);
+        ASSERT_TRUE(pointer(left + 290, row));
+        ASSERT_TRUE(waitUntil([&] { return drawnUnder(bottom); }));
+        runClient("/usr/bin/wtype", {"-k", "Up", "-k", "Up"});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string menu = pixelsIn(0, 0, kScreenWidth, kScreenHeight);
+        runClient("/usr/bin/wtype", {"-k", "Right"});
+        EXPECT_TRUE(waitUntil([&] { return pixelsIn(0, 0, kScreenWidth, kScreenHeight) != menu; }))
+            << "the submenu did not show";
+        ASSERT_EQ(app.exitStatus(), -1) << "the submenu ended the app\n" << app.standardError();
+        runClient("/usr/bin/wtype", {"-k", "Escape"});
+        runClient("/usr/bin/wtype", {"-k", "Escape"});
+        EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << "the row's menu did not close";
+    } else {
+        fprintf(stderr, "port 443 is taken: the submenu was not tried\n");
     }
     watcher.activate();
     EXPECT_TRUE(waitUntil(panelGone)) << "the icon did not close the panel";
