@@ -174,31 +174,28 @@ TEST(LayerShellApp, AClickAnywhereButOnThePanelClosesIt) {
     EXPECT_EQ(app.exitStatus(), -1);
 }
 
-// Whether anything but the empty desktop shows in the strip under the panel's bottom row, where
-// the popups of its rows and footer reach.
-bool drawnUnder(int bottom) {
-    constexpr int kWidth = 385, kHeight = 60;
+// Whether anything but the empty desktop shows in the rectangle.
+bool drawnIn(int x, int y, int width, int height) {
     std::string ppm, corner;
-    const std::string region =
-        "880," + std::to_string(bottom + 6) + " " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+                               "x" + std::to_string(height);
+    const size_t size = 3 * size_t(width) * size_t(height);
     if (runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) != 0 ||
         runClient("/usr/bin/grim",
                   {"-g", "0," + std::to_string(kScreenHeight - 1) + " 1x1", "-t", "ppm", "-"},
                   &corner) != 0 ||
-        ppm.size() < 3 * kWidth * kHeight || corner.size() < 3)
+        ppm.size() < size || corner.size() < 3)
         return false;
     const std::string desktop = corner.substr(corner.size() - 3);
-    for (size_t i = ppm.size() - 3 * kWidth * kHeight; i < ppm.size(); i += 3)
+    for (size_t i = ppm.size() - size; i < ppm.size(); i += 3)
         if (ppm.compare(i, 3, desktop) != 0) return true;
     return false;
 }
 
-// The screen's pixels in the rectangle, as grim gives them; empty when they cannot be read.
-std::string pixelsIn(int x, int y, int width, int height) {
-    std::string ppm;
-    const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
-                               "x" + std::to_string(height);
-    return runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) == 0 ? ppm : std::string();
+// Whether anything shows in the strip under the panel's bottom row, where the popups of its rows
+// and footer reach.
+bool drawnUnder(int bottom) {
+    return drawnIn(880, bottom + 6, 385, 60);
 }
 
 // Whether a process of this one may listen on the loopback's port.
@@ -259,27 +256,35 @@ TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
         else
             ASSERT_TRUE(pointer(step.x, step.y < 0 ? bottom + step.y : step.y, step.action));
         EXPECT_TRUE(waitUntil([&] { return drawnUnder(bottom); })) << step.what << " did not show";
-        if (tooltip)
+        if (tooltip) {
             resting.join();
-        else
+            pointer(left + 200, 33, "move"); // over the search field, which has none
+        } else
             runClient("/usr/bin/wtype", {"-k", "Escape"});
         ASSERT_EQ(app.exitStatus(), -1) << step.what << " ended the app\n" << app.standardError();
         EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << step.what << " did not close";
     }
     if (sites) {
-        // The sites' item is the last but one of the row's menu (its folder is no project to save);
-        // Right opens its submenu; Esc closes the submenu, and again the menu.
+        // The sites' item is the third from the end of the row's menu (Reveal Folder and Save as
+        // Stack follow); Right opens its submenu, Left closes it, and Esc the menu.
         bottom = lowestDrawnAt(kScreenWidth - 20);
         ASSERT_TRUE(pointer(left + 290, row));
         ASSERT_TRUE(waitUntil([&] { return drawnUnder(bottom); }));
-        runClient("/usr/bin/wtype", {"-k", "Up", "-k", "Up"});
+        runClient("/usr/bin/wtype", {"-k", "Up", "-k", "Up", "-k", "Up"});
+        // The submenu shows within the menu's column, under the row (whose uptime changes).
+        const auto menuColumn = [&] {
+            std::string ppm;
+            const std::string region = std::to_string(left) + "," + std::to_string(row + 15) + " 400x" +
+                                       std::to_string(kScreenHeight - row - 15);
+            return runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) == 0 ? ppm : "";
+        };
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        const std::string menu = pixelsIn(0, 0, kScreenWidth, kScreenHeight);
+        const std::string menu = menuColumn();
         runClient("/usr/bin/wtype", {"-k", "Right"});
-        EXPECT_TRUE(waitUntil([&] { return pixelsIn(0, 0, kScreenWidth, kScreenHeight) != menu; }))
-            << "the submenu did not show";
+        EXPECT_TRUE(waitUntil([&] { return menuColumn() != menu; })) << "the submenu did not show";
         ASSERT_EQ(app.exitStatus(), -1) << "the submenu ended the app\n" << app.standardError();
-        runClient("/usr/bin/wtype", {"-k", "Escape"});
+        runClient("/usr/bin/wtype", {"-k", "Left"});
+        EXPECT_TRUE(waitUntil([&] { return menuColumn() == menu; })) << "the submenu did not close";
         runClient("/usr/bin/wtype", {"-k", "Escape"});
         EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << "the row's menu did not close";
     } else {
