@@ -117,6 +117,9 @@ void AppDelegate::finishLaunching() {
     };
     footerServices.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     footerServices.quit = [] { QCoreApplication::quit(); };
+    footerServices.openWindow = menuBar_->fromPanel([weak] {
+        if (auto self = weak.lock()) self->reopen();
+    });
     footerServices.updatesConfigured = updatesConfigured;
     auto* list = menuBar_->panelPage();
     list->setFooter(new PanelFooter(list->sharedState(), portStore, *hotKey_, footerServices));

@@ -2,8 +2,16 @@
 #include "sway_desktop.h"
 #include "tray_desktop.h"
 
+#include "support/temp_dir.h"
+
 #include <QByteArray>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -166,61 +174,156 @@ TEST(LayerShellApp, AClickAnywhereButOnThePanelClosesIt) {
     EXPECT_EQ(app.exitStatus(), -1);
 }
 
-// Whether anything but the empty desktop shows in the strip under the panel's bottom row, where
-// the popups of its rows and footer reach.
-bool drawnUnder(int bottom) {
-    constexpr int kWidth = 385, kHeight = 60;
+// Whether anything but the empty desktop shows in the rectangle.
+bool drawnIn(int x, int y, int width, int height) {
     std::string ppm, corner;
-    const std::string region =
-        "880," + std::to_string(bottom + 6) + " " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+                               "x" + std::to_string(height);
+    const size_t size = 3 * size_t(width) * size_t(height);
     if (runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) != 0 ||
         runClient("/usr/bin/grim",
                   {"-g", "0," + std::to_string(kScreenHeight - 1) + " 1x1", "-t", "ppm", "-"},
                   &corner) != 0 ||
-        ppm.size() < 3 * kWidth * kHeight || corner.size() < 3)
+        ppm.size() < size || corner.size() < 3)
         return false;
     const std::string desktop = corner.substr(corner.size() - 3);
-    for (size_t i = ppm.size() - 3 * kWidth * kHeight; i < ppm.size(); i += 3)
+    for (size_t i = ppm.size() - size; i < ppm.size(); i += 3)
         if (ppm.compare(i, 3, desktop) != 0) return true;
     return false;
 }
 
-// The panel's menus (the gear's, a row's "…" and a right click's) open beside their controls as
-// popups of the layer surface, and close again; the app lives through each, and the panel still
-// toggles after.
-TEST(LayerShellApp, ThePanelsMenusOpenBesideTheirControlsAndTheAppLives) {
+// Whether anything shows in the strip under the panel's bottom row, where the popups of its rows
+// and footer reach.
+bool drawnUnder(int bottom) {
+    return drawnIn(880, bottom + 6, 385, 60);
+}
+
+// Whether a process of this one may listen on the loopback's port.
+bool portFree(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return free;
+}
+
+// The panel's popups (the tooltips of its controls, the gear's menu, a row's "…" menu and a submenu
+// of it, a right click's menu) open beside their controls as popups of the layer surface, or of
+// such a popup, and close again; the app lives through each, and the panel still toggles after. The
+// row is an nginx's on port 443 with a Valet site, whose menu has the sites' submenu.
+TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
     REQUIRE_COMPOSITOR();
-    ListenerProcess server({"127.0.0.1:0"});
+    TempDir folders;
+    const bool sites = portFree(443);
+    std::filesystem::create_directories(folders / "parked/shop");
+    std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener", folders / "nginx");
+    ListenerProcess server({sites ? "127.0.0.1:443" : "127.0.0.1:0"}, folders.path(), folders / "nginx");
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    app.home().write(".config/valet/config.json",
+                     R"({"paths": [")" + (folders / "parked").string() + R"("], "tld": "test"})");
     ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
     // The listener's row alone, the first under its section title; the footer is the panel's last row.
     ASSERT_EQ(runClient("/usr/bin/wtype", {std::to_string(server.ports()[0])}), 0);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const int bottom = lowestDrawnAt(kScreenWidth - 20);
-    ASSERT_LT(bottom, kScreenHeight - 120) << "the panel is too tall to see its popups under it";
-    const int footer = bottom - 19, row = 143, left = kScreenWidth - 8 - 400;
+    // The panel grows as the machine's other listeners come and go (its recent events): its bottom
+    // is measured again before each popup.
+    int bottom = 0;
+    const int row = 143, left = kScreenWidth - 8 - 400;
     struct Step {
         const char* what;
-        int x, y;
-        const char* action;
+        int x, y;           // y from the panel's footer when negative
+        const char* action; // "rest": the pointer stays there a while, then goes
     };
     const Step steps[] = {
-        {"the gear's menu", left + 22, footer, "left"},
+        {"the gear's tooltip", left + 22, -19, "rest"},
+        {"the hot-key button's tooltip", kScreenWidth - 60, -19, "rest"},
+        {"the gear's menu", left + 22, -19, "left"},
         {"the row's \"…\" menu", left + 290, row, "left"},
         {"the row's right-click menu", left + 128, row, "right"},
     };
     for (const Step& step : steps) {
-        ASSERT_TRUE(pointer(step.x, step.y, step.action));
+        bottom = lowestDrawnAt(kScreenWidth - 20);
+        ASSERT_LT(bottom, kScreenHeight - 120) << "the panel is too tall to see its popups under it";
+        const bool tooltip = std::string(step.action) == "rest";
+        std::thread resting; // a tooltip shows while the pointer rests, and goes as it leaves
+        if (tooltip)
+            resting = std::thread([&] { pointer(step.x, bottom + step.y, step.action); });
+        else
+            ASSERT_TRUE(pointer(step.x, step.y < 0 ? bottom + step.y : step.y, step.action));
         EXPECT_TRUE(waitUntil([&] { return drawnUnder(bottom); })) << step.what << " did not show";
+        if (tooltip) {
+            resting.join();
+            pointer(left + 200, 33, "move"); // over the search field, which has none
+        } else
+            runClient("/usr/bin/wtype", {"-k", "Escape"});
         ASSERT_EQ(app.exitStatus(), -1) << step.what << " ended the app\n" << app.standardError();
-        runClient("/usr/bin/wtype", {"-k", "Escape"});
         EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << step.what << " did not close";
+    }
+    if (sites) {
+        // The sites' item is the third from the end of the row's menu (Reveal Folder and Save as
+        // Stack follow); Right opens its submenu, Left closes it, and Esc the menu.
+        bottom = lowestDrawnAt(kScreenWidth - 20);
+        ASSERT_TRUE(pointer(left + 290, row));
+        ASSERT_TRUE(waitUntil([&] { return drawnUnder(bottom); }));
+        runClient("/usr/bin/wtype", {"-k", "Up", "-k", "Up", "-k", "Up"});
+        // The submenu shows within the menu's column, under the row (whose uptime changes).
+        const auto menuColumn = [&] {
+            std::string ppm;
+            const std::string region = std::to_string(left) + "," + std::to_string(row + 15) + " 400x" +
+                                       std::to_string(kScreenHeight - row - 15);
+            return runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) == 0 ? ppm : "";
+        };
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string menu = menuColumn();
+        runClient("/usr/bin/wtype", {"-k", "Right"});
+        EXPECT_TRUE(waitUntil([&] { return menuColumn() != menu; })) << "the submenu did not show";
+        ASSERT_EQ(app.exitStatus(), -1) << "the submenu ended the app\n" << app.standardError();
+        runClient("/usr/bin/wtype", {"-k", "Left"});
+        EXPECT_TRUE(waitUntil([&] { return menuColumn() == menu; })) << "the submenu did not close";
+        runClient("/usr/bin/wtype", {"-k", "Escape"});
+        EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << "the row's menu did not close";
+    } else {
+        fprintf(stderr, "port 443 is taken: the submenu was not tried\n");
     }
     watcher.activate();
     EXPECT_TRUE(waitUntil(panelGone)) << "the icon did not close the panel";
     EXPECT_TRUE(openPanel(watcher));
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
+// Whether sway shows a window of the given title.
+bool swayShows(const std::string& title) {
+    return swayMessage({"-t", "get_tree"}).find("\"name\": \"" + title + "\"") != std::string::npos;
+}
+
+// The footer's window button closes the panel and hands the keyboard to the main window it opens:
+// the keys typed next reach the window (Ctrl+, opens the settings from there), not the panel, which
+// would keep them while it shows. Started by a launcher, the app holds the launcher's token, which
+// Qt would spend on the window while the panel stays open over it.
+TEST(LayerShellApp, TheWindowButtonHandsTheKeyboardToTheWindow) {
+    REQUIRE_COMPOSITOR();
+    ASSERT_FALSE(drawnAt(0, 0)); // the empty desktop, seen before any window covers it
+    FakeWatcher watcher;
+    auto session = swaySession();
+    session.push_back("XDG_ACTIVATION_TOKEN=from-the-launcher");
+    TrayApp app({}, R"({"showWindowAtLaunch": false, "hasSeenWelcome": true})", session);
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    const int footer = lowestDrawnAt(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
+    ASSERT_TRUE(pointer(left + 52, footer));
+    ASSERT_TRUE(waitUntil([] { return swayShows("Overview"); })) << "no window opened\n"
+                                                                 << app.standardError();
+    // Out of the panel's corner, so what shows there is the panel or the empty desktop.
+    swayMessage({"[title=Overview] floating enable, resize set 600 300, move position 0 400"});
+    EXPECT_TRUE(waitUntil(panelGone)) << "the panel stayed open over the window";
+    EXPECT_EQ(runClient("/usr/bin/wtype", {"-M", "ctrl", "-k", "comma", "-m", "ctrl"}), 0);
+    EXPECT_TRUE(waitUntil([] { return swayShows("Quaymark Settings"); }))
+        << "the keys did not reach the window";
     EXPECT_EQ(app.exitStatus(), -1);
 }
 

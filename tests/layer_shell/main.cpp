@@ -31,7 +31,9 @@ const char kSway[] = "/usr/bin/sway";
 const char kGrim[] = "/usr/bin/grim";
 const char kWtype[] = "/usr/bin/wtype";
 const char kSetpriv[] = "/usr/bin/setpriv";
+const char kSwaymsg[] = "/usr/bin/swaymsg";
 std::string displayPath;
+std::string runtimePath;
 
 std::string runtimeOf(const TempDir& runtime) {
     return runtime.path().string();
@@ -41,6 +43,17 @@ std::string runtimeOf(const TempDir& runtime) {
 std::vector<std::string> swaySession() {
     return {"QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=sway",
             "WAYLAND_DISPLAY=" + displayPath};
+}
+
+std::string swayMessage(const std::vector<std::string>& arguments) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(runtimePath, ec)) {
+        if (entry.path().filename().string().rfind("sway-ipc.", 0) != 0) continue;
+        std::vector<std::string> all = {"-s", entry.path().string()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runProgram(kSwaymsg, all).out;
+    }
+    return {};
 }
 
 int runClient(const std::string& path, const std::vector<std::string>& arguments, std::string* out) {
@@ -107,6 +120,7 @@ int main(int argc, char** argv) {
     unsetenv("DISPLAY");
     pid_t sway = -1, keyboard = -1;
     TempDir runtime;
+    runtimePath = runtimeOf(runtime);
     if (hasCompositor) {
         sway = startSway(runtime);
         compositorUp = waitUntil(

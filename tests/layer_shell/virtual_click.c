@@ -28,11 +28,13 @@ static void globalRemove(void* data, struct wl_registry* registry, uint32_t id) 
 
 int main(int argc, char** argv) {
     if (argc != 5 && argc != 6) {
-        fprintf(stderr, "usage: %s X Y WIDTH HEIGHT [left|right|move]\n", argv[0]);
+        fprintf(stderr, "usage: %s X Y WIDTH HEIGHT [left|right|move|rest]\n", argv[0]);
         return 2;
     }
     const char* action = argc == 6 ? argv[5] : "left";
-    const int click = strcmp(action, "move") != 0;
+    /* "rest" stays there for five seconds, long enough for a tooltip to show and be seen. */
+    const int rest = strcmp(action, "rest") == 0;
+    const int click = strcmp(action, "move") != 0 && !rest;
     const uint32_t button = strcmp(action, "right") == 0 ? BTN_RIGHT : BTN_LEFT;
     const uint32_t x = (uint32_t)atoi(argv[1]), y = (uint32_t)atoi(argv[2]);
     const uint32_t width = (uint32_t)atoi(argv[3]), height = (uint32_t)atoi(argv[4]);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
         wl_display_roundtrip(display);
     }
     /* The device goes with the client: let the compositor handle the click first. */
-    usleep(100 * 1000);
+    usleep((rest ? 5000 : 100) * 1000);
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);

@@ -61,6 +61,7 @@ bool LayerShellIntegration::initialize(QtWaylandClient::QWaylandDisplay* display
 void LayerShellIntegration::global(void* data, wl_registry* registry, uint32_t id, const QString& interface,
                                    uint32_t version) {
     auto* self = static_cast<LayerShellIntegration*>(data);
+    self->tokens_.global(registry, id, interface, version);
     if (!self->shell_ && interface == QLatin1String(zwlr_layer_shell_v1_interface.name))
         self->shell_ = static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
             registry, id, &zwlr_layer_shell_v1_interface, std::min(version, kProtocolVersion)));
@@ -76,7 +77,7 @@ QtWaylandClient::QWaylandShellSurface*
 LayerShellIntegration::createShellSurface(QtWaylandClient::QWaylandWindow* window) {
     QWindow* shown = windowOf(window);
     if (!shown) return xdg_->createShellSurface(window);
-    if (shown->property(kEnabled).toBool()) return new LayerSurface(shell_, window, shown);
+    if (shown->property(kEnabled).toBool()) return new LayerSurface(shell_, &tokens_, window, shown);
     if (isPopup(shown)) {
         QtWaylandClient::QWaylandWindow* parentWindow = window->transientParent();
         PopupParent* parent = PopupParent::of(parentWindow);

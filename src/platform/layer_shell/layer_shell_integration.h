@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/layer_shell/activation_tokens.h"
 #include "platform/layer_shell/qt_wayland_shell.h"
 
 #include <memory>
@@ -31,6 +32,7 @@ class LayerShellIntegration : public QtWaylandClient::QWaylandShellIntegration {
     std::unique_ptr<QtWaylandClient::QWaylandShellIntegration> xdg_;
     zwlr_layer_shell_v1* shell_ = nullptr;
     xdg_wm_base* popups_ = nullptr; // a binding of our own, for the layer surfaces' popups
+    ActivationTokens tokens_;
 };
 
 } // namespace quaymark::layer_shell

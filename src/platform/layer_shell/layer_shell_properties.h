@@ -24,6 +24,12 @@ inline constexpr char kFill[] = "quaymarkLayerFill";
 // Set by the plugin as the window maps: the height between the bars' reserved strips (an int).
 inline constexpr char kRoom[] = "quaymarkLayerRoom";
 
+// On a layer surface's window: set (to any new value) by the app to ask for an activation token
+// from the surface, for a window the user opened from it.
+inline constexpr char kActivationRequest[] = "quaymarkActivationRequest";
+// Set by the plugin in answer (a QString): the token, or empty where none could be had.
+inline constexpr char kActivationToken[] = "quaymarkActivationToken";
+
 enum Edge { top = 1, bottom = 2, left = 4, right = 8 };
 
 } // namespace quaymark::layer_shell

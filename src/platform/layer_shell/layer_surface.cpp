@@ -1,9 +1,11 @@
 #include "platform/layer_shell/layer_surface.h"
 
+#include "platform/layer_shell/activation_tokens.h"
 #include "platform/layer_shell/close_later.h"
 #include "platform/layer_shell/layer_shell_properties.h"
 #include "platform/layer_shell/layer_shell_protocol.h"
 
+#include <QDynamicPropertyChangeEvent>
 #include <QWindow>
 
 #include <wayland-client.h>
@@ -14,9 +16,9 @@ namespace {
 constexpr uint32_t kVertical = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
 } // namespace
 
-LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWaylandWindow* window,
-                           QWindow* shown)
-    : QWaylandShellSurface(window), PopupParent(window), shown_(shown) {
+LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, ActivationTokens* tokens,
+                           QtWaylandClient::QWaylandWindow* window, QWindow* shown)
+    : QWaylandShellSurface(window), PopupParent(window), tokens_(tokens), shown_(shown) {
     fill_ = shown->property(kFill).toBool();
     anchors_ = shown->property(kAnchors).toUInt();
     margins_ = shown->property(kMargins).value<QMargins>();
@@ -26,6 +28,7 @@ LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWayland
                                                      ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quaymark");
     static const zwlr_layer_surface_v1_listener listener = {&LayerSurface::configure, &LayerSurface::closed};
     zwlr_layer_surface_v1_add_listener(surface_, &listener, this);
+    shown->installEventFilter(this);
     if (fill_) {
         zwlr_layer_surface_v1_set_anchor(surface_, kVertical | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
@@ -51,6 +54,17 @@ LayerSurface::LayerSurface(zwlr_layer_shell_v1* shell, QtWaylandClient::QWayland
 
 void LayerSurface::adoptPopup(xdg_popup* popup) {
     zwlr_layer_surface_v1_get_popup(surface_, popup);
+}
+
+bool LayerSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shown_ && event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kActivationRequest) {
+        // The answer goes to the window, which outlives this surface: the app may close it at once.
+        tokens_->request(wlSurface(), [shown = shown_](const QString& token) {
+            if (shown) shown->setProperty(kActivationToken, token);
+        });
+    }
+    return false;
 }
 
 LayerSurface::~LayerSurface() {

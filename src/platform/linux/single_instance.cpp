@@ -1,5 +1,6 @@
 #include "platform/linux/single_instance.h"
 
+#include "platform/linux/activation_token.h"
 #include "platform/linux/bus_names.h"
 #include "platform/linux/session_bus_probe.h"
 #include "platform/local_request_server.h"
@@ -200,8 +201,7 @@ namespace {
 // The window system lets the window that uses the starter's token come to the front; a panel
 // toggled from a key binding on Wayland needs it as much as the main window does.
 void useActivationData(const QVariantMap& data) {
-    QString token = data.value("activation-token").toString();
-    if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    useActivationToken(data.value("activation-token").toString());
     QString startup = data.value("desktop-startup-id").toString();
     if (!startup.isEmpty()) qputenv("DESKTOP_STARTUP_ID", startup.toUtf8());
 }

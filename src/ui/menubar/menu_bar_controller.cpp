@@ -164,6 +164,15 @@ void MenuBarController::attachSessionBus() {
     updateStatusItem();
 }
 
+std::function<void()> MenuBarController::fromPanel(std::function<void()> open) {
+    return [window = QPointer<PanelWindow>(window_), open = std::move(open)] {
+        if (window)
+            window->handOver(open);
+        else
+            open();
+    };
+}
+
 void MenuBarController::togglePanel() {
     const PanelAnchor anchor = panelAnchor(trayIcon_, clickedAt_);
     if (!model_->isVisible() || model_->isClosing()) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,8 @@ class MenuBarController : public QObject {
 
     // The icon, the hot key and `quaymark --toggle-panel` all come here.
     void togglePanel();
+    // What opens a window from the panel, made to hand the keyboard over to that window.
+    std::function<void()> fromPanel(std::function<void()> open);
     // The session bus answers: a StatusNotifier tray may be found there.
     void attachSessionBus();
 

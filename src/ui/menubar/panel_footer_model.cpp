@@ -53,7 +53,10 @@ void PanelFooterModel::perform(SettingsMenuItem::Action action) {
 }
 
 void PanelFooterModel::openWindow() {
-    if (store_->openWindow) store_->openWindow();
+    if (services_.openWindow)
+        services_.openWindow();
+    else if (store_->openWindow)
+        store_->openWindow();
 }
 
 ShortcutHint PanelFooterModel::hotKeyHint() const {

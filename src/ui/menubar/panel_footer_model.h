@@ -60,6 +60,8 @@ class PanelFooterModel {
         std::function<void()> copyInstallCommand = [] {};
         std::function<void()> checkForUpdates = [] {};
         std::function<void()> quit = [] {};
+        // Opens the main window from the panel; none: the store's way.
+        std::function<void()> openWindow = nullptr;
         bool updatesConfigured = false;
     };
 

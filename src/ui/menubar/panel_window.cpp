@@ -1,6 +1,7 @@
 #include "ui/menubar/panel_window.h"
 
 #include "platform/layer_shell/layer_shell_properties.h"
+#include "platform/linux/activation_token.h"
 #include "platform/linux/x11_selection.h"
 
 #include "ui/kit/widgets/continuous_rect.h"
@@ -29,6 +30,8 @@ namespace quaymark {
 namespace {
 
 constexpr double kCornerRadius = 12;
+// How long a window opened from the panel waits for the compositor's token before it opens without.
+constexpr int kTokenPatienceMs = 500;
 
 // A clear layer over the whole screen, bars included, under a panel shown as a layer surface: the
 // compositor tells the app of no click outside such a panel (sway keeps the keyboard with it even
@@ -178,6 +181,39 @@ void PanelWindow::orderOut() {
     }
 }
 
+void PanelWindow::handOver(std::function<void()> open) {
+    const bool layer =
+        wayland_ && isVisible() && windowHandle() && qApp->property(layer_shell::kAvailable).toBool();
+    if (!layer) {
+        // Qt's xdg-shell asks for the token from the window with the focus as the new one activates:
+        // on Wayland that is the panel, which must still be there. An X11 popup lets go of the
+        // pointer and keyboard only as it closes.
+        if (wayland_) open();
+        onCancel();
+        orderOut();
+        if (!wayland_) open();
+        return;
+    }
+    // Asked for while the panel still holds the keyboard; the answer comes as a property.
+    windowHandle()->setProperty(layer_shell::kActivationToken, QVariant());
+    handingOver_ = std::move(open);
+    const int handOver = ++handOvers_;
+    windowHandle()->setProperty(layer_shell::kActivationRequest, handOver);
+    onCancel();
+    orderOut();
+    QTimer::singleShot(kTokenPatienceMs, this, [this, handOver] {
+        if (handOver == handOvers_) finishHandOver({});
+    });
+}
+
+void PanelWindow::finishHandOver(const QString& token) {
+    if (!handingOver_) return;
+    const auto open = std::move(handingOver_);
+    handingOver_ = nullptr;
+    useActivationToken(token);
+    open();
+}
+
 void PanelWindow::fade(double target, std::chrono::milliseconds duration) {
     if (animation_) animation_->stop();
     if (wayland_) return;
@@ -259,6 +295,9 @@ bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
         onRoom(room_);
         placeOutside();
     }
+    if (watched == windowHandle() && event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == layer_shell::kActivationToken)
+        finishHandOver(windowHandle()->property(layer_shell::kActivationToken).toString());
     if (watched == content_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
         onContentSize(contentSize());
     return QWidget::eventFilter(watched, event);

@@ -60,6 +60,11 @@ class PanelWindow : public QWidget {
     void setFrame(const QRect& frame);
     void orderFront();
     void orderOut();
+    // A window the user opens from the panel: the panel closes and `open` shows the window, which
+    // then has the keyboard. A panel on a layer surface holds the keyboard while it shows, whatever
+    // window maps, so it goes first, and the window comes with an activation token asked for from
+    // the panel's surface (which had the user's click) as the compositor wants.
+    void handOver(std::function<void()> open);
     void fade(double target, std::chrono::milliseconds duration);
     QSize contentSize() const;
 
@@ -73,6 +78,7 @@ class PanelWindow : public QWidget {
     void updateMask();
     void showPanel();
     void placeOutside();
+    void finishHandOver(const QString& token);
 
     QWidget* content_;
     bool wayland_;
@@ -81,6 +87,8 @@ class PanelWindow : public QWidget {
     int layerSideMargin_ = 0;
     int room_ = 0; // the height between the bars, as the compositor last told
     bool orderingOut_ = false;
+    std::function<void()> handingOver_; // opens the window once the token is there
+    int handOvers_ = 0;
     QPointer<QPropertyAnimation> animation_;
     QPointer<QWidget> outside_; // catches a click outside a layer-surface panel
 };
