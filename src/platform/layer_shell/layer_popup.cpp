@@ -25,9 +25,25 @@ LayerPopup::LayerPopup(xdg_wm_base* shell, QtWaylandClient::QWaylandWindow* wind
     // The point the popup opens at, kept on its parent as the protocol asks.
     const QPoint at(std::clamp(offset.x(), 0, std::max(parentSize.width() - 1, 0)),
                     std::clamp(offset.y(), 0, std::max(parentSize.height() - 1, 0)));
-    xdg_positioner_set_anchor_rect(positioner, at.x(), at.y(), 1, 1);
-    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
-    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    // A popup of a popup is a submenu, meant to sit beside its menu; Qt may have pushed it back
+    // over the menu to keep it on the screen it knows. Which side it leans to says which it wanted.
+    const bool nested = parent->xdgParent() != nullptr;
+    const bool besideRight =
+        offset.x() >= parentSize.width() || (nested && 2 * offset.x() + size.width() >= parentSize.width());
+    const bool besideLeft = !besideRight && (nested || offset.x() + size.width() <= 0);
+    if (besideRight || besideLeft) {
+        // Anchored to the menu's whole width, so that where the screen has no room on one side
+        // the compositor flips it to the other, not over the menu.
+        xdg_positioner_set_anchor_rect(positioner, 0, at.y(), std::max(parentSize.width(), 1), 1);
+        xdg_positioner_set_anchor(positioner, besideRight ? XDG_POSITIONER_ANCHOR_TOP_RIGHT
+                                                          : XDG_POSITIONER_ANCHOR_TOP_LEFT);
+        xdg_positioner_set_gravity(positioner, besideRight ? XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT
+                                                           : XDG_POSITIONER_GRAVITY_BOTTOM_LEFT);
+    } else {
+        xdg_positioner_set_anchor_rect(positioner, at.x(), at.y(), 1, 1);
+        xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
+        xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    }
     xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
                                                              XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y |
                                                              XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X |
