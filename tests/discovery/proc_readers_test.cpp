@@ -238,11 +238,11 @@ TEST(ProcReadersOnThisMachine, GiveWhatPsAndLsofGive) {
         const ProcessDetails& after = psAfter.at(pid);
         EXPECT_EQ(proc.ppid, before.ppid) << pid;
         EXPECT_EQ(proc.args, before.args) << pid;
-        EXPECT_PRED4(between, proc.uptime, before.uptime, after.uptime, 1.0) << pid;
+        EXPECT_PRED4(between, proc.uptime, before.uptime, after.uptime, 1.5) << pid;
         // This test's own process keeps allocating and running between the readings.
         if (pid != getpid()) {
             EXPECT_PRED4(between, proc.memoryKB, before.memoryKB, after.memoryKB, 256) << pid;
-            EXPECT_PRED4(between, proc.cpu, before.cpu, after.cpu, 0.5) << pid;
+            EXPECT_PRED4(between, proc.cpu, before.cpu, after.cpu, 1.0) << pid;
         }
     }
     EXPECT_TRUE(

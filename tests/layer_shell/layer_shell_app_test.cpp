@@ -143,8 +143,13 @@ TEST(LayerShellApp, AFirstOpeningClosesOnAClickOutsideAndATallPanelTakesTheWhole
     const int column = kScreenWidth - 8 - 60;
 
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    // Measured once it has settled: on a busy machine the panel may still be growing at first sight.
     int first = -1;
-    waitUntil([&] { return (first = lowestDrawnAt(column)) > kScreenHeight - 30; });
+    waitUntil([&] {
+        const int seen = lowestDrawnAt(column);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return (first = lowestDrawnAt(column)) == seen && first > kScreenHeight - 30;
+    });
     EXPECT_GT(first, kScreenHeight - 30) << "the first opening stops short of the screen's edge";
 
     // Closed by a click in the middle of the screen, where the pointer then rests.
