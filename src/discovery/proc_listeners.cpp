@@ -112,7 +112,11 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
     holderPids.reserve(holding.size());
     for (const auto& [pid, held] : holding)
         holderPids.push_back(pid);
-    known.readAll(holderPids);
+    // The sockets' users first: where they tell a process's user, its folder is not looked at.
+    for (const auto& [pid, held] : holding)
+        for (const uint64_t inode : held)
+            known.noteSocketUser(pid, listeners.at(inode).uid);
+    known.readAll(holderPids, known.listenerFiles());
     for (const auto& [pid, held] : holding) {
         const ProcStat* stat = known.of(pid);
         if (!stat) continue; // gone meanwhile
@@ -120,7 +124,6 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
         for (const uint64_t inode : held) {
             Listener& socket = listeners.at(inode);
             socket.held = true;
-            known.noteSocketUser(pid, socket.uid);
             records.add(pid, command, socket.port, !socket.loopback, inode);
         }
     }
