@@ -96,6 +96,16 @@ bool stillHolds(int root, int32_t pid, int32_t fd, uint64_t inode) {
     return socketInode(std::string_view(link, static_cast<size_t>(n))) == inode;
 }
 
+// Tells the caller of a process found holding sockets.
+void tell(const ListenerHolders::OnHolder& onHolder, int32_t pid, const std::vector<HeldSocket>& held) {
+    if (!onHolder || held.empty()) return;
+    std::vector<uint64_t> inodes;
+    inodes.reserve(held.size());
+    for (const HeldSocket& h : held)
+        inodes.push_back(h.inode);
+    onHolder(pid, inodes);
+}
+
 // The root, opened once for a walk: each process's folder is looked up from it.
 UniqueFd openRoot() {
     return UniqueFd(::open(procRoot().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -104,10 +114,15 @@ UniqueFd openRoot() {
 } // namespace
 
 ListenerHolders::Holdings ListenerHolders::walk(const std::vector<int32_t>& pids,
-                                                const std::unordered_set<uint64_t>& listening) {
+                                                const std::unordered_set<uint64_t>& listening,
+                                                const OnHolder& onHolder) {
     const UniqueFd root = openRoot();
     const bool live = procRoot() == "/proc";
-    auto read = parallelMap(pids, [&](int32_t pid) { return readHeld(root.get(), pid, listening, live); });
+    auto read = parallelMap(pids, [&](int32_t pid) {
+        auto held = readHeld(root.get(), pid, listening, live);
+        tell(onHolder, pid, held);
+        return held;
+    });
     walked_ += pids.size();
     Holdings holdings;
     for (size_t i = 0; i < pids.size(); ++i)
@@ -116,7 +131,8 @@ ListenerHolders::Holdings ListenerHolders::walk(const std::vector<int32_t>& pids
 }
 
 std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids,
-                                                const std::unordered_set<uint64_t>& listening) {
+                                                const std::unordered_set<uint64_t>& listening,
+                                                const OnHolder& onHolder) {
     const std::lock_guard lock(mutex_);
     walked_ = 0;
     const Date now = clock_.now();
@@ -139,6 +155,7 @@ std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids
                     if (listening.count(h.inode) && stillHolds(root.get(), pid, h.fd, h.inode))
                         held.push_back(h);
             }
+            tell(onHolder, pid, held);
             return held;
         });
         std::unordered_set<uint64_t> placed;
@@ -153,7 +170,7 @@ std::vector<SocketHolder> ListenerHolders::find(const std::vector<int32_t>& pids
     }
     if (whole) {
         walked_ = 0;
-        holdings = walk(pids, listening);
+        holdings = walk(pids, listening, onHolder);
         lastWalk_ = now;
     }
     remember(holdings, pids, listening);

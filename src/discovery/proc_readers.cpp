@@ -184,9 +184,21 @@ ProcFiles ProcStats::listenerFiles() const {
     return listenerFiles_;
 }
 
-void ProcStats::readAll(const std::vector<int32_t>& pids, const ProcFiles& files) {
+void ProcStats::readAll(const std::vector<int32_t>& wanted, const ProcFiles& files) {
+    // What was read before is not read again: often everything, read as the walk found it.
+    std::vector<int32_t> pids;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const int32_t pid : wanted) {
+            const auto found = read_.find(pid);
+            const Entry* entry = found == read_.end() ? nullptr : &found->second;
+            const bool done = entry && (entry->read == ~0u ||
+                                        (entry->stat && !(partsOf(pid, *entry->stat, files) & ~entry->read)));
+            if (!done) pids.push_back(pid);
+        }
+    }
     // Each process's reads together, through its folder opened once; of a process that is gone,
-    // nothing more. What was read before is not read again.
+    // nothing more.
     auto entries = parallelMap(pids, [&](int32_t pid) {
         Entry fresh;
         unsigned have = 0;

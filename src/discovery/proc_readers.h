@@ -52,7 +52,7 @@ class ProcStats {
     // What of() gave for the PID, never reading it anew; none when it was not asked for.
     const ProcStat* kept(int32_t pid) const;
     // Reads the stat and the files of the processes that are not read yet, in one pass, side by side.
-    void readAll(const std::vector<int32_t>& pids, const ProcFiles& files = {});
+    void readAll(const std::vector<int32_t>& wanted, const ProcFiles& files = {});
     // What the listing reads of each listener together with its stat: what the scan's records
     // need.
     void setListenerFiles(const ProcFiles& files);
