@@ -14,8 +14,9 @@ namespace quaymark {
 
 namespace {
 
-// Below this many items per thread, handing them out costs more than reading them on one.
-constexpr size_t kItemsPerHelper = 16;
+// Below this many items per thread, handing them out costs more than reading them on one: a
+// thread's start (its stack, its own heap) is worth a few dozen reads of the process file system.
+constexpr size_t kItemsPerHelper = 64;
 
 size_t helperThreads() {
     static const size_t threads = [] {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -36,16 +37,23 @@ class ListenerHolders {
 
     explicit ListenerHolders(const Clock& clock = SystemClock::shared()) : clock_(clock) {}
 
+    // Called on the thread that found a process holding listening sockets, as soon as it did
+    // (maybe twice for a process, and from several threads at once): what the caller reads of
+    // each holder is read in the same pass over the processes.
+    using OnHolder = std::function<void(int32_t pid, const std::vector<uint64_t>& inodes)>;
+
     // The processes of `pids` (in that order) holding any of `listening`.
     std::vector<SocketHolder> find(const std::vector<int32_t>& pids,
-                                   const std::unordered_set<uint64_t>& listening);
+                                   const std::unordered_set<uint64_t>& listening,
+                                   const OnHolder& onHolder = {});
     // How many descriptor folders the last find() read whole.
     size_t foldersWalked() const;
 
   private:
     using Holdings = std::vector<std::pair<int32_t, std::vector<HeldSocket>>>;
 
-    Holdings walk(const std::vector<int32_t>& pids, const std::unordered_set<uint64_t>& listening);
+    Holdings walk(const std::vector<int32_t>& pids, const std::unordered_set<uint64_t>& listening,
+                  const OnHolder& onHolder);
     void remember(const Holdings& holdings, const std::vector<int32_t>& pids,
                   const std::unordered_set<uint64_t>& listening);
 

@@ -23,6 +23,6 @@ class ProcStats;
 // The same from the proc root and the password database.
 void addOwnerHomes(std::vector<ListeningPort>& ports);
 // The same, taking a process's user from the sockets the scan saw it hold where they tell it.
-void addOwnerHomes(std::vector<ListeningPort>& ports, const ProcStats& scanned);
+void addOwnerHomes(std::vector<ListeningPort>& ports, ProcStats& scanned);
 
 } // namespace quaymark::PortScanner

@@ -1,6 +1,5 @@
 // One scan: the listeners first, then what is known of their processes (from /proc, else from
 // ps and lsof), then the merge into records.
-#include "async/parallel_for.h"
 #include "discovery/listener_holders.h"
 #include "discovery/owner_homes.h"
 #include "discovery/port_scanner.h"
@@ -80,8 +79,6 @@ struct ProcessFacts {
     ProcessTree tree;
     // Start times read as such (from /proc), by PID; where absent, now minus the uptime.
     std::map<int32_t, Date> startTimes;
-    // The listeners' command lines as read (from /proc), by PID.
-    std::unordered_map<int32_t, std::string> cmdlines;
 };
 
 Date startTime(const ProcessFacts& facts, Date now, int32_t pid, double uptime) {
@@ -128,7 +125,6 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
         at = reading.at;
         facts.startTimes.emplace(pid, reading.startedAt);
         facts.details.emplace(pid, std::move(reading.details));
-        facts.cmdlines.emplace(pid, std::move(reading.cmdline));
     }
     // Ended processes are forgotten once they have been gone for a while.
     if (at > 0) recentCpu().forgetOlderThan(at, kForgetCpuAfter);
@@ -141,7 +137,7 @@ ProcessFacts factsFromProc(const std::vector<int32_t>& listenerPids, const std::
     auto folderPids = listenerPids;
     for (const int32_t pid : workerParentsBeyond(facts.workers, listeners))
         folderPids.push_back(pid);
-    facts.folders = procWorkingDirectories(folderPids);
+    facts.folders = procWorkingDirectories(folderPids, &stats);
     if (hostApps) facts.tree = procProcessTree(listenerPids, &stats);
     return facts;
 }
@@ -247,7 +243,11 @@ ScanResult scanListeningWithin(const ScanScope& scope) {
 }
 
 ScanResult scanListeningKeeping(ProcStats& stats, const ScanScope& scope) {
-    // Each process's stat is read once, whichever step asks first.
+    // Each process's stat and files are read once, whichever step asks first: the listing reads
+    // each listener's whole, in one pass over them.
+    const bool units = cgroupsNameUnits();
+    stats.setListenerFiles(
+        {.cmdline = true, .cwd = true, .cgroup = units, .exeOfCutName = true, .owner = true});
     ScanResult listed = listListeners(&stats);
     if (listed.failure) return listed;
     std::vector<ListeningPort> ports = std::move(listed.ports);
@@ -267,6 +267,8 @@ ScanResult scanListeningKeeping(ProcStats& stats, const ScanScope& scope) {
     if (anyRuntime && dockerExecutable()) containersRun = std::async(std::launch::async, containerPorts);
 
     const bool fromProc = procAvailable();
+    // Listed by lsof, the listeners are read here, in the same single pass.
+    if (fromProc) stats.readAll(listenerPids, stats.listenerFiles());
     ProcessFacts facts = fromProc ? factsFromProc(listenerPids, seen, stats, scope.hostApps)
                                   : factsFromTools(listenerPids, seen, scope.hostApps);
     const DetailsMap& details = facts.details;
@@ -276,19 +278,20 @@ ScanResult scanListeningKeeping(ProcStats& stats, const ScanScope& scope) {
     std::unordered_map<int32_t, const std::string*> commands;
     for (const auto& record : ports)
         commands.try_emplace(record.pid, &record.command);
-    const bool units = cgroupsNameUnits();
-    const auto extraList = parallelMap(listenerPids, [&](int32_t pid) {
+    // Read with each listener's stat where /proc tells; through ps and lsof, one process after
+    // another.
+    std::unordered_map<int32_t, ProcessExtras> extras;
+    for (const int32_t pid : listenerPids) {
         ProcessExtras e;
         // The listing gives the kernel's name, cut at 15 bytes; the executable names it in full.
-        const ProcStat* stat = fromProc ? stats.kept(pid) : nullptr;
-        const auto* cmdline = find(facts.cmdlines, pid);
-        if (stat && cmdline) e.fullCommand = fullCommandName(pid, *commands.at(pid), *stat, *cmdline);
-        if (units) e.unit = systemdUnitOf(pid);
-        return e;
-    });
-    std::unordered_map<int32_t, ProcessExtras> extras;
-    for (size_t i = 0; i < listenerPids.size(); ++i)
-        extras.emplace(listenerPids[i], extraList[i]);
+        if (fromProc && stats.kept(pid)) e.fullCommand = fullCommandName(pid, *commands.at(pid), &stats);
+        if (units && fromProc) {
+            if (const std::string* cgroup = stats.cgroup(pid)) e.unit = parseCgroupUnit(*cgroup, ::getuid());
+        } else if (units) {
+            e.unit = systemdUnitOf(pid);
+        }
+        extras.emplace(pid, std::move(e));
+    }
 
     const auto labels = labelsRun.valid() ? labelsRun.get() : std::map<int32_t, std::string>{};
     const auto containers = containersRun.valid() ? containersRun.get() : std::map<int64_t, std::string>{};

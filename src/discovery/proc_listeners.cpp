@@ -107,12 +107,15 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
     ListenerRecords records;
     ProcStats own;
     ProcStats& known = stats ? *stats : own;
-    const auto holding = (holders ? *holders : fresh).find(procPids(), inodes);
-    std::vector<int32_t> holderPids;
-    holderPids.reserve(holding.size());
-    for (const auto& [pid, held] : holding)
-        holderPids.push_back(pid);
-    known.readAll(holderPids);
+    // Each holder is read as the walk finds it, on the same thread: the sockets' users first
+    // (where they tell a process's user, its folder is not looked at), then its stat and files.
+    const ProcFiles files = known.listenerFiles();
+    const auto holding =
+        (holders ? *holders : fresh).find(procPids(), inodes, [&](int32_t pid, const auto& held) {
+            for (const uint64_t inode : held)
+                known.noteSocketUser(pid, listeners.at(inode).uid);
+            known.readAll({pid}, files);
+        });
     for (const auto& [pid, held] : holding) {
         const ProcStat* stat = known.of(pid);
         if (!stat) continue; // gone meanwhile
@@ -120,7 +123,6 @@ std::optional<ProcListing> procListeners(ProcStats* stats, ListenerHolders* hold
         for (const uint64_t inode : held) {
             Listener& socket = listeners.at(inode);
             socket.held = true;
-            known.noteSocketUser(pid, socket.uid);
             records.add(pid, command, socket.port, !socket.loopback, inode);
         }
     }

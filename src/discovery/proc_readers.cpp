@@ -79,36 +79,161 @@ Date bootTime(double uptime) {
     return Date(duration_cast<Date::duration>(nanoseconds(known)));
 }
 
-const ProcStat* ProcStats::of(int32_t pid) {
+void ProcStats::readPart(const ProcFolder& folder, Part part, Entry& into) {
+    if (part == kStat) {
+        if (const auto text = folder.read("stat")) into.stat = parseProcStat(*text);
+    } else if (part == kOwner) {
+        into.owner = folder.owner();
+    } else if (part == kCwd || part == kExe) {
+        (part == kCwd ? into.cwd : into.exe) = folder.link(part == kCwd ? "cwd" : "exe");
+    } else {
+        (part == kCmdline ? into.cmdline : into.cgroup) =
+            folder.read(part == kCmdline ? "cmdline" : "cgroup");
+    }
+    into.read |= part;
+}
+
+unsigned ProcStats::partsOf(int32_t pid, const ProcStat& stat, const ProcFiles& files) const {
+    unsigned parts = kStat;
+    if (files.cmdline) parts |= kCmdline;
+    if (files.cwd) parts |= kCwd;
+    if (files.cgroup) parts |= kCgroup;
+    if (files.exeOfCutName && stat.comm.size() == kKernelNameLength) parts |= kExe;
+    if (files.owner) {
+        const auto found = socketUsers_.find(pid);
+        const bool told = found != socketUsers_.end() && found->second && *found->second != 0;
+        if (!told) parts |= kOwner;
+    }
+    return parts;
+}
+
+void ProcStats::store(int32_t pid, Entry&& fresh) {
+    // Another thread may have read a part meanwhile; the first reading stays.
+    Entry& entry = read_[pid];
+    const auto take = [&](Part part, auto member) {
+        if ((fresh.read & part) && !(entry.read & part)) entry.*member = std::move(fresh.*member);
+    };
+    take(kStat, &Entry::stat);
+    take(kCmdline, &Entry::cmdline);
+    take(kCwd, &Entry::cwd);
+    take(kCgroup, &Entry::cgroup);
+    take(kExe, &Entry::exe);
+    take(kOwner, &Entry::owner);
+    entry.read |= fresh.read;
+}
+
+const ProcStats::Entry& ProcStats::withPart(int32_t pid, Part part) {
     {
         const std::lock_guard lock(mutex_);
-        if (const auto found = read_.find(pid); found != read_.end())
-            return found->second ? &*found->second : nullptr;
+        if (const auto found = read_.find(pid); found != read_.end() && (found->second.read & part))
+            return found->second;
     }
-    auto stat = readProcStat(pid);
+    Entry fresh;
+    readPart(ProcFolder(pid), part, fresh);
     const std::lock_guard lock(mutex_);
-    // Another thread may have read it meanwhile; the first reading stays. Entries never move.
-    const auto& kept = read_.try_emplace(pid, std::move(stat)).first->second;
-    return kept ? &*kept : nullptr;
+    store(pid, std::move(fresh));
+    return read_.at(pid);
+}
+
+const ProcStat* ProcStats::of(int32_t pid) {
+    const Entry& entry = withPart(pid, kStat);
+    return entry.stat ? &*entry.stat : nullptr;
 }
 
 const ProcStat* ProcStats::kept(int32_t pid) const {
     const std::lock_guard lock(mutex_);
     const auto found = read_.find(pid);
-    return found != read_.end() && found->second ? &*found->second : nullptr;
+    return found != read_.end() && found->second.stat ? &*found->second.stat : nullptr;
 }
 
-void ProcStats::readAll(const std::vector<int32_t>& pids) {
-    std::vector<int32_t> unread;
+namespace {
+
+template <class T> const T* pointer(const std::optional<T>& value) {
+    return value ? &*value : nullptr;
+}
+
+} // namespace
+
+const std::string* ProcStats::cmdline(int32_t pid) {
+    return pointer(withPart(pid, kCmdline).cmdline);
+}
+
+const std::string* ProcStats::cwd(int32_t pid) {
+    return pointer(withPart(pid, kCwd).cwd);
+}
+
+const std::string* ProcStats::cgroup(int32_t pid) {
+    return pointer(withPart(pid, kCgroup).cgroup);
+}
+
+const std::string* ProcStats::exe(int32_t pid) {
+    return pointer(withPart(pid, kExe).exe);
+}
+
+std::optional<uid_t> ProcStats::folderOwner(int32_t pid) {
+    return withPart(pid, kOwner).owner;
+}
+
+void ProcStats::setListenerFiles(const ProcFiles& files) {
+    const std::lock_guard lock(mutex_);
+    listenerFiles_ = files;
+}
+
+ProcFiles ProcStats::listenerFiles() const {
+    const std::lock_guard lock(mutex_);
+    return listenerFiles_;
+}
+
+void ProcStats::readAll(const std::vector<int32_t>& wanted, const ProcFiles& files) {
+    // What was read before is not read again: often everything, read as the walk found it.
+    std::vector<int32_t> pids;
     {
         const std::lock_guard lock(mutex_);
-        for (const int32_t pid : pids)
-            if (!read_.count(pid)) unread.push_back(pid);
+        for (const int32_t pid : wanted) {
+            const auto found = read_.find(pid);
+            const Entry* entry = found == read_.end() ? nullptr : &found->second;
+            const bool done = entry && (entry->read == ~0u ||
+                                        (entry->stat && !(partsOf(pid, *entry->stat, files) & ~entry->read)));
+            if (!done) pids.push_back(pid);
+        }
     }
-    auto stats = parallelMap(unread, [](int32_t pid) { return readProcStat(pid); });
+    // Each process's reads together, through its folder opened once; of a process that is gone,
+    // nothing more.
+    auto entries = parallelMap(pids, [&](int32_t pid) {
+        Entry fresh;
+        unsigned have = 0;
+        const ProcStat* stat = nullptr;
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto found = read_.find(pid); found != read_.end()) {
+                have = found->second.read;
+                stat = found->second.stat ? &*found->second.stat : nullptr;
+            }
+        }
+        if (have == ~0u) return fresh;
+        std::optional<ProcFolder> folder;
+        if (!(have & kStat)) {
+            folder.emplace(pid);
+            readPart(*folder, kStat, fresh);
+            stat = fresh.stat ? &*fresh.stat : nullptr;
+        }
+        if (!stat) {
+            fresh.read = ~0u;
+            return fresh;
+        }
+        unsigned parts;
+        {
+            const std::lock_guard lock(mutex_);
+            parts = partsOf(pid, *stat, files) & ~have & ~fresh.read;
+        }
+        if (parts && !folder) folder.emplace(pid);
+        for (const Part part : {kCmdline, kExe, kCwd, kCgroup, kOwner})
+            if (parts & part) readPart(*folder, part, fresh);
+        return fresh;
+    });
     const std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < unread.size(); ++i)
-        read_.try_emplace(unread[i], std::move(stats[i]));
+    for (size_t i = 0; i < pids.size(); ++i)
+        if (entries[i].read) store(pids[i], std::move(entries[i]));
 }
 
 void ProcStats::noteSocketUser(int32_t pid, uid_t uid) {
@@ -142,10 +267,11 @@ std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pid
     const Date boot = bootTime(*now);
     ProcStats own;
     ProcStats& known = stats ? *stats : own;
-    auto read = parallelMap(pids, [&](int32_t pid) -> std::optional<ProcReading> {
+    known.readAll(pids, {.cmdline = true});
+    for (const int32_t pid : pids) {
         const ProcStat* stat = known.of(pid);
-        auto cmdline = stat ? readProcFile(pid, "cmdline") : std::nullopt;
-        if (!cmdline) return std::nullopt;
+        const std::string* cmdline = stat ? known.cmdline(pid) : nullptr;
+        if (!cmdline) continue;
         ProcReading reading;
         reading.stat = *stat;
         reading.at = *now;
@@ -156,11 +282,8 @@ std::map<int32_t, ProcReading> readProcProcesses(const std::vector<int32_t>& pid
         d.args = commandLineFromProc(*cmdline, stat->comm);
         d.cpu = lifetimeCpu(stat->cpuTicks, stat->startTicks, *now);
         d.memoryKB = stat->rssPages * pageKB();
-        reading.cmdline = std::move(*cmdline);
-        return reading;
-    });
-    for (size_t i = 0; i < pids.size(); ++i)
-        if (read[i]) readings.insert_or_assign(pids[i], std::move(*read[i]));
+        readings.insert_or_assign(pid, std::move(reading));
+    }
     return readings;
 }
 
@@ -171,11 +294,14 @@ DetailsMap procProcessDetails(const std::vector<int32_t>& pids) {
     return details;
 }
 
-std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids) {
+std::map<int32_t, std::string> procWorkingDirectories(const std::vector<int32_t>& pids, ProcStats* stats) {
     std::map<int32_t, std::string> folders;
-    const auto targets = parallelMap(pids, [](int32_t pid) { return readProcLink(pid, "cwd"); });
-    for (size_t i = 0; i < pids.size(); ++i)
-        if (targets[i]) folders.insert_or_assign(pids[i], decodeUtf8Lossy(withoutDeletedMark(*targets[i])));
+    ProcStats own;
+    ProcStats& known = stats ? *stats : own;
+    known.readAll(pids, {.cwd = true});
+    for (const int32_t pid : pids)
+        if (const std::string* target = known.cwd(pid))
+            folders.insert_or_assign(pid, decodeUtf8Lossy(withoutDeletedMark(*target)));
     return folders;
 }
 
@@ -207,17 +333,13 @@ ProcessTree procProcessTree(const std::vector<int32_t>& pids, ProcStats* stats) 
 std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, ProcStats* stats) {
     if (command.size() != kKernelNameLength) return std::nullopt;
     ProcStats own;
-    const ProcStat* stat = (stats ? *stats : own).of(pid);
+    ProcStats& known = stats ? *stats : own;
+    const ProcStat* stat = known.of(pid);
     if (!stat || stat->comm != command) return std::nullopt;
-    const auto cmdline = readProcFile(pid, "cmdline");
-    return fullCommandName(pid, command, *stat, cmdline ? std::string_view(*cmdline) : std::string_view());
-}
-
-std::optional<std::string> fullCommandName(int32_t pid, std::string_view command, const ProcStat& stat,
-                                           std::string_view cmdline) {
-    if (command.size() != kKernelNameLength || stat.comm != command) return std::nullopt;
+    const std::string* text = known.cmdline(pid);
+    const std::string_view cmdline = text ? std::string_view(*text) : std::string_view();
+    const std::string* exe = known.exe(pid);
     std::vector<std::string_view> names;
-    const auto exe = readProcLink(pid, "exe");
     if (exe) names.push_back(fileName(withoutDeletedMark(*exe)));
     const auto arguments = splitKeepingEmpty(cmdline, '\0');
     if (!arguments.empty()) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -22,8 +23,8 @@ std::string& root() {
 
 // The kernel hands a process's file (stat, cmdline, status) out whole to a read that has room for
 // it, so a read that comes back short is the end: one read a file, not two.
-std::optional<std::string> readWhole(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> readWhole(int at, const char* path) {
+    const UniqueFd fd(::openat(at, path, O_RDONLY | O_CLOEXEC));
     if (!fd) return std::nullopt;
     std::string data;
     char buffer[16384];
@@ -37,10 +38,14 @@ std::optional<std::string> readWhole(const std::string& path) {
     return data;
 }
 
-std::optional<std::string> readLink(const std::string& path) {
+std::optional<std::string> readWhole(const std::string& path) {
+    return readWhole(AT_FDCWD, path.c_str());
+}
+
+std::optional<std::string> readLink(int at, const char* path) {
     std::string target(256, '\0');
     for (;;) {
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        const ssize_t n = ::readlinkat(at, path, target.data(), target.size());
         if (n < 0) return std::nullopt;
         if (static_cast<size_t>(n) < target.size()) {
             target.resize(static_cast<size_t>(n));
@@ -48,6 +53,10 @@ std::optional<std::string> readLink(const std::string& path) {
         }
         target.resize(target.size() * 2);
     }
+}
+
+std::optional<std::string> readLink(const std::string& path) {
+    return readLink(AT_FDCWD, path.c_str());
 }
 
 } // namespace
@@ -122,6 +131,25 @@ std::vector<int32_t> procPids() {
         if (const auto pid = parseInt32(entry->d_name); pid && *pid > 0) pids.push_back(*pid);
     ::closedir(folder);
     return pids;
+}
+
+ProcFolder::ProcFolder(int32_t pid)
+    : folder_(pid > 0 ? ::open(procPath(pid, "").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1) {}
+
+std::optional<std::string> ProcFolder::read(std::string_view entry) const {
+    if (!folder_) return std::nullopt;
+    return readWhole(folder_.get(), std::string(entry).c_str());
+}
+
+std::optional<std::string> ProcFolder::link(std::string_view entry) const {
+    if (!folder_) return std::nullopt;
+    return readLink(folder_.get(), std::string(entry).c_str());
+}
+
+std::optional<uid_t> ProcFolder::owner() const {
+    struct stat info {};
+    if (!folder_ || ::fstat(folder_.get(), &info) != 0) return std::nullopt;
+    return info.st_uid;
 }
 
 std::optional<ProcStat> readProcStat(int32_t pid) {

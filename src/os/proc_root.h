@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/proc_stat.h"
+#include "os/unique_fd.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,21 @@ std::optional<std::string> ownExecutablePath();
 
 // Every process's PID: the numeric folders of the root.
 std::vector<int32_t> procPids();
+
+// One process's folder held open while several of its files are read: the process is looked up
+// once, not once a file. Reads of a process that was gone (or of a PID of 0 or below) give none.
+class ProcFolder {
+  public:
+    explicit ProcFolder(int32_t pid);
+
+    std::optional<std::string> read(std::string_view entry) const;
+    std::optional<std::string> link(std::string_view entry) const;
+    // The folder's owner: the user the process acts as, or root for one that may not be dumped.
+    std::optional<uid_t> owner() const;
+
+  private:
+    UniqueFd folder_;
+};
 
 // <root>/<pid>/stat, parsed; none when the process is gone or its stat does not parse.
 std::optional<ProcStat> readProcStat(int32_t pid);

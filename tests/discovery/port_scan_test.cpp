@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -27,6 +28,31 @@ namespace {
 using Calls = std::vector<std::vector<std::string>>;
 
 const std::vector<std::string> kListenerArgs = {"-nP", "+c", "0", "-iTCP", "-sTCP:LISTEN", "-Fpcdn"};
+
+// The files opened in the folders (each a watch, numbered from 1 in the order given) of a
+// made-up /proc while `run` scans it, in the order opened.
+std::vector<std::pair<int, std::string>> filesOpened(const test::TempDir& root,
+                                                     const std::vector<std::string>& folders,
+                                                     const std::function<void()>& run) {
+    std::vector<std::pair<int, std::string>> opened;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    for (const auto& folder : folders)
+        EXPECT_GE(::inotify_add_watch(watch, (root / folder).c_str(), IN_OPEN), 0);
+    {
+        ScopedProcRoot scoped(root.path().string());
+        run();
+    }
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && !(event->mask & IN_ISDIR)) opened.emplace_back(event->wd, event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    return opened;
+}
 
 } // namespace
 
@@ -319,24 +345,11 @@ TEST(PortScan, EachOwnerIsReadOnceForWhatItsRecordNeeds) {
     root.write("20/cmdline", std::string("make\0dev\0", 9));
     std::filesystem::create_directories(root / "20" / "fd");
 
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    for (const char* pid : {"30", "20"})
-        ASSERT_GE(::inotify_add_watch(watch, (root / pid).c_str(), IN_OPEN), 0);
     std::vector<ListeningPort> ports;
-    {
-        ScopedProcRoot scoped(root.path().string());
-        ports = scan();
-    }
+    const auto opens = filesOpened(root, {"30", "20"}, [&] { ports = scan(); });
     std::map<std::pair<int, std::string>, int> opened; // (watch, name) -> times
-    alignas(inotify_event) char events[8192];
-    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
-        for (char* at = events; at < events + n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len > 0) ++opened[{event->wd, event->name}];
-            at += sizeof(inotify_event) + event->len;
-        }
-    ::close(watch);
+    for (const auto& open : opens)
+        ++opened[open];
 
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(ports[0].command, "webpack-dev-server");
@@ -348,6 +361,40 @@ TEST(PortScan, EachOwnerIsReadOnceForWhatItsRecordNeeds) {
     EXPECT_EQ((opened[{listener, "status"}]), 0);
     EXPECT_EQ((opened[{parent, "stat"}]), 1);
     EXPECT_EQ((opened[{parent, "cmdline"}]), 0) << "make runs no artisan server";
+}
+
+// A scan reads each listener whole before the next (its files through one look-up of the
+// process, the processes side by side), not every listener's stat, then every listener's command
+// line, and so on, each step waiting for the last.
+TEST(PortScan, EachOwnerIsReadInOnePass) {
+    test::TempDir root;
+    const std::string self = std::to_string(::getpid());
+    root.write("uptime", "1000 1\n");
+    root.write(self + "/net/tcp",
+               "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
+               "inode\n"
+               "   0: 0100007F:0BB8 00000000:0000 0A 00000000:00000000 00:00000000 00000000 1000 0 101 1 "
+               "0000000000000000 100 0 0 10 0\n"
+               "   1: 0100007F:0BB9 00000000:0000 0A 00000000:00000000 00:00000000 00000000 1000 0 102 1 "
+               "0000000000000000 100 0 0 10 0\n");
+    for (const auto& [pid, inode] : {std::pair{"30", "101"}, std::pair{"31", "102"}}) {
+        root.write(std::string(pid) + "/stat", test::statLine(std::stoi(pid), "vite", 1));
+        root.write(std::string(pid) + "/cmdline", std::string("vite\0dev\0", 9));
+        root.write(std::string(pid) + "/cgroup", "0::/user.slice/session-1.scope\n");
+        std::filesystem::create_directories(root / pid / "fd");
+        std::filesystem::create_symlink("socket:[" + std::string(inode) + "]", root / pid / "fd" / "3");
+        std::filesystem::create_symlink("/srv/app", root / pid / "cwd");
+    }
+
+    std::vector<ListeningPort> ports;
+    const auto opened = filesOpened(root, {"30", "31"}, [&] { ports = scan(); });
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[1].cwd, "/srv/app");
+    std::vector<int> order; // the process of each file opened, a run of the same counted once
+    for (const auto& [process, name] : opened)
+        if (order.empty() || order.back() != process) order.push_back(process);
+    EXPECT_EQ(order.size(), 2u) << "the processes' files opened in turns";
+    EXPECT_EQ(opened.size(), 6u) << "stat, cmdline and cgroup of each, once";
 }
 
 // Scans that find nothing new give equal records, so the store tells nobody.
