@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -68,6 +69,19 @@ int lowestDrawnAt(int x) {
     return -1;
 }
 
+// The lowest drawn pixel of the column once two readings half a second apart agree and `good`
+// holds: on a busy machine the panel may still be filtering or growing when first seen.
+int settledLowest(
+    int column, const std::function<bool(int)>& good = [](int) { return true; }) {
+    int lowest = -1;
+    waitUntil([&] {
+        const int seen = lowestDrawnAt(column);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return (lowest = lowestDrawnAt(column)) == seen && good(lowest);
+    });
+    return lowest;
+}
+
 // Settings holding so many stacks that the panel is taller than the screen.
 std::string manyStacks() {
     std::string stacks;
@@ -77,6 +91,18 @@ std::string manyStacks() {
                   R"(","commands":[{"args":"npm run dev","cwd":"/tmp"}]})";
     const QByteArray data = QByteArray::fromStdString("[" + stacks + "]").toBase64();
     return R"({"showWindowAtLaunch": false, "stacks": {"$data": ")" + data.toStdString() + R"("}})";
+}
+
+// Settings holding one event of a port that stopped a moment ago, so that the panel shows its
+// "Recent" row from the start instead of gaining it when the first of the machine's other
+// listeners comes or goes.
+std::string aRecentEvent() {
+    const long long sinceReference = static_cast<long long>(std::time(nullptr)) - 978307200 - 5;
+    const std::string events = R"([{"id":"5D1B6A1E-0000-4000-8000-000000000001","date":)" +
+                               std::to_string(sinceReference) +
+                               R"(,"port":5999,"pid":999999,"name":"earlier","started":false}])";
+    const QByteArray data = QByteArray::fromStdString(events).toBase64();
+    return R"({"showWindowAtLaunch": false, "events": {"$data": ")" + data.toStdString() + R"("}})";
 }
 
 // The test's pointer at the point: a left or right click there, or only resting there ("move").
@@ -143,13 +169,7 @@ TEST(LayerShellApp, AFirstOpeningClosesOnAClickOutsideAndATallPanelTakesTheWhole
     const int column = kScreenWidth - 8 - 60;
 
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
-    // Measured once it has settled: on a busy machine the panel may still be growing at first sight.
-    int first = -1;
-    waitUntil([&] {
-        const int seen = lowestDrawnAt(column);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return (first = lowestDrawnAt(column)) == seen && first > kScreenHeight - 30;
-    });
+    const int first = settledLowest(column, [](int y) { return y > kScreenHeight - 30; });
     EXPECT_GT(first, kScreenHeight - 30) << "the first opening stops short of the screen's edge";
 
     // Closed by a click in the middle of the screen, where the pointer then rests.
@@ -227,17 +247,15 @@ TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
     std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener", folders / "nginx");
     ListenerProcess server({sites ? "127.0.0.1:443" : "127.0.0.1:0"}, folders.path(), folders / "nginx");
     FakeWatcher watcher;
-    TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    TrayApp app({}, aRecentEvent(), swaySession());
     app.home().write(".config/valet/config.json",
                      R"({"paths": [")" + (folders / "parked").string() + R"("], "tld": "test"})");
     ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
     // The listener's row alone, the first under its section title; the footer is the panel's last row.
     ASSERT_EQ(runClient("/usr/bin/wtype", {std::to_string(server.ports()[0])}), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    // The panel grows as the machine's other listeners come and go (its recent events): its bottom
-    // is measured again before each popup.
-    int bottom = 0;
+    // Measured once the filter has taken, and again, settled, before each popup.
+    int bottom = settledLowest(kScreenWidth - 20, [](int y) { return y < kScreenHeight - 120; });
     const int row = 143, left = kScreenWidth - 8 - 400;
     struct Step {
         const char* what;
@@ -252,7 +270,7 @@ TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
         {"the row's right-click menu", left + 128, row, "right"},
     };
     for (const Step& step : steps) {
-        bottom = lowestDrawnAt(kScreenWidth - 20);
+        bottom = settledLowest(kScreenWidth - 20);
         ASSERT_LT(bottom, kScreenHeight - 120) << "the panel is too tall to see its popups under it";
         const bool tooltip = std::string(step.action) == "rest";
         std::thread resting; // a tooltip shows while the pointer rests, and goes as it leaves
@@ -272,7 +290,7 @@ TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
     if (sites) {
         // The sites' item is the third from the end of the row's menu (Reveal Folder and Save as
         // Stack follow); Right opens its submenu, Left closes it, and Esc the menu.
-        bottom = lowestDrawnAt(kScreenWidth - 20);
+        bottom = settledLowest(kScreenWidth - 20);
         ASSERT_TRUE(pointer(left + 290, row));
         ASSERT_TRUE(waitUntil([&] { return drawnUnder(bottom); }));
         runClient("/usr/bin/wtype", {"-k", "Up", "-k", "Up", "-k", "Up"});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <QString>
@@ -28,8 +29,7 @@ void stopDesktop();
 bool waitForWindowManager(pid_t& windowManager);
 
 // Polls the condition until it holds or the deadline passes; whether it held.
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::seconds deadline = std::chrono::seconds(20));
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds deadline = kPatience);
 
 // Whether a window whose title matches the pattern is mapped.
 bool windowShown(const std::string& titlePattern);
