@@ -218,8 +218,9 @@ TEST(ProcReadersOnThisMachine, GiveWhatPsAndLsofGive) {
     ::kill(ended.pid(), SIGKILL);
     ended.waitForExit();
     // A process a few milliseconds old has a CPU share (time used over age) that moves by whole
-    // percents between two readings, more so on a loaded machine: let the listeners age first.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // percents between two readings, and more where its age is counted in whole seconds: let the
+    // listeners age first, longer than a busy machine or a sanitizer's start needs.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const std::vector<int32_t> pids{plain.pid(), removed.pid(), words.pid(), ended.pid(), getpid()};
 
     // ps reads before and after: /proc's reading, taken between, lies between the two. A young
