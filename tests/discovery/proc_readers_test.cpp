@@ -242,7 +242,9 @@ TEST(ProcReadersOnThisMachine, GiveWhatPsAndLsofGive) {
         EXPECT_PRED4(between, proc.uptime, before.uptime, after.uptime, 1.5) << pid;
         // This test's own process keeps allocating and running between the readings.
         if (pid != getpid()) {
-            EXPECT_PRED4(between, proc.memoryKB, before.memoryKB, after.memoryKB, 256) << pid;
+            // The kernel's per-thread counts of resident pages reach the totals 64 pages at a time,
+            // and a sanitizer's runtime adds a thread: two threads' worth either way.
+            EXPECT_PRED4(between, proc.memoryKB, before.memoryKB, after.memoryKB, 2 * 64 * 4) << pid;
             EXPECT_PRED4(between, proc.cpu, before.cpu, after.cpu, 1.0) << pid;
         }
     }
