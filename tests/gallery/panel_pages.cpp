@@ -150,19 +150,28 @@ const Registration panelLongNames{
         return sheet;
     }};
 
-const Registration rows{"panel-rows", [] {
-                            auto* sheet = new Sheet;
-                            sheet->addRow("Hovered (actions, one tag) and idle (+1 tag)",
-                                          {panelAtWork([](PanelPage& v, PortStore&) {
-                                              v.commands().hoverChanged(true, RowId(522, 5173));
-                                          })});
-                            sheet->addRow("Armed and copied", {panelAtWork([](PanelPage& v, PortStore& s) {
-                                              v.commands().armOrKill(find(s, 5432));
-                                              v.commands().copyAddress(find(s, 3000));
-                                              v.commands().hoverChanged(true, RowId(410, 3000));
-                                          })});
-                            return sheet;
-                        }};
+const Registration rows{
+    "panel-rows", [] {
+        auto* sheet = new Sheet;
+        sheet->addRow("Hovered (actions, one tag) and idle (+1 tag)",
+                      {panelAtWork([](PanelPage& v, PortStore&) {
+                          v.commands().hoverChanged(true, RowId(522, 5173));
+                      })});
+        sheet->addRow("Armed and copied", {panelAtWork([](PanelPage& v, PortStore& s) {
+                          v.commands().armOrKill(find(s, 5432));
+                          v.commands().copyAddress(find(s, 3000));
+                          v.commands().hoverChanged(true, RowId(410, 3000));
+                      })});
+        // A row builds its actions the first time it is active and keeps them.
+        sheet->addRow("Hovered, then left: actions built and hidden again",
+                      {panelAtWork([](PanelPage& v, PortStore&) {
+                          v.commands().hoverChanged(true, RowId(522, 5173));
+                          v.commands().hoverChanged(false, RowId(522, 5173));
+                      })});
+        sheet->addRow("Selected by the keys, never hovered",
+                      {panelAtWork([](PanelPage& v, PortStore&) { v.commands().moveSelection(1); })});
+        return sheet;
+    }};
 
 const Registration filtered{
     "panel-filtered", [] {
