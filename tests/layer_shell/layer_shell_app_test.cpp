@@ -82,6 +82,12 @@ int settledLowest(
     return lowest;
 }
 
+// Settings with no window at launch and one stored list, as the store keeps it.
+std::string settingsWithList(const std::string& key, const std::string& list) {
+    const QByteArray data = QByteArray::fromStdString(list).toBase64();
+    return R"({"showWindowAtLaunch": false, ")" + key + R"(": {"$data": ")" + data.toStdString() + R"("}})";
+}
+
 // Settings holding so many stacks that the panel is taller than the screen.
 std::string manyStacks() {
     std::string stacks;
@@ -89,8 +95,7 @@ std::string manyStacks() {
         stacks += std::string(stacks.empty() ? "" : ",") + R"({"id":"5D1B6A1E-0000-4000-8000-0000000000)" +
                   std::to_string(i) + R"(","name":"stack )" + std::to_string(i) +
                   R"(","commands":[{"args":"npm run dev","cwd":"/tmp"}]})";
-    const QByteArray data = QByteArray::fromStdString("[" + stacks + "]").toBase64();
-    return R"({"showWindowAtLaunch": false, "stacks": {"$data": ")" + data.toStdString() + R"("}})";
+    return settingsWithList("stacks", "[" + stacks + "]");
 }
 
 // Settings holding one event of a port that stopped a moment ago, so that the panel shows its
@@ -101,8 +106,7 @@ std::string aRecentEvent() {
     const std::string events = R"([{"id":"5D1B6A1E-0000-4000-8000-000000000001","date":)" +
                                std::to_string(sinceReference) +
                                R"(,"port":5999,"pid":999999,"name":"earlier","started":false}])";
-    const QByteArray data = QByteArray::fromStdString(events).toBase64();
-    return R"({"showWindowAtLaunch": false, "events": {"$data": ")" + data.toStdString() + R"("}})";
+    return settingsWithList("events", events);
 }
 
 // The test's pointer at the point: a left or right click there, or only resting there ("move").
