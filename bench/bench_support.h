@@ -38,7 +38,7 @@ inline ListeningPort listening(int index, int64_t port) {
 
 // A store whose own refresh finds what `found` holds and whose health probe answers at once, the
 // web servers with 200; no scan loop and no page captures (they run elsewhere).
-inline std::shared_ptr<PortStore> benchStore(ManualExecutor& executor, InMemoryDefaults& defaults,
+inline std::shared_ptr<PortStore> benchStore(ManualExecutor& executor, Defaults& defaults,
                                              std::shared_ptr<std::vector<ListeningPort>> found) {
     defaults.set(StoredKeys::kShowWebPreviews, false);
     PortStore::Services services(executor, executor.clock(), defaults);

@@ -11,6 +11,7 @@
 #include "async/task.h"
 #include "bench_support.h"
 #include "platform/defaults.h"
+#include "platform/json_file_defaults.h"
 #include "store/port_store_test_access.h"
 #include "store/stored_keys.h"
 #include "ui/kit/widgets/appearance.h"
@@ -24,9 +25,11 @@
 #include "ui/window/shell/main_window_controller.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace quaymark;
 using namespace quaymark::bench;
@@ -42,7 +45,9 @@ int main(int argc, char** argv) {
 
     ManualExecutor executor;
     {
-        InMemoryDefaults defaults;
+        // Settings in a file of their own, written as the app writes them.
+        QTemporaryDir home;
+        JsonFileDefaults defaults(std::filesystem::path(home.path().toStdString()) / "defaults.json");
         auto found = std::make_shared<std::vector<ListeningPort>>();
         std::shared_ptr<PortStore> store = benchStore(executor, defaults, found);
         // The scanner and the probes run on the pool in the app: their time is not the UI thread's.

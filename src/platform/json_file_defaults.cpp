@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -38,8 +39,11 @@ struct JsonFileDefaults::Shared {
     bool finished = false;
     json values = json::object();  // what reads answer: the file as last read, and the changes since
     SettingsFile::Changes pending; // changes not handed to the writer yet
-    uint64_t changes = 0;          // changes made so far
-    uint64_t tried = 0;            // changes written, or whose write failed
+    // Item edits not yet made on `values`: a long list edited on every scan is joined again by the
+    // writer or when it is read, not on the thread that edits it.
+    std::map<std::string, ItemEdits> unapplied;
+    uint64_t changes = 0; // changes made so far
+    uint64_t tried = 0;   // changes written, or whose write failed
     std::optional<std::string> lastWriteError;
     std::vector<std::function<void()>> whenLoaded;
     std::function<void()> changedElsewhere;
@@ -47,9 +51,26 @@ struct JsonFileDefaults::Shared {
     // What reads answer once the file was read (under the lock): it, with the changes not written
     // yet on top. The values replaced come back, to be let go outside the lock.
     json show(json read) {
+        current();
         SettingsFile::apply(read, pending);
+        unapplied.clear(); // the file read holds them, or `pending` does
         std::swap(values, read);
         return read;
+    }
+
+    // The values with the edits of one key made, or of every key (under the lock).
+    json& current(const std::string* key = nullptr) {
+        SettingsFile::Changes edits;
+        for (auto it = unapplied.begin(); it != unapplied.end();) {
+            if (key && it->first != *key) {
+                ++it;
+                continue;
+            }
+            edits.emplace(it->first, SettingsFile::Change{std::nullopt, std::move(it->second)});
+            it = unapplied.erase(it);
+        }
+        if (!edits.empty()) SettingsFile::apply(values, edits);
+        return values;
     }
 };
 
@@ -153,6 +174,8 @@ void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
             if (reread) {
                 read = s.show(std::move(read));
                 if (read != s.values) told = s.changedElsewhere;
+            } else {
+                s.current();
             }
         }
         s.progress.notify_all();
@@ -174,7 +197,12 @@ const fs::path& JsonFileDefaults::path() const {
 void JsonFileDefaults::change(const std::string& key, SettingsFile::Change change) {
     {
         std::lock_guard lock(shared_->mutex);
-        SettingsFile::apply(shared_->values, {{key, change}});
+        if (change.items) {
+            shared_->unapplied[key].then(*change.items);
+        } else {
+            shared_->unapplied.erase(key);
+            SettingsFile::apply(shared_->values, {{key, change}});
+        }
         if (auto earlier = shared_->pending.find(key); earlier != shared_->pending.end())
             earlier->second.then(std::move(change));
         else
@@ -201,7 +229,7 @@ void JsonFileDefaults::remove(const std::string& key) {
     {
         // Before the file is read, a removal is kept whether or not the key turns out to be there.
         std::lock_guard lock(shared_->mutex);
-        if (shared_->loaded && !shared_->values.contains(key)) return;
+        if (shared_->loaded && !shared_->current(&key).contains(key)) return;
     }
     change(key, {});
 }
@@ -209,8 +237,9 @@ void JsonFileDefaults::remove(const std::string& key) {
 std::optional<Defaults::Value> JsonFileDefaults::object(const std::string& key) const {
     std::unique_lock lock(shared_->mutex);
     shared_->progress.wait(lock, [this] { return shared_->loaded; });
-    auto it = shared_->values.find(key);
-    if (it == shared_->values.end()) return std::nullopt;
+    const json& values = shared_->current(&key);
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
     return *it;
 }
 

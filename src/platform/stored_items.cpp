@@ -35,6 +35,13 @@ ItemEdits ItemEdits::between(std::shared_ptr<const ItemForm> form, const std::op
     return edits;
 }
 
+ItemEdits ItemEdits::of(std::shared_ptr<const ItemForm> form, std::vector<Edit> edits) {
+    ItemEdits made;
+    made.form_ = std::move(form);
+    made.edits_ = std::move(edits);
+    return made;
+}
+
 void ItemEdits::then(const ItemEdits& later) {
     if (!form_) form_ = later.form_;
     edits_.insert(edits_.end(), later.edits_.begin(), later.edits_.end());

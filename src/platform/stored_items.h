@@ -30,6 +30,9 @@ class ItemEdits {
     // What turns `before` into `after`; an unreadable or absent `before` holds no items.
     static ItemEdits between(std::shared_ptr<const ItemForm> form,
                              const std::optional<nlohmann::json>& before, const nlohmann::json& after);
+    // Edits known item by item: each id with its item put, or with nothing when it was removed.
+    using Edit = std::pair<std::string, std::optional<nlohmann::json>>;
+    static ItemEdits of(std::shared_ptr<const ItemForm> form, std::vector<Edit> edits);
 
     bool empty() const { return edits_.empty(); }
     // These edits and then the later ones, as one.
@@ -39,7 +42,7 @@ class ItemEdits {
 
   private:
     std::shared_ptr<const ItemForm> form_;
-    std::vector<std::pair<std::string, std::optional<nlohmann::json>>> edits_; // nothing: removed
+    std::vector<Edit> edits_;
 };
 
 } // namespace quaymark

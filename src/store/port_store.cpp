@@ -91,9 +91,9 @@ PortStore::PortStore(Services services) : services_(std::move(services)), previe
     watchedPorts = loadWatchedPorts(defaults());
     stacks = loadStacks(defaults());
     events = loadEvents(defaults());
+    savedEvents_ = events.get();
     healthPaths = loadHealthPaths(defaults());
-    for (const char* key :
-         {StoredKeys::kWatchedPorts, StoredKeys::kStacks, StoredKeys::kEvents, StoredKeys::kHealthPaths})
+    for (const char* key : {StoredKeys::kWatchedPorts, StoredKeys::kStacks, StoredKeys::kHealthPaths})
         storedForms_[key] = defaults().object(key);
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{&ports, &showAll})
         visibleSubscriptions_.push_back(source->observe([this] { visible_.reset(); }));
@@ -121,7 +121,24 @@ void PortStore::saveStacks() {
 }
 
 void PortStore::saveEvents() {
-    saveItems(StoredKeys::kEvents, StoredLists::events(), listData(encodeEvents(events.get())));
+    // Worked out on the records, not on their stored text: a scan that adds one event writes one
+    // event, however long the history.
+    const auto& now = events.get();
+    std::map<UUID, const PortEvent*> had;
+    for (const PortEvent& event : savedEvents_)
+        had.emplace(event.id, &event);
+    std::vector<ItemEdits::Edit> edits;
+    for (const PortEvent& event : now) {
+        const auto found = had.find(event.id);
+        if (found == had.end() || !(*found->second == event))
+            edits.emplace_back(event.id.uuidString(), encodeEvent(event));
+        if (found != had.end()) had.erase(found);
+    }
+    for (const auto& [id, gone] : had)
+        edits.emplace_back(id.uuidString(), std::nullopt);
+    savedEvents_ = now;
+    if (!edits.empty())
+        defaults().edit(StoredKeys::kEvents, ItemEdits::of(StoredLists::events(), std::move(edits)));
 }
 
 void PortStore::saveWatchedPorts() {
@@ -140,8 +157,7 @@ void PortStore::saveHealthPaths() {
 
 void PortStore::takeUpStoredLists() {
     assertMainThread();
-    for (const char* key :
-         {StoredKeys::kWatchedPorts, StoredKeys::kStacks, StoredKeys::kEvents, StoredKeys::kHealthPaths})
+    for (const char* key : {StoredKeys::kWatchedPorts, StoredKeys::kStacks, StoredKeys::kHealthPaths})
         storedForms_[key] = defaults().object(key);
     const auto watched = loadWatchedPorts(defaults());
     if (watched != watchedPorts.get()) {
@@ -153,13 +169,14 @@ void PortStore::takeUpStoredLists() {
     // A value this copy cannot read was set aside when it was first read.
     stacks = loadList<Stack>(defaults(), StoredKeys::kStacks, decodeStacks, false);
     events = loadList<PortEvent>(defaults(), StoredKeys::kEvents, decodeEvents, false);
+    savedEvents_ = events.get();
     healthPaths = loadHealthPaths(defaults());
 }
 
 void PortStore::clearEvents() {
     assertMainThread();
     events.set({});
-    storedForms_[StoredKeys::kEvents].reset();
+    savedEvents_.clear();
     defaults().remove(StoredKeys::kEvents);
 }
 

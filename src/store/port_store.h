@@ -348,6 +348,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     MainThreadGate launchGate_;
     // The stored form each stored list was last loaded from or saved as, by key.
     std::map<std::string, std::optional<Defaults::Value>> storedForms_;
+    // The history as it was last loaded or saved.
+    std::vector<PortEvent> savedEvents_;
     // Tells of changes another process made to the stored lists.
     MainThreadGate storedGate_;
 };

@@ -100,10 +100,10 @@ Stack decodeStack(const json& raw) {
     return s;
 }
 
-template <class T, class F> std::optional<std::vector<T>> decodeArray(std::string_view text, F decodeOne) {
-    json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+template <class T, class F> std::optional<std::vector<T>> decodeParsed(const json& parsed, F decodeOne) {
+    if (!parsed.is_array()) return std::nullopt;
     std::vector<T> out;
+    out.reserve(parsed.size());
     try {
         for (const auto& element : parsed)
             out.push_back(decodeOne(element));
@@ -113,30 +113,47 @@ template <class T, class F> std::optional<std::vector<T>> decodeArray(std::strin
     return out;
 }
 
+template <class T, class F> std::optional<std::vector<T>> decodeArray(std::string_view text, F decodeOne) {
+    json parsed = json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return decodeParsed<T>(parsed, decodeOne);
+}
+
 std::string dump(const ordered_json& value) {
     return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
+template <class Json> Json eventObject(const PortEvent& e) {
+    Json o;
+    o["id"] = e.id.uuidString();
+    o["date"] = secondsSinceReferenceDate(e.date);
+    o["port"] = e.port;
+    if (e.otherPorts) o["otherPorts"] = *e.otherPorts;
+    if (e.pid) o["pid"] = *e.pid;
+    o["name"] = e.name;
+    o["started"] = e.started;
+    return o;
+}
+
 } // namespace
+
+json encodeEvent(const PortEvent& event) {
+    return eventObject<json>(event);
+}
 
 std::string encodeEvents(const std::vector<PortEvent>& events) {
     ordered_json out = ordered_json::array();
-    for (const auto& e : events) {
-        ordered_json o;
-        o["id"] = e.id.uuidString();
-        o["date"] = secondsSinceReferenceDate(e.date);
-        o["port"] = e.port;
-        if (e.otherPorts) o["otherPorts"] = *e.otherPorts;
-        if (e.pid) o["pid"] = *e.pid;
-        o["name"] = e.name;
-        o["started"] = e.started;
-        out.push_back(std::move(o));
-    }
+    for (const auto& e : events)
+        out.push_back(eventObject<ordered_json>(e));
     return dump(out);
 }
 
 std::optional<std::vector<PortEvent>> decodeEvents(std::string_view text) {
     return decodeArray<PortEvent>(text, decodeEvent);
+}
+
+std::optional<std::vector<PortEvent>> decodeEventList(const json& array) {
+    return decodeParsed<PortEvent>(array, decodeEvent);
 }
 
 std::string encodeStacks(const std::vector<Stack>& stacks) {
@@ -156,6 +173,10 @@ std::string encodeStacks(const std::vector<Stack>& stacks) {
 
 std::optional<std::vector<Stack>> decodeStacks(std::string_view text) {
     return decodeArray<Stack>(text, decodeStack);
+}
+
+std::optional<std::vector<Stack>> decodeStackList(const json& array) {
+    return decodeParsed<Stack>(array, decodeStack);
 }
 
 } // namespace quaymark

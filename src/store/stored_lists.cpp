@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 using nlohmann::json;
 
@@ -18,28 +19,55 @@ std::shared_ptr<const ItemForm> makeForm(decltype(ItemForm::split) split, declty
     return std::make_shared<const ItemForm>(ItemForm{std::move(split), std::move(join)});
 }
 
-template <class T> using Decode = std::optional<std::vector<T>> (*)(std::string_view);
+template <class T> using Decode = std::optional<std::vector<T>> (*)(const json&);
 template <class T> using Encode = std::string (*)(const std::vector<T>&);
+
+// The items of the last few stored values read. A list is read on every save (what was saved
+// before, what is saved now, what the file holds), and these are most often the same few texts:
+// reading each once keeps a save's cost to what it changed, not to the whole list.
+class RecentSplits {
+  public:
+    std::optional<ItemForm::Items> find(const json::binary_t& stored) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [text, items] : recent_)
+            if (text == stored) return items;
+        return std::nullopt;
+    }
+    void keep(const json::binary_t& stored, const ItemForm::Items& items) {
+        std::lock_guard lock(mutex_);
+        if (recent_.size() == kKept) recent_.erase(recent_.begin());
+        recent_.emplace_back(stored, items);
+    }
+
+  private:
+    static constexpr size_t kKept = 3;
+    std::mutex mutex_;
+    std::vector<std::pair<json::binary_t, ItemForm::Items>> recent_;
+};
 
 // A list of records stored as data: a JSON array of objects, each with an "id".
 template <class T, class Arrange>
 std::shared_ptr<const ItemForm> recordForm(Decode<T> decode, Encode<T> encode, Arrange arrange) {
-    auto split = [decode](const json& stored) -> std::optional<ItemForm::Items> {
+    auto recent = std::make_shared<RecentSplits>();
+    auto split = [decode, recent](const json& stored) -> std::optional<ItemForm::Items> {
         if (!stored.is_binary()) return std::nullopt;
-        const std::string_view text(reinterpret_cast<const char*>(stored.get_binary().data()),
-                                    stored.get_binary().size());
+        if (auto known = recent->find(stored.get_binary())) return known;
+        const auto& data = stored.get_binary();
+        json parsed = json::parse(data.begin(), data.end(), nullptr, false);
         // Read as the store reads it: one bad element spoils the list.
-        if (!decode(text)) return std::nullopt;
+        if (parsed.is_discarded() || !decode(parsed)) return std::nullopt;
         ItemForm::Items items;
-        for (auto& element : json::parse(text.begin(), text.end()))
+        items.reserve(parsed.size());
+        for (auto& element : parsed)
             items.emplace_back(element.at("id").template get<std::string>(), std::move(element));
+        recent->keep(stored.get_binary(), items);
         return items;
     };
     auto join = [decode, encode, arrange](ItemForm::Items items) {
         json array = json::array();
         for (auto& [id, item] : items)
             array.push_back(std::move(item));
-        auto records = decode(array.dump()).value_or(std::vector<T>{});
+        auto records = decode(array).value_or(std::vector<T>{});
         arrange(records);
         const std::string text = encode(records);
         return Defaults::dataValue(Defaults::Data(text.begin(), text.end()));
@@ -126,12 +154,12 @@ std::shared_ptr<const ItemForm> healthPaths() {
 }
 
 std::shared_ptr<const ItemForm> stacks() {
-    static const auto form = recordForm<Stack>(decodeStacks, encodeStacks, [](std::vector<Stack>&) {});
+    static const auto form = recordForm<Stack>(decodeStackList, encodeStacks, [](std::vector<Stack>&) {});
     return form;
 }
 
 std::shared_ptr<const ItemForm> events() {
-    static const auto form = recordForm<PortEvent>(decodeEvents, encodeEvents, arrangeEvents);
+    static const auto form = recordForm<PortEvent>(decodeEventList, encodeEvents, arrangeEvents);
     return form;
 }
 

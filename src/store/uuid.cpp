@@ -1,20 +1,54 @@
 #include "store/uuid.h"
 
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <pthread.h>
 #include <random>
 #include <sys/random.h>
 
 namespace quaymark {
 
+namespace {
+// Random bytes from the kernel, fetched a page at a time: the history decodes and makes ids by the
+// hundred, and one system call each was most of their cost. A forked child refills its own.
+std::atomic<unsigned> forks{0};
+
+bool takeRandomBytes(uint8_t* out, size_t size) {
+    static const bool counted = [] {
+        pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)counted;
+    thread_local std::array<uint8_t, 4096> pool;
+    thread_local size_t left = 0;
+    thread_local unsigned generation = 0;
+    if (const unsigned now = forks.load(std::memory_order_relaxed); generation != now) {
+        left = 0;
+        generation = now;
+    }
+    if (left < size) {
+        size_t filled = 0;
+        while (filled < pool.size()) {
+            const ssize_t n = getrandom(pool.data() + filled, pool.size() - filled, 0);
+            if (n <= 0) break;
+            filled += static_cast<size_t>(n);
+        }
+        if (filled < size) return false;
+        // Only what came is handed out, from the end of what came.
+        std::memmove(pool.data() + pool.size() - filled, pool.data(), filled);
+        left = filled;
+    }
+    std::memcpy(out, pool.data() + pool.size() - left, size);
+    std::memset(pool.data() + pool.size() - left, 0, size); // never handed out twice
+    left -= size;
+    return true;
+}
+} // namespace
+
 UUID UUID::random() {
     UUID id;
-    size_t filled = 0;
-    while (filled < id.bytes.size()) {
-        ssize_t n = getrandom(id.bytes.data() + filled, id.bytes.size() - filled, 0);
-        if (n <= 0) break;
-        filled += static_cast<size_t>(n);
-    }
-    if (filled < id.bytes.size()) {
+    if (!takeRandomBytes(id.bytes.data(), id.bytes.size())) {
         std::random_device rd;
         for (auto& b : id.bytes)
             b = static_cast<uint8_t>(rd());

@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/json_file_defaults.h"
+#include "platform/stored_items.h"
 #include "platform/write_lock.h"
 #include "support/child_process.h"
 #include "support/patience.h"
@@ -536,6 +537,45 @@ TEST(JsonFileDefaults, ChangesAreWrittenInTheBackground) {
     held.reset();
     EXPECT_TRUE(d.flush(test::kPatience));
     EXPECT_EQ(JsonFileDefaults(file).integer("count"), 2);
+}
+
+// Item edits are joined into the value when it is read or by the writer, not when they are made:
+// read back at once (the writer held up by another's lock), a key made only by edits can be
+// removed, and the file gets what reads gave.
+TEST(JsonFileDefaults, ItemEditsReadBackAtOnceAndReachTheFile) {
+    const auto numbers = std::make_shared<const ItemForm>(ItemForm{
+        [](const json& stored) -> std::optional<ItemForm::Items> {
+            if (!stored.is_array()) return std::nullopt;
+            ItemForm::Items items;
+            for (const auto& n : stored)
+                items.emplace_back(n.dump(), n);
+            return items;
+        },
+        [](ItemForm::Items items) {
+            json out = json::array();
+            for (auto& [id, n] : items)
+                out.push_back(n);
+            return out;
+        }});
+    const auto put = [&](int n) { return ItemEdits::of(numbers, {{std::to_string(n), json(n)}}); };
+    test::TempDir dir;
+    const fs::path file = dir.write("defaults.json", "{\"ports\": [1]}");
+    JsonFileDefaults d(file);
+    EXPECT_EQ(d.object("ports"), json({1}));
+    std::string error;
+    auto held = WriteLock::take(file, true, [] { return true; }, error);
+    ASSERT_TRUE(held) << error;
+    d.edit("ports", put(3));
+    d.edit("ports", ItemEdits::of(numbers, {{"1", std::nullopt}, {"5", json(5)}}));
+    EXPECT_EQ(d.object("ports"), json({3, 5}));
+    d.edit("made", put(7));
+    d.remove("made");
+    EXPECT_EQ(d.object("made"), std::nullopt);
+    d.edit("ports", put(9));
+    held.reset();
+    EXPECT_TRUE(d.flush(test::kPatience));
+    EXPECT_EQ(d.object("ports"), json({3, 5, 9}));
+    EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"ports", {3, 5, 9}}}));
 }
 
 // Two instances that both found the file unreadable and write at the same moment: the original

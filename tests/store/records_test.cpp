@@ -6,6 +6,9 @@
 
 #include <unordered_set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace quaymark;
 
 namespace {
@@ -147,4 +150,29 @@ TEST(Records, UUIDTextIsStrict) {
     EXPECT_EQ(UUID::parse(fresh.uuidString()), fresh);
     EXPECT_EQ(fresh.uuidString()[14], '4');
     EXPECT_NE(fresh, UUID::random());
+}
+
+// Ids are cut from a pool of random bytes: never the same twice, and a forked child does not hand
+// out the ones its parent is about to.
+TEST(RecordIds, NeverRepeatAlsoAcrossAFork) {
+    std::unordered_set<std::string> seen;
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(seen.insert(UUID::random().uuidString()).second);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string id = UUID::random().uuidString();
+        _exit(write(fds[1], id.data(), id.size()) == ssize_t(id.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    const std::string mine = UUID::random().uuidString();
+    std::string theirs(36, '\0');
+    EXPECT_EQ(read(fds[0], theirs.data(), theirs.size()), 36);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_NE(mine, theirs);
+    EXPECT_TRUE(seen.insert(theirs).second);
 }
