@@ -108,9 +108,12 @@ TEST(PanelPage, RowsFarOutOfViewCatchUpWithTheStoreAsTheyScrollIntoView) {
                                                {RowId(139, 3039), Health::responding(200)}});
     QApplication::processEvents();
     EXPECT_EQ(healthOf("100:3000"), Health::responding(200));
-    EXPECT_EQ(healthOf("139:3039"), std::nullopt); // far below: nobody sees it yet
+    // Far below, nobody sees it yet: it is not built, and nothing is brought up to date for it.
+    EXPECT_FALSE(list->findChild<PanelPortRow*>("139:3039"));
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-    EXPECT_EQ(healthOf("139:3039"), Health::responding(200));
+    auto* far = list->findChild<PanelPortRow*>("139:3039");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->model().healthDot, Health::responding(200));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -212,4 +213,58 @@ TEST(PanelWork, ARowShortOfRoomCollapsesItsTagsBeforeItsNameGoesUnderItsStart) {
     EXPECT_TRUE(row->visibleTitle().startsWith("storefront-"));
     row->resize(400, row->height());
     EXPECT_EQ(row->tagTexts(), (QStringList{"18461", "18462", "+1"}));
+}
+
+// A long list builds the rows near what it shows; the rest keep their places and are built as they
+// come near: by scrolling, by a scan that moves them up, or by the keys selecting one.
+TEST(PanelWork, ALongListBuildsItsRowsAsTheyComeNear) {
+    StoreFixture f;
+    f.makeStore();
+    std::vector<ListeningPort> ports;
+    for (int i = 0; i < 300; ++i)
+        ports.push_back(devPort(100 + i, 3000 + i));
+    f.scan(ports);
+    PanelPage view(f.executor, f.store);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    GroupedPortList* list = view.list();
+    const auto built = [&] { return list->findChildren<PanelPortRow*>().size(); };
+    // Nothing in sight is a stand-in (a plain widget holding a row's place).
+    const auto shownAreBuilt = [&](const char* when) {
+        const QRect shown(0, list->verticalScrollBar()->value(), list->viewport()->width(),
+                          list->viewport()->height());
+        int seen = 0;
+        for (QWidget* child : list->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible() || !child->geometry().intersects(shown)) continue;
+            EXPECT_NE(child->metaObject(), &QWidget::staticMetaObject)
+                << when << ": a row in sight is not built";
+            if (auto* row = qobject_cast<PanelPortRow*>(child)) {
+                ++seen;
+                EXPECT_EQ(QString::fromStdString(row->model().id.text()), row->objectName()) << when;
+            }
+        }
+        EXPECT_GT(seen, 3) << when;
+    };
+    shownAreBuilt("at first");
+    EXPECT_LT(built(), 100) << "rows far from view were built";
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    shownAreBuilt("scrolled to the end");
+    EXPECT_LT(built(), 150);
+    const RowId last = ports.back().id();
+    EXPECT_TRUE(qobject_cast<PanelPortRow*>(list->row(last)));
+
+    ports.erase(ports.begin() + 150, ports.end() - 20); // the rows in sight go; others move up
+    f.scan(ports);
+    QApplication::processEvents();
+    shownAreBuilt("after a scan that moved rows up");
+    EXPECT_LT(built(), 150);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+
+    view.setSelection(ports[40].id());
+    QApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<PanelPortRow*>(list->row(ports[40].id())));
+    shownAreBuilt("after a scan, a scroll and a selection");
 }

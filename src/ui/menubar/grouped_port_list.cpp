@@ -30,6 +30,15 @@ namespace {
 constexpr auto kScrollDuration = 150; // ms, ease-out
 constexpr double kEnterShift = -6;    // a new row comes down from just above its place
 
+// The place of a row not built yet: as tall as a row, drawing nothing.
+class RowStandIn : public QWidget {
+  public:
+    RowStandIn() {
+        setFixedHeight(int(PortListState::kRowHeight));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+};
+
 QString groupTitle(const PortSection& section) {
     return QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size()));
 }
@@ -77,6 +86,7 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
     // A row that goes fades out where it was drawn, under the rows that slide over its place.
     rows_.onRemove = [this](QWidget* row) {
         stale_.erase(row);
+        if (stands_.erase(row)) return;
         if (reduceMotion() || !isVisible() || !row->isVisible()) return;
         const QRect drawn = row->geometry().translated(ListMotion::drawnOffset(row).toPoint());
         if (!drawn.intersects(shownArea())) return;
@@ -135,8 +145,38 @@ void GroupedPortList::refreshSeenRows() {
     const uint64_t update = updates_;
     for (const auto& [row, entry] : due) {
         if (updates_ != update) return;
-        updateRow_(row, *entry);
+        if (stands_.count(row))
+            build(row, *entry);
+        else
+            updateRow_(row, *entry);
     }
+}
+
+QWidget* GroupedPortList::build(QWidget* stand, const RowEntry& entry) {
+    stands_.erase(stand);
+    stale_.erase(stand);
+    QWidget* row = makeRow_(entry);
+    row->setParent(stack_);
+    rows_.replace(entry.id().text(), row);
+    if (auto place = places_.find(stand); place != places_.end()) {
+        places_.emplace(row, place->second);
+        places_.erase(place);
+    }
+    for (Slide& slide : slides_)
+        if (slide.view == stand) slide.view = row;
+    if (QLayoutItem* item = column_->replaceWidget(stand, row)) delete item;
+    row->setGeometry(stand->geometry());
+    retireWidget(stand);
+    updateRow_(row, entry);
+    row->show();
+    return row;
+}
+
+QWidget* GroupedPortList::row(const RowId& rowId) {
+    QWidget* view = rows_.find(rowId.text());
+    if (!view || !stands_.count(view)) return view;
+    const auto entry = stale_.find(view);
+    return entry == stale_.end() ? view : build(view, *entry->second);
 }
 
 void GroupedPortList::resizeEvent(QResizeEvent* event) {
@@ -146,6 +186,7 @@ void GroupedPortList::resizeEvent(QResizeEvent* event) {
 
 void GroupedPortList::setSections(std::vector<PortSection> given) {
     ++updates_;
+
     sections_ = std::move(given);
     const auto& sections = sections_;
     stale_.clear();
@@ -173,7 +214,6 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
         for (QWidget* view : shown)
             if (view->isVisible()) drawnY.emplace(view, drawnYOf(view));
     }
-    if (!moving) places_.clear();
     // Every widget shown in a visible list lays the whole column out at once; with the layout off
     // while rows come, go and move, it is laid out once, at the end.
     column_->setEnabled(false);
@@ -193,23 +233,42 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
     rows_.update(
         rowIds,
         [&](size_t index) {
-            QWidget* row = makeRow_(*entries[index]);
+            QWidget* row = nullptr;
+            if (nearlySeen(entryY[index])) {
+                row = makeRow_(*entries[index]);
+                made.insert(row);
+            } else {
+                row = new RowStandIn;
+                stands_.insert(row);
+            }
             row->setParent(stack_);
-            made.insert(row);
             return row;
         },
         [&](QWidget* row, size_t index) {
-            if (made.count(row) || nearlySeen(entryY[index]))
+            if (stands_.count(row)) {
+                // Placed by the order below, which finds the built row by its id.
+                if (nearlySeen(entryY[index])) {
+                    stands_.erase(row);
+                    QWidget* built = makeRow_(*entries[index]);
+                    built->setParent(stack_);
+                    rows_.replace(rowIds[index], built);
+                    retireWidget(row);
+                    updateRow_(built, *entries[index]);
+                } else {
+                    stale_[row] = entries[index];
+                }
+            } else if (made.count(row) || nearlySeen(entryY[index])) {
                 updateRow_(row, *entries[index]);
-            else
+            } else {
                 stale_[row] = entries[index];
+            }
         });
     std::vector<QWidget*> order;
     std::unordered_set<QWidget*> placed; // a row id given twice is shown once
     for (const auto& section : sections) {
         if (QWidget* header = headers_.find(groupTitle(section).toStdString())) order.push_back(header);
         for (const auto& entry : section.rows)
-            if (QWidget* widget = row(entry.id()); widget && placed.insert(widget).second)
+            if (QWidget* widget = rows_.find(entry.id().text()); widget && placed.insert(widget).second)
                 order.push_back(widget);
     }
     placeInOrder(column_, order, true);
@@ -219,6 +278,13 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
     if (moving) {
         slide(order, drawnY);
     } else {
+        // Where each view goes, known before the layout of a hidden list has placed it.
+        places_.clear();
+        double at = column_->contentsMargins().top();
+        for (QWidget* view : order) {
+            places_.emplace(view, at);
+            at += view->minimumHeight();
+        }
         if (motion_->isMoving()) motion_->start({}); // lands at once
         sliding_->stop();
         if (!slides_.empty()) {

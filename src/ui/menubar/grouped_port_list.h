@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QLabel;
@@ -45,11 +46,13 @@ class GroupedPortList : public QScrollArea {
     GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent = nullptr);
 
     // Replaces the sections and brings every row seen (or a screen away) up to date, the others
-    // as they scroll into view; keeps the scroll position.
+    // as they scroll into view; keeps the scroll position. A row far from view is built when it
+    // comes near: until then a stand-in holds its place.
     void setSections(std::vector<PortSection> sections);
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const RowId& rowId);
-    QWidget* row(const RowId& rowId) const { return rows_.find(rowId.text()); }
+    // The row's widget, built now if it was not yet.
+    QWidget* row(const RowId& rowId);
     // New rows fading in as they come down into their places.
     ListMotion* motion() const { return motion_; }
     // Rows and headers sliding from where they were drawn to their new places.
@@ -64,6 +67,8 @@ class GroupedPortList : public QScrollArea {
     bool nearlySeen(double y) const;
     // Brings the rows behind their entries that came near the shown area up to date.
     void refreshSeenRows();
+    // Builds the row whose place a stand-in held, in its place, and brings it up to date.
+    QWidget* build(QWidget* stand, const RowEntry& entry);
     double placeOf(const QWidget* view) const;
     void slide(const std::vector<QWidget*>& order, const std::unordered_map<const QWidget*, double>& drawnY);
     // Where a view is drawn now: mid-slide, where the slide has it.
@@ -90,6 +95,7 @@ class GroupedPortList : public QScrollArea {
     std::unordered_map<const QWidget*, double> places_;
     std::vector<PortSection> sections_;
     std::unordered_map<QWidget*, const RowEntry*> stale_; // rows not yet given their entry, into sections_
+    std::unordered_set<const QWidget*> stands_;           // stand-ins of rows not built yet; each is stale
     uint64_t updates_ = 0;
 };
 

@@ -100,6 +100,11 @@ template <class View> class KeyedViews {
         rebuildIndex();
         retire(view);
     }
+    // Puts another view in a key's place, as a row built where a stand-in held its place; the
+    // view it replaces is the caller's to retire.
+    void replace(const std::string& key, View* view) {
+        if (const auto found = index_.find(key); found != index_.end()) views_[found->second] = view;
+    }
     void clear() {
         auto views = std::exchange(views_, {});
         keys_.clear();
