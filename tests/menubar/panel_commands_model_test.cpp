@@ -233,3 +233,25 @@ TEST(FilterChips, StopVisibleDisarmsFourSecondsAfterTheFirstPress) {
     EXPECT_FALSE(f.state.armedStopAll);
     EXPECT_TRUE(f.stopReached());
 }
+
+// Without a chip picked, the chips are read off the sections: the same as asking every port.
+TEST(FilterChips, ChipsReadOffTheSectionsAreTheChipsOfThePorts) {
+    using quaymark::test::devPort;
+    auto agent = devPort(40, 5173, "node", "/home/dev/app");
+    agent.agent = "codex";
+    auto container = devPort(41, 6379, "docker-proxy");
+    container.container = "cache · redis:7";
+    const std::vector<std::vector<ListeningPort>> mixes = {
+        threeRows(),
+        {agent},
+        {container, devPort(42, 9999, "sleep", "/tmp")},
+        {agent, container, devPort(43, 8080, "python3", "/home/dev/api")},
+        {},
+    };
+    for (size_t i = 0; i < mixes.size(); ++i) {
+        CommandsFixture f(mixes[i]);
+        const PanelLists lists = panelLists(*f.store, f.state);
+        EXPECT_EQ(availableChips(lists.searched, lists.sections), availableChips(lists.searched, *f.store))
+            << "mix " << i;
+    }
+}

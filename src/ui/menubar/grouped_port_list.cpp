@@ -204,8 +204,11 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
             y += PortListState::kRowHeight;
         }
     }
+    // The same rows in the same sections (a health pass, a scan that changed rows in place):
+    // nothing comes, goes or moves, and only the rows near view are brought up to date.
+    const bool sameRows = rowIds == rows_.keys() && sectionKeys == headers_.keys();
     // Where each row and header is drawn now, so the ones that stay can slide from there.
-    const bool moving = isVisible() && !reduceMotion();
+    const bool moving = !sameRows && isVisible() && !reduceMotion();
     std::unordered_map<const QWidget*, double> drawnY;
     if (moving) {
         std::vector<QWidget*> shown = rows_.views();
@@ -246,23 +249,22 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
         },
         [&](QWidget* row, size_t index) {
             if (stands_.count(row)) {
-                // Placed by the order below, which finds the built row by its id.
-                if (nearlySeen(entryY[index])) {
-                    stands_.erase(row);
-                    QWidget* built = makeRow_(*entries[index]);
-                    built->setParent(stack_);
-                    rows_.replace(rowIds[index], built);
-                    retireWidget(row);
-                    updateRow_(built, *entries[index]);
-                } else {
+                if (nearlySeen(entryY[index]))
+                    build(row, *entries[index]);
+                else
                     stale_[row] = entries[index];
-                }
             } else if (made.count(row) || nearlySeen(entryY[index])) {
                 updateRow_(row, *entries[index]);
             } else {
                 stale_[row] = entries[index];
             }
         });
+    if (sameRows && rows_.changes().inserted.empty() && rows_.changes().removed.empty() &&
+        headers_.changes().inserted.empty() && headers_.changes().removed.empty()) {
+        column_->setEnabled(true);
+        column_->activate();
+        return;
+    }
     std::vector<QWidget*> order;
     std::unordered_set<QWidget*> placed; // a row id given twice is shown once
     for (const auto& section : sections) {

@@ -5,7 +5,6 @@
 #include "ui/kit/row_entries.h"
 
 #include <algorithm>
-#include <set>
 
 namespace quaymark {
 
@@ -175,15 +174,35 @@ std::vector<PortFilter> availableChips(const std::vector<const ListeningPort*>& 
     return chips;
 }
 
+std::vector<PortFilter> availableChips(const std::vector<const ListeningPort*>& searched,
+                                       const std::vector<PortSection>& sectionsOfAll) {
+    // A chip's ports are its section's (web, services, other), so the sections grouped already
+    // tell which have any, without grouping every port again.
+    std::vector<PortFilter> chips{PortFilter::all};
+    if (std::any_of(searched.begin(), searched.end(),
+                    [](const ListeningPort* p) { return p->agent.has_value(); }))
+        chips.push_back(PortFilter::agents);
+    const auto has = [&](PortGroup group) {
+        return std::any_of(sectionsOfAll.begin(), sectionsOfAll.end(),
+                           [&](const PortSection& section) { return section.group == group; });
+    };
+    if (has(PortGroup::web)) chips.push_back(PortFilter::web);
+    if (has(PortGroup::services)) chips.push_back(PortFilter::services);
+    if (has(PortGroup::other)) chips.push_back(PortFilter::other);
+    return chips;
+}
+
 size_t stoppableCount(const PortStore& store, const PortListState& state, int32_t ownPID) {
     return stoppableCount(panelLists(store, state).filtered, ownPID);
 }
 
 size_t stoppableCount(const std::vector<const ListeningPort*>& filtered, int32_t ownPID) {
-    std::set<int32_t> pids;
+    std::vector<int32_t> pids;
+    pids.reserve(filtered.size());
     for (const ListeningPort* port : filtered)
-        if (PortStore::stopsWithStopAll(*port, ownPID)) pids.insert(port->pid);
-    return pids.size();
+        if (PortStore::stopsWithStopAll(*port, ownPID)) pids.push_back(port->pid);
+    std::sort(pids.begin(), pids.end());
+    return size_t(std::unique(pids.begin(), pids.end()) - pids.begin());
 }
 
 std::string stopAllTitle(size_t count, bool armed) {

@@ -67,6 +67,9 @@ class PanelCommands {
 std::vector<PortFilter> availableChips(const PortStore& store, const PortListState& state);
 std::vector<PortFilter> availableChips(const std::vector<const ListeningPort*>& searched,
                                        const PortStore& store);
+// The same, from the sections of the searched ports when no chip filters them.
+std::vector<PortFilter> availableChips(const std::vector<const ListeningPort*>& searched,
+                                       const std::vector<PortSection>& sectionsOfAll);
 // Distinct processes among the filtered ports that stop-visible would stop.
 size_t stoppableCount(const PortStore& store, const PortListState& state, int32_t ownPID);
 size_t stoppableCount(const std::vector<const ListeningPort*>& filtered, int32_t ownPID);

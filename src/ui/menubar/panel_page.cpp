@@ -397,7 +397,8 @@ void PanelPage::stateChanged() {
 }
 
 void PanelPage::updateChips(const PanelLists& lists) {
-    auto available = availableChips(lists.searched, *store_);
+    auto available = state_.filter == PortFilter::all ? availableChips(lists.searched, lists.sections)
+                                                      : availableChips(lists.searched, *store_);
     const bool chipsChanged = !shownChips_.empty() && available != shownChips_;
     shownChips_ = available;
     if (chipsChanged) commands_->resetFilterIfGone(available); // redraws when the chip falls back
