@@ -184,6 +184,11 @@ void GroupedPortList::resizeEvent(QResizeEvent* event) {
     refreshSeenRows();
 }
 
+std::vector<PortSection> GroupedPortList::takeSections() {
+    stale_.clear(); // its entries are in the sections
+    return std::exchange(sections_, {});
+}
+
 void GroupedPortList::setSections(std::vector<PortSection> given) {
     ++updates_;
 

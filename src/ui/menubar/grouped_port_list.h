@@ -49,6 +49,9 @@ class GroupedPortList : public QScrollArea {
     // as they scroll into view; keeps the scroll position. A row far from view is built when it
     // comes near: until then a stand-in holds its place.
     void setSections(std::vector<PortSection> sections);
+    // Gives up the sections last set, to lend their records to the next ones; until setSections
+    // is called again, rows are brought up to date by nothing.
+    std::vector<PortSection> takeSections();
     // Scrolls only as far as needed to bring the row into view.
     void scrollToRow(const RowId& rowId);
     // The row's widget, built now if it was not yet.

@@ -484,10 +484,11 @@ void PanelPage::setFooter(PanelFooter* footer) {
 }
 
 void PanelPage::rebuildList() {
-    PanelLists lists = panelLists(*store_, state_);
+    PanelLists lists = panelLists(*store_, state_, list_->takeSections());
     const PortFilter filter = state_.filter;
     updateChips(lists);
-    if (state_.filter != filter) lists = panelLists(*store_, state_); // the chip fell back to all
+    if (state_.filter != filter) // the chip fell back to all
+        lists = panelLists(*store_, state_, std::move(lists.sections));
     count_->setCount(lists.filtered.size());
     count_->setToolTip(QString("%1 listening").arg(lists.filtered.size()));
     clear_->setVisible(!state_.query.empty());

@@ -48,11 +48,11 @@ std::vector<ListeningPort> copied(const std::vector<const ListeningPort*>& ports
 
 } // namespace
 
-PanelLists panelLists(const PortStore& store, const PortListState& state) {
+PanelLists panelLists(const PortStore& store, const PortListState& state, std::vector<PortSection> earlier) {
     PanelLists lists;
     lists.searched = searchedInPlace(store, state);
     lists.filtered = filteredInPlace(lists.searched, store, state);
-    lists.sections = portSections(lists.filtered, store);
+    lists.sections = portSections(lists.filtered, store, std::move(earlier));
     lists.selectedId = selectedRowId(lists.sections, state);
     return lists;
 }

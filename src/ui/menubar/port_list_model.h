@@ -48,7 +48,9 @@ struct PanelLists {
     std::vector<PortSection> sections;
     std::optional<RowId> selectedId;
 };
-PanelLists panelLists(const PortStore& store, const PortListState& state);
+// `earlier` (the sections last shown, given up) lends its records, as portSections takes them.
+PanelLists panelLists(const PortStore& store, const PortListState& state,
+                      std::vector<PortSection> earlier = {});
 // The selected row's id; while a search text stands and the selection is not listed, the first
 // row's.
 std::optional<RowId> selectedRowId(const std::vector<PortSection>& sections, const PortListState& state);
