@@ -58,6 +58,8 @@ std::optional<std::filesystem::path> runtimeFolder() {
 }
 
 bool isHomeFolder(std::string_view path) {
+    // Asked for every port on every scan: no path is built where HOME answers.
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return isFolder(path, home);
     return isFolder(path, homeFolder().native());
 }
 

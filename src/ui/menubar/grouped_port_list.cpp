@@ -272,10 +272,11 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
     }
     std::vector<QWidget*> order;
     std::unordered_set<QWidget*> placed; // a row id given twice is shown once
-    for (const auto& section : sections) {
-        if (QWidget* header = headers_.find(groupTitle(section).toStdString())) order.push_back(header);
-        for (const auto& entry : section.rows)
-            if (QWidget* widget = rows_.find(entry.id().text()); widget && placed.insert(widget).second)
+    size_t at = 0;                       // into rowIds, in the same order
+    for (size_t s = 0; s < sections.size(); ++s) {
+        if (QWidget* header = headers_.find(sectionKeys[s])) order.push_back(header);
+        for (size_t r = 0; r < sections[s].rows.size(); ++r, ++at)
+            if (QWidget* widget = rows_.find(rowIds[at]); widget && placed.insert(widget).second)
                 order.push_back(widget);
     }
     placeInOrder(column_, order, true);
