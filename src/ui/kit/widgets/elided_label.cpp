@@ -2,7 +2,10 @@
 
 #include "ui/kit/widgets/kit_colors.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 
@@ -68,7 +71,9 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     painter.drawText(contentsRect(), flags, shown);
 }
 
-LineWidths lineWidths(const QString& text, const QFont& font, int kept) {
+namespace {
+
+LineWidths measureLine(const QString& text, const QFont& font, int kept) {
     QString line = text;
     line.replace('\n', ' ');
     // Whole points, rounded up: a width rounded down would cut the text it was measured for.
@@ -82,6 +87,34 @@ LineWidths lineWidths(const QString& text, const QFont& font, int kept) {
     for (int count = 0; count < kept && end >= 0 && end < line.size(); ++count)
         end = graphemes.toNextBoundary();
     widths.kept = end < 0 || end >= line.size() ? widths.whole : advance(line.left(end) + QChar(0x2026));
+    return widths;
+}
+
+struct MeasuredLine {
+    QString text;
+    QFont font;
+    int kept = 0;
+    qreal dpi = 0;
+    bool operator==(const MeasuredLine&) const = default;
+};
+
+size_t qHash(const MeasuredLine& line, size_t seed = 0) {
+    return qHashMulti(seed, line.text, line.font, line.kept);
+}
+
+} // namespace
+
+LineWidths lineWidths(const QString& text, const QFont& font, int kept) {
+    // A row places its pieces on every change of its own and of its size, each time measuring
+    // texts that seldom change: each is measured once (main thread only, as widgets are). Never
+    // freed: fonts must not outlive the application at exit.
+    static auto& measured = *new QHash<MeasuredLine, LineWidths>;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    MeasuredLine key{text, font, kept, screen ? screen->logicalDotsPerInch() : 0};
+    if (const auto found = measured.constFind(key); found != measured.cend()) return *found;
+    if (measured.size() >= 4096) measured.clear();
+    const LineWidths widths = measureLine(text, font, kept);
+    measured.insert(std::move(key), widths);
     return widths;
 }
 
