@@ -162,8 +162,8 @@ bool ListeningPort::isDevServer() const {
 }
 
 bool ListeningPort::isRelevant() const {
-    const bool owned = container.has_value() || brewServiceName().has_value() || isKnownService() ||
-                       (cwd.has_value() && !inSessionRootFolder());
+    const bool owned = container.has_value() || (cwd.has_value() && !inSessionRootFolder()) ||
+                       brewServiceName().has_value() || isKnownService();
     return owned && !isToolingNoise();
 }
 

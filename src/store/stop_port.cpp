@@ -76,8 +76,11 @@ Task<void> PortStore::stop(ListeningPort port) {
 }
 
 bool PortStore::stopsWithStopAll(const ListeningPort& p, int32_t ownPID) {
-    const bool devServer = p.brewServiceName() || p.isKnownService() || (p.cwd && !p.inSessionRootFolder());
-    return !p.container && devServer && !p.service && !p.isContainerRuntime() && p.pid != ownPID;
+    // Cheapest first: the panel asks this of every row it shows. A service (Homebrew's too) is
+    // never stopped, so what is left of a dev server is a known one or one in a project folder.
+    if (p.container || p.service || p.pid == ownPID) return false;
+    const bool devServer = (p.cwd && !p.inSessionRootFolder()) || p.isKnownService();
+    return devServer && !p.isContainerRuntime();
 }
 
 Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
