@@ -543,27 +543,28 @@ TEST(JsonFileDefaults, ChangesAreWrittenInTheBackground) {
 // read back at once (the writer held up by another's lock), a key made only by edits can be
 // removed, and the file gets what reads gave.
 TEST(JsonFileDefaults, ItemEditsReadBackAtOnceAndReachTheFile) {
-    const auto numbers = std::make_shared<const ItemForm>(ItemForm{
-        [](const json& stored) -> std::optional<ItemForm::Items> {
-            if (!stored.is_array()) return std::nullopt;
-            ItemForm::Items items;
-            for (const auto& n : stored)
-                items.emplace_back(n.dump(), n);
-            return items;
-        },
-        [](ItemForm::Items items) {
-            json out = json::array();
-            for (auto& [id, n] : items)
-                out.push_back(n);
-            return out;
-        }});
+    const auto numbers =
+        std::make_shared<const ItemForm>(ItemForm{[](const json& stored) -> std::optional<ItemForm::Items> {
+                                                      if (!stored.is_array()) return std::nullopt;
+                                                      ItemForm::Items items;
+                                                      for (const auto& n : stored)
+                                                          items.emplace_back(n.dump(), n);
+                                                      return items;
+                                                  },
+                                                  [](ItemForm::Items items) {
+                                                      json out = json::array();
+                                                      for (auto& [id, n] : items)
+                                                          out.push_back(n);
+                                                      return out;
+                                                  }});
     const auto put = [&](int n) { return ItemEdits::of(numbers, {{std::to_string(n), json(n)}}); };
     test::TempDir dir;
     const fs::path file = dir.write("defaults.json", "{\"ports\": [1]}");
     JsonFileDefaults d(file);
     EXPECT_EQ(d.object("ports"), json({1}));
     std::string error;
-    auto held = WriteLock::take(file, true, [] { return true; }, error);
+    auto held = WriteLock::take(
+        file, true, [] { return true; }, error);
     ASSERT_TRUE(held) << error;
     d.edit("ports", put(3));
     d.edit("ports", ItemEdits::of(numbers, {{"1", std::nullopt}, {"5", json(5)}}));
