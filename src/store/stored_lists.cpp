@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 
 using nlohmann::json;
 
@@ -22,36 +21,11 @@ std::shared_ptr<const ItemForm> makeForm(decltype(ItemForm::split) split, declty
 template <class T> using Decode = std::optional<std::vector<T>> (*)(const json&);
 template <class T> using Encode = std::string (*)(const std::vector<T>&);
 
-// The items of the last few stored values read. A list is read on every save (what was saved
-// before, what is saved now, what the file holds), and these are most often the same few texts:
-// reading each once keeps a save's cost to what it changed, not to the whole list.
-class RecentSplits {
-  public:
-    std::optional<ItemForm::Items> find(const json::binary_t& stored) {
-        std::lock_guard lock(mutex_);
-        for (const auto& [text, items] : recent_)
-            if (text == stored) return items;
-        return std::nullopt;
-    }
-    void keep(const json::binary_t& stored, const ItemForm::Items& items) {
-        std::lock_guard lock(mutex_);
-        if (recent_.size() == kKept) recent_.erase(recent_.begin());
-        recent_.emplace_back(stored, items);
-    }
-
-  private:
-    static constexpr size_t kKept = 3;
-    std::mutex mutex_;
-    std::vector<std::pair<json::binary_t, ItemForm::Items>> recent_;
-};
-
 // A list of records stored as data: a JSON array of objects, each with an "id".
 template <class T, class Arrange>
 std::shared_ptr<const ItemForm> recordForm(Decode<T> decode, Encode<T> encode, Arrange arrange) {
-    auto recent = std::make_shared<RecentSplits>();
-    auto split = [decode, recent](const json& stored) -> std::optional<ItemForm::Items> {
+    auto split = [decode](const json& stored) -> std::optional<ItemForm::Items> {
         if (!stored.is_binary()) return std::nullopt;
-        if (auto known = recent->find(stored.get_binary())) return known;
         const auto& data = stored.get_binary();
         json parsed = json::parse(data.begin(), data.end(), nullptr, false);
         // Read as the store reads it: one bad element spoils the list.
@@ -60,7 +34,6 @@ std::shared_ptr<const ItemForm> recordForm(Decode<T> decode, Encode<T> encode, A
         items.reserve(parsed.size());
         for (auto& element : parsed)
             items.emplace_back(element.at("id").template get<std::string>(), std::move(element));
-        recent->keep(stored.get_binary(), items);
         return items;
     };
     auto join = [decode, encode, arrange](ItemForm::Items items) {

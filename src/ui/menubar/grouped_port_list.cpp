@@ -191,7 +191,6 @@ std::vector<PortSection> GroupedPortList::takeSections() {
 
 void GroupedPortList::setSections(std::vector<PortSection> given) {
     ++updates_;
-
     sections_ = std::move(given);
     const auto& sections = sections_;
     stale_.clear();
