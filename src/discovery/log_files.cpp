@@ -2,12 +2,13 @@
 
 #include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
+#include "os/ascii.h"
+#include "os/unicode_library.h"
 #include "os/unique_fd.h"
 #include "os/user_folders.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
@@ -23,8 +24,10 @@ bool startsWithLetterOrNumber(std::string_view character) {
     UChar32 c = 0;
     U8_NEXT(reinterpret_cast<const uint8_t*>(character.data()), i, static_cast<int32_t>(character.size()), c);
     if (c < 0) return false;
-    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
-           u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    if (c < 0x80) return isAsciiAlphanumeric(static_cast<char>(c));
+    const UnicodeLibrary* icu = unicodeLibrary();
+    return icu && (icu->hasBinaryProperty(c, UCHAR_ALPHABETIC) ||
+                   icu->intPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE);
 }
 
 // Letters and numbers of the command, every run of anything else one "-", no "-" at either

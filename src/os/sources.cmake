@@ -12,6 +12,7 @@ quaymark_core_sources(
   stop_journal.cpp
   text_parsing.cpp
   tool_paths.cpp
+  unicode_library.cpp
   user_folders.cpp
   utf8.cpp
 )

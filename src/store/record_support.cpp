@@ -1,9 +1,7 @@
 #include "store/record_support.h"
 
+#include "discovery/unicode_text.h"
 #include "os/ascii.h"
-
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +9,6 @@
 namespace quaymark {
 
 namespace {
-std::string nfc(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::string(text);
-    icu::UnicodeString source =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-    icu::UnicodeString normal = normalizer->normalize(source, status);
-    if (U_FAILURE(status)) return std::string(text);
-    std::string out;
-    normal.toUTF8String(out);
-    return out;
-}
-
 // 2001-01-01 00:00:00 UTC in seconds since 1970.
 constexpr int64_t kReferenceEpoch = 978'307'200;
 } // namespace
@@ -31,12 +16,12 @@ constexpr int64_t kReferenceEpoch = 978'307'200;
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (isAscii(a) && isAscii(b)) return false;
-    return nfc(a) == nfc(b);
+    return canonicalComposed(a) == canonicalComposed(b);
 }
 
 size_t canonicalHash(std::string_view text) {
     if (isAscii(text)) return std::hash<std::string_view>{}(text);
-    return std::hash<std::string>{}(nfc(text));
+    return std::hash<std::string>{}(canonicalComposed(text));
 }
 
 double secondsSinceReferenceDate(Date date) {

@@ -1,4 +1,4 @@
-# cmake -DREADELF=... -DBINARIES=a|b -DSOURCES_FILE=... -DSOURCE_DIR=... -P check_layers.cmake
+# cmake -DREADELF=... -DBINARIES=a|b [-DLEAN_BINARY=b] -DSOURCES_FILE=... -DSOURCE_DIR=... -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(failures "")
 
@@ -16,6 +16,11 @@ foreach(binary ${binaries})
   foreach(entry ${needed})
     if(entry MATCHES "\\[(lib[Qq]t[^]]*)\\]")
       list(APPEND failures "${binary} links ${CMAKE_MATCH_1}")
+    endif()
+    # A command's run is mostly its start: the executable carries its own copy of core and
+    # loads ICU only for a text that needs it.
+    if(binary STREQUAL LEAN_BINARY AND entry MATCHES "\\[((libquaymark|libicu)[^]]*)\\]")
+      list(APPEND failures "${binary} loads ${CMAKE_MATCH_1} at every start")
     endif()
   endforeach()
 endforeach()

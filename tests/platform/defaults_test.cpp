@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -394,11 +395,15 @@ struct StoppedHolder {
             std::string error;
             auto lock = WriteLock::take(
                 file, true, [] { return true; }, error);
+            if (!lock) ::_exit(1);
             ::raise(SIGSTOP);
-            ::_exit(lock ? 0 : 1);
+            ::_exit(0);
         }
         int status = 0;
-        ::waitpid(pid, &status, WUNTRACED);
+        while (::waitpid(pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        if (!WIFSTOPPED(status))
+            ADD_FAILURE() << "the holder did not stop holding the lock: status " << status;
     }
     ~StoppedHolder() {
         ::kill(pid, SIGKILL);
