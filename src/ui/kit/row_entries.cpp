@@ -95,6 +95,12 @@ std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& p
 
     constexpr auto groups = PortGroup::allCases();
     std::array<std::vector<RowEntry>, groups.size()> rows;
+    // Room for every row at once: a row that grows its group moves no record.
+    std::array<size_t, groups.size()> owners{};
+    for (size_t i = 0; i < count; ++i)
+        if (owner[i] == i) ++owners[groupOf[i].value()];
+    for (auto group : groups)
+        rows[group.value()].reserve(owners[group.value()]);
     std::vector<size_t> rowAt(count); // where an owning port's row stands in its group
     for (size_t i = 0; i < count; ++i) {
         const ListeningPort& port = *ports[i];
