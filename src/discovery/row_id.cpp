@@ -1,5 +1,6 @@
 #include "discovery/row_id.h"
 
+#include <array>
 #include <charconv>
 
 namespace quaymark {
@@ -20,7 +21,12 @@ template <class Number> std::optional<Number> wholeNumber(std::string_view text)
 } // namespace
 
 std::string RowId::text() const {
-    return std::to_string(pid_) + ":" + std::to_string(port_);
+    // Written in place: a list of hundreds of rows asks for every row's text on each update.
+    std::array<char, 32> buffer{};
+    const auto pid = std::to_chars(buffer.data(), buffer.data() + 12, pid_).ptr; // 11 characters at most
+    *pid = ':';
+    const auto end = std::to_chars(pid + 1, buffer.data() + buffer.size(), port_).ptr;
+    return std::string(buffer.data(), end);
 }
 
 std::optional<RowId> RowId::parse(std::string_view text) {

@@ -35,7 +35,7 @@ Task<bool> PortStore::healthPass() {
     std::vector<Request> due;
     for (const ListeningPort* visible : visiblePortsInPlace()) {
         const ListeningPort& p = *visible;
-        if (!p.isDevServer()) continue;
+        if (!factsOf(p).devServer) continue;
         RowId id = p.id();
         const auto checked = healthCheckedAt.find(id);
         const auto last = checked == healthCheckedAt.end() ? std::nullopt : std::optional(checked->second);

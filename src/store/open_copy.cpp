@@ -26,7 +26,7 @@ std::string standardised(const std::string& path) {
 bool PortStore::isWeb(const ListeningPort& port) const {
     const auto& all = health.get();
     auto it = all.find(port.id());
-    if (it == all.end()) return port.isDevServer();
+    if (it == all.end()) return factsOf(port).devServer;
     switch (it->second.kind()) {
     case Health::Kind::responding:
     case Health::Kind::serverError:
@@ -36,7 +36,7 @@ bool PortStore::isWeb(const ListeningPort& port) const {
     case Health::Kind::noResponse:
         break;
     }
-    return port.isDevServer();
+    return factsOf(port).devServer;
 }
 
 void PortStore::openInBrowser(const ListeningPort& port) {

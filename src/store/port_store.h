@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -337,6 +338,17 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     int64_t scanCount = 0;
     std::map<int32_t, int64_t> lastSampled; // pid to the scanCount of its last CPU sample
     std::shared_ptr<NotificationPresenter> notificationPresenter;
+
+    // What a record says of itself, worked out once per record rather than once per scan and
+    // reader: a scan that changes five of 500 records works out five. By row id, each with the
+    // record it was worked out for.
+    struct RecordFacts {
+        ListeningPort record;
+        bool relevant = false;
+        bool devServer = false;
+    };
+    const RecordFacts& factsOf(const ListeningPort& port) const;
+    mutable std::unordered_map<RowId, RecordFacts> facts_;
 
     // visiblePortsInPlace()'s list, and the records it points into.
     mutable std::optional<std::vector<const ListeningPort*>> visible_;

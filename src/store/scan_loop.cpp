@@ -139,8 +139,18 @@ std::vector<ListeningPort> PortStore::visiblePorts() const {
     if (all) return current;
     std::vector<ListeningPort> out;
     for (const auto& p : current)
-        if (p.isRelevant()) out.push_back(p);
+        if (factsOf(p).relevant) out.push_back(p);
     return out;
+}
+
+const PortStore::RecordFacts& PortStore::factsOf(const ListeningPort& port) const {
+    const auto found = facts_.find(port.id());
+    if (found != facts_.end() && found->second.record == port) return found->second;
+    // Ids that went are dropped now and then, all at once.
+    if (found == facts_.end() && facts_.size() > 2 * ports.get().size() + 64) facts_.clear();
+    RecordFacts& facts = facts_[port.id()];
+    facts = {port, port.isRelevant(), port.isDevServer()};
+    return facts;
 }
 
 const std::vector<const ListeningPort*>& PortStore::visiblePortsInPlace() const {
@@ -150,7 +160,7 @@ const std::vector<const ListeningPort*>& PortStore::visiblePortsInPlace() const 
     const bool all = showAll.get();
     std::vector<const ListeningPort*> out;
     for (const auto& p : current)
-        if (all || p.isRelevant()) out.push_back(&p);
+        if (all || factsOf(p).relevant) out.push_back(&p);
     visibleIn_ = current.data();
     return visible_.emplace(std::move(out));
 }

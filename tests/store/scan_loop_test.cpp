@@ -134,6 +134,27 @@ TEST(ScanLoop, VisiblePortsFollowTheRelevanceRuleUnlessShowAll) {
     }
 }
 
+// What the store works out of a record (its relevance, whether it serves the web) follows the
+// record, not its id: the same process and port read differently on a later scan is judged anew.
+TEST(ScanLoop, ARecordThatChangesUnderTheSameIdIsJudgedAnew) {
+    StoreFixture f;
+    auto store = f.makeStore();
+    const auto atRoot = devPort(31, 4200, "node", "/");
+    auto inProject = atRoot;
+    inProject.cwd = "/home/dev/app";
+    auto database = inProject;
+    database.command = "postgres";
+    f.scan({atRoot});
+    EXPECT_TRUE(store->visiblePorts().empty());
+    EXPECT_TRUE(store->isWeb(atRoot));
+    f.scan({inProject});
+    EXPECT_EQ(store->visiblePorts(), std::vector<ListeningPort>{inProject});
+    f.scan({database});
+    EXPECT_FALSE(store->isWeb(database));
+    f.scan({atRoot});
+    EXPECT_TRUE(store->visiblePorts().empty());
+}
+
 TEST(ScanLoop, RefreshesApplyInTheOrderTheirScansFinish) {
     StoreFixture f;
     auto store = f.makeStore();

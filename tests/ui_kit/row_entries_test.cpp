@@ -92,6 +92,25 @@ TEST_F(Rows, SectionsMergeEachProcessWithinItsGroup) {
     EXPECT_EQ(shape({sshd}), (Shape{{"Other", {{"13:22", {}}}}}));
 }
 
+// Sections worked out before lend their records: a record read the same keeps its section, one
+// read differently under the same id is placed anew, and health still moves a row into Web.
+TEST_F(Rows, EarlierSectionsPlaceOnlyRecordsReadTheSame) {
+    const auto sshd = makePort({.command = "sshd", .port = 2222, .pid = 13, .cwd = kProject});
+    auto postgres = sshd;
+    postgres.command = "postgres";
+    probed(sshd, Health::unknown());
+    const auto sections = [&](const ListeningPort& port, std::vector<PortSection> earlier) {
+        return portSections(std::vector<const ListeningPort*>{&port}, *store, std::move(earlier));
+    };
+    auto first = sections(sshd, {});
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].group, PortGroup::other);
+    EXPECT_EQ(sections(sshd, first)[0].group, PortGroup::other);
+    EXPECT_EQ(sections(postgres, sections(sshd, {}))[0].group, PortGroup::services);
+    probed(sshd, Health::responding(200));
+    EXPECT_EQ(sections(sshd, first)[0].group, PortGroup::web);
+}
+
 TEST(PortGroup, RawValues) {
     for (auto group : PortGroup::allCases())
         EXPECT_EQ(PortGroup::fromRawValue(group.rawValue()), group);

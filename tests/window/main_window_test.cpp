@@ -102,6 +102,29 @@ TEST_F(Window, SidebarFollowsTheSelectionBothWaysAndItsToggleSaysWhatItWillDo) {
     EXPECT_TRUE(window->sidebar()->isVisible());
 }
 
+// A scan that changes only how many rows each line counts updates the counts shown; the lines and
+// the selection stay as they were.
+TEST_F(Window, SidebarCountsFollowAScanWhileItsLinesAndSelectionStay) {
+    QListWidget* list = window->sidebar()->list();
+    model->selection = SidebarItem::group(PortGroup::web);
+    const auto shown = [&] {
+        QStringList lines;
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text() + " " + list->item(i)->data(Qt::UserRole + 2).toString();
+        return lines;
+    };
+    const QStringList before = shown();
+    EXPECT_TRUE(before.contains("All Ports 2")) << before.join(", ").toStdString();
+    fixture.scan({devPort(10, 3000), devPort(20, 5173, "vite", "/home/dev/blog"),
+                  devPort(30, 8000, "php", "/home/dev/api")});
+    const QStringList after = shown();
+    EXPECT_TRUE(after.contains("All Ports 3")) << after.join(", ").toStdString();
+    EXPECT_TRUE(after.contains("Web 3")) << after.join(", ").toStdString();
+    EXPECT_EQ(after.size(), before.size());
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), "Web");
+}
+
 // The section titles ("Ports", "Workspace") take no selection, and the style paints such items from
 // the palette's disabled colours; they read as titles all the same, in both looks and under a
 // desktop's own palette.

@@ -38,11 +38,19 @@ std::optional<PortGroup> PortGroup::fromRawValue(std::string_view text) {
     return caseWithRawValue<PortGroup>(text);
 }
 
-PortGroup portGroup(const ListeningPort& port, const PortStore& store) {
-    if (store.isWeb(port)) return PortGroup::web;
+namespace {
+
+// The section of a port the store does not take for a web server: what its record says of itself.
+PortGroup groupOutsideWeb(const ListeningPort& port) {
     if (port.service || port.container) return PortGroup::services;
     if (toolStyle(port).isDatabase) return PortGroup::services;
     return PortGroup::other;
+}
+
+} // namespace
+
+PortGroup portGroup(const ListeningPort& port, const PortStore& store) {
+    return store.isWeb(port) ? PortGroup::web : groupOutsideWeb(port);
 }
 
 std::vector<PortSection> portSections(const std::vector<ListeningPort>& ports, const PortStore& store) {
@@ -57,29 +65,47 @@ std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& p
                                       std::vector<PortSection> earlier) {
     // Sorted arrays rather than maps: a rebuild of hundreds of rows allocates per row only what
     // its record needs.
-    std::vector<std::pair<RowId, ListeningPort*>> before;
+    struct Earlier {
+        RowId id;
+        ListeningPort* record;
+        PortGroup group;
+    };
+    std::vector<Earlier> before;
     for (auto& section : earlier)
         for (auto& row : section.rows)
-            before.emplace_back(row.id(), &row.port);
-    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+            before.push_back({row.id(), &row.port, section.group});
+    const auto byId = [](const Earlier& a, const Earlier& b) { return a.id < b.id; };
     std::sort(before.begin(), before.end(), byId);
+    const auto earlierOf = [&](const ListeningPort& port) -> Earlier* {
+        const Earlier wanted{port.id(), nullptr, PortGroup::other};
+        const auto found = std::lower_bound(before.begin(), before.end(), wanted, byId);
+        return found == before.end() || !(found->id == wanted.id) || !found->record ? nullptr : &*found;
+    };
     // Assigned over the earlier record, the texts reuse its buffers: no allocation for a port
     // whose texts are no longer than before.
     const auto record = [&](const ListeningPort& port) {
-        const std::pair<RowId, ListeningPort*> wanted(port.id(), nullptr);
-        const auto found = std::lower_bound(before.begin(), before.end(), wanted, byId);
-        if (found == before.end() || !(found->first == wanted.first) || !found->second) return port;
-        ListeningPort reused = std::move(*std::exchange(found->second, nullptr));
+        Earlier* found = earlierOf(port);
+        if (!found) return port;
+        ListeningPort reused = std::move(*std::exchange(found->record, nullptr));
         reused = port;
         return reused;
     };
 
     // One row per process and group, at its first port; its further ports join it in input order.
+    // Outside the web section a port's section follows from its record alone: a record as it was
+    // before keeps the section it had.
     const size_t count = ports.size();
     std::vector<PortGroup> groupOf;
     groupOf.reserve(count);
-    for (const ListeningPort* port : ports)
-        groupOf.push_back(portGroup(*port, store));
+    for (const ListeningPort* port : ports) {
+        if (store.isWeb(*port)) {
+            groupOf.push_back(PortGroup::web);
+            continue;
+        }
+        const Earlier* found = earlierOf(*port);
+        const bool same = found && found->group != PortGroup::web && *found->record == *port;
+        groupOf.push_back(same ? found->group : groupOutsideWeb(*port));
+    }
     std::vector<size_t> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = i;
@@ -95,6 +121,12 @@ std::vector<PortSection> portSections(const std::vector<const ListeningPort*>& p
 
     constexpr auto groups = PortGroup::allCases();
     std::array<std::vector<RowEntry>, groups.size()> rows;
+    // Room for every row at once: a row that grows its group moves no record.
+    std::array<size_t, groups.size()> owners{};
+    for (size_t i = 0; i < count; ++i)
+        if (owner[i] == i) ++owners[groupOf[i].value()];
+    for (auto group : groups)
+        rows[group.value()].reserve(owners[group.value()]);
     std::vector<size_t> rowAt(count); // where an owning port's row stands in its group
     for (size_t i = 0; i < count; ++i) {
         const ListeningPort& port = *ports[i];

@@ -1,14 +1,16 @@
 #include "ui/kit/row_reconciler.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace quaymark {
 
 namespace {
 
-std::optional<std::unordered_map<std::string, size_t>> indexById(const std::vector<std::string>& ids) {
-    std::unordered_map<std::string, size_t> index;
+// Keyed by views into `ids`, which outlive the index: no id is copied.
+std::optional<std::unordered_map<std::string_view, size_t>> indexById(const std::vector<std::string>& ids) {
+    std::unordered_map<std::string_view, size_t> index;
     index.reserve(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         if (!index.emplace(ids[i], i).second) return std::nullopt;
@@ -36,33 +38,42 @@ std::vector<bool> longestIncreasing(const std::vector<size_t>& values) {
 
 } // namespace
 
+RowChanges matchedRowChanges(size_t oldCount, const std::vector<size_t>& oldIndexOfNew) {
+    RowChanges changes;
+    std::vector<bool> kept(oldCount, false);
+    // Kept rows in their new order, with where each stood before.
+    std::vector<size_t> keptNew, keptOld;
+    for (size_t i = 0; i < oldIndexOfNew.size(); ++i) {
+        if (oldIndexOfNew[i] == kNew) {
+            changes.inserted.push_back(i);
+            continue;
+        }
+        kept[oldIndexOfNew[i]] = true;
+        keptNew.push_back(i);
+        keptOld.push_back(oldIndexOfNew[i]);
+    }
+    for (size_t i = 0; i < oldCount; ++i)
+        if (!kept[i]) changes.removed.push_back(i);
+    const auto stays = longestIncreasing(keptOld);
+    for (size_t k = 0; k < keptNew.size(); ++k)
+        if (!stays[k]) changes.moved.push_back({keptOld[k], keptNew[k]});
+    return changes;
+}
+
 std::optional<RowChanges> reconcileRowIds(const std::vector<std::string>& oldIds,
                                           const std::vector<std::string>& newIds,
                                           const std::function<bool(size_t, size_t)>& changedRow) {
     const auto oldIndex = indexById(oldIds);
     const auto newIndex = indexById(newIds);
     if (!oldIndex || !newIndex) return std::nullopt;
-
-    RowChanges changes;
-    for (size_t i = 0; i < oldIds.size(); ++i)
-        if (!newIndex->count(oldIds[i])) changes.removed.push_back(i);
-
-    // Kept rows in their new order, with where each stood before.
-    std::vector<size_t> keptNew, keptOld;
-    for (size_t i = 0; i < newIds.size(); ++i) {
-        auto found = oldIndex->find(newIds[i]);
-        if (found == oldIndex->end()) {
-            changes.inserted.push_back(i);
-            continue;
-        }
-        keptNew.push_back(i);
-        keptOld.push_back(found->second);
-        if (changedRow && changedRow(found->second, i)) changes.changed.push_back(i);
-    }
-
-    const auto stays = longestIncreasing(keptOld);
-    for (size_t k = 0; k < keptNew.size(); ++k)
-        if (!stays[k]) changes.moved.push_back({keptOld[k], keptNew[k]});
+    std::vector<size_t> oldIndexOfNew(newIds.size(), kNew);
+    for (size_t i = 0; i < newIds.size(); ++i)
+        if (const auto found = oldIndex->find(newIds[i]); found != oldIndex->end())
+            oldIndexOfNew[i] = found->second;
+    RowChanges changes = matchedRowChanges(oldIds.size(), oldIndexOfNew);
+    if (changedRow)
+        for (size_t i = 0; i < newIds.size(); ++i)
+            if (oldIndexOfNew[i] != kNew && changedRow(oldIndexOfNew[i], i)) changes.changed.push_back(i);
     return changes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ struct RowChanges {
     bool empty() const { return removed.empty() && inserted.empty() && moved.empty() && changed.empty(); }
     bool operator==(const RowChanges&) const = default;
 };
+
+// The changes between an old list of `oldCount` rows and a new one, given where each new row stood
+// in the old list (kNew for a row that is new); no old row may be given twice. For a list that has
+// already matched its rows by id.
+constexpr size_t kNew = SIZE_MAX;
+RowChanges matchedRowChanges(size_t oldCount, const std::vector<size_t>& oldIndexOfNew);
 
 // Nothing when either list repeats an id: rows that cannot be told apart cannot be matched.
 // changedRow(oldIndex, newIndex) says whether a kept row's content differs; without it none do.

@@ -270,12 +270,16 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
         return;
     }
     std::vector<QWidget*> order;
-    std::unordered_set<QWidget*> placed; // a row id given twice is shown once
-    size_t at = 0;                       // into rowIds, in the same order
+    order.reserve(rowIds.size() + sections.size());
+    // A row id given twice is shown once, at its first place.
+    const bool repeats = rows_.size() != rowIds.size();
+    std::unordered_set<QWidget*> placed;
+    size_t at = 0; // into rowIds, in the same order
     for (size_t s = 0; s < sections.size(); ++s) {
         if (QWidget* header = headers_.find(sectionKeys[s])) order.push_back(header);
         for (size_t r = 0; r < sections[s].rows.size(); ++r, ++at)
-            if (QWidget* widget = rows_.find(rowIds[at]); widget && placed.insert(widget).second)
+            if (QWidget* widget = rows_.find(rowIds[at]);
+                widget && (!repeats || placed.insert(widget).second))
                 order.push_back(widget);
     }
     placeInOrder(column_, order, true);

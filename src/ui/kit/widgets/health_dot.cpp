@@ -81,7 +81,7 @@ void RingedDot::attach() {
     if (!layer) return;
     if (layer_ && layer_ != layer) layer_->remove(this);
     layer_ = layer;
-    layer->add(this, [this](QPainter& painter) {
+    layer->add(this, ringRect(), [this](QPainter& painter) {
         const QRectF dot(rect().center().x() + 0.5 - size_ / 2, rect().center().y() + 0.5 - size_ / 2, size_,
                          size_);
         paintPulseRing(painter, dot, dotColor(), ring_->frame());

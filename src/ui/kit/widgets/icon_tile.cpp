@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/icon_tile.h"
 
+#include "ui/kit/kit_geometry.h"
 #include "ui/kit/symbol_table.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_paint.h"
@@ -44,8 +45,13 @@ QSize IconTile::sizeHint() const {
 void IconTile::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!style_.inContainer) return;
-    if (OverhangLayer* layer = OverhangLayer::of(parentWidget()))
-        layer->add(this, [this](QPainter& painter) { paintContainerBadge(painter, size_, palette()); });
+    if (OverhangLayer* layer = OverhangLayer::of(parentWidget())) {
+        const Box badge = containerBadgeBox(size_);
+        // A pixel round it for the antialiased edge.
+        const QRect area =
+            QRectF(badge.x, badge.y, badge.width, badge.height).toAlignedRect().adjusted(-1, -1, 1, 1);
+        layer->add(this, area, [this](QPainter& painter) { paintContainerBadge(painter, size_, palette()); });
+    }
 }
 
 void IconTile::paintEvent(QPaintEvent*) {

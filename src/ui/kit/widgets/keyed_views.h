@@ -11,8 +11,8 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -107,8 +107,8 @@ template <class View> class KeyedViews {
     }
     void clear() {
         auto views = std::exchange(views_, {});
-        keys_.clear();
         index_.clear();
+        keys_.clear();
         for (const auto& view : views)
             retire(view);
     }
@@ -118,38 +118,41 @@ template <class View> class KeyedViews {
 
   private:
     // Brings keys_ and views_ to `keys`, making the views of new keys; returns the views of keys
-    // that went, still to be retired.
+    // that went, still to be retired. One index of the new keys, by views into `keys`, matches
+    // them with the old: no key is copied into a map.
     template <class Make>
     std::vector<View*> rekey(const std::vector<std::string>& keys, Make& make, std::vector<size_t>& given) {
+        std::unordered_map<std::string_view, size_t> wantedAt; // into `wanted`
+        wantedAt.reserve(keys.size());
         std::vector<std::string> wanted;
-        std::unordered_set<std::string> seen;
+        wanted.reserve(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
-            if (seen.insert(keys[i]).second) {
+            if (wantedAt.emplace(keys[i], wanted.size()).second) {
                 wanted.push_back(keys[i]);
                 given.push_back(i);
             }
         // A view deleted behind the list's back is as good as gone: its key is made anew.
-        std::vector<std::string> before;
-        std::vector<View*> beforeViews;
-        for (size_t i = 0; i < keys_.size(); ++i)
-            if (View* view = views_[i]) {
-                before.push_back(keys_[i]);
-                beforeViews.push_back(view);
-            }
-        changes_ = reconcileRowIds(before, wanted).value_or(RowChanges{});
-
+        std::vector<size_t> oldIndexOfNew(wanted.size(), kNew);
+        std::vector<View*> kept(wanted.size(), nullptr);
         std::vector<View*> leaving;
-        for (size_t index : changes_.removed)
-            leaving.push_back(beforeViews[index]);
+        size_t before = 0; // the old keys whose views are alive
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            View* view = views_[i];
+            if (!view) continue;
+            if (const auto found = wantedAt.find(keys_[i]); found != wantedAt.end()) {
+                oldIndexOfNew[found->second] = before;
+                kept[found->second] = view;
+            } else {
+                leaving.push_back(view);
+            }
+            ++before;
+        }
+        changes_ = matchedRowChanges(before, oldIndexOfNew);
+
         std::vector<QPointer<View>> views;
         views.reserve(wanted.size());
-        std::unordered_map<std::string, View*> byKey;
-        for (size_t i = 0; i < before.size(); ++i)
-            byKey.emplace(before[i], beforeViews[i]);
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            auto found = byKey.find(wanted[i]);
-            views.emplace_back(found != byKey.end() ? found->second : make(given[i]));
-        }
+        for (size_t i = 0; i < wanted.size(); ++i)
+            views.emplace_back(kept[i] ? kept[i] : make(given[i]));
         // The list is whole before anything else happens: hiding a view below the pointer makes
         // Qt move the hover, whose handlers may read the list or update it again.
         keys_ = std::move(wanted);
@@ -160,6 +163,7 @@ template <class View> class KeyedViews {
 
     void rebuildIndex() {
         index_.clear();
+        index_.reserve(keys_.size());
         for (size_t i = 0; i < keys_.size(); ++i)
             index_.emplace(keys_[i], i);
     }
@@ -171,7 +175,7 @@ template <class View> class KeyedViews {
 
     std::vector<std::string> keys_;
     std::vector<QPointer<View>> views_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<std::string_view, size_t> index_; // views into keys_
     RowChanges changes_;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/kit/widgets/host_cover.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,31 +22,48 @@ OverhangLayer::OverhangLayer(QWidget* host) : QWidget(host) {
     show();
 }
 
-void OverhangLayer::add(QWidget* source, Paint paint) {
+void OverhangLayer::add(QWidget* source, QRect area, Paint paint) {
     remove(source);
-    sources_.push_back({source, std::move(paint)});
+    sources_.push_back({source, area, std::move(paint), {}});
     source->installEventFilter(this);
     raise();
-    update();
+    repaint(sources_.back());
 }
 
 void OverhangLayer::remove(QWidget* source) {
     if (source) source->removeEventFilter(this);
-    std::erase_if(sources_, [&](const Source& s) { return s.widget == source || !s.widget; });
-    update();
+    std::erase_if(sources_, [&](const Source& s) {
+        const bool gone = s.widget == source || !s.widget;
+        if (gone) update(s.drawn);
+        return gone;
+    });
+}
+
+QRect OverhangLayer::placeOf(const Source& source) const {
+    if (!source.widget || !source.widget->isVisible()) return {};
+    return source.area.translated(source.widget->mapTo(parentWidget(), QPoint(0, 0)));
+}
+
+void OverhangLayer::repaint(Source& source) {
+    update(source.drawn);
+    source.drawn = placeOf(source);
+    update(source.drawn);
 }
 
 bool OverhangLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
         if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-        if (event->type() == QEvent::ChildAdded) raise();
+        // Raised over a new child only while it draws something: raised, it repaints all of itself,
+        // and with it every child of the host under it.
+        if (event->type() == QEvent::ChildAdded && !sources_.empty()) raise();
     } else {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
-            update();
+            for (Source& source : sources_)
+                if (source.widget == watched) repaint(source);
             break;
         default:
             break;
@@ -54,13 +72,14 @@ bool OverhangLayer::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void OverhangLayer::paintEvent(QPaintEvent*) {
+void OverhangLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Source& source : sources_) {
-        if (!source.widget || !source.widget->isVisible()) continue;
+        const QRect place = placeOf(source);
+        if (place.isEmpty() || !event->region().intersects(place)) continue;
         painter.save();
-        painter.translate(source.widget->mapTo(parentWidget(), QPoint(0, 0)));
+        painter.translate(place.topLeft() - source.area.topLeft());
         source.paint(painter);
         painter.restore();
     }

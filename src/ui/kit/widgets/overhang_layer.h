@@ -9,8 +9,10 @@
 namespace quaymark {
 
 // Draws what small views let hang over their own box (a tile's container badge, a dot's pulse ring):
-// a transparent, click-through child laid over the whole host and kept above its other children.
-// Each source paints in its own coordinates; what leaves the host is clipped.
+// a transparent, click-through child laid over the whole host and kept above its other children
+// while it draws anything. Each source paints in its own coordinates within the area it names; the
+// layer repaints only that area as the source comes, goes or moves (anything more repaints all the
+// host's children under it), and what leaves the host is clipped.
 class OverhangLayer : public QWidget {
     Q_OBJECT
   public:
@@ -18,7 +20,8 @@ class OverhangLayer : public QWidget {
 
     // The host's layer, created on first use.
     static OverhangLayer* of(QWidget* host);
-    void add(QWidget* source, Paint paint);
+    // `area` is where the paint may draw, in the source's coordinates.
+    void add(QWidget* source, QRect area, Paint paint);
     void remove(QWidget* source);
 
   protected:
@@ -29,8 +32,13 @@ class OverhangLayer : public QWidget {
     explicit OverhangLayer(QWidget* host);
     struct Source {
         QPointer<QWidget> widget;
+        QRect area;
         Paint paint;
+        QRect drawn; // its area on the layer when last asked to repaint
     };
+    // Repaints where the source was and where it is now.
+    void repaint(Source& source);
+    QRect placeOf(const Source& source) const;
     std::vector<Source> sources_;
 };
 

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace quaymark {
 
@@ -212,7 +213,10 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
 
     // A page in a closed window does no work; it catches up as the window opens again.
     rows_.onRemove = [this](PortRow* row) {
-        stale_.erase(row);
+        if (const auto found = refreshedAt_.find(row); found != refreshedAt_.end()) {
+            if (found->second != generation_) --behind_;
+            refreshedAt_.erase(found);
+        }
         leaveInPicture(row);
     };
     reload_ = new WhenShown(this, [this] { reload(); });
@@ -303,6 +307,7 @@ void PortsPage::layoutRows() {
         ids,
         [&](size_t index) {
             auto* view = new PortRow(page_, *entries[index], listContent_);
+            refreshedAt_.emplace(view, generation_);
             if (populated_) arrived.push_back(view);
             ++rowsBuilt_;
             return view;
@@ -314,11 +319,15 @@ void PortsPage::layoutRows() {
     // when no row came or went.
     const bool cameOrWent = !changes.inserted.empty() || !changes.removed.empty();
     std::vector<QWidget*> order;
-    std::set<QWidget*> placed; // a row id given twice is shown once
+    order.reserve(ids.size() + groups.size());
+    // A row id given twice is shown once, at its first place.
+    const bool repeats = rows_.size() != ids.size();
+    std::unordered_set<QWidget*> placed;
+    size_t idAt = 0; // into ids, in the same order
     for (const auto& section : groups) {
         order.push_back(headerSlots_[section.group.value()]);
-        for (const auto& entry : section.rows)
-            if (PortRow* view = rowView(entry.id()); view && placed.insert(view).second)
+        for (size_t r = 0; r < section.rows.size(); ++r, ++idAt)
+            if (PortRow* view = rows_.find(ids[idAt]); view && (!repeats || placed.insert(view).second))
                 order.push_back(view);
     }
     populated_ = populated_ || !rows_.empty();
@@ -330,7 +339,7 @@ void PortsPage::layoutRows() {
 
     // Only what moved, came or went changes place; a scan that changes nothing leaves the layout be.
     if (cameOrWent || order != order_) {
-        const std::set<QWidget*> wanted(order.begin(), order.end());
+        const std::unordered_set<QWidget*> wanted(order.begin(), order.end());
         int at = 0;
         for (QWidget* widget : order) {
             while (at < listLayout_->count()) {
@@ -469,13 +478,14 @@ bool PortsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortsPage::refreshRows() {
-    for (PortRow* view : rows_.views())
-        stale_.insert(view);
+    // Every row falls behind at once, without a walk over them.
+    ++generation_;
+    behind_ = refreshedAt_.size();
     refreshSeenRows();
 }
 
 void PortsPage::refreshSeenRows() {
-    if (stale_.empty()) return;
+    if (behind_ == 0) return;
     // What is seen, and a screen's height either side, so rows that a removal or a short scroll
     // brings in are ready before they show.
     const int height = scroll_->viewport()->height();
@@ -487,7 +497,12 @@ void PortsPage::refreshSeenRows() {
     // Picked first: a row brought up to date may set off a change of the list (a hover that moves).
     std::vector<QPointer<PortRow>> due;
     for (; at != order_.end() && (*at)->y() < bottom; ++at)
-        if (stale_.erase(*at)) due.emplace_back(static_cast<PortRow*>(*at));
+        if (const auto found = refreshedAt_.find(*at);
+            found != refreshedAt_.end() && found->second != generation_) {
+            found->second = generation_;
+            --behind_;
+            due.emplace_back(static_cast<PortRow*>(*at));
+        }
     for (const auto& row : due)
         if (row) row->refreshStatus();
 }

@@ -7,10 +7,12 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -127,7 +129,11 @@ class PortsPage : public QWidget {
     std::map<int, QWidget*> headerSlots_;
     std::vector<QWidget*> order_; // the list layout's widgets, in order
     std::set<RowId> marked_;      // the rows hovered, armed, copied or selected, as last shown
-    std::set<QWidget*> stale_;    // rows not yet brought up to date with the store
+    // Each row's generation when it was last brought up to date with the store; a row whose
+    // generation is behind generation_ is stale, and behind_ counts those.
+    std::unordered_map<const QWidget*, uint64_t> refreshedAt_;
+    uint64_t generation_ = 0;
+    size_t behind_ = 0;
     int rowsBuilt_ = 0;
     bool populated_ = false;
     bool laidOut_ = false; // the list is laid out for page_->groups

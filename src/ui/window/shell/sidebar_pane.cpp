@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quaymark {
 
 namespace {
@@ -223,6 +225,28 @@ void SidebarPane::rebuild() {
                                       static_cast<int64_t>(store.stacks->size()),
                                       static_cast<int64_t>(model_->sites->size()));
     if (sections == sections_) return;
+    // The same lines with other counts (a scan that moved rows between sections): only the counts
+    // that changed are set, so only their lines repaint.
+    const auto sameLines = [](const std::vector<Sidebar::Section>& a,
+                              const std::vector<Sidebar::Section>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.title == y.title &&
+                   std::equal(x.rows.begin(), x.rows.end(), y.rows.begin(), y.rows.end(),
+                              [](const auto& r, const auto& s) { return r.item == s.item; });
+        });
+    };
+    if (sameLines(sections, sections_)) {
+        int at = 0;
+        for (const auto& section : sections) {
+            if (!section.title.empty()) ++at;
+            for (const auto& row : section.rows)
+                if (QListWidgetItem* item = list_->item(at++);
+                    item->data(kCountRole).toLongLong() != static_cast<qlonglong>(row.count))
+                    item->setData(kCountRole, static_cast<qlonglong>(row.count));
+        }
+        sections_ = std::move(sections);
+        return;
+    }
     sections_ = std::move(sections);
     selecting_ = true;
     list_->clear();
