@@ -110,7 +110,8 @@ void RingedDot::moveEvent(QMoveEvent* event) {
 
 void RingedDot::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    followRingHost();
+    // The ring's area on the layer is named when attached, and it grows with the dot.
+    if (ring_ && isVisible() && layer_) attach();
 }
 
 void RingedDot::followRingHost() {
