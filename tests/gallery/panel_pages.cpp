@@ -8,6 +8,7 @@
 #include "async/task.h"
 #include "platform/defaults.h"
 #include "store/port_store.h"
+#include "store/port_store_test_access.h"
 #include "ui/menubar/panel_page.h"
 #include "ui/menubar/panel_window.h"
 
@@ -172,6 +173,27 @@ const Registration rows{
                       {panelAtWork([](PanelPage& v, PortStore&) { v.commands().moveSelection(1); })});
         return sheet;
     }};
+
+// The panel after a scan: the row above the selected one lost a port, and the selected record came
+// back in a container; both change in place, and the selection stays on its row.
+const Registration afterScan{"panel-after-scan", [] {
+                                 auto* sheet = new Sheet;
+                                 sheet->addRow("Before and after a scan",
+                                               {panelAtWork([](PanelPage& v, PortStore&) {
+                                                    v.commands().moveSelection(1);
+                                                    v.commands().moveSelection(1);
+                                                }),
+                                                panelAtWork([](PanelPage& v, PortStore& s) {
+                                                    v.commands().moveSelection(1);
+                                                    v.commands().moveSelection(1);
+                                                    std::vector<ListeningPort> ports = typicalPorts();
+                                                    ports.erase(ports.begin());
+                                                    for (auto& p : ports)
+                                                        if (p.port == 5173) p.container = "blog-web-1";
+                                                    PortStoreTestAccess::set(s.ports, std::move(ports));
+                                                })});
+                                 return sheet;
+                             }};
 
 const Registration filtered{
     "panel-filtered", [] {

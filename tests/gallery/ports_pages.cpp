@@ -129,6 +129,52 @@ QWidget* transitionsPage() {
     return frame;
 }
 
+// The list after two scans, settled: a row above the selection stopped, the selected server opened
+// a second port, a new server arrived; the selection, the pulsing rings and a container's badge
+// stay with their rows.
+QWidget* afterScansPage() {
+    auto* frame = new QWidget;
+    frame->setFixedSize(760, 520);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    ListeningPort proxy = galleryPort(4606, 6380, "docker-proxy", "/");
+    proxy.container = "shop-redis-1 \u00b7 redis:7-alpine";
+    std::vector<ListeningPort> ports = {galleryPort(4101, 3000, "node", "/home/dev/shop"),
+                                        galleryPort(4202, 5173, "vite", "/home/dev/blog"),
+                                        galleryPort(4303, 8000, "php", "/home/dev/api"),
+                                        galleryPort(4404, 9000, "python3", "/home/dev/tool"), proxy};
+    holder->fixture.setPorts(ports);
+    holder->fixture.setHealth({{RowId(4101, 3000), Health::responding(200)},
+                               {RowId(4202, 5173), Health::responding(200)},
+                               {RowId(4303, 8000), Health::responding(200)}});
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    model->selectedPort = std::optional(RowId(4303, 8000));
+    auto* view = new PortsPage(model);
+    view->page().showInspector = false;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    frame->show();
+    QCoreApplication::processEvents();
+
+    setReduceMotionOverride(true); // each scan's moves at their end
+    ports.erase(ports.begin());
+    ports.insert(ports.begin() + 2, galleryPort(4303, 8001, "php", "/home/dev/api"));
+    holder->fixture.setPorts(ports);
+    QCoreApplication::processEvents();
+    ports.push_back(galleryPort(4707, 5174, "vite", "/home/dev/docs"));
+    holder->fixture.setPorts(ports);
+    holder->fixture.setHealth({{RowId(4202, 5173), Health::responding(200)},
+                               {RowId(4303, 8000), Health::responding(200)},
+                               {RowId(4707, 5174), Health::responding(200)}});
+    QCoreApplication::processEvents();
+    view->page().hovered = std::nullopt; // wherever the pointer happens to be
+    setReduceMotionOverride(false);
+    holdAnimations(frame, 1);
+    return frame;
+}
+
 // Three servers with a 60-character folder name in a list of a given width, without the
 // inspector: idle, hovered and armed. A 300-point list is what a 600-point page leaves beside the
 // inspector.
@@ -214,6 +260,7 @@ const Registration previews{"web-preview-images", previewsPage};
 const Registration cards{"web-preview-cards", previewCardsPage};
 const Registration list{"ports-page", [] { return portsPage(false); }};
 const Registration transitions{"ports-row-transitions", transitionsPage};
+const Registration afterScans{"ports-after-scans", afterScansPage};
 const Registration emptyList{"ports-page-empty", [] { return portsPage(true); }};
 const Registration longNames{"ports-long-names", longNamesPage};
 

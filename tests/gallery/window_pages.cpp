@@ -14,6 +14,7 @@
 #include "ui/window/shell/main_window_controller.h"
 #include "ui/window/shell/sidebar_pane.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -31,6 +32,8 @@ struct WindowState {
     // How far the palette has come in, while it does.
     double paletteEntering = 1;
     HotKeyRegistration shortcut = HotKeyRegistration::registered;
+    // Shown first, then a scan in which the php server stopped: only the sidebar's counts change.
+    bool scanMovesARow = false;
 };
 
 QWidget* windowPage(WindowState state) {
@@ -42,14 +45,15 @@ QWidget* windowPage(WindowState state) {
     holder->executor.clock().set(
         Date(std::chrono::milliseconds(QDateTime(QDate(2026, 5, 4), QTime(9, 30)).toMSecsSinceEpoch())));
     FixtureStore& fixture = holder->fixture;
-    fixture.setPorts({
+    std::vector<ListeningPort> ports = {
         galleryPort(4101, 3000, "node", "/home/dev/shop"),
         galleryPort(4101, 3001, "node", "/home/dev/shop"),
         galleryPort(4202, 5173, "vite", "/home/dev/blog"),
         galleryPort(4303, 5432, "postgres", "/"),
         galleryPort(4404, 6379, "redis-server", "/"),
         galleryPort(4505, 8000, "php", "/home/dev/a-rather-long-project-name"),
-    });
+    };
+    fixture.setPorts(ports);
     fixture.setWatchedPorts({3001});
     Stack shop;
     shop.name = "shop";
@@ -86,11 +90,25 @@ QWidget* windowPage(WindowState state) {
         QVariantAnimation* entrance = window->paletteTransition()->animation();
         entrance->setCurrentTime(static_cast<int>(entrance->duration() * state.paletteEntering));
     }
+    if (state.scanMovesARow) {
+        model->selectedPort = std::optional(RowId(4202, 5173));
+        frame->show();
+        QCoreApplication::processEvents();
+        ports.pop_back();
+        fixture.setPorts(ports);
+        QCoreApplication::processEvents();
+        for (QVariantAnimation* animation : frame->findChildren<QVariantAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(animation->totalDuration());
+    }
     return frame;
 }
 
 const Registration overview{"window-overview", [] { return windowPage({}); }};
 const Registration allPorts{"window-all-ports", [] { return windowPage({.item = SidebarItem::allPorts()}); }};
+const Registration countsAfterScan{
+    "window-counts-after-scan",
+    [] { return windowPage({.item = SidebarItem::allPorts(), .scanMovesARow = true}); }};
 const Registration section{"window-section-web",
                            [] { return windowPage({.item = SidebarItem::group(PortGroup::web)}); }};
 const Registration watched{"window-watched", [] { return windowPage({.item = SidebarItem::watched()}); }};
