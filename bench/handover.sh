@@ -6,7 +6,9 @@
 # with status 0; then it measures the running app's CPU over DURATION (10 s) seconds with no
 # client and with FLOOD (100) of them. Last, under faults: the app's CPU and the hand-over's time
 # while one process connects and closes at once in a loop (after 3 s of it), at once after that
-# flood, after the socket file was deleted and after a plain file took its place.
+# flood, after the socket file was deleted, after a plain file took its place, after the lock file
+# was deleted, and after the whole runtime folder was emptied and then removed (each hand-over
+# must reach the running app: a start that makes a second one runs on and counts as failed).
 # Usage: bench/handover.sh [output folder, default build/out]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,11 +31,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p -m 700 "$work/home"
+mkdir -p -m 700 "$work/home" "$work/run"
 # No session bus: no address, and none in the runtime folder.
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" \
-  XDG_RUNTIME_DIR="$work/home" QUAYMARK_INSTANCE_NAME=org.quaymark.BenchHandOver QT_QPA_PLATFORM=offscreen
+  XDG_RUNTIME_DIR="$work/run" QUAYMARK_INSTANCE_NAME=org.quaymark.BenchHandOver QT_QPA_PLATFORM=offscreen
 socket="$XDG_RUNTIME_DIR/$QUAYMARK_INSTANCE_NAME.socket"
 mkdir -p "$XDG_CONFIG_HOME/quaymark"
 echo '{"hasSeenWelcome": true, "showWindowAtLaunch": false}' >"$XDG_CONFIG_HOME/quaymark/defaults.json"
@@ -100,7 +102,7 @@ hand_overs() {
   for ((r = 0; r < runs; r++)); do
     start=$EPOCHREALTIME
     status=0
-    "$out/quaymark" --toggle-panel >>"$work/log" 2>&1 || status=$?
+    timeout 30 "$out/quaymark" --toggle-panel >>"$work/log" 2>&1 || status=$?
     end=$EPOCHREALTIME
     echo $(((${end/./} - ${start/./}) / 1000)) >>"$work/times"
     ((status == 0)) && ok=$((ok + 1))
@@ -151,4 +153,10 @@ hand_overs "hand-over, the socket deleted:"
 echo "not a socket" >"$work/file"
 mv -f "$work/file" "$socket"
 hand_overs "hand-over, a file in the socket's place:"
+rm -f "$XDG_RUNTIME_DIR/$QUAYMARK_INSTANCE_NAME.lock"
+hand_overs "hand-over, the lock file deleted:"
+rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+hand_overs "hand-over, the runtime folder emptied:"
+rm -rf "$XDG_RUNTIME_DIR"
+hand_overs "hand-over, the runtime folder removed:"
 load_average

@@ -5,6 +5,7 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
+#include "os/proc_root.h"
 #include "os/process_signal.h"
 #include "os/process_signals.h"
 
@@ -124,24 +125,42 @@ std::string stoppedLine(const Stop& stop, int64_t n) {
            (workers ? "; stopped its " + workersText(workers) : "") + ".";
 }
 
-// Who holds a socket listening on the port that no process this one may look into holds: another
-// user's process, or one of ours that can't be inspected (made non-dumpable). None when the
-// kernel lists no listener there.
-std::optional<std::string> unseenListener(int64_t n) {
+// Who holds a socket listening on the port that no process this one may look into holds, and how
+// it can be stopped, when it can: another user's process, or one of ours that can't be inspected
+// (made non-dumpable), which sudo reaches; a process outside this PID namespace, which nothing run
+// here reaches; for root, which sees every process of its namespace, one of those outside it or a
+// socket no process holds. None when the kernel lists no listener there.
+struct Unseen {
+    std::string who;
+    std::string stop; // how, or that it can't be
+};
+std::optional<Unseen> unseenListener(int64_t n) {
     const std::vector<uid_t> owners = PortScanner::listenerOwners(n);
     if (owners.empty()) return std::nullopt;
     const uid_t self = ::geteuid();
     const auto other = std::find_if(owners.begin(), owners.end(), [self](uid_t uid) { return uid != self; });
-    if (other != owners.end()) return "a process of another user (UID " + std::to_string(*other) + ")";
-    return "a process that can't be inspected (UID " + std::to_string(self) + ")";
+    const std::string uid = "(UID " + std::to_string(other != owners.end() ? *other : self) + ")";
+    const bool outsideView = inChildPidNamespace();
+    if (self == 0 && outsideView)
+        return Unseen{"a process outside this PID namespace " + uid,
+                      "stop it from the namespace it runs in; sudo can't reach it from here"};
+    if (self == 0)
+        return Unseen{"a socket no process holds " + uid + ", such as the kernel's own",
+                      "berthctl can't stop it"};
+    const std::string who = other != owners.end() ? "a process of another user " + uid
+                                                  : "a process that can't be inspected " + uid;
+    const std::string sudo = "stop it with: sudo berthctl kill " + portText(n);
+    if (outsideView)
+        return Unseen{who + ", or one outside this PID namespace",
+                      sudo + ", or from the namespace it runs in"};
+    return Unseen{who, sudo};
 }
 
 // The scan saw no listener on the port; the kernel's own list may still show one.
 int32_t nothingSeenOn(int64_t n) {
-    const auto who = unseenListener(n);
-    if (!who) return writeError("Nothing is listening on :" + portText(n) + ".");
-    return writeError("Port " + portText(n) + " is in use by " + *who +
-                      " \u2014 stop it with: sudo berthctl kill " + portText(n));
+    const auto unseen = unseenListener(n);
+    if (!unseen) return writeError("Nothing is listening on :" + portText(n) + ".");
+    return writeError("Port " + portText(n) + " is in use by " + unseen->who + " \u2014 " + unseen->stop);
 }
 
 } // namespace
@@ -247,8 +266,8 @@ int32_t killPort(int64_t n, const KillSteps& steps) {
         status = 1;
     }
     if (!listed)
-        if (const auto who = unseenListener(n)) {
-            writeError("Port " + portText(n) + " is still in use by " + *who + ".");
+        if (const auto unseen = unseenListener(n)) {
+            writeError("Port " + portText(n) + " is still in use by " + unseen->who + ".");
             status = 1;
         }
     return status;

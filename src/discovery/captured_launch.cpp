@@ -2,6 +2,7 @@
 
 #include "discovery/path_text.h"
 #include "os/unique_fd.h"
+#include "os/user_folders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,11 +77,15 @@ struct SpawnSetup {
 };
 
 // The log file, emptied, as a descriptor above the standard three. Opened without blocking so
-// that a FIFO in its place fails instead of hanging the caller.
+// that a FIFO in its place fails instead of hanging the caller. A command's output may hold what
+// only the user should read: the log is the user's alone, also one an older build made readable.
 UniqueFd openLogFile(const std::filesystem::path& path) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600));
     if (!fd)
         throw std::system_error(errno, std::generic_category(), "can't open the log file " + path.string());
+    struct stat status {};
+    if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+        ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     if (fd.get() < 3) {
         fd.reset(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 3));
@@ -132,9 +137,8 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
                                     std::function<void(int32_t)> onFailure,
                                     const std::optional<std::string>& shell) {
     const std::filesystem::path folder = logsDirectory();
-    std::error_code folderError;
-    std::filesystem::create_directories(folder, folderError);
-    if (folderError) throw std::system_error(folderError, "can't create the log folder " + folder.string());
+    if (const std::error_code folderError = makeUserFolders(folder))
+        throw std::system_error(folderError, "can't create the log folder " + folder.string());
 
     UniqueFd logFd = openLogFile(logFileURL(cwd, command));
 

@@ -123,6 +123,13 @@ std::optional<std::string> ownExecutablePath() {
     return readLink(root() + "/self/exe");
 }
 
+bool inChildPidNamespace() {
+    // The kernel gives the first PID namespace this fixed inode number, and no other one it.
+    constexpr ino_t kFirstPidNamespace = 0xEFFFFFFCu;
+    struct stat status {};
+    return ::stat((root() + "/self/ns/pid").c_str(), &status) == 0 && status.st_ino != kFirstPidNamespace;
+}
+
 std::vector<int32_t> procPids() {
     std::vector<int32_t> pids;
     DIR* folder = ::opendir(root().c_str());

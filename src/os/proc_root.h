@@ -42,6 +42,11 @@ std::optional<std::string> readProcLink(int32_t pid, std::string_view entry);
 // The running executable's path (<root>/self/exe); none when it cannot be read.
 std::optional<std::string> ownExecutablePath();
 
+// Whether this process runs in a PID namespace below the system's first (a container's, or one
+// `unshare --pid` made): processes outside it are beyond its view and its signals, whoever it
+// runs as. False where that cannot be read.
+bool inChildPidNamespace();
+
 // Every process's PID: the numeric folders of the root.
 std::vector<int32_t> procPids();
 

@@ -37,8 +37,7 @@ void noteStop(int32_t pid) {
     const auto stat = readProcStat(pid);
     if (!stat) return;
     const std::filesystem::path path = journalPath();
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+    makeUserFolders(path.parent_path());
     struct stat existing {};
     const bool full = ::lstat(path.c_str(), &existing) == 0 && existing.st_size > kMostBytes;
     // Without blocking or following a link, so nothing in its place can stall or redirect a stop.

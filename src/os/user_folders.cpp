@@ -1,7 +1,11 @@
 #include "os/user_folders.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quaymark {
@@ -24,6 +28,26 @@ bool isFolder(std::string_view path, std::string_view folder) {
 std::filesystem::path xdgFolder(const char* variable, const char* underHome) {
     if (const char* value = std::getenv(variable); value && *value == '/') return value;
     return homeFolder() / underHome;
+}
+
+// What keeps the folder from holding our sockets and locks, made first when missing: another
+// user's folder, or one others may write in, lets them take or replace what we put there.
+std::optional<std::string> notPrivate(const std::filesystem::path& folder, bool followLink) {
+    const auto failed = [&folder] { return folder.string() + ": " + std::strerror(errno); };
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return failed();
+    struct stat status {};
+    if ((followLink ? ::stat(folder.c_str(), &status) : ::lstat(folder.c_str(), &status)) != 0)
+        return failed();
+    if (!S_ISDIR(status.st_mode)) return folder.string() + " is not a folder";
+    if (status.st_uid != ::geteuid())
+        return folder.string() + " belongs to UID " + std::to_string(status.st_uid) + ", not to you (UID " +
+               std::to_string(::geteuid()) + ")";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+        return folder.string() + " may be written by other users (mode " + mode + ")";
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,10 +75,41 @@ std::filesystem::path stateHome() {
     return xdgFolder("XDG_STATE_HOME", ".local/state");
 }
 
-std::optional<std::filesystem::path> runtimeFolder() {
-    const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    if (!folder || folder[0] != '/') return std::nullopt;
-    return std::filesystem::path(folder);
+std::optional<std::filesystem::path> runtimeFolder(std::string* why) {
+    std::string refused;
+    if (const char* set = std::getenv("XDG_RUNTIME_DIR"); set && *set == '/') {
+        struct stat status {};
+        const bool there = ::stat(set, &status) == 0;
+        const auto problem = notPrivate(set, true);
+        if (!problem) return std::filesystem::path(set);
+        refused = "XDG_RUNTIME_DIR: " + *problem;
+        // Gone and not to be made again: a copy started before may still hold its names there,
+        // and another folder would not find it.
+        if (!there) {
+            if (why) *why = refused;
+            return std::nullopt;
+        }
+        refused += "; ";
+    }
+    const char* temporary = std::getenv("TMPDIR");
+    const std::filesystem::path folder =
+        std::filesystem::path(temporary && *temporary == '/' ? temporary : "/tmp") /
+        ("quaymark-" + std::to_string(::geteuid()));
+    const auto problem = notPrivate(folder, false);
+    if (!problem) return folder;
+    if (why) *why = refused + *problem;
+    return std::nullopt;
+}
+
+std::error_code makeUserFolders(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error)) return {};
+    if (const auto above = folder.parent_path(); !above.empty() && above != folder)
+        if ((error = makeUserFolders(above))) return error;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
+    if (!std::filesystem::is_directory(folder, error))
+        return error ? error : std::make_error_code(std::errc::not_a_directory);
+    return {};
 }
 
 bool isHomeFolder(std::string_view path) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <system_error>
 
 namespace quaymark {
 
@@ -23,9 +24,15 @@ std::filesystem::path configHome();
 // $XDG_STATE_HOME, or ~/.local/state when it is unset or not absolute.
 std::filesystem::path stateHome();
 
-// $XDG_RUNTIME_DIR when it is set to an absolute path: the user's own folder for sockets and
-// locks, which lives as long as the session.
-std::optional<std::filesystem::path> runtimeFolder();
+// The user's own folder for sockets and locks, the one place every copy of the app looks for
+// them: $XDG_RUNTIME_DIR when it is set to an absolute path, else "quaymark-<uid>" in $TMPDIR (or
+// /tmp). Made (0700) when missing. Refused when it belongs to another user or others may write in
+// it, where anyone could take our names: nothing then, and `why` (when given) says what is wrong.
+std::optional<std::filesystem::path> runtimeFolder(std::string* why = nullptr);
+
+// Makes the folder and those missing above it, each only the user may enter (0700), as the base
+// folders' rule asks of the folders an application makes; folders that exist stay as they are.
+std::error_code makeUserFolders(const std::filesystem::path& folder);
 
 // Whether a working folder is the home folder (trailing slashes aside). A Linux session starts
 // desktop programs and user services there, as macOS starts apps in "/".

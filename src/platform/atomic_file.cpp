@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include "os/unique_fd.h"
+#include "os/user_folders.h"
 
 #include <cerrno>
 #include <chrono>
@@ -143,9 +144,7 @@ std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const
     // The temporary file goes beside the real file, so the rename replaces it and not the link.
     const fs::path path = linkedFile(linkOrPath);
     fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return reason(ec.value(), folder);
+    if (const std::error_code ec = makeUserFolders(folder)) return reason(ec.value(), folder);
 
     removeAbandonedTemporaries(folder, path);
     std::string temporary = (folder / (temporaryPrefix(path) + "XXXXXX")).string();

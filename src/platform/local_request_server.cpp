@@ -3,7 +3,9 @@
 #include "os/wait_time.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -24,6 +26,15 @@ constexpr auto kForgetPeer = std::chrono::seconds(60);
 // longest hold.
 constexpr int kMostDoublings = 5;
 constexpr size_t kPeersKept = 256;
+// A cleaner that empties or removes the folder is given this long to finish before what it
+// removed is made again (an emptied folder it then removes would not be empty); the abstract
+// name serves meanwhile.
+constexpr auto kSettle = std::chrono::milliseconds(200);
+// While something cannot be made again (the folder's parent gone, the lock held by another
+// process), it is tried again this often.
+constexpr auto kRestoreAgain = std::chrono::seconds(1);
+constexpr uint32_t kFolderEvents =
+    IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::string trimmed(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -46,14 +57,37 @@ LocalRequestServer::~LocalRequestServer() {
 }
 
 namespace {
-std::optional<sockaddr_un> addressOf(const fs::path& path) {
+struct Address {
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
+    socklen_t size = 0;
+    std::string shown; // for messages
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+std::optional<Address> addressOf(const fs::path& path) {
+    Address a;
+    a.address.sun_family = AF_UNIX;
+    a.shown = path.string();
     const std::string& name = path.native();
-    if (name.size() >= sizeof address.sun_path) return std::nullopt;
-    name.copy(address.sun_path, name.size());
-    return address;
+    if (name.size() >= sizeof a.address.sun_path) return std::nullopt;
+    name.copy(a.address.sun_path, name.size());
+    a.size = sizeof a.address;
+    return a;
 }
+
+// An abstract name is its bytes after a leading zero, no more: the length is part of the name.
+std::optional<Address> addressOf(const LocalRequestServer::AbstractName& abstract) {
+    Address a;
+    a.address.sun_family = AF_UNIX;
+    a.shown = "@" + abstract.name;
+    if (abstract.name.size() + 1 > sizeof a.address.sun_path) return std::nullopt;
+    abstract.name.copy(a.address.sun_path + 1, abstract.name.size());
+    a.size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + abstract.name.size());
+    return a;
+}
+
+LocalRequestServer::Answer askAt(const Address& address, const std::string& line,
+                                 std::chrono::milliseconds limit, std::string& why);
 } // namespace
 
 std::optional<std::string> LocalRequestServer::bind(UniqueFd& out) {
@@ -67,8 +101,7 @@ std::optional<std::string> LocalRequestServer::bind(UniqueFd& out) {
     // Left by an instance that ended without removing it, or put there since; the caller holds
     // the instance lock, so the name is this server's.
     ::unlink(path_.c_str());
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        return failed("bind");
+    if (::bind(fd.get(), address->get(), address->size) != 0) return failed("bind");
     // Before anyone can connect: the user only.
     if (::chmod(path_.c_str(), S_IRUSR | S_IWUSR) != 0) return failed("chmod");
     // Short: a queue of connections that ended unread delays every request behind it.
@@ -79,52 +112,107 @@ std::optional<std::string> LocalRequestServer::bind(UniqueFd& out) {
     return std::nullopt;
 }
 
-std::optional<std::string> LocalRequestServer::listen(const fs::path& path) {
+void LocalRequestServer::keepAlso(std::string name, std::function<bool()> keep) {
+    keptName_ = std::move(name);
+    keep_ = std::move(keep);
+}
+
+std::optional<std::string> LocalRequestServer::listen(const fs::path& path, UniqueFd claimed) {
     if (thread_.joinable()) return path.string() + ": already listening";
     if (!wake_) return path.string() + ": eventfd: " + std::strerror(errno);
     path_ = path;
     if (auto error = bind(listening_)) return error;
+    abstract_ = std::move(claimed);
+    folder_ = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (struct stat status{}; ::stat(folder_.c_str(), &status) == 0) folderMode_ = status.st_mode & 07777;
     folderWatch_ = UniqueFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    if (folderWatch_ &&
-        ::inotify_add_watch(folderWatch_.get(), folder.c_str(),
-                            IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR) < 0)
-        folderWatch_ = UniqueFd();
+    if (!watchFolder()) folderWatch_ = UniqueFd();
     thread_ = std::thread([this] { run(); });
     return std::nullopt;
 }
 
-void LocalRequestServer::keepSocketFile() {
+bool LocalRequestServer::watchFolder() {
+    if (!folderWatch_) return false;
+    const int watch = ::inotify_add_watch(folderWatch_.get(), folder_.c_str(), kFolderEvents);
+    if (watch < 0) return false;
+    // The folder moved away keeps its watch: only the one at the path counts.
+    if (watch_ >= 0 && watch_ != watch) ::inotify_rm_watch(folderWatch_.get(), watch_);
+    watch_ = watch;
+    return true;
+}
+
+bool LocalRequestServer::folderChanged() {
     alignas(inotify_event) char events[4096];
-    bool ours = false;
+    bool changed = false;
     for (ssize_t n; (n = ::read(folderWatch_.get(), events, sizeof events)) > 0;) {
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            if (event->len > 0 && path_.filename() == event->name) ours = true;
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_Q_OVERFLOW)) changed = true;
+            if (event->len > 0 && (path_.filename() == event->name || keptName_ == event->name))
+                changed = true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    if (!ours) return;
+    return changed;
+}
+
+bool LocalRequestServer::restore() {
     struct stat status {};
+    if (::stat(folder_.c_str(), &status) != 0) {
+        // Removed with all it held: made again as it was.
+        if (::mkdir(folder_.c_str(), folderMode_) != 0) return false;
+        ::chmod(folder_.c_str(), folderMode_);
+    }
+    if (!watchFolder()) return false;
+    // Another process that holds what the owner keeps here holds the socket's name too.
+    if (keep_ && !keep_()) return false;
     if (::lstat(path_.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_ino == boundInode_)
-        return;
+        return true;
     // Removed by a cleaner of the runtime folder, or replaced: listen on a fresh socket.
     UniqueFd fresh;
-    if (auto error = bind(fresh)) return;
+    if (bind(fresh)) return false;
     listening_ = std::move(fresh);
+    return true;
+}
+
+LocalRequestServer::Bind LocalRequestServer::bindAbstract(const AbstractName& name, UniqueFd& out) {
+    const auto address = addressOf(name);
+    if (!address) return Bind::unavailable;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd) return Bind::unavailable;
+    if (::bind(fd.get(), address->get(), address->size) != 0)
+        return errno == EADDRINUSE ? Bind::inUse : Bind::unavailable;
+    // At once: a start that comes meanwhile waits in the queue instead of knocking again.
+    if (::listen(fd.get(), kBacklog) != 0) return Bind::unavailable;
+    out = std::move(fd);
+    return Bind::bound;
 }
 
 LocalRequestServer::Answer LocalRequestServer::ask(const fs::path& path, const std::string& line,
                                                    std::chrono::milliseconds limit, std::string& why) {
+    const auto address = addressOf(path);
+    if (address) return askAt(*address, line, limit, why);
+    why = path.string() + ": the path is too long for a socket";
+    return Answer::notServed;
+}
+
+LocalRequestServer::Answer LocalRequestServer::ask(const AbstractName& name, const std::string& line,
+                                                   std::chrono::milliseconds limit, std::string& why) {
+    const auto address = addressOf(name);
+    if (address) return askAt(*address, line, limit, why);
+    why = "@" + name.name + ": the name is too long for a socket";
+    return Answer::notServed;
+}
+
+namespace {
+LocalRequestServer::Answer askAt(const Address& address, const std::string& line,
+                                 std::chrono::milliseconds limit, std::string& why) {
+    using Answer = LocalRequestServer::Answer;
+    const std::string& path = address.shown;
     const auto failed = [&](const char* what) {
-        why = path.string() + ": " + what + ": " + std::strerror(errno);
+        why = path + ": " + what + ": " + std::strerror(errno);
         return Answer::notServed;
     };
-    const auto address = addressOf(path);
-    if (!address) {
-        why = path.string() + ": the path is too long for a socket";
-        return Answer::notServed;
-    }
     const UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return failed("socket");
     // A blocking connect waits for room in a full queue, up to the send time-out.
@@ -133,9 +221,16 @@ LocalRequestServer::Answer LocalRequestServer::ask(const fs::path& path, const s
     wait.tv_usec = static_cast<suseconds_t>((limit.count() % 1000) * 1000);
     ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    while (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+    while (::connect(fd.get(), address.get(), address.size) != 0) {
         if (errno == EINTR) continue;
         return failed("connect");
+    }
+    // A request tells another user nothing, nor does that user's answer count.
+    ucred server{};
+    socklen_t size = sizeof server;
+    if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &server, &size) == 0 && server.uid != ::geteuid()) {
+        why = path + ": a process of another user (UID " + std::to_string(server.uid) + ") listens there";
+        return Answer::foreign;
     }
     for (size_t sent = 0; sent < line.size();) {
         const ssize_t n = ::send(fd.get(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
@@ -150,8 +245,7 @@ LocalRequestServer::Answer LocalRequestServer::ask(const fs::path& path, const s
         const ssize_t n = ::recv(fd.get(), chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            why =
-                path.string() + ": connected, but no answer within " + std::to_string(limit.count()) + " ms";
+            why = path + ": connected, but no answer within " + std::to_string(limit.count()) + " ms";
             return Answer::silent;
         }
         if (n < 0) return failed("recv");
@@ -159,21 +253,24 @@ LocalRequestServer::Answer LocalRequestServer::ask(const fs::path& path, const s
         answer.append(chunk, static_cast<size_t>(n));
     }
     if (answer.rfind("ok", 0) == 0) return Answer::answered;
-    why = path.string() + ": the connection was closed without an answer";
+    why = path + ": the connection was closed without an answer";
     return Answer::notServed;
 }
+} // namespace
 
 void LocalRequestServer::run() {
-    constexpr size_t kFirstClient = 3;
+    constexpr size_t kFirstClient = 4;
     std::vector<pollfd> fds;
     for (;;) {
         auto now = Clock::now();
         const bool paused = acceptedInWindow_ >= kAcceptBurst && now < windowStart_ + kAcceptWindow;
+        const auto accepting = static_cast<short>(paused ? 0 : POLLIN);
         fds.clear();
         fds.push_back({wake_.get(), POLLIN, 0});
-        fds.push_back({listening_.get(), static_cast<short>(paused ? 0 : POLLIN), 0});
-        fds.push_back({folderWatch_.get(), POLLIN, 0}); // a negative descriptor is left out
-        auto wakeAt = paused ? windowStart_ + kAcceptWindow : Clock::time_point::max();
+        fds.push_back({listening_.get(), accepting, 0});
+        fds.push_back({abstract_.get(), accepting, 0}); // a negative descriptor is left out
+        fds.push_back({folderWatch_.get(), POLLIN, 0});
+        auto wakeAt = std::min(paused ? windowStart_ + kAcceptWindow : Clock::time_point::max(), restoreAt_);
         for (const auto& client : clients_) {
             fds.push_back({client.fd.get(), POLLIN, 0});
             wakeAt = std::min(wakeAt, client.deadline);
@@ -198,8 +295,14 @@ void LocalRequestServer::run() {
                 break;
             }
         }
-        if (fds[2].revents) keepSocketFile();
-        if (fds[1].revents) acceptSome(now);
+        if (fds[3].revents && folderChanged()) restoreAt_ = std::min(restoreAt_, now + kSettle);
+        if (now >= restoreAt_) restoreAt_ = restore() ? Clock::time_point::max() : now + kRestoreAgain;
+        // The two sockets share the rate; when both have connections waiting, which goes first
+        // alternates, so a flood of connections on one holds up a request on the other a window
+        // at most.
+        if (fds[1].revents && fds[2].revents) abstractFirst_ = !abstractFirst_;
+        for (const size_t i : abstractFirst_ ? std::array<size_t, 2>{2, 1} : std::array<size_t, 2>{1, 2})
+            if (fds[i].revents) acceptSome(i == 1 ? listening_.get() : abstract_.get(), now);
         for (size_t i = clients_.size(); i-- > 0;)
             if (now >= clients_[i].deadline) drop(i, now);
     }
@@ -226,14 +329,14 @@ LocalRequestServer::Read LocalRequestServer::readFrom(Client& client) {
     }
 }
 
-void LocalRequestServer::acceptSome(Clock::time_point now) {
+void LocalRequestServer::acceptSome(int listening, Clock::time_point now) {
     if (now >= windowStart_ + kAcceptWindow) {
         windowStart_ = now;
         acceptedInWindow_ = 0;
         clearedInWindow_ = 0;
     }
     while (acceptedInWindow_ < kAcceptBurst) {
-        UniqueFd fd(::accept4(listening_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        UniqueFd fd(::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!fd) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             // Out of descriptors: what waits stays queued until the next window, not polled in a loop.

@@ -22,11 +22,19 @@ namespace quaymark {
 // time, and connections are taken at a bounded rate, so a flood of them costs next to nothing.
 // The kernel's queue is kept short, and connections that ended before they were taken are cleared
 // from it at a higher rate, so a request made during a flood of them is taken within moments.
-// The socket file is watched: deleted or replaced, it is made again.
+// The socket file and its folder are watched: deleted or replaced, they are made again as they
+// were, with what else the owner keeps there (`keepAlso`). Besides the file, the server can serve
+// on a name of the abstract namespace, which no cleaner of a folder can take away.
 class LocalRequestServer {
   public:
     // Called on the server's thread with the line, without its end.
     using Handler = std::function<void(const std::string& line)>;
+
+    // A name in the abstract socket namespace: no file stands for it, so nothing that clears a
+    // folder can take it away; the kernel frees it when the socket that holds it closes.
+    struct AbstractName {
+        std::string name;
+    };
 
     // Sends one request line, as a later start does, and waits for the answer, `limit` at most
     // for each of connecting, sending and the answer.
@@ -34,18 +42,32 @@ class LocalRequestServer {
         answered,  // "ok": the request was taken
         notServed, // nobody listens there, or the connection was closed unread (`why` says)
         silent,    // connected, never answered
+        foreign,   // a process of another user listens there: nothing was sent
     };
     static Answer ask(const std::filesystem::path& path, const std::string& line,
                       std::chrono::milliseconds limit, std::string& why);
+    static Answer ask(const AbstractName& name, const std::string& line, std::chrono::milliseconds limit,
+                      std::string& why);
+
+    // Binds the name and listens on it, for `listen` to serve besides its file. `unavailable`
+    // where the system has no such names (or the name is too long for one).
+    enum class Bind { bound, inUse, unavailable };
+    static Bind bindAbstract(const AbstractName& name, UniqueFd& out);
 
     explicit LocalRequestServer(Handler onRequest);
     ~LocalRequestServer();
     LocalRequestServer(const LocalRequestServer&) = delete;
     LocalRequestServer& operator=(const LocalRequestServer&) = delete;
 
-    // Listens at the path (only the user may connect), replacing a socket left there; nothing, or
-    // why it cannot.
-    std::optional<std::string> listen(const std::filesystem::path& path);
+    // The file `name` beside the socket, which `keep` puts back (and answers whether it is in place)
+    // on the server's thread whenever the folder lost or changed it. While it is not in place the
+    // socket file is not the server's to make again, and `keep` is asked again shortly. Set before
+    // `listen`.
+    void keepAlso(std::string name, std::function<bool()> keep);
+
+    // Listens at the path (only the user may connect), replacing a socket left there, and on the
+    // abstract socket `claimed` (from bindAbstract) when given; nothing, or why it cannot.
+    std::optional<std::string> listen(const std::filesystem::path& path, UniqueFd claimed = {});
 
     static constexpr size_t kMaxRequestBytes = 4096;
     // Connections served or held at once.
@@ -81,9 +103,14 @@ class LocalRequestServer {
     void run();
     // A listening socket bound at path_, or nothing with the reason.
     std::optional<std::string> bind(UniqueFd& fd);
-    // Binds again when the socket file is gone or is no longer the one bound.
-    void keepSocketFile();
-    void acceptSome(Clock::time_point now);
+    // Whether an event of the folder watch touched the folder itself or a file it keeps.
+    bool folderChanged();
+    // Watches the folder at its path (again); whether it could.
+    bool watchFolder();
+    // Makes the folder, the kept file and the socket file again where they are gone or were
+    // replaced; whether all are in place.
+    bool restore();
+    void acceptSome(int listening, Clock::time_point now);
     // Reads what the client sent: still waiting for the line, served, or done with it without a
     // request (it hung up, or sent too much).
     Read readFrom(Client& client);
@@ -97,7 +124,14 @@ class LocalRequestServer {
     Handler onRequest_;
     std::filesystem::path path_;
     UniqueFd listening_;
+    UniqueFd abstract_;
+    std::filesystem::path folder_;
+    mode_t folderMode_ = 0700;
     UniqueFd folderWatch_; // inotify on the socket's folder
+    int watch_ = -1;
+    std::string keptName_;
+    std::function<bool()> keep_;
+    Clock::time_point restoreAt_ = Clock::time_point::max();
     ino_t boundInode_ = 0;
     UniqueFd wake_;
     std::thread thread_;
@@ -105,6 +139,7 @@ class LocalRequestServer {
     std::unordered_map<pid_t, Peer> peers_;
     Clock::time_point windowStart_{};
     int acceptedInWindow_ = 0;
+    bool abstractFirst_ = false;
     int clearedInWindow_ = 0;
 };
 

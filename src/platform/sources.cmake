@@ -8,6 +8,7 @@ quaymark_core_sources(
   json_file_defaults.cpp
   json_text_repair.cpp
   key_table.cpp
+  instance_lock.cpp
   local_request_server.cpp
   opener_desktop.cpp
   process_group_memory.cpp

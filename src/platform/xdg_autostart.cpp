@@ -1,17 +1,11 @@
 #include "platform/xdg_autostart.h"
 
 #include "os/proc_root.h"
-#include "os/unique_fd.h"
 #include "os/user_folders.h"
+#include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -19,47 +13,10 @@ namespace quaymark {
 
 namespace {
 
-std::string failure(int error, const fs::path& path) {
-    return std::string(std::strerror(error)) + " (" + path.string() + ")";
-}
-
 std::string trim(const std::string& s) {
     auto b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-// Writes the whole file or nothing: a temporary file beside it, flushed, renamed over it.
-std::optional<std::string> writeAtomically(const fs::path& path, const std::string& contents) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return failure(ec.value(), path.parent_path());
-    std::string tmpl = (path.parent_path() / ".quaymark.desktop.XXXXXX").string();
-    UniqueFd file(mkstemp(tmpl.data()));
-    if (!file) return failure(errno, path.parent_path());
-    const int fd = file.get();
-    const char* data = contents.data();
-    size_t left = contents.size();
-    int error = 0;
-    while (left > 0 && !error) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-        } else {
-            data += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    if (!error && fchmod(fd, 0644) != 0) error = errno;
-    if (!error && fsync(fd) != 0) error = errno;
-    if (const int closeError = file.close(); closeError && !error) error = closeError;
-    if (!error && std::rename(tmpl.c_str(), path.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(tmpl.c_str());
-        return failure(error, path);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -142,7 +99,8 @@ std::optional<std::string> XdgAutostart::write(bool hidden) {
       << "Exec=" << execArgument(executable_) << "\n"
       << "Terminal=false\n"
       << "Hidden=" << (hidden ? "true" : "false") << "\n";
-    return writeAtomically(entryPath(), s.str());
+    // Whole or not at all, and the user's alone, as every file of ours.
+    return writeFileAtomically(entryPath(), s.str(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 std::optional<std::string> XdgAutostart::registerApp() {

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -242,9 +244,11 @@ TEST(AppProcess, WithoutABusASecondStartHandsOverThroughTheRuntimeFolder) {
 
     // A lock held by a live process (this test) with nobody answering on the socket.
     fs::remove(home / "org.quaymark.Quaymark.socket");
-    const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
-    home.write("org.quaymark.Quaymark.lock", std::to_string(getpid()) + "\n" + self + "\n\n");
+    const int lock =
+        open(home.write("org.quaymark.Quaymark.lock", std::to_string(getpid()) + "\n").c_str(), O_RDWR);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
     EXPECT_EQ(second({}), 1);
+    close(lock);
 }
 
 // Without a bus, clients of the runtime folder's socket that send nothing and connect again as

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 
 using namespace quaymark;
 using namespace std::chrono_literals;
@@ -20,8 +22,9 @@ TEST(StartRace, AStartWaitsForTheHolderOfTheLockToListen) {
     test::TempDir home;
     const auto env = test::withoutBus(test::appEnvironment(home.path()), home.path());
     // This test holds the lock, as an app that has just taken it.
-    const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
-    home.write("org.quaymark.Quaymark.lock", std::to_string(getpid()) + "\n" + self + "\n\n");
+    const int lock =
+        open(home.write("org.quaymark.Quaymark.lock", std::to_string(getpid()) + "\n").c_str(), O_RDWR);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
     const pid_t start = test::spawnChild(kApp, {"quaymark", "--toggle-panel"}, env);
     std::this_thread::sleep_for(1s);
     ASSERT_FALSE(test::exited(start)) << "gave up before the holder listened";
@@ -42,6 +45,7 @@ TEST(StartRace, AStartWaitsForTheHolderOfTheLockToListen) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     close(client);
     close(server);
+    close(lock);
 }
 
 // Two starts at the same moment: one becomes the app, the other's request reaches it and that

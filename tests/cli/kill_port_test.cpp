@@ -329,13 +329,19 @@ TEST(KillPort, AListenerOfAnotherUserIsNotNothing) {
         int64_t port;
         std::string err;
     };
+    // Root sees every process of its namespace: a socket none of them holds is beyond sudo too.
+    const bool asRoot = geteuid() == 0;
+    const std::string noProcess = ", such as the kernel's own \u2014 berthctl can't stop it\n";
     for (const auto& c : std::vector<Case>{
-             {8080, "Port 8080 is in use by a process of another user (UID 4242) \u2014 stop it with: sudo "
-                    "berthctl kill 8080\n"},
+             {8080, asRoot
+                        ? "Port 8080 is in use by a socket no process holds (UID 4242)" + noProcess
+                        : "Port 8080 is in use by a process of another user (UID 4242) \u2014 stop it with: "
+                          "sudo berthctl kill 8080\n"},
              {8081, "Nothing is listening on :8081.\n"}, // connected, not listening
              // Our own, and the scan saw nothing: its holder can't be looked into.
-             {8082, "Port 8082 is in use by a process that can't be inspected (UID " + own +
-                        ") \u2014 stop it with: sudo berthctl kill 8082\n"},
+             {8082, asRoot ? "Port 8082 is in use by a socket no process holds (UID 0)" + noProcess
+                           : "Port 8082 is in use by a process that can't be inspected (UID " + own +
+                                 ") \u2014 stop it with: sudo berthctl kill 8082\n"},
              {8083, "Nothing is listening on :8083.\n"},
          }) {
         const Printed p = kill(c.port);
@@ -379,6 +385,28 @@ TEST(KillPort, AListenerOfAnotherUserForReal) {
     EXPECT_EQ(p.exitStatus, 1);
     EXPECT_EQ(p.err, "Port " + std::to_string(port) + " is in use by a process of another user (UID " +
                          nobody + ") \u2014 stop it with: sudo berthctl kill " + std::to_string(port) + "\n");
+}
+
+// Inside a PID namespace of its own, a listener outside it is beyond every signal sent from
+// there, sudo's as well: the advice says where it can be stopped.
+TEST(KillPort, AListenerOutsideThisPidNamespaceIsNotLeftToSudo) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to make a PID namespace";
+    const std::string unshare = "/usr/bin/unshare";
+    const std::vector<std::string> namespaced = {"--pid", "--fork", "--mount-proc"};
+    std::vector<std::string> probe = namespaced;
+    probe.push_back("/bin/true");
+    if (test::runProgram(unshare, probe).exitStatus != 0)
+        GTEST_SKIP() << "this system does not let root make a PID namespace (unshare --pid failed)";
+    test::ListenerProcess listener({"127.0.0.1:0"});
+    const std::string port = std::to_string(listener.ports()[0]);
+    std::vector<std::string> kill = namespaced;
+    kill.insert(kill.end(), {QUAYMARK_OUT_DIR "/berthctl", "kill", port});
+    const test::ProgramResult p = test::runProgram(unshare, kill);
+    EXPECT_EQ(p.exitStatus, 1);
+    EXPECT_EQ(p.err, "Port " + port +
+                         " is in use by a process outside this PID namespace (UID 0) \u2014 stop it from the "
+                         "namespace it runs in; sudo can't reach it from here\n");
+    EXPECT_EQ(::kill(listener.pid(), 0), 0) << "the listener was stopped";
 }
 
 TEST(KillPortAndPorts, WithoutLsofSayWhatToInstall) {

@@ -23,7 +23,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 } // namespace
 
 pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
-                 const std::vector<std::string>& env, const std::string& stderrPath) {
+                 const std::vector<std::string>& env, const std::string& stderrPath,
+                 const std::string& folder) {
     std::vector<std::string> args = argv, vars = env;
     std::vector<char*> argp = pointers(args), envp = pointers(vars);
     posix_spawn_file_actions_t actions;
@@ -31,6 +32,7 @@ pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
     if (!stderrPath.empty())
         posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                          0600);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -8,9 +8,10 @@ namespace quaymark::test {
 
 // Starts `path` with exactly this argument vector and environment ("KEY=VALUE" strings) and
 // returns its PID; throws when it cannot be started. With `stderrPath`, standard error goes to
-// that file instead of ours.
+// that file instead of ours; with `folder`, it starts there.
 pid_t spawnChild(const std::string& path, const std::vector<std::string>& argv,
-                 const std::vector<std::string>& env, const std::string& stderrPath = "");
+                 const std::vector<std::string>& env, const std::string& stderrPath = "",
+                 const std::string& folder = "");
 
 // Waits for a child of ours and returns its raw wait status.
 int waitChild(pid_t pid);

@@ -1,5 +1,7 @@
 #include "platform/linux/single_instance.h"
 
+#include "os/user_folders.h"
+#include "platform/instance_lock.h"
 #include "platform/linux/activation_token.h"
 #include "platform/linux/bus_names.h"
 #include "platform/linux/session_bus_probe.h"
@@ -11,14 +13,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
 #include <QEventLoop>
 #include <QMetaObject>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace quaymark {
@@ -64,11 +65,6 @@ QVariantMap platformData() {
                     value);
     }
     return data;
-}
-
-QString localPath(const QString& name, const char* suffix) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(name + QString::fromLatin1(suffix));
 }
 
 } // namespace
@@ -142,50 +138,101 @@ bool SingleInstance::handOverOnBus(Request request) {
 }
 
 SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
-    const QString socketPath = localPath(name_, ".socket");
-    const QString lockPath = localPath(name_, ".lock");
-    lock_ = std::make_unique<QLockFile>(lockPath);
-    // The app holds its lock for its whole life, so age never makes it stale; only a lock whose
-    // process is gone is.
-    lock_->setStaleLockTime(0);
+    using Answer = LocalRequestServer::Answer;
+    std::string why;
+    const auto folder = runtimeFolder(&why);
+    if (!folder) {
+        std::fprintf(stderr,
+                     "quaymark: no session bus, and no private runtime folder for the instance's lock and "
+                     "socket: %s; set XDG_RUNTIME_DIR to a folder only you can write in\n",
+                     why.c_str());
+        return Outcome::failed;
+    }
+    const std::string name = name_.toStdString();
+    const std::filesystem::path socketPath = *folder / (name + ".socket");
+    auto lock = std::make_unique<InstanceLock>(*folder / (name + ".lock"));
+    // The socket's path as a name without a file: it shows the running copy whatever becomes of
+    // the folder.
+    const LocalRequestServer::AbstractName rendezvous{socketPath.string()};
     const std::string line =
         request == Request::activate ? "activate\n" : "action " + actionName(request).toStdString() + "\n";
     const auto giveUp = std::chrono::steady_clock::now() + kHandOverWait;
-    std::string why;
-    // Each round tries the lock again, so a holder that has gone meanwhile leaves it to this start.
-    while (!lock_->tryLock(0)) {
-        switch (LocalRequestServer::ask(socketPath.toStdString(), line, kKnockLimit, why)) {
-        case LocalRequestServer::Answer::answered:
-            lock_.reset();
-            return Outcome::handedOver;
-        case LocalRequestServer::Answer::silent:
-        case LocalRequestServer::Answer::notServed:
-            break;
+    UniqueFd claim;
+    bool useRendezvous = true;
+    InstanceLock::State state = InstanceLock::State::busy;
+    for (bool first = false; !first;) {
+        if (useRendezvous && !claim) {
+            switch (LocalRequestServer::bindAbstract(rendezvous, claim)) {
+            case LocalRequestServer::Bind::bound:
+                break;
+            case LocalRequestServer::Bind::unavailable:
+                useRendezvous = false;
+                break;
+            case LocalRequestServer::Bind::inUse:
+                switch (LocalRequestServer::ask(rendezvous, line, kKnockLimit, why)) {
+                case Answer::answered:
+                    return Outcome::handedOver;
+                case Answer::foreign: // taken by another user: the files alone decide
+                    useRendezvous = false;
+                    break;
+                case Answer::silent:
+                case Answer::notServed:
+                    break;
+                }
+            }
         }
+        if (claim || !useRendezvous) {
+            // Each round tries the lock again, so a holder that has gone meanwhile leaves it to
+            // this start.
+            state = lock->take();
+            // A running copy that lost its lock file, or that the name does not reach (another
+            // network namespace, an older build), may still listen on the socket.
+            switch (LocalRequestServer::ask(socketPath, line, kKnockLimit, why)) {
+            case Answer::answered:
+                return Outcome::handedOver;
+            case Answer::silent:
+                break;
+            case Answer::notServed:
+            case Answer::foreign:
+                // Without the lock file, the name alone holds the claim.
+                first = state == InstanceLock::State::held || (state == InstanceLock::State::failed && claim);
+                break;
+            }
+        }
+        if (first) break;
         if (std::chrono::steady_clock::now() >= giveUp) {
-            qint64 pid = 0;
-            QString host, app;
-            const QString holder = lock_->getLockInfo(&pid, &host, &app)
-                                       ? QStringLiteral("process %1").arg(pid)
-                                       : QStringLiteral("another process");
+            const auto pid = lock->holder();
+            const std::string holder =
+                state == InstanceLock::State::failed
+                    ? lock->error()
+                    : (pid ? "process " + std::to_string(*pid) : std::string("another process")) + " holds " +
+                          lock->path().string();
             std::fprintf(stderr,
-                         "quaymark: the running instance could not be reached: no session bus; %s holds %s; "
+                         "quaymark: the running instance could not be reached: no session bus; %s; "
                          "asked on the socket for %lld s: %s\n",
-                         qPrintable(holder), qPrintable(lockPath),
+                         holder.c_str(),
                          static_cast<long long>(
                              std::chrono::duration_cast<std::chrono::seconds>(kHandOverWait).count()),
                          why.c_str());
-            lock_.reset();
             return Outcome::failed;
         }
         std::this_thread::sleep_for(kKnockPause);
     }
+    if (state == InstanceLock::State::failed)
+        std::fprintf(
+            stderr,
+            "quaymark: cannot take the instance lock: %s; a later start finds this copy by its socket\n",
+            lock->error().c_str());
+    lock_ = std::move(lock);
     server_ = std::make_unique<LocalRequestServer>([this](const std::string& line) {
         // On the server's thread; handled on this one.
         QMetaObject::invokeMethod(
             this, [this, line] { receiveLocalRequest(line); }, Qt::QueuedConnection);
     });
-    if (auto error = server_->listen(socketPath.toStdString()))
+    // Only a lock file another process holds keeps the socket file from being made again.
+    server_->keepAlso(lock_->path().filename().string(),
+                      [lock = lock_.get()] { return lock->take() != InstanceLock::State::busy; });
+    if (auto error = server_->listen(socketPath, std::move(claim)))
         std::fprintf(stderr, "quaymark: cannot listen: %s\n", error->c_str());
     return Outcome::first;
 }

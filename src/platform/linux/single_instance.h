@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -10,11 +9,14 @@
 
 namespace quaymark {
 
+class InstanceLock;
 class LocalRequestServer;
 
 // Keeps the app to one running instance per user session. The first start owns the session-bus
 // name and serves org.freedesktop.Application on /org/quaymark/Quaymark; without a session bus
-// it holds a lock file and a local socket in the runtime folder instead. A later start hands
+// it holds a lock file and a local socket in the runtime folder instead, and the socket's path as
+// an abstract socket name, which a cleaner of the folder cannot take: what the cleaner removes is
+// made again, and meanwhile a later start finds the first through that name. A later start hands
 // its request to the first one and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -55,7 +57,7 @@ class SingleInstance : public QObject {
     void receiveLocalRequest(const std::string& line);
 
     QString name_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<InstanceLock> lock_;
     std::unique_ptr<LocalRequestServer> server_; // ended before anything it calls into
 };
 
