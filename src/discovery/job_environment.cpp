@@ -1,0 +1,69 @@
+#include "discovery/job_environment.h"
+
+#include "discovery/process_arguments.h"
+#include "os/ascii.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quaymark {
+
+namespace {
+
+bool isShellName(std::string_view name) {
+    if (name.empty() || isAsciiDigit(name.front())) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return isAsciiAlphanumeric(c) || c == '_'; });
+}
+
+bool hasControlCharacter(std::string_view value) {
+    return std::any_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+} // namespace
+
+bool isChannelVariable(std::string_view name) {
+    static constexpr std::array<std::string_view, 10> kChannels = {
+        "NODE_CHANNEL_FD",   "NODE_CHANNEL_SERIALIZATION_MODE",
+        "NODE_UNIQUE_ID",    "WATCH_REPORT_DEPENDENCIES",
+        "WERKZEUG_RUN_MAIN", "WERKZEUG_SERVER_FD",
+        "RUN_MAIN",          "LISTEN_FDS",
+        "LISTEN_PID",        "LISTEN_FDNAMES"};
+    return std::find(kChannels.begin(), kChannels.end(), name) != kChannels.end();
+}
+
+bool isSessionVariable(std::string_view name) {
+    static constexpr std::array<std::string_view, 17> kNames = {
+        "_",     "PWD",     "OLDPWD",    "SHLVL",       "PS1",       "COLUMNS",
+        "LINES", "TERM",    "COLORTERM", "WINDOWID",    "TMUX",      "TMUX_PANE",
+        "STY",   "SSH_TTY", "GPG_TTY",   "VTE_VERSION", "WT_SESSION"};
+    static constexpr std::array<std::string_view, 8> kPrefixes = {
+        "TERM_", "KONSOLE_", "KITTY_", "ALACRITTY_", "WEZTERM_", "GNOME_TERMINAL_", "ITERM_", "TERMINATOR_"};
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end() ||
+           std::any_of(kPrefixes.begin(), kPrefixes.end(),
+                       [&](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+bool namesSecret(std::string_view name) {
+    const std::string lower = asciiLowercased(name);
+    static constexpr std::array<std::string_view, 5> kWords = {"token", "secret", "key", "password",
+                                                               "passwd"};
+    return std::any_of(kWords.begin(), kWords.end(),
+                       [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
+std::vector<std::string> jobVariables(const Environment& job, const Environment& login) {
+    std::vector<std::string> words;
+    for (const auto& [name, value] : job) {
+        if (!isShellName(name) || isChannelVariable(name) || isSessionVariable(name) || namesSecret(name) ||
+            hasControlCharacter(value))
+            continue;
+        if (const auto found = login.find(name); found != login.end() && found->second == value) continue;
+        words.push_back(name + "=" + ProcessArguments::shellQuoted({value}));
+    }
+    return words;
+}
+
+} // namespace quaymark
