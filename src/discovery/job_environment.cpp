@@ -2,6 +2,7 @@
 
 #include "discovery/process_arguments.h"
 #include "os/ascii.h"
+#include "os/text_parsing.h"
 
 #include <algorithm>
 #include <array>
@@ -22,27 +23,30 @@ bool hasControlCharacter(std::string_view value) {
     });
 }
 
+// Whether `name` is one of the words of `names`, separated by spaces.
+bool isOneOf(std::string_view name, std::string_view names) {
+    const auto words = splitDroppingEmpty(names, ' ');
+    return std::find(words.begin(), words.end(), name) != words.end();
+}
+
 } // namespace
 
 bool isChannelVariable(std::string_view name) {
-    static constexpr std::array<std::string_view, 10> kChannels = {
-        "NODE_CHANNEL_FD",   "NODE_CHANNEL_SERIALIZATION_MODE",
-        "NODE_UNIQUE_ID",    "WATCH_REPORT_DEPENDENCIES",
-        "WERKZEUG_RUN_MAIN", "WERKZEUG_SERVER_FD",
-        "RUN_MAIN",          "LISTEN_FDS",
-        "LISTEN_PID",        "LISTEN_FDNAMES"};
-    return std::find(kChannels.begin(), kChannels.end(), name) != kChannels.end();
+    return isOneOf(name,
+                   "NODE_CHANNEL_FD NODE_CHANNEL_SERIALIZATION_MODE NODE_UNIQUE_ID WATCH_REPORT_DEPENDENCIES "
+                   "WERKZEUG_RUN_MAIN WERKZEUG_SERVER_FD RUN_MAIN LISTEN_FDS LISTEN_PID LISTEN_FDNAMES");
 }
 
 bool isSessionVariable(std::string_view name) {
-    static constexpr std::array<std::string_view, 17> kNames = {
-        "_",     "PWD",     "OLDPWD",    "SHLVL",       "PS1",       "COLUMNS",
-        "LINES", "TERM",    "COLORTERM", "WINDOWID",    "TMUX",      "TMUX_PANE",
-        "STY",   "SSH_TTY", "GPG_TTY",   "VTE_VERSION", "WT_SESSION"};
-    static constexpr std::array<std::string_view, 8> kPrefixes = {
+    // The shell's own, the terminal's, and the tokens a desktop or service manager hands the one
+    // process it starts.
+    static constexpr std::array<std::string_view, 8> kTerminals = {
         "TERM_", "KONSOLE_", "KITTY_", "ALACRITTY_", "WEZTERM_", "GNOME_TERMINAL_", "ITERM_", "TERMINATOR_"};
-    return std::find(kNames.begin(), kNames.end(), name) != kNames.end() ||
-           std::any_of(kPrefixes.begin(), kPrefixes.end(),
+    return isOneOf(name,
+                   "_ PWD OLDPWD SHLVL PS1 COLUMNS LINES TERM COLORTERM WINDOWID TMUX TMUX_PANE STY SSH_TTY "
+                   "GPG_TTY VTE_VERSION WT_SESSION DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN INVOCATION_ID "
+                   "JOURNAL_STREAM SYSTEMD_EXEC_PID MANAGERPID") ||
+           std::any_of(kTerminals.begin(), kTerminals.end(),
                        [&](std::string_view prefix) { return name.starts_with(prefix); });
 }
 

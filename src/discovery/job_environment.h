@@ -15,7 +15,8 @@ using Environment = std::map<std::string, std::string>;
 // command the app starts inherits one.
 bool isChannelVariable(std::string_view name);
 
-// A variable of the terminal or shell session a command ran in (TERM, WINDOWID, PWD, SHLVL...),
+// A variable of the terminal or shell session a command ran in (TERM, WINDOWID, PWD, SHLVL...)
+// or a token handed to the one process it was meant for (DESKTOP_STARTUP_ID, INVOCATION_ID...),
 // which says nothing of the command itself.
 bool isSessionVariable(std::string_view name);
 

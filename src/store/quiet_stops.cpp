@@ -28,6 +28,7 @@ void PortStore::holdQuiet(const std::set<int64_t>& numbers, std::set<int64_t>& h
 
 void PortStore::releaseQuiet(const std::set<int64_t>& held) {
     assertMainThread();
+    if (held.empty()) return;
     const uint64_t release = ++releases_;
     for (const int64_t number : held)
         if (const auto quiet = quietStops_.find(number); quiet != quietStops_.end()) {

@@ -172,8 +172,8 @@ TEST(RestartCommand, SavedLineKeepsTheJobsOwnVariablesAndProgram) {
         {job({"tool", "x"}, {{"PORT", "28040"}, {"LANG", "de_DE.UTF-8"}, {"GREETING", "it's"}}),
          {},
          "GREETING='it'\\''s' LANG=de_DE.UTF-8 PORT=28040 tool x"},
-        // Secrets, another process's channel, the terminal's own, what a shell cannot assign or
-        // one line cannot hold.
+        // Secrets, another process's channel, the terminal's and the session's own, what a shell
+        // cannot assign or one line cannot hold.
         {job({"tool"}, {{"API_TOKEN", "t"},
                         {"db_password", "p"},
                         {"AWS_SECRET_ACCESS_KEY", "s"},
@@ -181,6 +181,7 @@ TEST(RestartCommand, SavedLineKeepsTheJobsOwnVariablesAndProgram) {
                         {"NODE_CHANNEL_FD", "3"},
                         {"TERM", "xterm"},
                         {"TERM_PROGRAM", "x"},
+                        {"INVOCATION_ID", "1"},
                         {"SHLVL", "2"},
                         {"OLDPWD", "/"},
                         {"BASH_FUNC_f%%", "() { :; }"},
