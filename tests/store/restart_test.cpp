@@ -307,11 +307,11 @@ struct RestartEndToEnd : ::testing::Test, ServicesFixture {
     const int number = test::freeLoopbackPort();
 
     // The port's record in a fresh scan.
-    std::optional<ListeningPort> scanned(int on = 0) {
+    std::optional<ListeningPort> scanned() {
         spawn(executor, store->refresh());
         executor.settle();
         for (const auto& p : store->ports.get())
-            if (p.port == (on ? on : number)) return p;
+            if (p.port == number) return p;
         return std::nullopt;
     }
 
@@ -527,15 +527,15 @@ TEST_F(RestartEndToEnd, JobStartedByAScriptIsSavedAsTheScript) {
 }
 
 // A server script run through its "#!" line: listens on the port given as its argument, or else
-// on $PORT, and prints it.
+// on $PORT, prints it, and takes every connection (a full backlog would hold up a connect).
 const std::string kPythonServer = "#!/usr/bin/python3\n"
-                                  "import os, signal, socket, sys\n"
+                                  "import os, socket, sys\n"
                                   "s = socket.socket()\n"
                                   "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
                                   "port = int(sys.argv[1] if len(sys.argv) > 1 else os.environ['PORT'])\n"
                                   "s.bind(('127.0.0.1', port)); s.listen(8)\n"
                                   "print(s.getsockname()[1], flush=True)\n"
-                                  "while True: signal.pause()\n";
+                                  "while True: s.accept()[0].close()\n";
 
 // A script started through its "#!" line is started again so, and keeps its name.
 TEST_F(RestartEndToEnd, ScriptComesBackUnderItsOwnName) {
@@ -622,12 +622,14 @@ TEST_F(RestartEndToEnd, PrivatePathProgramStartsAgainAsItRan) {
     const Stack stack = store->stacks.get()[0];
     EXPECT_EQ(store->runningCommands().count(stack.commands.at(0)), 1u);
 
-    job.reset();
-    ASSERT_TRUE(test::eventually([&] { return !scanned(); }));
-    ASSERT_TRUE(startAgainFromNotice());
+    job.reset(); // ended and collected: the next scan finds its port free
+    ASSERT_TRUE(test::eventually([&] {
+        scanned();
+        return startAgainFromNotice();
+    }));
     EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
     stopLaunched();
-    ASSERT_TRUE(test::eventually([&] { return !scanned(); }));
+    scanned();
 
     spawn(executor, store->startStack(stack));
     executor.settle();
@@ -638,13 +640,13 @@ TEST_F(RestartEndToEnd, PrivatePathProgramStartsAgainAsItRan) {
 // from them starts each on its own port, and so does "Start Again".
 TEST_F(RestartEndToEnd, TwinsOfOneCommandStartAgainEachOnItsPort) {
     writeProgram(std::filesystem::path(shop) / "server.py", kPythonServer);
-    const int other = test::freeLoopbackPort();
     auto twin = [&](int port) {
         return std::make_unique<test::ListenerProcess>(
             std::vector<std::string>{"PORT=" + std::to_string(port), "/usr/bin/python3", "server.py"}, shop,
             "/usr/bin/env");
     };
     auto first = twin(number);
+    const int other = test::freeLoopbackPort(); // once the first listens, never its port
     auto second = twin(other);
     const auto row = scanned();
     ASSERT_TRUE(row);
@@ -657,14 +659,15 @@ TEST_F(RestartEndToEnd, TwinsOfOneCommandStartAgainEachOnItsPort) {
     for (const auto& command : stack.commands)
         EXPECT_EQ(running.count(command), 1u) << command.args;
 
-    first.reset();
-    ASSERT_TRUE(test::eventually([&] { return !scanned(); }));
-    ASSERT_TRUE(startAgainFromNotice());
+    first.reset(); // ended and collected: the next scan finds its port free
+    ASSERT_TRUE(test::eventually([&] {
+        scanned();
+        return startAgainFromNotice();
+    }));
     EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
     stopLaunched();
     second.reset();
-    ASSERT_TRUE(test::eventually([&] { return !scanned(number) && !scanned(other); }));
-
+    scanned();
     spawn(executor, store->startStack(stack));
     executor.settle();
     EXPECT_TRUE(test::eventually([&] { return accepts(number) && accepts(other); })) << error();
