@@ -2,6 +2,7 @@
 
 #include "app/app_commands.h"
 #include "cli/command_line.h"
+#include "discovery/login_environment.h"
 #include "discovery/port_scanner.h"
 #include "integrations/intent_texts.h"
 #include "integrations/intents.h"
@@ -48,6 +49,7 @@ std::shared_ptr<PortStore> AppDelegate::store() {
     services.notifier = environment_.notifier;
     services.clipboard = environment_.clipboard;
     services.desktop = environment_.desktop;
+    services.loginEnvironment = [] { return readLoginEnvironment(ProcessArguments::loginShell()); };
     store_ = PortStore::create(std::move(services));
 
     // Every quit, by signal or otherwise, passes here before the event loop ends.

@@ -26,9 +26,8 @@ std::string installTarget(const std::optional<std::string>& running) {
     std::string path = *running;
     // The kernel marks an executable replaced since it started (a rebuild, an upgrade); the
     // link is for the one now at that place.
-    static constexpr std::string_view deleted = " (deleted)";
     std::error_code ec;
-    if (path.ends_with(deleted) && !fs::exists(path, ec)) path.resize(path.size() - deleted.size());
+    if (isDeletedTarget(path) && !fs::exists(path, ec)) path = std::string(withoutDeletedMark(path));
     const fs::path real = fs::canonical(path, ec);
     return ec ? path : real.string();
 }

@@ -1,5 +1,6 @@
 #include "discovery/process_arguments.h"
 
+#include "discovery/job_environment.h"
 #include "discovery/path_text.h"
 #include "os/unique_fd.h"
 #include "os/user_folders.h"
@@ -143,26 +144,39 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     UniqueFd logFd = openLogFile(logFileURL(cwd, command));
 
     const std::string shellPath = shell.value_or(loginShell());
-    const std::string line = execLine.value_or(command);
+    // Variables a saved command carries go before "exec", which takes only a command.
+    auto [variables, line] = splitLeadingAssignments(execLine.value_or(command));
+    if (line.empty()) {
+        line = variables;
+        variables.clear();
+    }
+    if (!variables.empty()) variables += ' ';
     // An interactive bash without a terminal prints job-control warnings on standard error
     // before anything else; its standard error joins the log only once the shell is about to
     // exec. On its own line, so a syntax error in the command still reaches the log. zsh stays
     // quiet and keeps its start-up errors in the log.
     const bool quietStart = lastPathComponent(shellPath) != "zsh";
-    const std::string script = quietStart ? "exec 2>&1\nexec " + line : "exec " + line;
+    const std::string script = (quietStart ? "exec 2>&1\n" : "") + variables + "exec " + line;
 
+    // The given environment, or the app's own; either way without another process's channel.
     std::vector<std::string> envStrings;
-    std::vector<char*> envp;
     if (environment) {
         static const char* const kDropped[] = {"_", "PWD", "OLDPWD", "SHLVL", "PS1"};
         for (const auto& [key, value] : *environment) {
             if (std::find(std::begin(kDropped), std::end(kDropped), key) != std::end(kDropped)) continue;
+            if (isChannelVariable(key)) continue;
             envStrings.push_back(key + "=" + value);
         }
-        for (std::string& entry : envStrings)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
+    } else {
+        for (char** entry = environ; entry && *entry; ++entry) {
+            const std::string_view text(*entry);
+            if (!isChannelVariable(text.substr(0, text.find('=')))) envStrings.emplace_back(text);
+        }
     }
+    std::vector<char*> envp;
+    for (std::string& entry : envStrings)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     SpawnSetup setup;
     sigset_t signals;
@@ -185,8 +199,8 @@ LaunchedProcess launchCapturingLogs(const std::string& command, const std::strin
     std::string arg0 = shellPath, arg1 = "-ilc", arg2 = script;
     char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
     pid_t pid = 0;
-    const int spawnError = ::posix_spawn(&pid, shellPath.c_str(), &setup.actions, &setup.attributes, argv,
-                                         environment ? envp.data() : environ);
+    const int spawnError =
+        ::posix_spawn(&pid, shellPath.c_str(), &setup.actions, &setup.attributes, argv, envp.data());
     logFd.reset();
     if (spawnError != 0)
         throw std::system_error(spawnError, std::generic_category(), "can't run " + shellPath + " in " + cwd);

@@ -2,6 +2,7 @@
 // ps and lsof), then the merge into records.
 #include "discovery/listener_holders.h"
 #include "discovery/owner_homes.h"
+#include "discovery/path_text.h"
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
@@ -26,7 +27,6 @@ namespace quaymark::PortScanner {
 
 namespace {
 
-constexpr std::string_view kDeletedMark = " (deleted)";
 // Seconds after its last reading that an ended process's CPU figures are dropped.
 constexpr double kForgetCpuAfter = 60;
 
@@ -94,15 +94,26 @@ std::vector<int32_t> parentsOf(const DetailsMap& details) {
     return {parents.begin(), parents.end()};
 }
 
+bool namesPhp(std::string_view name) {
+    return lowercased(name).find("php") != std::string::npos;
+}
+
 // Of the parents, those PHP runs: only "php artisan serve" makes a listener its worker, so only
-// their command lines need reading.
+// their command lines need reading. PHP runs it by its name, or by a script's name when a "#!"
+// line started it ("./artisan serve"): then its program tells.
 std::vector<int32_t> phpParents(const std::vector<int32_t>& parents, ProcStats& stats) {
     stats.readAll(parents);
     std::vector<int32_t> php;
-    for (const int32_t pid : parents)
-        if (const ProcStat* stat = stats.of(pid);
-            stat && lowercased(stat->comm).find("php") != std::string::npos)
+    for (const int32_t pid : parents) {
+        const ProcStat* stat = stats.of(pid);
+        if (!stat) continue;
+        if (namesPhp(stat->comm)) {
             php.push_back(pid);
+        } else if (const std::string* exe = stats.exe(pid);
+                   exe && namesPhp(lastPathComponent(withoutDeletedMark(*exe)))) {
+            php.push_back(pid);
+        }
+    }
     return php;
 }
 
@@ -219,7 +230,7 @@ std::map<int32_t, std::string> lsofWorkingDirectories(const std::string& pids) {
     std::erase_if(folders, [](const auto& entry) { return isLsofReadlinkError(entry.second); });
     // Linux marks a working folder that was removed; the folder is still the path.
     for (auto& [pid, path] : folders)
-        if (path.ends_with(kDeletedMark)) path.resize(path.size() - kDeletedMark.size());
+        path = std::string(withoutDeletedMark(path));
     return folders;
 }
 

@@ -1,13 +1,12 @@
 #include "discovery/proc_readers.h"
 
 #include "async/parallel_for.h"
+#include "discovery/interpreters.h"
 #include "discovery/unicode_text.h"
-#include "os/ascii.h"
 #include "os/proc_root.h"
 #include "os/text_parsing.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,27 +18,9 @@ namespace {
 
 // The kernel keeps 15 bytes of a process's name.
 constexpr size_t kKernelNameLength = 15;
-constexpr std::string_view kDeletedMark = " (deleted)";
-
-std::string_view withoutDeletedMark(std::string_view path) {
-    if (path.ends_with(kDeletedMark)) path.remove_suffix(kDeletedMark.size());
-    return path;
-}
-
 std::string_view fileName(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// Interpreters that run a script named in their arguments, as a "#!" line starts them; a version
-// may follow the name (python3.11, perl5.36, ksh93).
-bool runsScripts(std::string_view program) {
-    static constexpr std::array<std::string_view, 17> kInterpreters = {
-        "python", "pypy", "perl", "ruby", "php", "node", "nodejs", "bun",    "deno",
-        "lua",    "sh",   "bash", "dash", "zsh", "ksh",  "tclsh",  "Rscript"};
-    while (!program.empty() && (isAsciiDigit(program.back()) || program.back() == '.'))
-        program.remove_suffix(1);
-    return std::find(kInterpreters.begin(), kInterpreters.end(), program) != kInterpreters.end();
 }
 
 std::optional<double> systemUptime() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,6 +37,10 @@ std::map<std::string, std::string> parseEnvironment(std::string_view environ);
 
 // The arguments as one POSIX shell command line, each quoted only where needed.
 std::string shellQuoted(const std::vector<std::string>& arguments);
+
+// A command line's leading "NAME=value" words (the variables a saved command starts with) and the
+// command after them. Nothing leads where a value holds more than quoted text and variables.
+std::pair<std::string, std::string> splitLeadingAssignments(std::string_view line);
 
 // ---- Started commands and their log files ----
 
@@ -96,8 +101,10 @@ std::string chooseLoginShell(bool zshInstalled, const std::string& userShell);
 
 // Runs "exec <execLine or command>" in a login, interactive shell, in its own session, in cwd,
 // with standard input from /dev/null and standard output and error into the command's log file
-// (emptied first). `environment`, when given, is the child's whole environment less "_", "PWD",
-// "OLDPWD", "SHLVL" and "PS1"; otherwise the app's own is inherited. `onFailure` is called once,
+// (emptied first); the line's leading "NAME=value" words go before "exec". `environment`, when
+// given, is the child's whole environment less "_", "PWD", "OLDPWD", "SHLVL" and "PS1";
+// otherwise the app's own is inherited. Neither passes on a channel variable
+// (isChannelVariable). `onFailure` is called once,
 // on a waiter thread, when the child exits normally with a non-zero status. `shell` overrides
 // loginShell(). Throws std::system_error when the log file cannot be made or the shell not run.
 LaunchedProcess launchCapturingLogs(const std::string& command, const std::string& cwd,

@@ -50,11 +50,17 @@ std::vector<std::string> mergedEnvironment(const std::vector<EnvironmentOverride
     return env;
 }
 
-// Starts the program in a process group of its own with its output on `outFd`. Returns the pid or -1.
-pid_t spawnChild(const std::string& executable, const std::vector<std::string>& arguments, bool mergeStderr,
-                 int outFd, const std::vector<EnvironmentOverride>& overrides) {
+// Starts the program in a process group (or session) of its own with its output on `outFd`.
+// Returns the pid or -1.
+pid_t spawnChild(const std::string& executable, const std::vector<std::string>& arguments, int outFd,
+                 const RunOptions& options) {
+    const bool mergeStderr = options.mergeStderr;
+    const auto& overrides = options.environment;
     ChildSpawn spawn;
-    spawn.ownProcessGroup();
+    if (options.ownSession)
+        spawn.ownSession();
+    else
+        spawn.ownProcessGroup();
     // Standard input is the null device: in a process group of its own the child would be stopped
     // by the terminal if it tried to read it, and it must never take the user's typing.
     posix_spawn_file_actions_addopen(spawn.actions(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -270,8 +276,7 @@ RunResult runCommand(const std::string& executable, const std::vector<std::strin
     UniqueFd readEnd(fds[0]);
     UniqueFd writeEnd(fds[1]);
     if (ToolRuns::abandoned()) return {};
-    const pid_t pid =
-        spawnChild(executable, arguments, options.mergeStderr, writeEnd.get(), options.environment);
+    const pid_t pid = spawnChild(executable, arguments, writeEnd.get(), options);
     writeEnd.reset();
     if (pid <= 0) return {};
     ::fcntl(readEnd.get(), F_SETFL, ::fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);

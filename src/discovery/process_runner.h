@@ -28,6 +28,8 @@ struct RunOptions {
     std::vector<EnvironmentOverride> environment = {};
     // Bytes kept of the output; a run that prints more is stopped.
     std::size_t outputLimit = kDefaultOutputLimit;
+    // A session of its own, away from any terminal of ours (an interactive shell would take it).
+    bool ownSession = false;
 };
 
 // How a run ended.

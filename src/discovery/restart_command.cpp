@@ -1,5 +1,7 @@
 #include "discovery/restart_command.h"
 
+#include "discovery/interpreters.h"
+#include "discovery/job_watchers.h"
 #include "discovery/path_text.h"
 #include "discovery/proc_command_line.h"
 #include "discovery/process_arguments.h"
@@ -35,7 +37,14 @@ std::string searchPath(const std::optional<std::map<std::string, std::string>>& 
 // Whether the program the process runs was deleted since it started.
 bool programDeleted(int32_t pid) {
     const auto exe = readProcLink(pid, "exe");
-    return exe && exe->ends_with(" (deleted)");
+    return exe && isDeletedTarget(*exe);
+}
+
+// A process's working folder as a path, also once it was removed.
+std::optional<std::string> folderOf(int32_t pid) {
+    const auto link = readProcLink(pid, "cwd");
+    if (!link) return std::nullopt;
+    return std::string(withoutDeletedMark(*link));
 }
 
 // Package runners and make run a job's commands with a PATH of their own (a project's
@@ -101,17 +110,7 @@ std::vector<std::string> asStarted(std::vector<std::string> arguments, std::stri
         const std::filesystem::path script(arguments[at]);
         const auto line = scriptLine(script.is_absolute() ? script : std::filesystem::path(cwd) / script);
         if (!line) return arguments;
-        std::vector<std::string> interpreter;
-        for (const std::string_view word : splitDroppingEmpty(trimmedWhitespace(*line), ' '))
-            interpreter.emplace_back(word);
-        // The kernel passes the rest of the line as one argument.
-        if (interpreter.size() > 2) {
-            std::string rest = interpreter[1];
-            for (size_t i = 2; i < interpreter.size(); ++i)
-                rest += " " + interpreter[i];
-            interpreter.resize(2);
-            interpreter[1] = rest;
-        }
+        const std::vector<std::string> interpreter = scriptLineWords(*line);
         if (!std::equal(interpreter.begin(), interpreter.end(), arguments.begin(), arguments.begin() + at) ||
             interpreter.size() != at)
             return arguments;
@@ -161,7 +160,7 @@ std::optional<RestartCommand> jobLeaderCommand(int32_t pid, const ProcStat& stat
         if (!above || above->processGroup != leader) return std::nullopt;
         parent = above->ppid;
     }
-    if (parent != leader || readProcLink(leader, "cwd") != cwd) return std::nullopt;
+    if (parent != leader || folderOf(leader) != cwd) return std::nullopt;
     const auto leaderStat = readProcStat(leader);
     const auto cmdline = readProcFile(leader, "cmdline");
     if (!leaderStat || !cmdline) return std::nullopt;
@@ -172,6 +171,69 @@ std::optional<RestartCommand> jobLeaderCommand(int32_t pid, const ProcStat& stat
     if (command && command->source != RestartCommand::Source::gone)
         command->source = RestartCommand::Source::ancestor;
     return command;
+}
+
+// The watcher that runs the process as its server, in the same job and folder: the nearest
+// ancestor whose arguments say it watches, or the parent whose mark the process's environment
+// bears. The server alone cannot start again: the watcher goes, and starts it.
+std::optional<RestartCommand> watcherCommand(int32_t pid, const ProcStat& stat, const std::string& cwd) {
+    const auto environ = readProcFile(pid, "environ");
+    const bool marked = environ && isWatchersChild(ProcessArguments::parseEnvironment(*environ));
+    int32_t parent = stat.ppid;
+    for (int step = 0; step < kMostAncestors && parent > 1; ++step) {
+        const auto above = readProcStat(parent);
+        if (!above || above->processGroup != stat.processGroup) return std::nullopt;
+        const auto cmdline = readProcFile(parent, "cmdline");
+        auto arguments = cmdline ? argumentsOfCmdline(*cmdline) : std::nullopt;
+        if (arguments && folderOf(parent) == cwd && ((step == 0 && marked) || isWatcher(*arguments))) {
+            auto command = commandOf(parent, *arguments, above->comm, cwd);
+            // One that cannot start again still is the job: the server is not started without it.
+            if (!command)
+                return RestartCommand{RestartCommand::Source::gone, parent, std::move(*arguments), {}};
+            if (command->source != RestartCommand::Source::gone)
+                command->source = RestartCommand::Source::ancestor;
+            return command;
+        }
+        parent = above->ppid;
+    }
+    return std::nullopt;
+}
+
+// A path as the user finds the file: from `cwd` when relative, without "." and "..".
+std::string shownPath(const std::string& path, const std::string& cwd) {
+    std::filesystem::path file(path);
+    if (file.is_relative() && !cwd.empty()) file = std::filesystem::path(cwd) / file;
+    return file.lexically_normal().string();
+}
+
+// Why a program's own file cannot run it again: its "#!" line names an interpreter that is gone,
+// or, through env, one its PATH no longer finds.
+std::optional<std::string> missingInterpreter(const std::string& program, const std::string& cwd,
+                                              std::string_view path) {
+    const auto line = scriptLine(program);
+    const auto words = line ? scriptLineWords(*line) : std::vector<std::string>{};
+    if (words.empty()) return std::nullopt;
+    if (!firstExecutablePath({words.front()}))
+        return "its interpreter " + words.front() + " no longer exists";
+    if (lastPathComponent(words.front()) != "env" || words.size() < 2) return std::nullopt;
+    // "env [-S] [NAME=value ...] program ...".
+    for (const std::string_view word : splitDroppingEmpty(words[1], ' ')) {
+        if (word.starts_with('-') || word.find('=') != std::string_view::npos) continue;
+        if (namesProgram(std::string(word), cwd, path)) return std::nullopt;
+        return "its interpreter " + std::string(word) + " can't be found on its PATH";
+    }
+    return std::nullopt;
+}
+
+// Whether the script an interpreter runs is there: from the folder, or, for a shell given a bare
+// name, on PATH as the shell looks.
+bool scriptExists(const std::string& script, const std::string& cwd, std::string_view path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(shownPath(script, cwd), error)) return true;
+    if (script.find('/') != std::string::npos) return false;
+    for (std::string_view folder : splitDroppingEmpty(path, ':'))
+        if (std::filesystem::is_regular_file(std::filesystem::path(folder) / script, error)) return true;
+    return false;
 }
 
 } // namespace
@@ -200,6 +262,21 @@ std::optional<std::string> whyNotStartable(const RestartCommand& command, const 
     if (!firstExecutablePath({shell})) return "the shell " + shell + " can't be run";
     if (command.source == RestartCommand::Source::gone && !command.arguments.empty())
         return "its program " + command.arguments.front() + " no longer exists";
+    if (!command.runs() || command.arguments.empty()) return std::nullopt;
+    // Each file the command starts from: its program, the interpreter a script names, the script
+    // an interpreter runs.
+    const std::string path = searchPath(command.environment);
+    const std::string& program = command.arguments.front();
+    const auto found = programPath(program, cwd, path);
+    if (!found) {
+        if (program.find('/') == std::string::npos)
+            return "its program " + program + " can't be found on its PATH";
+        return "its program " + shownPath(program, cwd) + " no longer exists";
+    }
+    if (auto missing = missingInterpreter(*found, cwd, path)) return missing;
+    const auto script = interpretedScript(command.arguments);
+    if (script && !scriptExists(*script, cwd, path))
+        return "its script " + shownPath(*script, cwd) + " no longer exists";
     return std::nullopt;
 }
 
@@ -237,16 +314,38 @@ std::vector<std::string> linesThatRun(const RestartCommand& command, const std::
     return lines;
 }
 
+std::string savedLine(const RestartCommand& command, const std::string& recorded, const std::string& cwd,
+                      const Environment& login) {
+    std::string line = recorded;
+    if (!command.arguments.empty() && command.arguments.front().find('/') == std::string::npos) {
+        const auto own = programPath(command.arguments.front(), cwd, searchPath(command.environment));
+        const auto found = login.count("PATH") ? programPath(command.arguments.front(), cwd, login.at("PATH"))
+                                               : std::nullopt;
+        std::error_code error;
+        if (own && !(found && std::filesystem::equivalent(*own, *found, error))) {
+            std::vector<std::string> arguments = command.arguments;
+            arguments.front() = *own;
+            line = ProcessArguments::shellQuoted(arguments);
+        }
+    }
+    if (!command.environment) return line;
+    std::string words;
+    for (const std::string& word : jobVariables(*command.environment, login))
+        words += word + ' ';
+    return words + line;
+}
+
 RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
     RestartCommand result;
     result.pid = pid;
     const auto cmdline = readProcFile(pid, "cmdline");
-    const auto cwd = readProcLink(pid, "cwd");
+    const auto cwd = folderOf(pid);
     const auto stat = readProcStat(pid);
     // Empty: a kernel thread, or a process that ended and was not collected yet.
     if (!cmdline || cmdline->empty() || !cwd || !stat) return result;
     if (commandLineFromProc(*cmdline, stat->comm) != recordedArgs) return result;
     if (auto leader = jobLeaderCommand(pid, *stat, *cwd)) return *leader;
+    if (auto watcher = watcherCommand(pid, *stat, *cwd)) return *watcher;
     if (auto own = runnableCommand(pid, *cmdline, stat->comm, *cwd)) return *own;
 
     // A title: what started it, an ancestor of the same job in the same folder.
@@ -255,7 +354,7 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
         const auto above = readProcStat(parent);
         if (!above || above->processGroup != stat->processGroup) break;
         const auto parentCmdline = readProcFile(parent, "cmdline");
-        if (parentCmdline && readProcLink(parent, "cwd") == cwd) {
+        if (parentCmdline && folderOf(parent) == cwd) {
             if (auto found = runnableCommand(parent, *parentCmdline, above->comm, *cwd)) {
                 if (found->source != RestartCommand::Source::gone)
                     found->source = RestartCommand::Source::ancestor;

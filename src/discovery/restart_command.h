@@ -1,5 +1,7 @@
 #pragma once
 
+#include "discovery/job_environment.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -38,8 +40,10 @@ struct RestartCommand {
 };
 
 // Reads the leader of the process's job (its process group) when that is a package runner, make or
-// a shell in the same working folder; else the process itself and, when its own command line
-// does not read back as a command, its ancestors in the same group and folder, nearest first. `recordedArgs`
+// a shell in the same working folder; else the watcher that runs it as its server (isWatcher,
+// isWatchersChild) in the same group and folder; else the process itself and, when its own
+// command line does not read back as a command, its ancestors in the same group and folder,
+// nearest first. `recordedArgs`
 // is the command line the scan recorded for it: a process that shows another is not the one recorded, and
 // reads as unreadable.
 RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs);
@@ -50,8 +54,10 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs);
 std::optional<std::vector<std::string>> argumentsOfCmdline(std::string_view cmdline);
 
 // Why the command cannot be started again in `cwd` by `shell`, as the end of a sentence ("its
-// folder /home/dev/shop no longer exists"); none when nothing known stands in the way. Checked
-// before anything is stopped, so a server that could not come back is left running.
+// folder /home/dev/shop no longer exists"); none when nothing known stands in the way: the folder,
+// the shell, the program, the interpreter a script's "#!" line names and the script an
+// interpreter runs are all there. Checked before anything is stopped, so a server that could not
+// come back is left running.
 std::optional<std::string> whyNotStartable(const RestartCommand& command, const std::string& cwd,
                                            const std::string& shell);
 
@@ -60,6 +66,13 @@ std::optional<std::string> whyNotStartable(const RestartCommand& command, const 
 std::optional<std::string> programPath(const std::string& program, const std::string& cwd,
                                        std::string_view path);
 bool namesProgram(const std::string& program, const std::string& cwd, std::string_view path);
+
+// The line that starts the command again from a stored stack or a "Start Again", as it ran: its
+// variables that the login shell's environment `login` would not give it (jobVariables), then
+// its program by the path its own PATH found it at where `login`'s PATH finds another or none,
+// else `recorded` (the line that stands for its arguments).
+std::string savedLine(const RestartCommand& command, const std::string& recorded, const std::string& cwd,
+                      const Environment& login);
 
 // The command lines that run the command in `cwd`, as a shell would take them: its own and, when
 // its program is named by a path that its own PATH also finds by the bare name (an interpreter a

@@ -2,6 +2,9 @@
 
 #include "os/ascii.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace quaymark::ProcessArguments {
 
 namespace {
@@ -34,7 +37,65 @@ bool isBareWord(const std::string& word) {
     return true;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Where the value of an assignment word that starts at `at` ends: at the first blank outside
+// quotes. None where the shell would read more into it than quoted text and variables (a command
+// substitution, an expansion in braces, an operator, an unclosed quote).
+std::optional<size_t> valueEnd(std::string_view line, size_t at) {
+    while (at < line.size() && !isBlank(line[at])) {
+        const char c = line[at];
+        if (c == '\'') {
+            const size_t close = line.find('\'', at + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            at = close + 1;
+        } else if (c == '"') {
+            for (++at; at < line.size() && line[at] != '"'; ++at) {
+                if (line[at] == '`' ||
+                    (line[at] == '$' && at + 1 < line.size() && (line[at + 1] == '(' || line[at + 1] == '{')))
+                    return std::nullopt;
+                if (line[at] == '\\') ++at;
+            }
+            if (at >= line.size()) return std::nullopt;
+            ++at;
+        } else if (c == '\\') {
+            at += 2;
+        } else if (std::string_view(";&|<>()`").find(c) != std::string_view::npos ||
+                   (c == '$' && at + 1 < line.size() && (line[at + 1] == '(' || line[at + 1] == '{'))) {
+            return std::nullopt;
+        } else {
+            ++at;
+        }
+    }
+    return std::min(at, line.size());
+}
+
 } // namespace
+
+std::pair<std::string, std::string> splitLeadingAssignments(std::string_view line) {
+    size_t at = 0;
+    size_t command = 0;
+    while (true) {
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
+        size_t name = at;
+        while (name < line.size() && (isAsciiAlphanumeric(line[name]) || line[name] == '_'))
+            ++name;
+        if (name == at || isAsciiDigit(line[at]) || name >= line.size() || line[name] != '=') break;
+        const auto end = valueEnd(line, name + 1);
+        if (!end) return {"", std::string(line)};
+        at = *end;
+        command = at;
+    }
+    while (command < line.size() && isBlank(line[command]))
+        ++command;
+    std::string_view words = line.substr(0, command);
+    while (!words.empty() && isBlank(words.back()))
+        words.remove_suffix(1);
+    return {std::string(words), std::string(line.substr(command))};
+}
 
 std::string shellQuoted(const std::vector<std::string>& arguments) {
     std::string line;

@@ -2,12 +2,16 @@ quaymark_core_sources(
   captured_launch.cpp
   health_check.cpp
   health_status_line.cpp
+  interpreters.cpp
+  job_environment.cpp
+  job_watchers.cpp
   lan_address.cpp
   launch_failure.cpp
   listener_holders.cpp
   listening_port.cpp
   local_sites.cpp
   log_files.cpp
+  login_environment.cpp
   lsof_output.cpp
   owner_homes.cpp
   path_text.cpp

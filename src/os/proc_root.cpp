@@ -119,6 +119,19 @@ std::optional<std::string> readProcLink(int32_t pid, std::string_view entry) {
     return readLink(procPath(pid, entry));
 }
 
+namespace {
+constexpr std::string_view kDeletedMark = " (deleted)";
+}
+
+bool isDeletedTarget(std::string_view target) {
+    return target.ends_with(kDeletedMark);
+}
+
+std::string_view withoutDeletedMark(std::string_view target) {
+    if (isDeletedTarget(target)) target.remove_suffix(kDeletedMark.size());
+    return target;
+}
+
 std::optional<std::string> ownExecutablePath() {
     return readLink(root() + "/self/exe");
 }

@@ -36,8 +36,14 @@ std::optional<std::string> readProcTable(int32_t pid, std::string_view entry);
 // The whole of <root>/<entry>, for the system-wide files (uptime).
 std::optional<std::string> readProcRootFile(std::string_view entry);
 
-// The target of the link <root>/<pid>/<entry> (cwd, exe); none when it cannot be read.
+// The target of the link <root>/<pid>/<entry> (cwd, exe); none when it cannot be read. The kernel
+// marks the target of a file or folder removed since with " (deleted)".
 std::optional<std::string> readProcLink(int32_t pid, std::string_view entry);
+
+// Whether a link's target bears the kernel's mark of a removed file or folder.
+bool isDeletedTarget(std::string_view target);
+// The path of a link's target, without that mark: what is shown and looked up.
+std::string_view withoutDeletedMark(std::string_view target);
 
 // The running executable's path (<root>/self/exe); none when it cannot be read.
 std::optional<std::string> ownExecutablePath();

@@ -64,7 +64,11 @@ std::shared_ptr<PortStore> PortStore::create(Services services) {
             });
         });
     // The loop holds the store for as long as it runs, which in the app is the life of the process.
-    if (store->services_.startScanLoop) store->scanLoopTask_ = spawn(store->executor(), scanLoop(store));
+    if (store->services_.startScanLoop) {
+        // Asked beside the first scans, which go on without it until it is known.
+        store->executor().runInBackground([login = store->loginEnvironment_] { login->get(); });
+        store->scanLoopTask_ = spawn(store->executor(), scanLoop(store));
+    }
     return store;
 }
 
@@ -82,9 +86,12 @@ std::shared_ptr<WebPreviews> makePreviews(const PortStore::Services& services) {
     return std::make_shared<WebPreviews>(services.executor, services.clock, services.defaults,
                                          std::move(makeCapturer));
 }
+
 } // namespace
 
-PortStore::PortStore(Services services) : services_(std::move(services)), previews(makePreviews(services_)) {
+PortStore::PortStore(Services services)
+    : services_(std::move(services)), previews(makePreviews(services_)),
+      loginEnvironment_(std::make_shared<LoginEnvironment>(services_.loginEnvironment)) {
     assertMainThread();
     if (!services_.scanner) services_.scanner = [] { return std::vector<ListeningPort>{}; };
     launchAtLogin = services_.loginItems && services_.loginItems->status() == LoginItems::Status::enabled;

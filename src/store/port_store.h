@@ -7,6 +7,7 @@
 #include "discovery/health.h"
 #include "discovery/health_check.h"
 #include "discovery/listening_port.h"
+#include "discovery/login_environment.h"
 #include "discovery/port_scanner.h"
 #include "discovery/process_arguments.h"
 #include "discovery/restart_command.h"
@@ -72,6 +73,11 @@ class PortStore : public KeptAliveByTasks<PortStore> {
         // What starts a live process again (read before a restart stops it, and for watched rows
         // and saved stacks); blocking. Empty: readRestartCommand.
         std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> restartCommand;
+        // The environment a command started in the login shell gets (what a stack or "Start
+        // Again" keeps of a job's own is what differs from it): read once, on the pool as the
+        // scan loop starts, else when first needed; blocking. Empty: this process's own (the app
+        // asks the login shell).
+        std::function<std::optional<Environment>()> loginEnvironment;
         // One HTTP probe, blocking, run on the pool; empty: HealthCheck::check.
         std::function<HealthCheck::Result(int64_t port, std::string_view path,
                                           std::chrono::milliseconds timeout)>
@@ -175,7 +181,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     void deleteStack(const UUID& id);
     void stackFromFolder(const ListeningPort& port);
 
-    // Restarting and relaunching.
+    // Restarting and relaunching. None tells of the stop it makes on the way (a watched port's
+    // "stopped"), unless what it started has not taken the port within a while.
     Task<void> restart(ListeningPort port);
     Task<void> killAndRetry(int64_t port, std::string args, std::string cwd);
     Task<void> relaunch(std::string args, std::string cwd);
@@ -273,10 +280,39 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // After the verified process was signalled: the processes sharing its socket are signalled
     // at once, the worker later; returns once they have ended or the wait has run out.
     Task<void> waitForWorkerExit(VerifiedProcess process);
+    // restart(), gathering the ports it stops into `quiet`.
+    Task<void> restartQuietly(ListeningPort port, std::shared_ptr<std::set<int64_t>> quiet);
+    Task<void> killAndRetryQuietly(int64_t port, std::string args, std::string cwd,
+                                   std::shared_ptr<std::set<int64_t>> quiet);
     // The ancestor and everything below it, held, ancestor first; nothing when it is no longer
     // above `member`.
     Task<std::optional<std::vector<std::shared_ptr<ProcessSignals::Process>>>> holdFamily(int32_t ancestor,
                                                                                           int32_t member);
+
+    // Ports the store stops on its way to starting them again (Restart, Kill & Retry): their stop
+    // is no news while what takes their place comes up, so it is told only if nothing has by then.
+    struct StopNotice {
+        std::string title, body;
+        std::optional<std::string> category;
+        NotificationPayload payload;
+    };
+    struct QuietStop {
+        int operations = 0;             // running operations that hold the port
+        uint64_t release = 0;           // the last release, which a later hold outlives
+        std::optional<StopNotice> kept; // the stop kept quiet, while the port is down
+    };
+    std::map<int64_t, QuietStop> quietStops_; // by port number
+    uint64_t releases_ = 0;
+    // The numbers of the current ports held by these processes, with `also`.
+    std::set<int64_t> portsOf(const std::set<int32_t>& pids,
+                              std::optional<int64_t> also = std::nullopt) const;
+    // Holds the ports quiet for one operation, gathering them into `held` for its end.
+    void holdQuiet(const std::set<int64_t>& numbers, std::set<int64_t>& held);
+    // At the operation's end: each stays quiet a while more for its server to come up; then a stop
+    // kept quiet is told if the port is still down.
+    void releaseQuiet(const std::set<int64_t>& held);
+    // What a watched port's stop tells: "Port N stopped", with "Start Again" where it can.
+    StopNotice stopNotice(const ListeningPort& port) const;
 
     void watchLaunch(const std::string& args, const std::string& cwd);
     // Whether a command could be started in `cwd` now (its folder and the shell are there);
@@ -287,7 +323,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> restartReader() const;
     // The command line that starts a stopped row again: its recorded one, or the command that
     // started it when it wrote a title over its own; nothing when it cannot be started again.
-    std::optional<std::string> startLine(const ListeningPort& port, const RestartCommand& command) const;
+    // With the login shell's environment, as it ran: its own variables and program (savedLine).
+    static std::optional<std::string> startLine(const ListeningPort& port, const RestartCommand& command,
+                                                const Environment* login);
     // Reads what starts each watched row again, once per row, while it runs: once it stopped,
     // nothing is left to read.
     void learnWatchedCommands();
@@ -320,6 +358,7 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     struct RunningLines {
         std::optional<Date> startedAt;
         std::vector<std::string> lines;
+        bool withLogin = false; // read once the login shell's environment was known: read again until
     };
     using RunningLinesMap = std::map<int32_t, RunningLines>;
     RunningLinesMap runningLines_;
@@ -327,7 +366,8 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     static RunningLinesMap
     readRunningLines(const std::vector<ListeningPort>& ports,
                      const std::map<int32_t, std::optional<Date>>& known,
-                     const std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)>& read);
+                     const std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)>& read,
+                     const Environment* login);
     // Takes in what a refresh read, for the listeners of `ports` only.
     void keepRunningLines(RunningLinesMap fresh);
     std::map<RowId, Date> healthCheckedAt;
@@ -354,6 +394,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     mutable std::optional<std::vector<const ListeningPort*>> visible_;
     mutable const ListeningPort* visibleIn_ = nullptr;
     std::vector<Subscription> visibleSubscriptions_;
+
+    // Scans take it once it is read; what needs it on the main thread (saving a stack) waits.
+    const std::shared_ptr<LoginEnvironment> loginEnvironment_;
 
     TaskHandle scanLoopTask_;
     // Started commands and tunnel tools report through it; closed when the store goes.

@@ -40,9 +40,16 @@ std::string processName(int32_t pid) {
 } // namespace
 
 Task<void> PortStore::restart(ListeningPort port) {
+    auto quiet = std::make_shared<std::set<int64_t>>();
+    co_await restartQuietly(std::move(port), quiet);
+    releaseQuiet(*quiet);
+}
+
+Task<void> PortStore::restartQuietly(ListeningPort port, std::shared_ptr<std::set<int64_t>> quiet) {
     const auto container = port.containerName();
     if (!container && !port.service && !(port.hasProjectFolder() && port.args)) co_return;
 
+    holdQuiet(portsOf({port.pid}, port.port), *quiet);
     auto verified = co_await verifyPID(port);
     if (!verified) co_return;
 
@@ -108,6 +115,10 @@ Task<void> PortStore::restart(ListeningPort port) {
             co_return;
         }
         stopping = std::move(*family);
+        std::set<int32_t> pids;
+        for (const auto& process : stopping)
+            pids.insert(process->pid());
+        holdQuiet(portsOf(pids), *quiet);
     }
     if (!sendTerminate(port, *stopping.front())) co_return;
     for (size_t i = 1; i < stopping.size(); ++i)
@@ -175,16 +186,19 @@ std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)> Port
     return &readRestartCommand;
 }
 
-std::optional<std::string> PortStore::startLine(const ListeningPort& port,
-                                                const RestartCommand& command) const {
+std::optional<std::string> PortStore::startLine(const ListeningPort& port, const RestartCommand& command,
+                                                const Environment* login) {
     switch (command.source) {
     case RestartCommand::Source::ancestor:
     case RestartCommand::Source::script:
+        if (login && port.cwd) return savedLine(command, command.line(), *port.cwd, *login);
         return command.line();
     case RestartCommand::Source::rewritten:
     case RestartCommand::Source::gone:
         return std::nullopt; // a title, or a program that is no more: never run
     case RestartCommand::Source::own:
+        if (login && port.cwd && port.args) return savedLine(command, *port.args, *port.cwd, *login);
+        break;
     case RestartCommand::Source::unreadable:
         break;
     }
@@ -192,6 +206,13 @@ std::optional<std::string> PortStore::startLine(const ListeningPort& port,
 }
 
 Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string cwd) {
+    auto quiet = std::make_shared<std::set<int64_t>>();
+    co_await killAndRetryQuietly(port, std::move(args), std::move(cwd), quiet);
+    releaseQuiet(*quiet);
+}
+
+Task<void> PortStore::killAndRetryQuietly(int64_t port, std::string args, std::string cwd,
+                                          std::shared_ptr<std::set<int64_t>> quiet) {
     // The holder stays when the command could not start in its place.
     if (!canStart(args, cwd)) co_return;
     const auto& current = ports.get();
@@ -199,6 +220,7 @@ Task<void> PortStore::killAndRetry(int64_t port, std::string args, std::string c
         std::find_if(current.begin(), current.end(), [&](const ListeningPort& p) { return p.port == port; });
     if (holder != current.end()) {
         ListeningPort record = *holder;
+        holdQuiet(portsOf({record.pid}, port), *quiet);
         co_await stop(record);
     }
     if (holdsPort(ports.get(), port)) {

@@ -31,14 +31,17 @@ Task<void> PortStore::scanLoop(std::shared_ptr<PortStore> store) {
 Task<void> PortStore::refresh() {
     auto scanner = services_.scanner;
     auto read = restartReader();
+    // What runs is read as a stack saved from it would hold it once the login shell's environment
+    // is known: what was read before is read again then.
     std::map<int32_t, std::optional<Date>> known;
     for (const auto& [pid, lines] : runningLines_)
-        known.emplace(pid, lines.startedAt);
+        if (lines.withLogin) known.emplace(pid, lines.startedAt);
     // Named, not a temporary inside the co_await: g++ 12 destroys such captures twice.
-    auto scanning = background([scanner, read, known = std::move(known)] {
+    auto scanning = background([scanner, read, known = std::move(known), login = loginEnvironment_] {
         PortScanner::ScanResult result = scanner();
-        RunningLinesMap lines =
-            result.failure ? RunningLinesMap{} : readRunningLines(result.ports, known, read);
+        RunningLinesMap lines = result.failure
+                                    ? RunningLinesMap{}
+                                    : readRunningLines(result.ports, known, read, login->getUnlessReading());
         return std::make_pair(std::move(result), std::move(lines));
     });
     auto [fresh, lines] = co_await scanning;
@@ -79,6 +82,8 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     auto down = downWatchedPorts.get();
     std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; });
     downWatchedPorts = std::move(down); // tells only when a port listens again
+    for (auto& [number, quiet] : quietStops_)
+        if (listening.count(number)) quiet.kept.reset(); // back: its stop is no news
     if (hasScanned && changed) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);

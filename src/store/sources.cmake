@@ -14,6 +14,7 @@ quaymark_core_sources(
   port_events.cpp
   port_store.cpp
   previews_step.cpp
+  quiet_stops.cpp
   record_json.cpp
   record_support.cpp
   records.cpp

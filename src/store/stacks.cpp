@@ -25,13 +25,20 @@ std::optional<StackRules::ProcessLink> processLink(int32_t pid) {
 
 PortStore::RunningLinesMap PortStore::readRunningLines(
     const std::vector<ListeningPort>& ports, const std::map<int32_t, std::optional<Date>>& known,
-    const std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)>& read) {
+    const std::function<RestartCommand(int32_t pid, const std::string& recordedArgs)>& read,
+    const Environment* login) {
     RunningLinesMap fresh;
     for (const auto& p : ports) {
         if (!p.args || !p.cwd || fresh.count(p.pid)) continue;
         if (const auto found = known.find(p.pid); found != known.end() && found->second == p.startedAt)
             continue;
-        fresh[p.pid] = {p.startedAt, linesThatRun(read(p.pid, *p.args), *p.cwd)};
+        const RestartCommand command = read(p.pid, *p.args);
+        std::vector<std::string> lines = linesThatRun(command, *p.cwd);
+        // As a stack saved from it holds it, with its own variables and program.
+        if (const auto saved = login ? startLine(p, command, login) : std::nullopt;
+            saved && *saved != *p.args && std::find(lines.begin(), lines.end(), *saved) == lines.end())
+            lines.push_back(*saved);
+        fresh[p.pid] = {p.startedAt, std::move(lines), login != nullptr};
     }
     return fresh;
 }
@@ -152,10 +159,13 @@ void PortStore::deleteStack(const UUID& id) {
 
 void PortStore::stackFromFolder(const ListeningPort& port) {
     assertMainThread();
-    // A server that wrote a title over its arguments is saved with the command that started it.
+    // A server that wrote a title over its arguments is saved with the command that started it;
+    // each as it ran, with its own variables and program.
     const auto read = restartReader();
-    auto commands = StackRules::folderCommands(
-        port, ports.get(), [&](const ListeningPort& p) { return startLine(p, read(p.pid, *p.args)); });
+    auto commands = StackRules::folderCommands(port, ports.get(), [&](const ListeningPort& p) {
+        const RestartCommand command = read(p.pid, *p.args);
+        return startLine(p, command, command.runs() ? &loginEnvironment_->get() : nullptr);
+    });
     if (commands.empty()) return;
     const std::string name = port.projectName().value_or(port.command);
     stacks.mutate([&](auto& all) { StackRules::addOrReplace(all, name, std::move(commands)); });

@@ -38,25 +38,39 @@ void PortStore::notifyStoppedWatchedPorts(const std::vector<ListeningPort>& old)
     for (const auto& p : old)
         if (watched.count(p.port) && !current.count(p.port) && notified.insert(p.port).second)
             stopped.push_back(&p);
+    // A stop the store made on its way to a start is kept until that start had its time.
+    std::erase_if(stopped, [&](const ListeningPort* p) {
+        const auto quiet = quietStops_.find(p->port);
+        if (quiet == quietStops_.end()) return false;
+        if (!quiet->second.kept) quiet->second.kept = stopNotice(*p);
+        notified.erase(p->port);
+        return true;
+    });
     if (stopped.empty()) return;
     // One announcement for the whole scan, however many stopped.
     auto down = downWatchedPorts.get();
     down.insert(notified.begin(), notified.end());
     downWatchedPorts = std::move(down);
     for (const ListeningPort* stop : stopped) {
-        const ListeningPort& p = *stop;
-        NotificationPayload payload;
-        payload.port = p.port;
-        payload.args = p.args;
-        payload.cwd = p.cwd;
-        if (const auto learnt = watchedCommands_.find(p.id()); learnt != watchedCommands_.end())
-            payload.args = startLine(p, learnt->second);
-        const bool canStartAgain = startsAgain(p) && payload.args;
-        postNotification("Port " + std::to_string(p.port) + " stopped",
-                         p.projectName().value_or(p.command) + " is no longer listening.",
-                         canStartAgain ? std::optional<std::string>("watchedPortStopped") : std::nullopt,
-                         payload);
+        StopNotice notice = stopNotice(*stop);
+        postNotification(std::move(notice.title), std::move(notice.body), std::move(notice.category),
+                         std::move(notice.payload));
     }
+}
+
+PortStore::StopNotice PortStore::stopNotice(const ListeningPort& p) const {
+    NotificationPayload payload;
+    payload.port = p.port;
+    payload.args = p.args;
+    payload.cwd = p.cwd;
+    if (const auto learnt = watchedCommands_.find(p.id()); learnt != watchedCommands_.end())
+        payload.args =
+            startLine(p, learnt->second, learnt->second.runs() ? &loginEnvironment_->get() : nullptr);
+    const bool canStartAgain = startsAgain(p) && payload.args;
+    return {"Port " + std::to_string(p.port) + " stopped",
+            p.projectName().value_or(p.command) + " is no longer listening.",
+            canStartAgain ? std::optional<std::string>("watchedPortStopped") : std::nullopt,
+            std::move(payload)};
 }
 
 void PortStore::learnWatchedCommands() {

@@ -83,7 +83,11 @@ TEST_P(CapturedLaunch, GivenEnvironmentLosesTheShellKeys) {
                                                     {"OLDPWD", "/qm-marker"},
                                                     {"SHLVL", "41"},
                                                     {"PS1", "qm-marker"},
-                                                    {"_", "qm-marker"}};
+                                                    {"_", "qm-marker"},
+                                                    // Another process's channel to its parent.
+                                                    {"NODE_CHANNEL_FD", "qm-marker"},
+                                                    {"NODE_CHANNEL_SERIALIZATION_MODE", "qm-marker"},
+                                                    {"WATCH_REPORT_DEPENDENCIES", "qm-marker"}};
     launch("env", std::nullopt, env).waitUntilExit();
     const std::string log = "\n" + logOf("env");
     EXPECT_NE(log.find("\nQM_KEPT=kept value\n"), std::string::npos) << log;
@@ -91,11 +95,23 @@ TEST_P(CapturedLaunch, GivenEnvironmentLosesTheShellKeys) {
     EXPECT_EQ(log.find("qm-marker"), std::string::npos) << log;
     EXPECT_EQ(log.find("SHLVL=4"), std::string::npos) << log;
 
-    // Without one, the app's own environment is inherited.
+    // Without one, the app's own environment is inherited, but for a channel of its own.
     setenv("QM_INHERITED", "from the app", 1);
-    launch("printenv QM_INHERITED").waitUntilExit();
+    setenv("NODE_CHANNEL_FD", "3", 1);
+    launch("env").waitUntilExit();
     unsetenv("QM_INHERITED");
-    EXPECT_EQ(logOf("printenv QM_INHERITED"), "from the app\n");
+    unsetenv("NODE_CHANNEL_FD");
+    const std::string inherited = "\n" + logOf("env");
+    EXPECT_NE(inherited.find("\nQM_INHERITED=from the app\n"), std::string::npos) << inherited;
+    EXPECT_EQ(inherited.find("NODE_CHANNEL_FD"), std::string::npos) << inherited;
+}
+
+// A saved command carries the variables it ran with before its words; "exec" takes only the rest.
+TEST_P(CapturedLaunch, LeadingVariablesReachTheCommand) {
+    const std::string command = "PORT=28040 GREETING='it'\\''s here' sh -c 'echo \"$PORT $GREETING\"'";
+    const PA::LaunchedProcess process = launch(command);
+    process.waitUntilExit();
+    EXPECT_EQ(logOf(command), "28040 it's here\n");
 }
 
 struct ExitCase {

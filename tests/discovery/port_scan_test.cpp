@@ -256,6 +256,40 @@ TEST(PortScan, RealListenersWithTheirFolders) {
     }
 }
 
+// "./artisan serve" run through its "#!/usr/bin/php" line: the kernel names the parent after the
+// script, and PHP runs it all the same. Its server is shown as it.
+TEST(PortScan, ArtisanRunThroughItsScriptLineIsItsServersParent) {
+    const auto php = firstExecutablePath({"/usr/bin/php"});
+    if (!php) GTEST_SKIP() << "php is not installed, so artisan cannot be run here";
+    test::TempDir shop;
+    const auto artisan = shop.write(
+        "artisan", "#!" + *php +
+                       "\n<?php\n"
+                       "$port = (int)$argv[2];\n"
+                       "$server = proc_open([PHP_BINARY, '-S', \"127.0.0.1:$port\"], [], $pipes);\n"
+                       "while (!@fsockopen('127.0.0.1', $port)) usleep(20000);\n"
+                       "echo $port, \"\\n\";\n"
+                       "proc_close($server);\n");
+    std::filesystem::permissions(artisan, std::filesystem::perms::owner_all);
+    const int number = test::freeLoopbackPort();
+    test::ListenerProcess parent({"serve", std::to_string(number)}, shop.path(), artisan);
+    ASSERT_EQ(readProcStat(parent.pid())->comm, "artisan");
+
+    const ListeningPort* served = nullptr;
+    std::vector<ListeningPort> ports;
+    ASSERT_TRUE(test::eventually([&] {
+        ports = scan();
+        const auto found =
+            std::find_if(ports.begin(), ports.end(), [&](auto& p) { return p.port == number; });
+        served = found == ports.end() ? nullptr : &*found;
+        return served && served->args;
+    }));
+    EXPECT_EQ(served->pid, parent.pid());
+    ASSERT_EQ(parent.children().size(), 1u);
+    EXPECT_EQ(served->workerPID, parent.children()[0]);
+    EXPECT_EQ(served->args, *php + " " + artisan.string() + " serve " + std::to_string(number));
+}
+
 } // namespace quaymark::PortScanner
 
 namespace quaymark::PortScanner {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using quaymark::ProcessArguments::shellQuoted;
+using quaymark::ProcessArguments::splitLeadingAssignments;
 
 namespace {
 
@@ -45,6 +46,30 @@ TEST(ShellQuoted, ZshRunsTheQuotedWordsAsGiven) {
         output.append(buffer, n);
     pclose(shell);
     EXPECT_EQ(output, "[=ls][it's][~][a b][][$x][*][--port=8000]");
+}
+
+TEST(ShellQuoted, LeadingAssignmentsSplitFromTheCommand) {
+    using Split = std::pair<std::string, std::string>;
+    const struct {
+        std::string line;
+        Split split;
+    } cases[] = {
+        {"npm run dev", {"", "npm run dev"}},
+        {"PORT=28040 node server.js", {"PORT=28040", "node server.js"}},
+        {"A='x y' B=\"it's\" _C=a\\ b  node", {"A='x y' B=\"it's\" _C=a\\ b", "node"}},
+        {"PATH=$HOME/bin:$PATH npm run dev", {"PATH=$HOME/bin:$PATH", "npm run dev"}},
+        {"X= node", {"X=", "node"}},
+        {"node A=1", {"", "node A=1"}},
+        {"1A=x node", {"", "1A=x node"}},
+        {"'A=x' node", {"", "'A=x' node"}},
+        // More than quoted text and variables: the shell's to read, whole.
+        {"A=$(id -u) node", {"", "A=$(id -u) node"}},
+        {"A=\"${B:-x y}\" node", {"", "A=\"${B:-x y}\" node"}},
+        {"A=1;rm -rf x", {"", "A=1;rm -rf x"}},
+        {"A='open node", {"", "A='open node"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitLeadingAssignments(c.line), c.split) << c.line;
 }
 
 } // namespace

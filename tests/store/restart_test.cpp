@@ -121,20 +121,21 @@ TEST_F(Restart, SystemdUnitRestartsThroughSystemctl) {
 }
 
 TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
-    ListeningPort port = devPort(40, 3000, "node", folder("shop"));
-    port.args = "node my server.js";
+    ListeningPort port = devPort(40, 3000, "sh", folder("shop"));
+    port.args = "sh my server.sh";
+    std::ofstream(*port.cwd + "/my server.sh") << "exit 0\n";
     live(port);
     restartCommands[40] = {RestartCommand::Source::own,
                            40,
-                           {"node", "my server.js", "--name=it's"},
+                           {"sh", "my server.sh", "--name=it's"},
                            std::map<std::string, std::string>{{"PORT", "3000"}, {"MARK", "restarted"}}};
 
     EXPECT_EQ(run(store->restart(port)), 0);
     EXPECT_EQ(processSignals.sent, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
     // It is gone at the first probe: no wait, started at once, rescanned a second later.
     waitForLaunched();
-    EXPECT_EQ(shellRuns(), (std::vector<std::vector<std::string>>{
-                               {"-ilc", "exec node 'my server.js' '--name=it'\\''s'"}}));
+    EXPECT_EQ(shellRuns(),
+              (std::vector<std::vector<std::string>>{{"-ilc", "exec sh 'my server.sh' '--name=it'\\''s'"}}));
     const std::string env = shellEnvironment();
     EXPECT_NE(env.find("MARK=restarted\n"), std::string::npos);
     EXPECT_EQ(env.find("HOME="), std::string::npos) << "the app's own environment is not passed on";
@@ -224,6 +225,40 @@ TEST_F(Restart, KillAndRetry) {
     EXPECT_FALSE(store->error.get());
 }
 
+// A restart's stop of a watched port is told only when nothing took the port again within the
+// while a server takes to come up; then it is told as any stop is, with its Start Again.
+TEST_F(Restart, WatchedPortDownAfterARestartIsToldOnceItHadItsTime) {
+    ListeningPort port = devPort(44, 3000, "node", folder("shop"));
+    live(port);
+    scan({port});
+    store->toggleWatch(port);
+    answers = {{}}; // it never listens again
+
+    run(store->restart(port));
+    waitForLaunched();
+    EXPECT_EQ(after(1000ms), 1);
+    EXPECT_EQ(after(10s), 0);
+    scan({});
+    EXPECT_TRUE(notifier.posts.empty());
+    EXPECT_TRUE(store->downWatchedPorts.get().empty());
+    after(20s);
+    ASSERT_EQ(notifier.posts.size(), 1u);
+    EXPECT_EQ(notifier.posts[0].content.title, "Port 3000 stopped");
+    EXPECT_EQ(notifier.posts[0].content.categoryIdentifier, "watchedPortStopped");
+    EXPECT_EQ(store->downWatchedPorts.get(), std::set<int64_t>{3000});
+
+    // Back in time, it is no news at all.
+    ListeningPort again = devPort(45, 3000, "node", folder("shop"));
+    live(again);
+    scan({again});
+    run(store->restart(again));
+    waitForLaunched();
+    scan({});
+    scan({again});
+    after(1min);
+    EXPECT_EQ(notifier.posts.size(), 1u);
+}
+
 TEST_F(Restart, RelaunchStartsAndRescans) {
     EXPECT_EQ(run(store->relaunch("npm run dev", folder("shop"))), 0);
     waitForLaunched();
@@ -258,7 +293,10 @@ struct RestartEndToEnd : ::testing::Test, ServicesFixture {
         realScans = true;
         makeStore();
     }
-    ~RestartEndToEnd() override {
+    ~RestartEndToEnd() override { stopLaunched(); }
+
+    // Ends every command the store started.
+    void stopLaunched() {
         for (const auto& p : PortStoreTestAccess::launched(*store)) {
             ::kill(-p.pid(), SIGKILL); // each started command leads a group of its own
             p.waitUntilExit();
@@ -276,6 +314,18 @@ struct RestartEndToEnd : ::testing::Test, ServicesFixture {
             if (p.port == number) return p;
         return std::nullopt;
     }
+
+    // Starts again what the watched port's "stopped" notice offers to, as its button does.
+    bool startAgainFromNotice() {
+        for (const auto& post : notifier.posts)
+            if (post.content.title == "Port " + std::to_string(number) + " stopped" &&
+                post.content.categoryIdentifier == "watchedPortStopped") {
+                notifier.respond("relaunch", post.content.userInfo);
+                executor.settle();
+                return true;
+            }
+        return false;
+    }
     std::string error() { return store->error.get().value_or(""); }
 
     // The port's record once it takes connections again, after the restart's rescan pause.
@@ -284,6 +334,18 @@ struct RestartEndToEnd : ::testing::Test, ServicesFixture {
         executor.advance(1s);
         executor.settle();
         return scanned();
+    }
+
+    // Waits for the old server to end, in its own time, and steps the restart's exit probes (on
+    // the test's clock) until they find it gone; whether the restart then started one command.
+    bool startedAgainOnceGone(int32_t old) {
+        test::eventually([&] { return !isProcessRunning(old); });
+        for (int probe = 0; probe < 40 && PortStoreTestAccess::launched(*store).empty(); ++probe) {
+            std::this_thread::sleep_for(10ms);
+            executor.advance(100ms);
+            executor.settle();
+        }
+        return PortStoreTestAccess::launched(*store).size() == 1 && !isProcessRunning(old);
     }
 
     // Restarts the row and checks that it was refused with `message` and its server left running.
@@ -341,16 +403,8 @@ TEST_F(RestartEndToEnd, RetitledServerComesBackThroughWhatStartedIt) {
     ASSERT_EQ(error(), "");
     const int status = parent.waitForExit(); // the shell went with its server
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    // The server is the shell's child, not ours: it ends in its own time, which the store's exit
-    // probes (on the test's clock) then find.
-    test::eventually([&] { return !isProcessRunning(old->pid); });
-    for (int probe = 0; probe < 40 && PortStoreTestAccess::launched(*store).empty(); ++probe) {
-        std::this_thread::sleep_for(10ms);
-        executor.advance(100ms);
-        executor.settle();
-    }
-    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
-    EXPECT_FALSE(isProcessRunning(old->pid)) << "the old server is gone";
+    // The server is the shell's child, not ours: it ends in its own time.
+    ASSERT_TRUE(startedAgainOnceGone(old->pid)) << error();
 
     const auto back = backOnItsPort();
     ASSERT_TRUE(back) << error();
@@ -472,16 +526,20 @@ TEST_F(RestartEndToEnd, JobStartedByAScriptIsSavedAsTheScript) {
     EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
 }
 
+// A server script run through its "#!" line: listens on the port given as its argument, or else
+// on $PORT, prints it, and takes every connection (a full backlog would hold up a connect).
+const std::string kPythonServer = "#!/usr/bin/python3\n"
+                                  "import os, socket, sys\n"
+                                  "s = socket.socket()\n"
+                                  "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+                                  "port = int(sys.argv[1] if len(sys.argv) > 1 else os.environ['PORT'])\n"
+                                  "s.bind(('127.0.0.1', port)); s.listen(8)\n"
+                                  "print(s.getsockname()[1], flush=True)\n"
+                                  "while True: s.accept()[0].close()\n";
+
 // A script started through its "#!" line is started again so, and keeps its name.
 TEST_F(RestartEndToEnd, ScriptComesBackUnderItsOwnName) {
-    const std::string server = writeProgram(std::filesystem::path(shop) / "bin" / "pyserve",
-                                            "#!/usr/bin/python3\n"
-                                            "import signal, socket, sys\n"
-                                            "s = socket.socket()\n"
-                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
-                                            "s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(8)\n"
-                                            "print(s.getsockname()[1], flush=True)\n"
-                                            "while True: signal.pause()\n");
+    const std::string server = writeProgram(std::filesystem::path(shop) / "bin" / "pyserve", kPythonServer);
     test::ListenerProcess old({std::to_string(number)}, shop, server);
     const auto row = scanned();
     ASSERT_TRUE(row);
@@ -497,6 +555,145 @@ TEST_F(RestartEndToEnd, ScriptComesBackUnderItsOwnName) {
     const auto back = backOnItsPort();
     ASSERT_TRUE(back) << error();
     EXPECT_EQ(back->command, "pyserve");
+}
+
+// Deleted since it started, the script cannot start again: the interpreter would find nothing to
+// run. The server is left running and the script named.
+TEST_F(RestartEndToEnd, ServerWhoseScriptWasDeletedIsLeftRunning) {
+    const std::string server = writeProgram(std::filesystem::path(shop) / "bin" / "devsrv", kPythonServer);
+    test::ListenerProcess old({std::to_string(number)}, shop, server);
+    std::filesystem::remove(server);
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->command, "devsrv");
+
+    expectRefused(*row, old.pid(), "Can't restart shop: its script " + server + " no longer exists.");
+}
+
+// A watcher that runs the server as its child (node --watch) is the job: restarted alone, the
+// server would start without the watcher's channel, and the watcher would wait for a change.
+TEST_F(RestartEndToEnd, WatcherComesBackWholeWithItsServer) {
+    const auto node = programPath("node", shop, std::getenv("PATH") ? std::getenv("PATH") : "");
+    if (!node) GTEST_SKIP() << "node is not installed, so node --watch cannot be tried here";
+    std::ofstream(std::filesystem::path(shop) / "server.js")
+        << "const port = Number(process.argv[2]);\n"
+           "require('http').createServer((q, r) => r.end('ok'))\n"
+           "    .listen(port, '127.0.0.1', () => console.log(port));\n";
+    test::ListenerProcess watcher({"--watch", "server.js", std::to_string(number)}, shop, *node);
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+    ASSERT_EQ(procParentPid(old->pid), watcher.pid()) << "the server is the watcher's child";
+
+    spawn(executor, store->restart(*old));
+    executor.settle();
+    ASSERT_EQ(error(), "");
+    ASSERT_TRUE(test::eventually([&] { return !isProcessRunning(watcher.pid()); }))
+        << "it goes with its server";
+    ASSERT_TRUE(startedAgainOnceGone(old->pid)) << error();
+
+    const auto back = backOnItsPort();
+    ASSERT_TRUE(back) << error();
+    // Under a new watcher, the only one in its folder.
+    const int32_t started = PortStoreTestAccess::launched(*store)[0].pid();
+    EXPECT_EQ(procParentPid(back->pid), started);
+    int watchers = 0;
+    for (const int32_t pid : procPids())
+        watchers += readProcFile(pid, "cmdline").value_or("").find("--watch") != std::string::npos &&
+                    readProcLink(pid, "cwd") == shop;
+    EXPECT_EQ(watchers, 1);
+}
+
+// A job whose program its own PATH finds, and the login shell's does not: its stack and its
+// "Start Again" start that program, with that PATH.
+TEST_F(RestartEndToEnd, PrivatePathProgramStartsAgainAsItRan) {
+    const std::string api = folder("api");
+    std::filesystem::create_directories(std::filesystem::path(api) / "tools");
+    std::filesystem::copy_file(QUAYMARK_OUT_DIR "/test_listener", api + "/tools/devserver");
+    const std::string address = "127.0.0.1:" + std::to_string(number);
+    auto job = std::make_unique<test::ListenerProcess>(
+        std::vector<std::string>{"PATH=" + api + "/tools:/usr/bin:/bin", "devserver", address}, api,
+        "/usr/bin/env");
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->args, "devserver " + address);
+    store->toggleWatch(*row);
+    store->stackFromFolder(*row);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    const Stack stack = store->stacks.get()[0];
+    EXPECT_EQ(store->runningCommands().count(stack.commands.at(0)), 1u);
+
+    job.reset(); // ended and collected: the next scan finds its port free
+    ASSERT_TRUE(test::eventually([&] {
+        scanned();
+        return startAgainFromNotice();
+    }));
+    EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
+    stopLaunched();
+    scanned();
+
+    spawn(executor, store->startStack(stack));
+    executor.settle();
+    EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
+}
+
+// Two servers of one command that differ by the PORT they were started with: the stack saved
+// from them starts each on its own port, and so does "Start Again".
+TEST_F(RestartEndToEnd, TwinsOfOneCommandStartAgainEachOnItsPort) {
+    writeProgram(std::filesystem::path(shop) / "server.py", kPythonServer);
+    auto twin = [&](int port) {
+        return std::make_unique<test::ListenerProcess>(
+            std::vector<std::string>{"PORT=" + std::to_string(port), "/usr/bin/python3", "server.py"}, shop,
+            "/usr/bin/env");
+    };
+    auto first = twin(number);
+    const int other = test::freeLoopbackPort(); // once the first listens, never its port
+    auto second = twin(other);
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    store->toggleWatch(*row);
+    store->stackFromFolder(*row);
+    ASSERT_EQ(store->stacks.get().size(), 1u);
+    const Stack stack = store->stacks.get()[0];
+    ASSERT_EQ(stack.commands.size(), 2u);
+    const auto running = store->runningCommands();
+    for (const auto& command : stack.commands)
+        EXPECT_EQ(running.count(command), 1u) << command.args;
+
+    first.reset(); // ended and collected: the next scan finds its port free
+    ASSERT_TRUE(test::eventually([&] {
+        scanned();
+        return startAgainFromNotice();
+    }));
+    EXPECT_TRUE(test::eventually([&] { return accepts(number); })) << error();
+    stopLaunched();
+    second.reset();
+    scanned();
+    spawn(executor, store->startStack(stack));
+    executor.settle();
+    EXPECT_TRUE(test::eventually([&] { return accepts(number) && accepts(other); })) << error();
+}
+
+// The app's own restart of a watched port is no stop: no "stopped" while it is down, nor once it
+// is back.
+TEST_F(RestartEndToEnd, RestartOfAWatchedPortTellsNoStop) {
+    test::ListenerProcess listener({"127.0.0.1:" + std::to_string(number)}, shop);
+    const auto old = scanned();
+    ASSERT_TRUE(old);
+    store->toggleWatch(*old);
+
+    spawn(executor, store->restart(*old));
+    executor.settle();
+    listener.waitForExit();
+    EXPECT_FALSE(scanned()) << "a scan while it is down, as the loop's may come";
+    executor.advance(100ms);
+    executor.settle();
+    ASSERT_EQ(PortStoreTestAccess::launched(*store).size(), 1u) << error();
+    ASSERT_TRUE(backOnItsPort());
+    executor.advance(1min);
+    executor.settle();
+    for (const auto& post : notifier.posts)
+        EXPECT_NE(post.content.title, "Port " + std::to_string(number) + " stopped");
+    EXPECT_TRUE(store->downWatchedPorts.get().empty());
 }
 
 // A fresh app knows what runs by what each job runs, not by a title or a raw command line: the

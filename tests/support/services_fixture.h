@@ -70,6 +70,9 @@ struct ServicesFixture : StoreFixture {
     std::map<int32_t, RestartCommand> restartCommands;
     FakeTools tools;
     std::optional<std::string> shell;
+    // What a command started in the login shell finds in its environment; none: the test's own
+    // as the store asks (its HOME the temporary one).
+    std::optional<Environment> loginEnvironment;
     // The machine's listeners instead of the answers, and its processes, read, checked and
     // signalled as the app does, instead of the fakes above; on the real wall clock.
     bool realScans = false;
@@ -86,6 +89,7 @@ struct ServicesFixture : StoreFixture {
             services.loginItems = &loginItems;
         }
         services.launchShell = shell;
+        services.loginEnvironment = [this] { return loginEnvironment.value_or(ownEnvironment()); };
         if (realScans) {
             services.scanner = &PortScanner::scan;
             store = PortStore::create(std::move(services));
