@@ -2,6 +2,7 @@
 #include "support/patience.h"
 #include "support/services_fixture.h"
 
+#include "held_key.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/overview/overview_page.h"
@@ -117,6 +118,25 @@ TEST(WindowKeys, CtrlBackspaceAfterAClickOnStopConfirmsIt) {
     press(Qt::Key_Backspace, Qt::ControlModifier);
     w.fixture.executor.settle();
     EXPECT_EQ(w.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{10, SIGTERM}}));
+}
+
+// A held Ctrl+Backspace on the list acts on its press only: the first hold arms the selected row,
+// the next stops it, and its repeats neither confirm nor reach the row that comes up after it.
+TEST(WindowKeys, AHeldCtrlBackspaceStopsAtMostOneRow) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    const auto scan = test::scanWhatRuns(w.fixture, w.store->ports.get());
+    QTest::mouseClick(w.portsPage()->rowView(RowId(10, 3000)), Qt::LeftButton, {}, QPoint(60, 20));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
+    const test::HeldKey ctrlBackspace{Qt::Key_Backspace, Qt::ControlModifier, "\b", "ctrl+BackSpace"};
+
+    test::hold(ctrlBackspace, scan);
+    EXPECT_EQ(w.portsPage()->page().armedKill.get(), RowId(10, 3000));
+    EXPECT_TRUE(w.fixture.processSignals.sent.empty());
+
+    test::hold(ctrlBackspace, scan);
+    EXPECT_EQ(w.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{10, SIGTERM}}));
+    EXPECT_EQ(w.portsPage()->page().armedKill.get(), std::nullopt);
 }
 
 // The pointer moves on from an armed row to the next one and away: the row stays armed until its

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/kit/widgets/key_repeat.h"
 #include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -358,6 +359,7 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     KeyPress press;
     press.command = key->modifiers().testFlag(Qt::ControlModifier);
+    press.repeat = isKeyRepeat(*key);
     switch (key->key()) {
     case Qt::Key_Down:
         press.key = KeyPress::down;
@@ -378,8 +380,7 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_O:
     case Qt::Key_T:
     case Qt::Key_K:
-        // Letters act on the first press only; held ones type.
-        if (key->isAutoRepeat() || (key->modifiers() & ~Qt::ShiftModifier)) return false;
+        if (key->modifiers() & ~Qt::ShiftModifier) return false;
         press.key = KeyPress::character;
         press.characters = key->text().toStdString();
         break;
