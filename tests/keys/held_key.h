@@ -3,12 +3,15 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "support/services_fixture.h"
 
+#include "support/patience.h"
 #include "support/run_program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -23,26 +26,39 @@ struct HeldKey {
     const char* xdotool; // its name for xdotool, with the modifiers: "ctrl+BackSpace"
 };
 
-// One key event at a time on the clock of the X server, to the widget that has the focus, as
-// Qt's X11 platform hands it on.
+// One key event on the X server's clock, as Qt's X11 platform hands it on: to the window with
+// the focus, which gives it to its focus widget.
 inline void sendKey(QEvent::Type type, const HeldKey& held, bool flagged, quint64 time) {
     QWidget* focus = QApplication::focusWidget();
-    if (!focus) return;
+    QWindow* window = focus ? focus->window()->windowHandle() : nullptr;
+    if (!window) return;
     if (type == QEvent::KeyPress &&
-        qt_sendShortcutOverrideEvent(focus, time, held.key, held.modifiers, held.text, flagged))
+        qt_sendShortcutOverrideEvent(window, time, held.key, held.modifiers, held.text, flagged))
         return;
     QKeyEvent event(type, held.key, held.modifiers, held.text, flagged);
     event.setTimestamp(time);
     QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(focus, &event);
+    QApplication::instance()->notify(window, &event);
 }
+
+// Watches the application for Shift's release while it lives.
+struct ShiftLetGo : QObject {
+    bool seen = false;
+    ShiftLetGo() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && receiver->isWindowType() &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift)
+            seen = true;
+        return false;
+    }
+};
 
 // Holds the key. On an X server, the server itself repeats it: xdotool presses it, it stays down
 // for 1.5 s, long enough for the server's repeats to begin (after 660 ms), and is let go.
 // Elsewhere the events go as that server sends them: the press, then 30 repeats 40 ms apart,
 // each a release and a press of one time, which Qt flags as a repeat, or now and then (when it
 // handles the release before it has read the press) does not; then the release. `between` runs
-// while the key is down (a scan, say), after every press.
+// after every press while the key is down (a scan, say), and once it is up.
 inline void hold(const HeldKey& held, const std::function<void()>& between) {
     if (QGuiApplication::platformName() == "xcb") {
         runProgram("/usr/bin/xdotool", {"keydown", held.xdotool});
@@ -52,8 +68,13 @@ inline void hold(const HeldKey& held, const std::function<void()>& between) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             between();
         }
-        runProgram("/usr/bin/xdotool", {"keyup", held.xdotool});
-        QApplication::processEvents();
+        // Shift goes down and up after the key is let go, and the server keeps the order of its
+        // events: once Shift is up here, so is the key.
+        ShiftLetGo shift;
+        runProgram("/usr/bin/xdotool", {"keyup", held.xdotool, "key", "Shift_L"});
+        if (!QTest::qWaitFor([&] { return shift.seen; }, kPatienceMs))
+            ADD_FAILURE() << "the key was never let go";
+        between();
         return;
     }
     static quint64 clock = 1000;
@@ -67,6 +88,7 @@ inline void hold(const HeldKey& held, const std::function<void()>& between) {
         between();
     }
     sendKey(QEvent::KeyRelease, held, false, clock += 200);
+    between();
 }
 
 // What runs while a stop key is held: the stops asked for so far, then a scan that finds the

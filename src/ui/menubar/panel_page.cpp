@@ -8,7 +8,6 @@
 #include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/fitting_scroll_area.h"
 #include "ui/kit/widgets/icon_button.h"
-#include "ui/kit/widgets/key_repeat.h"
 #include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -359,7 +358,7 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     KeyPress press;
     press.command = key->modifiers().testFlag(Qt::ControlModifier);
-    press.repeat = isKeyRepeat(*key);
+    press.repeat = key->isAutoRepeat();
     switch (key->key()) {
     case Qt::Key_Down:
         press.key = KeyPress::down;

@@ -2,46 +2,50 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace quaymark {
 
 namespace {
 
-// The last key release the app handled, watched from the first question on (that question comes
-// with a hold's first press, before any of its repeats). Lives as long as the application.
-class LastRelease : public QObject {
+// Sees each key event of the platform once, as it reaches its window, before any widget does.
+class RepeatMender : public QObject {
   public:
-    int key = 0;
-    quint64 time = 0;
-
-    static LastRelease& watch() {
-        static QPointer<LastRelease> watcher;
-        if (!watcher) {
-            watcher = new LastRelease;
-            watcher->setParent(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(watcher);
-        }
-        return *watcher;
-    }
+    using QObject::QObject;
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) {
-            const auto* release = static_cast<const QKeyEvent*>(event);
-            key = release->key();
-            time = release->timestamp();
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !event->spontaneous() ||
+            !receiver->isWindowType())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease) {
+            releasedKey_ = key->key();
+            releasedAt_ = key->timestamp();
+            return false;
         }
-        return false;
+        // A time of 0 is no time at all (events made by hand carry none).
+        if (key->isAutoRepeat() || key->timestamp() == 0 || key->timestamp() != releasedAt_ ||
+            key->key() != releasedKey_)
+            return false;
+        QKeyEvent repeat(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(), true, key->count(),
+                         key->device());
+        repeat.setTimestamp(key->timestamp());
+        QCoreApplication::sendEvent(receiver, &repeat);
+        event->setAccepted(repeat.isAccepted());
+        return true;
     }
+
+  private:
+    int releasedKey_ = 0;
+    quint64 releasedAt_ = 0;
 };
 
 } // namespace
 
-bool isKeyRepeat(const QKeyEvent& press) {
-    const LastRelease& last = LastRelease::watch();
-    if (press.isAutoRepeat()) return true;
-    return press.timestamp() != 0 && press.timestamp() == last.time && press.key() == last.key;
+void mendKeyRepeats(QCoreApplication& app) {
+    app.installEventFilter(new RepeatMender(&app));
 }
 
 } // namespace quaymark

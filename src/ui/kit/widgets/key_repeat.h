@@ -1,14 +1,15 @@
 #pragma once
 
-class QKeyEvent;
+class QCoreApplication;
 
 namespace quaymark {
 
-// Whether a key press is the keyboard repeating a held key. Qt's own flag says so, except on X11
-// now and then: the server sends each repeat as a release and a press of one timestamp, and Qt
-// flags the pair only when it has read the press by the time it handles the release. A press at
-// the very time of its key's last release is taken as a repeat too (no hand lets go and presses
-// again within a millisecond); events without a time (0, as tests make them) rely on the flag.
-bool isKeyRepeat(const QKeyEvent& press);
+// Makes Qt's repeat flag true of every repeat of a held key. Qt's X11 platform hands a repeat on
+// unflagged now and then: the server sends each one as a release and a press of one timestamp,
+// and Qt flags the pair only when it has read the press by the time it handles the release. Such
+// a press comes the very millisecond its key was let go, which no hand does, so it goes on
+// flagged as the repeat it is: buttons then act once for a held Space or Return, and a held key
+// never confirms a two-press action. Installed on the application once, before any window shows.
+void mendKeyRepeats(QCoreApplication& app);
 
 } // namespace quaymark

@@ -2,7 +2,6 @@
 
 #include "store/port_store.h"
 #include "ui/kit/widgets/continuous_rect.h"
-#include "ui/kit/widgets/key_repeat.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -170,7 +169,7 @@ bool PaletteSheet::eventFilter(QObject* watched, QEvent* event) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            palette_.activate(items, isKeyRepeat(*key));
+            palette_.activate(items, key->isAutoRepeat());
             redraw();
             return true;
         case Qt::Key_Escape:

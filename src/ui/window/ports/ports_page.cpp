@@ -3,7 +3,6 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
-#include "ui/kit/widgets/key_repeat.h"
 #include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -624,7 +623,7 @@ void PortsPage::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const auto phase =
-        isKeyRepeat(*event) ? PortsPageModel::KeyPhase::repeat : PortsPageModel::KeyPhase::down;
+        event->isAutoRepeat() ? PortsPageModel::KeyPhase::repeat : PortsPageModel::KeyPhase::down;
     if (key && page_->keyPressed(*key, phase, event->modifiers() & Qt::ControlModifier) ==
                    PortsPageModel::KeyResult::handled) {
         event->accept();
