@@ -22,7 +22,7 @@ KeyResult PanelCommands::handleKey(const KeyPress& press) {
     case KeyPress::returnKey:
         return handleReturnKey();
     case KeyPress::backspace:
-        // Only a press arms or stops; the repeats of one that did not go on to the field.
+        // Only a press arms or stops; the repeats of a press that went to the field stay its own.
         return press.repeat ? KeyResult::ignored : handleDeleteKey(press.command);
     case KeyPress::character:
         // Letters act on the first press only; held ones type.
