@@ -1,4 +1,5 @@
 #include "discovery/process_arguments.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@ struct DiagnosisCase {
     LaunchFailure expected;
 };
 
+// What a server printed when another process held its port (tests/data/port_taken/README.md).
+std::string portTaken(const char* name) {
+    return quaymark::test::readFile(std::string(QUAYMARK_TEST_DATA_DIR "/port_taken/") + name);
+}
+
 TEST(LaunchFailure, DiagnosesLogTails) {
     const DiagnosisCase cases[] = {
         {"Error: listen EADDRINUSE: address already in use :::3000\n\n", LaunchFailure::portConflict(3000)},
@@ -40,6 +46,28 @@ TEST(LaunchFailure, DiagnosesLogTails) {
         // Every line break of the text splits lines.
         {"boom\r\nlast line\u2028", LaunchFailure::failed("last line")},
         {"ok\u0085EADDRINUSE port 6000\fafter", LaunchFailure::portConflict(6000)},
+        // The port is the address the line binds to, not a clock or a source line before it.
+        {"[Wed Dec 16 15:49:57 2026] Failed to listen on 127.0.0.1:8000 (reason: Address already in use)",
+         LaunchFailure::portConflict(8000)},
+        {"listen tcp 127.0.0.1:8080: bind: address already in use at 15:49:57",
+         LaunchFailure::portConflict(8080)},
+        {"app.js:12:40 EADDRINUSE", LaunchFailure::portConflict(std::nullopt)},
+        // A conflict line without a port takes it from the nearest earlier one that names it.
+        {"EADDRINUSE :5000\nEADDRINUSE :::3000\nbetween\n  code: 'EADDRINUSE',\n}",
+         LaunchFailure::portConflict(3000)},
+        {portTaken("node-http.log"), LaunchFailure::portConflict(3000)},
+        {portTaken("next-dev.log"), LaunchFailure::portConflict(3000)},
+        {portTaken("php-builtin.log"), LaunchFailure::portConflict(8000)},
+        {portTaken("ruby-webrick.log"), LaunchFailure::portConflict(8080)},
+        {portTaken("puma.log"), LaunchFailure::portConflict(3000)},
+        {portTaken("uvicorn.log"), LaunchFailure::portConflict(8000)},
+        // These name no port on a line that says the address is taken.
+        {portTaken("python-http-server.log"), LaunchFailure::portConflict(std::nullopt)},
+        {portTaken("flask-run.log"), LaunchFailure::portConflict(std::nullopt)},
+        {portTaken("django-runserver.log"), LaunchFailure::portConflict(std::nullopt)},
+        {portTaken("vite-strict-port.log"),
+         LaunchFailure::failed(
+             "at async CAC.<anonymous> (file:///tmp/vitecap/node_modules/vite/dist/node/cli.js:989:3)")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(launchFailure(c.tail), c.expected) << c.tail;

@@ -1,6 +1,7 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "support/services_fixture.h"
 
+#include "held_key.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/port_events.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -129,6 +131,45 @@ TEST(PanelKeys, AClickOnAnyControlLeavesEveryKeyToTheSearchField) {
         EXPECT_EQ(p.cancels, 0) << c.control << ": Esc closed the panel with a query typed";
         p.press(Qt::Key_Escape);
         EXPECT_EQ(p.cancels, 1) << c.control;
+    }
+}
+
+// A held stop key acts on its press only. Three twin servers listed under a query, or a row chosen
+// with the arrows: holding Ctrl+Backspace (or K) arms the first row, and its repeats stop nothing,
+// arm nothing else, and neither erase the query nor type into it; the next press stops that one
+// row, and holding it on stops none of the rows that come up as the stopped one goes.
+TEST(PanelKeys, AHeldStopKeyStopsAtMostOneRowAndLeavesTheQuery) {
+    struct Case {
+        const char* query;
+        test::HeldKey key;
+    };
+    const Case cases[] = {
+        {"c6twin", {Qt::Key_Backspace, Qt::ControlModifier, "\b", "ctrl+BackSpace"}},
+        {"", {Qt::Key_K, Qt::NoModifier, "k", "k"}},
+    };
+    for (const Case& c : cases) {
+        OpenPanel p;
+        std::vector<ListeningPort> twins;
+        for (int32_t i = 0; i < 3; ++i) {
+            twins.push_back(devPort(41 + i, 28051 + i, "python3", "/home/dev/c6twin"));
+            p.fixture.live(twins.back());
+        }
+        const auto scan = test::scanWhatRuns(p.fixture, twins);
+        scan();
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.search()));
+        p.type(c.query);
+        if (!*c.query) p.press(Qt::Key_Down);
+
+        test::hold(c.key, scan);
+        EXPECT_EQ(p.page->state().armedKill, RowId(41, 28051)) << c.key.xdotool;
+        EXPECT_EQ(p.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{})) << c.key.xdotool;
+        EXPECT_EQ(p.search()->text().toStdString(), c.query) << c.key.xdotool;
+
+        test::hold(c.key, scan);
+        EXPECT_EQ(p.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{41, SIGTERM}}))
+            << c.key.xdotool;
+        EXPECT_FALSE(p.page->state().armedKill) << c.key.xdotool;
+        EXPECT_EQ(p.search()->text().toStdString(), c.query) << c.key.xdotool;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "support/services_fixture.h"
 
 #include "app/app_commands.h"
+#include "held_key.h"
 #include "integrations/general_settings_page.h"
 #include "integrations/settings_window.h"
 #include "integrations/shortcut_settings_page.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -192,33 +194,61 @@ TEST(NewStackKeys, ReturnAfterTickingABoxCreatesTheStack) {
     EXPECT_EQ(store->stacks.get()[0].commands.size(), 2u) << "Return ticked the box off again";
 }
 
-TEST(PaletteKeys, ReturnAfterAClickThatArmsAKillConfirmsIt) {
+// The main window with its palette open on the one command "kill api".
+struct PaletteOnAKill {
     test::ServicesFixture fixture{test::kLaunchingServices};
-    auto store = fixture.makeStore();
-    ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
-    fixture.live(api);
-    fixture.scan({api});
-    WindowParts parts;
-    addCommandPalette(parts);
-    auto model = MainViewModel::create(store, false);
-    MainWindow window(
-        store, model, std::move(parts), [] { return QStringList(); }, [] {});
-    window.resize(1080, 700);
-    ASSERT_TRUE(activated(window));
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
+    std::unique_ptr<MainWindow> window;
+    QPointer<PaletteSheet> view;
+    bool ready = false;
 
-    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-    auto* view = qobject_cast<PaletteSheet*>(window.paletteSheet());
-    ASSERT_TRUE(view);
-    QTest::keyClicks(QApplication::focusWidget(), "kill api");
-    ASSERT_EQ(view->list()->rows().size(), 1u);
-    QTest::mouseClick(view->list(), Qt::LeftButton, {}, view->list()->rowRect(0).center());
-    ASSERT_TRUE(view->list()->rows()[0].armed);
-    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view->searchField()));
+    PaletteOnAKill() {
+        ListeningPort api = test::devPort(4321, 3000, "node", "/home/dev/api");
+        fixture.live(api);
+        fixture.scan({api});
+        WindowParts parts;
+        addCommandPalette(parts);
+        window = std::make_unique<MainWindow>(
+            store, model, std::move(parts), [] { return QStringList(); }, [] {});
+        window->resize(1080, 700);
+        if (!activated(*window)) return;
+        QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+        view = qobject_cast<PaletteSheet*>(window->paletteSheet());
+        if (!view) return;
+        QTest::keyClicks(QApplication::focusWidget(), "kill api");
+        ready = view->list()->rows().size() == 1;
+    }
+};
+
+TEST(PaletteKeys, ReturnAfterAClickThatArmsAKillConfirmsIt) {
+    PaletteOnAKill p;
+    ASSERT_TRUE(p.ready);
+    QTest::mouseClick(p.view->list(), Qt::LeftButton, {}, p.view->list()->rowRect(0).center());
+    ASSERT_TRUE(p.view->list()->rows()[0].armed);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.view->searchField()));
     press(Qt::Key_Return);
     QApplication::processEvents();
-    fixture.executor.settle();
-    EXPECT_FALSE(model->showPalette.get());
-    EXPECT_EQ(fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
+    p.fixture.executor.settle();
+    EXPECT_FALSE(p.model->showPalette.get());
+    EXPECT_EQ(p.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
+}
+
+// A held Return acts on its press only: the first hold arms the kill, the next runs it, once.
+TEST(PaletteKeys, AHeldReturnArmsAKillAndOnlyTheNextPressRunsIt) {
+    PaletteOnAKill p;
+    ASSERT_TRUE(p.ready);
+    const test::HeldKey enter{Qt::Key_Return, Qt::NoModifier, "\r", "Return"};
+    const auto scan = test::scanWhatRuns(p.fixture, p.store->ports.get());
+
+    test::hold(enter, scan);
+    ASSERT_TRUE(p.model->showPalette.get() && p.view);
+    EXPECT_TRUE(p.view->list()->rows()[0].armed);
+    EXPECT_TRUE(p.fixture.processSignals.sent.empty());
+
+    test::hold(enter, scan);
+    EXPECT_FALSE(p.model->showPalette.get());
+    EXPECT_EQ(p.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{4321, SIGTERM}}));
 }
 
 struct OpenSettings {

@@ -2,7 +2,9 @@
 #include "support/patience.h"
 #include "support/services_fixture.h"
 
+#include "held_key.h"
 #include "ui/kit/widgets/icon_button.h"
+#include "ui/window/inspector/inspector_actions.h"
 #include "ui/window/overview/overview_cards.h"
 #include "ui/window/overview/overview_page.h"
 #include "ui/window/ports/port_row.h"
@@ -11,10 +13,12 @@
 #include "ui/window/shell/error_banner.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/sites/sites_page.h"
+#include "ui/window/stacks/stacks_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -36,11 +40,12 @@ struct OpenWindow {
     std::unique_ptr<MainWindow> window;
     bool active = false;
 
-    explicit OpenWindow(SidebarItem item) {
+    explicit OpenWindow(SidebarItem item, const std::function<void(PortStore&)>& prepare = {}) {
         ListeningPort shop = devPort(10, 3000), blog = devPort(20, 3001, "node", "/home/dev/blog");
         fixture.live(shop);
         fixture.live(blog);
         fixture.scan({shop, blog});
+        if (prepare) prepare(*store);
         model->sitesLoader = [] { return std::vector<LocalSites::Site>{{"shop.test", "http://shop.test"}}; };
         model->selection = std::optional(item);
         window = std::make_unique<MainWindow>(
@@ -117,6 +122,75 @@ TEST(WindowKeys, CtrlBackspaceAfterAClickOnStopConfirmsIt) {
     press(Qt::Key_Backspace, Qt::ControlModifier);
     w.fixture.executor.settle();
     EXPECT_EQ(w.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{10, SIGTERM}}));
+}
+
+// A held Ctrl+Backspace on the list acts on its press only: the first hold arms the selected row,
+// the next stops it, and its repeats neither confirm nor reach the row that comes up after it.
+TEST(WindowKeys, AHeldCtrlBackspaceStopsAtMostOneRow) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    const auto scan = test::scanWhatRuns(w.fixture, w.store->ports.get());
+    QTest::mouseClick(w.portsPage()->rowView(RowId(10, 3000)), Qt::LeftButton, {}, QPoint(60, 20));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
+    const test::HeldKey ctrlBackspace{Qt::Key_Backspace, Qt::ControlModifier, "\b", "ctrl+BackSpace"};
+
+    test::hold(ctrlBackspace, scan);
+    EXPECT_EQ(w.portsPage()->page().armedKill.get(), RowId(10, 3000));
+    EXPECT_TRUE(w.fixture.processSignals.sent.empty());
+
+    test::hold(ctrlBackspace, scan);
+    EXPECT_EQ(w.fixture.processSignals.sent, (std::vector<std::pair<int32_t, int>>{{10, SIGTERM}}));
+    EXPECT_EQ(w.portsPage()->page().armedKill.get(), std::nullopt);
+}
+
+// A two-press button with the keyboard's focus, held down with Space: the first hold presses it
+// once (it arms), the next presses it once more (it acts), however often the key repeats.
+TEST(WindowKeys, AHeldSpaceOnATwoPressButtonPressesItOncePerHold) {
+    struct Case {
+        const char* button;
+        SidebarItem page;
+        std::function<QAbstractButton*(OpenWindow&)> find;
+        std::function<bool(OpenWindow&)> armed;
+        std::function<size_t(OpenWindow&)> acts; // how often it acted
+    };
+    const Case cases[] = {
+        {"the inspector's stop", SidebarItem::allPorts(),
+         [](OpenWindow& w) -> QAbstractButton* {
+             QTest::mouseClick(w.portsPage()->rowView(RowId(10, 3000)), Qt::LeftButton, {}, QPoint(60, 20));
+             QApplication::processEvents();
+             return w.window->findChild<InspectorKillButton*>();
+         },
+         [](OpenWindow& w) { return w.window->findChild<InspectorKillButton*>()->isArmed(); },
+         [](OpenWindow& w) { return w.fixture.processSignals.sent.size(); }},
+        {"a stack's Delete", SidebarItem::stacks(),
+         [](OpenWindow& w) -> QAbstractButton* {
+             auto* page = w.window->findChild<StacksPage*>();
+             return page && !page->cards().empty() ? page->cards()[0]->deleteButton() : nullptr;
+         },
+         [](OpenWindow& w) {
+             return w.window->findChild<StacksPage*>()->cards()[0]->deleteButton()->text() ==
+                    StacksModel::kConfirmDelete;
+         },
+         [](OpenWindow& w) { return 1 - w.store->stacks.get().size(); }},
+    };
+    const test::HeldKey space{Qt::Key_Space, Qt::NoModifier, " ", "space"};
+    for (const Case& c : cases) {
+        OpenWindow w(c.page, [](PortStore& store) {
+            store.addStack("Shop", {{"npm run dev", "/home/dev/shop"}});
+        });
+        ASSERT_TRUE(w.active) << c.button;
+        QAbstractButton* button = c.find(w);
+        ASSERT_TRUE(button && button->isVisible()) << c.button;
+        button->setFocus(Qt::TabFocusReason);
+        const auto scan = test::scanWhatRuns(w.fixture, w.store->ports.get());
+
+        test::hold(space, scan);
+        EXPECT_TRUE(c.armed(w)) << c.button;
+        EXPECT_EQ(c.acts(w), 0u) << c.button;
+
+        test::hold(space, scan);
+        EXPECT_EQ(c.acts(w), 1u) << c.button;
+    }
 }
 
 // The pointer moves on from an armed row to the next one and away: the row stays armed until its

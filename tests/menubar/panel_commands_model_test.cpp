@@ -100,16 +100,33 @@ TEST(PanelCommands, LettersActOnlyOnASelectionWithAnEmptyQuery) {
     }
 }
 
-TEST(PanelCommands, CommandDeleteArmsThenStopsOnTheRepeat) {
+// Only a press arms or stops: the repeats of a held Ctrl+Backspace do nothing, and are not typed
+// into the query either (also once Ctrl is let go).
+TEST(PanelCommands, CommandDeleteArmsThenStopsOnTheNextPressNeverOnARepeat) {
     CommandsFixture f;
     f.state.query = "  "; // blanks: every row, and the first is the target
+    const auto repeat = [](bool command) {
+        KeyPress press = key(KeyPress::backspace, "", command);
+        press.repeat = true;
+        return press;
+    };
     EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace)), KeyResult::ignored);
     EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace, "", true)), KeyResult::handled);
+    EXPECT_EQ(f.state.armedKill, RowId(10, 3000));
+    for (bool command : {true, true, false})
+        EXPECT_EQ(f.commands->handleKey(repeat(command)), KeyResult::handled);
     EXPECT_EQ(f.state.armedKill, RowId(10, 3000));
     EXPECT_FALSE(f.stopReached());
     EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace, "", true)), KeyResult::handled);
     EXPECT_FALSE(f.state.armedKill);
     EXPECT_TRUE(f.stopReached());
+    f.state.selection = RowId(30, 5432); // the next row comes up while the key is held
+    EXPECT_EQ(f.commands->handleKey(repeat(true)), KeyResult::handled);
+    EXPECT_FALSE(f.state.armedKill);
+    // A press that went to the field (no command) leaves its repeats to the field as well.
+    EXPECT_EQ(f.commands->handleKey(key(KeyPress::backspace)), KeyResult::ignored);
+    EXPECT_EQ(f.commands->handleKey(repeat(true)), KeyResult::ignored);
+    EXPECT_FALSE(f.state.armedKill);
 }
 
 TEST(PanelCommands, ArmTimersDisarmOnlyTheirOwnRow) {

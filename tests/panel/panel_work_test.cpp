@@ -47,7 +47,7 @@ struct WorkFixture : StoreFixture {
 
 } // namespace
 
-TEST(PanelWork, KeysReachTheCommandsAndHeldCommandDeleteStopsOnTheFirstRepeat) {
+TEST(PanelWork, KeysReachTheCommandsAndOnlyAPressOfCommandDeleteStops) {
     WorkFixture f;
     f.key(Qt::Key_Down);
     EXPECT_EQ(f.view->state().selection, RowId(10, 3000));
@@ -59,8 +59,10 @@ TEST(PanelWork, KeysReachTheCommandsAndHeldCommandDeleteStopsOnTheFirstRepeat) {
 
     f.key(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(f.view->state().armedKill, RowId(30, 5432));
+    f.key(Qt::Key_Backspace, Qt::ControlModifier, true); // held: the repeat does nothing
+    EXPECT_EQ(f.view->state().armedKill, RowId(30, 5432));
     EXPECT_FALSE(f.stopped());
-    f.key(Qt::Key_Backspace, Qt::ControlModifier, true);
+    f.key(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_FALSE(f.view->state().armedKill);
     EXPECT_TRUE(f.stopped());
 

@@ -7,6 +7,7 @@
 #include "support/test_listing.h"
 #include "support/x_server.h"
 #include "ui/kit/widgets/appearance.h"
+#include "ui/kit/widgets/key_repeat.h"
 #include "ui/kit/widgets/reduce_motion.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         QApplication app(argc, argv);
+        quaymark::mendKeyRepeats(app); // as the app does
         quaymark::Appearance::instance().pin(quaymark::Look::light);
         quaymark::setReduceMotionOverride(true);
         testing::InitGoogleTest(&argc, argv);

@@ -109,12 +109,14 @@ TEST_F(Palette, NoWordsListsTheFirstSixtyOnly) {
     }
 }
 
-TEST_F(Palette, KillNeedsASecondReturnAndMovesOrTypingDisarm) {
+TEST_F(Palette, KillNeedsASecondReturnNotARepeatAndMovesOrTypingDisarm) {
     PaletteModel palette(store, twoRows(), actions());
     palette.setQuery("kill 3000");
     const auto matched = palette.matches();
     ASSERT_EQ(ids(matched), std::vector<std::string>{"kill-4321:3000"});
     palette.activate(matched);
+    EXPECT_EQ(palette.armed(), "kill-4321:3000");
+    palette.activate(matched, /*repeat=*/true); // a held Return never confirms
     EXPECT_EQ(palette.armed(), "kill-4321:3000");
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(PaletteModel::armedTitle(matched[0]).starts_with("Press Enter again to kill "));

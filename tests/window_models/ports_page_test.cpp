@@ -84,12 +84,19 @@ TEST_F(PortsPage, ReturnOpensOnlyWebRows) {
     EXPECT_EQ(f.desktop.openedURLs, std::vector<std::string>{"http://localhost:3000"});
 }
 
-TEST_F(PortsPage, BackspaceNeedsControlAndStopsOnTheFirstRepeat) {
+// Only a press arms or stops: a held Ctrl+Backspace's repeats neither confirm nor arm the next row.
+TEST_F(PortsPage, BackspaceNeedsControlAndActsOnItsPressNeverOnARepeat) {
     selection = Id(RowId(100, 3000));
     EXPECT_EQ(page->keyPressed(Key::backspace, Phase::down, false), Result::ignored);
     EXPECT_EQ(page->armedKill.get(), std::nullopt);
     EXPECT_EQ(page->keyPressed(Key::backspace, Phase::down, true), Result::handled);
     EXPECT_EQ(page->armedKill.get(), RowId(100, 3000));
+    for (bool control : {true, true, false})
+        EXPECT_EQ(page->keyPressed(Key::backspace, Phase::repeat, control), Result::handled);
+    EXPECT_EQ(page->armedKill.get(), RowId(100, 3000));
+    EXPECT_EQ(page->keyPressed(Key::backspace, Phase::down, true), Result::handled);
+    EXPECT_EQ(page->armedKill.get(), std::nullopt);
+    selection = Id(RowId(200, 5432));
     EXPECT_EQ(page->keyPressed(Key::backspace, Phase::repeat, true), Result::handled);
     EXPECT_EQ(page->armedKill.get(), std::nullopt);
     f.executor.settle();

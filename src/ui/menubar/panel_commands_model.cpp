@@ -13,6 +13,7 @@ PanelCommands::PanelCommands(Executor& executor, std::shared_ptr<PortStore> stor
       armedStopAll_(executor, timing::kStopArmed), copied_(executor, timing::kCopied) {}
 
 KeyResult PanelCommands::handleKey(const KeyPress& press) {
+    if (heldKey_.swallows(press.key, press.repeat)) return KeyResult::handled;
     switch (press.key) {
     case KeyPress::down:
         return moveSelection(+1);
@@ -21,9 +22,11 @@ KeyResult PanelCommands::handleKey(const KeyPress& press) {
     case KeyPress::returnKey:
         return handleReturnKey();
     case KeyPress::backspace:
-        return handleDeleteKey(press.command);
+        // Only a press arms or stops; the repeats of a press that went to the field stay its own.
+        return press.repeat ? KeyResult::ignored : handleDeleteKey(press.command);
     case KeyPress::character:
-        return handleLetterKey(press.characters);
+        // Letters act on the first press only; held ones type.
+        return press.repeat ? KeyResult::ignored : handleLetterKey(press.characters);
     }
     return KeyResult::ignored;
 }
@@ -57,6 +60,7 @@ KeyResult PanelCommands::handleReturnKey() {
 KeyResult PanelCommands::handleDeleteKey(bool command) {
     auto port = selectedPort(*store_, state_);
     if (!command || !port) return KeyResult::ignored;
+    heldKey_.took(KeyPress::backspace);
     armOrKill(*port);
     return KeyResult::handled;
 }
@@ -76,6 +80,7 @@ KeyResult PanelCommands::handleLetterKey(const std::string& characters) {
         return KeyResult::handled;
     }
     if (c == "k") {
+        heldKey_.took(KeyPress::character);
         armOrKill(*port);
         return KeyResult::handled;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/listening_port.h"
+#include "ui/kit/held_key.h"
 #include "ui/kit/port_filter.h"
 #include "ui/kit/timed_state.h"
 #include "ui/menubar/port_list_model.h"
@@ -25,6 +26,7 @@ struct KeyPress {
     Key key = character;
     bool command = false; // the Control key on Linux
     std::string characters;
+    bool repeat = false; // the keyboard repeating a held key
 };
 
 // The panel's commands over its shared state: the search field's keys, the two-press stop, the
@@ -58,6 +60,7 @@ class PanelCommands {
   private:
     std::shared_ptr<PortStore> store_;
     PortListState& state_;
+    HeldKey heldKey_;
     TimedState armedKill_;
     TimedState armedStopAll_;
     TimedState copied_;

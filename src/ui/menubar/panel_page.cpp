@@ -358,6 +358,7 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     KeyPress press;
     press.command = key->modifiers().testFlag(Qt::ControlModifier);
+    press.repeat = key->isAutoRepeat();
     switch (key->key()) {
     case Qt::Key_Down:
         press.key = KeyPress::down;
@@ -378,8 +379,7 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_O:
     case Qt::Key_T:
     case Qt::Key_K:
-        // Letters act on the first press only; held ones type.
-        if (key->isAutoRepeat() || (key->modifiers() & ~Qt::ShiftModifier)) return false;
+        if (key->modifiers() & ~Qt::ShiftModifier) return false;
         press.key = KeyPress::character;
         press.characters = key->text().toStdString();
         break;

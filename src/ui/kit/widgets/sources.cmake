@@ -19,6 +19,7 @@ quaymark_ui_sources(
   health_dot.cpp
   icon_button.cpp
   icon_tile.cpp
+  key_repeat.cpp
   keyboard_rules.cpp
   keycaps.cpp
   keyed_views.cpp

@@ -92,7 +92,8 @@ bool PaletteModel::move(int step, int count) {
     return true;
 }
 
-void PaletteModel::activate(const std::vector<Item>& matched) {
+void PaletteModel::activate(const std::vector<Item>& matched, bool repeat) {
+    if (repeat) return;
     if (highlighted_ < 0 || highlighted_ >= static_cast<int>(matched.size())) return;
     const Item item = matched[static_cast<std::size_t>(highlighted_)];
     if (item.destructive && armed_ != item.id) {

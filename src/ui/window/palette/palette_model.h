@@ -60,8 +60,9 @@ class PaletteModel {
 
     // Arrow keys; false (not handled) on an empty list.
     bool move(int step, int count);
-    // Return: arms a destructive item first, else closes and runs it.
-    void activate(const std::vector<Item>& matched);
+    // Return: arms a destructive item first, else closes and runs it. A held Return's repeats
+    // do nothing: they never confirm what its press armed.
+    void activate(const std::vector<Item>& matched, bool repeat = false);
     // A click on a row: highlights it, then as Return.
     void click(int index, const std::vector<Item>& matched);
 

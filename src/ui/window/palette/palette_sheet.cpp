@@ -169,7 +169,7 @@ bool PaletteSheet::eventFilter(QObject* watched, QEvent* event) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            palette_.activate(items);
+            palette_.activate(items, key->isAutoRepeat());
             redraw();
             return true;
         case Qt::Key_Escape:

@@ -83,7 +83,7 @@ PortsPageModel::KeyResult PortsPageModel::deleteKeyPressed(bool control) {
 
 PortsPageModel::KeyResult PortsPageModel::keyPressed(Key key, KeyPhase phase, bool control) {
     if (!listFocused.get()) return KeyResult::ignored;
-    if (key == Key::backspace) return deleteKeyPressed(control);
+    if (heldKey_.swallows(int(key), phase == KeyPhase::repeat)) return KeyResult::handled;
     if (phase != KeyPhase::down) return KeyResult::ignored;
     switch (key) {
     case Key::down:
@@ -93,7 +93,9 @@ PortsPageModel::KeyResult PortsPageModel::keyPressed(Key key, KeyPhase phase, bo
     case Key::enter:
         return openSelected();
     case Key::backspace:
-        break;
+        if (deleteKeyPressed(control) == KeyResult::ignored) return KeyResult::ignored;
+        heldKey_.took(int(key));
+        return KeyResult::handled;
     }
     return KeyResult::ignored;
 }

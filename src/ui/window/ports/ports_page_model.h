@@ -1,6 +1,7 @@
 #pragma once
 
 #include "async/observed.h"
+#include "ui/kit/held_key.h"
 #include "ui/kit/row_entries.h"
 #include "ui/kit/timed_state.h"
 
@@ -77,6 +78,7 @@ class PortsPageModel : public std::enable_shared_from_this<PortsPageModel> {
     std::shared_ptr<PortStore> store_;
     Observed<std::optional<RowId>>* selection_;
     std::string emptyMessage_;
+    HeldKey heldKey_;
     TimedState armedKillTimer_;
     TimedState copiedTimer_;
 };
