@@ -6,11 +6,13 @@
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_page.h"
+#include "ui/menubar/panel_port_row.h"
 #include "ui/menubar/panel_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,36 @@ TEST(PanelKeys, AClickOnAnyControlLeavesEveryKeyToTheSearchField) {
         EXPECT_EQ(p.cancels, 0) << c.control << ": Esc closed the panel with a query typed";
         p.press(Qt::Key_Escape);
         EXPECT_EQ(p.cancels, 1) << c.control;
+    }
+}
+
+// The Menu key and Shift+F10 open the menu of the row the arrows chose, at that row; with no row
+// chosen they open no port's menu.
+TEST(PanelKeys, TheMenuKeyOpensTheChosenRowsMenu) {
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c :
+         {Case{"Menu", Qt::Key_Menu, {}}, Case{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+        OpenPanel p;
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.search())) << c.keys;
+        QTest::keyClick(p.search(), c.key, c.modifiers);
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMenu*>(shown) && shown->isVisible())
+                << c.keys << " with no row chosen";
+        p.press(Qt::Key_Down);
+        ASSERT_TRUE(p.page->state().selection) << c.keys;
+        auto* row = qobject_cast<PanelPortRow*>(p.page->list()->row(*p.page->state().selection));
+        ASSERT_TRUE(row) << c.keys;
+        QTest::keyClick(p.search(), c.key, c.modifiers);
+        QMenu* menu = row->openMenu();
+        ASSERT_TRUE(menu && menu->isVisible()) << c.keys << " opened no menu";
+        EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text().toStdString() : "", "Open in Browser")
+            << c.keys;
+        EXPECT_EQ(p.search()->text(), QString()) << c.keys; // the key typed nothing
+        menu->close();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -199,6 +200,73 @@ TEST(WindowKeys, AClickOnACardOrTheBannerLeavesTheKeysWithTheSearchField) {
         press(Qt::Key_Return);
         EXPECT_EQ(*pressed, 0) << c.control << ": Return pressed a button";
         EXPECT_EQ(w.opened().size(), c.opens) << c.control;
+    }
+}
+
+// The Menu key and Shift+F10 on the list open the selected row's menu, at the row.
+TEST(WindowKeys, TheMenuKeyOpensTheSelectedRowsMenu) {
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c :
+         {Case{"Menu", Qt::Key_Menu, {}}, Case{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+        OpenWindow w(SidebarItem::allPorts());
+        ASSERT_TRUE(w.active) << c.keys;
+        QTest::mouseClick(w.portsPage()->rowView(RowId(10, 3000)), Qt::LeftButton, {}, QPoint(60, 20));
+        press(Qt::Key_Down);
+        ASSERT_EQ(w.model->selectedPort.get(), RowId(20, 3001)) << c.keys;
+        press(c.key, c.modifiers);
+        PortRow* row = w.portsPage()->rowView(RowId(20, 3001));
+        QMenu* menu = row ? row->openMenu() : nullptr;
+        ASSERT_TRUE(menu && menu->isVisible()) << c.keys << " opened no menu";
+        EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text().toStdString() : "", "Open in Browser")
+            << c.keys;
+        // Under the row, not wherever the pointer was.
+        EXPECT_EQ(menu->pos().y(), row->mapToGlobal(QPoint(0, row->height())).y()) << c.keys;
+        menu->close();
+    }
+}
+
+// Down in the search field goes on to the list: with one match it selects it, and the keys stay
+// with the list.
+TEST(WindowKeys, DownInTheSearchFieldSelectsTheMatch) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    w.window->searchField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(w.window->searchField(), "blog");
+    ASSERT_EQ(w.window->subtitle(), "1 listening");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.model->selectedPort.get(), RowId(20, 3001));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.opened(), std::vector<std::string>{"http://localhost:3001"});
+}
+
+// After the palette shows a port or a page, the keys go to what it showed: the list takes the
+// arrows, and the sidebar (which Qt would hand the keys as the palette goes) does not.
+TEST(WindowKeys, ThePalettesShowAndGoToLeaveTheKeysWithWhatTheyShowed) {
+    struct Case {
+        const char* query;
+        SidebarItem page;
+    };
+    for (const Case& c :
+         {Case{"show blog", SidebarItem::allPorts()}, Case{"go to watched", SidebarItem::watched()}}) {
+        OpenWindow w(SidebarItem::overview());
+        ASSERT_TRUE(w.active) << c.query;
+        press(Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.query);
+        press(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_FALSE(w.model->showPalette.get()) << c.query;
+        ASSERT_EQ(w.model->currentItem(), c.page) << c.query;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << c.query;
+        EXPECT_TRUE(focus == w.window->page() || w.window->page()->isAncestorOf(focus))
+            << c.query << ": the keys are with " << focus->metaObject()->className();
+        press(Qt::Key_Down);
+        EXPECT_EQ(w.model->currentItem(), c.page) << c.query << ": Down switched pages";
     }
 }
 
