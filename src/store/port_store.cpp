@@ -97,6 +97,10 @@ PortStore::PortStore(Services services) : services_(std::move(services)), previe
         storedForms_[key] = defaults().object(key);
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{&ports, &showAll})
         visibleSubscriptions_.push_back(source->observe([this] { visible_.reset(); }));
+    // The previews load while the window shows them, and stop as it closes.
+    windowClosing_ = isWindowVisible.observe([this] {
+        if (!isWindowVisible.get()) previews->pause();
+    });
 }
 
 PortStore::~PortStore() = default;

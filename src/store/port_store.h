@@ -354,6 +354,7 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     mutable std::optional<std::vector<const ListeningPort*>> visible_;
     mutable const ListeningPort* visibleIn_ = nullptr;
     std::vector<Subscription> visibleSubscriptions_;
+    Subscription windowClosing_;
 
     TaskHandle scanLoopTask_;
     // Started commands and tunnel tools report through it; closed when the store goes.
