@@ -35,7 +35,15 @@ PanelModel::PanelModel(Executor& executor, PortStore& store, Hooks hooks)
     : store_(store), hooks_(std::move(hooks)), fadeOut_(executor, kFadeOut),
       inactive_(executor, kInactiveClose),
       // Strictly longer: a toggle at the guard's very end is still the closing click's.
-      closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)) {}
+      closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)),
+      iconClick_(executor, timing::kOneClick) {}
+
+bool PanelModel::takeIconActivation() {
+    const bool sameClick = iconClick_.isRunning();
+    iconClick_.cancel();
+    iconClick_.start();
+    return !sameClick;
+}
 
 void PanelModel::togglePanel(const PanelAnchor& anchor) {
     if (visible_ && !isClosing_) {

@@ -80,6 +80,9 @@ class PanelModel {
 
     // A click on the icon, the hot key or the command line.
     void togglePanel(const PanelAnchor& anchor);
+    // The tray icon was activated: false when this comes within one click's time of the
+    // activation before (a tray telling the same click twice), which then stands for both.
+    bool takeIconActivation();
     void open(const PanelAnchor& anchor);
     // Esc, a click outside, or the app losing focus.
     void close();
@@ -113,6 +116,8 @@ class PanelModel {
     TimedState inactive_;
     // Runs from the start of a close; a toggle while it runs counts as the same click.
     TimedState closeGuard_;
+    // Runs from each activation of the icon.
+    TimedState iconClick_;
 };
 
 } // namespace quaymark
