@@ -121,3 +121,27 @@ TEST(PanelFit, ANewQueryBringsItsSelectedRowIntoSight) {
             << limit << ": row at " << onScreen(first).y() << " in " << shown.y() << "+" << shown.height();
     }
 }
+
+// On a short screen the error banner comes last, below what the panel shows: a message that comes
+// (a shortcut the desktop refused, a failed stop) scrolls the body to it.
+TEST(PanelFit, ANewErrorComesIntoSightOfAShortPanel) {
+    StoreFixture f;
+    f.makeStore();
+    f.scan(manyPorts(20));
+    f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
+    PanelPage page(f.executor, f.store);
+    page.setHeightLimit(360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, test::kPatienceMs));
+    QApplication::processEvents();
+    ASSERT_EQ(page.body()->verticalScrollBar()->value(), 0);
+
+    f.store->error = "Ctrl+Alt+J is already used by another app.";
+    const QWidget* banner = page.findChild<QWidget*>("errorBlock");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return banner->isVisible() && onScreen(page.body()->viewport()).contains(onScreen(banner)); },
+        test::kPatienceMs))
+        << "the banner is out of sight";
+}

@@ -22,6 +22,7 @@
 #include "ui/kit/widgets/reaching_item.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/scroll_bar_in_padding.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -96,9 +97,10 @@ PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, Q
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(18, 18, 18, 18);
     column_->setSpacing(18);
     scroll_->setWidget(content);
+    // A long column scrolls without losing width: the details' values keep their room.
+    scrollBarInPadding(scroll_, column_, QMargins(18, 18, 18, 18));
     outer->addWidget(scroll_);
 
     // The CPU samples change with every scan, so the uptime is recomputed then too; once per store
