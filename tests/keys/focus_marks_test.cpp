@@ -1,5 +1,5 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
-#include "support/services_fixture.h"
+#include "open_window.h"
 
 #include "integrations/settings_window.h"
 #include "integrations/welcome_sheet.h"
@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,7 +28,7 @@
 namespace quaymark {
 namespace {
 
-using test::devPort;
+using test::OpenWindow;
 
 bool activated(QWidget& window) {
     window.show();
@@ -40,6 +42,16 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     ASSERT_TRUE(focus) << "no widget has the focus";
     QTest::keyClick(focus, key, modifiers);
 }
+
+// The new-stack sheet on screen for a project where it found two commands, the first one ticked.
+struct NewStackOnScreen {
+    test::ServicesFixture fixture;
+    std::shared_ptr<PortStore> store = fixture.makeStore();
+    test::TempDir dir;
+    NewStackSheet sheet{
+        store, dir.path(), {{"vite", "package.json", true}, {"node worker.js", "Procfile", false}}};
+    bool active = activated(sheet);
+};
 
 // A name for a control in a failure message: its class, object name and accessible name or text.
 std::string describe(QWidget* widget) {
@@ -82,28 +94,6 @@ void expectEveryTabStopShowsWhereTheKeysAre(QWidget& window, const std::string& 
             << what << ": " << describe(control) << " shows no mark";
 }
 
-// The main window as the app builds it, two web servers listed and a stack kept.
-struct OpenWindow {
-    test::ServicesFixture fixture{test::kLaunchingServices};
-    std::shared_ptr<PortStore> store = fixture.makeStore();
-    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
-    std::unique_ptr<MainWindow> window;
-    bool active = false;
-
-    explicit OpenWindow(SidebarItem item) {
-        ListeningPort shop = devPort(10, 3000), blog = devPort(20, 3001, "node", "/home/dev/blog");
-        fixture.live(shop);
-        fixture.live(blog);
-        fixture.scan({shop, blog});
-        model->sitesLoader = [] { return std::vector<LocalSites::Site>{{"shop.test", "http://shop.test"}}; };
-        model->selection = std::optional(item);
-        window = std::make_unique<MainWindow>(
-            store, model, windowParts(), [] { return QStringList(); }, [] {});
-        window->resize(1080, 700);
-        active = activated(*window);
-    }
-};
-
 TEST(FocusMarks, EveryControlTabReachesInTheWindowShowsWhereTheKeysAre) {
     OpenWindow w(SidebarItem::allPorts());
     ASSERT_TRUE(w.active);
@@ -113,16 +103,14 @@ TEST(FocusMarks, EveryControlTabReachesInTheWindowShowsWhereTheKeysAre) {
 }
 
 TEST(FocusMarks, EveryControlTabReachesInASheetShowsWhereTheKeysAre) {
-    test::ServicesFixture fixture;
-    auto store = fixture.makeStore();
-    test::TempDir dir;
-    NewStackSheet sheet(store, dir.path(),
-                        {{"vite", "package.json", true}, {"node worker.js", "Procfile", false}});
-    ASSERT_TRUE(activated(sheet));
+    NewStackOnScreen s;
+    ASSERT_TRUE(s.active);
+    NewStackSheet& sheet = s.sheet;
+    const std::shared_ptr<PortStore>& store = s.store;
     expectEveryTabStopShowsWhereTheKeysAre(sheet, "the new-stack sheet");
 
-    test::FakeDesktopHotKey hotKey{fixture.defaults, fixture.executor};
-    SettingsWindow settings{{store, fixture.defaults, fixture.executor, hotKey.hotKey}};
+    test::FakeDesktopHotKey hotKey{s.fixture.defaults, s.fixture.executor};
+    SettingsWindow settings{{store, s.fixture.defaults, s.fixture.executor, hotKey.hotKey}};
     hotKey.hotKey.setUp();
     settings.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window(), test::kPatienceMs));
@@ -136,35 +124,42 @@ TEST(FocusMarks, EveryControlTabReachesInASheetShowsWhereTheKeysAre) {
 }
 
 // Tab runs down a sheet as it reads, once round from where the focus is: every stop lies below the
-// one before, or beside it to its right, until Tab comes back round to the top.
+// one before, or in a column to its right, until Tab comes back round to the top.
 void expectTabRunsDown(QWidget& sheet, const std::string& what) {
     QWidget* first = QApplication::focusWidget();
     ASSERT_TRUE(first) << what;
     std::vector<QWidget*> stops = {first};
     for (QWidget* stop : tabStops(sheet))
         if (stop != first) stops.push_back(stop);
+    // Where each control stands in the sheet, as if no column of it were scrolled.
     const auto place = [&](QWidget* widget) {
-        return QRect(widget->mapTo(&sheet, QPoint()), widget->size());
+        QPoint at = widget->mapTo(&sheet, QPoint());
+        for (QWidget* w = widget; w && w != &sheet; w = w->parentWidget()) {
+            QWidget* viewport = w->parentWidget();
+            auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+            if (area && area->widget() == w) at -= w->pos();
+        }
+        return QRect(at, widget->size());
     };
     int wraps = 0;
     for (size_t i = 1; i < stops.size(); ++i) {
         const QRect before = place(stops[i - 1]), now = place(stops[i]);
         const bool below = now.top() >= before.bottom();
-        const bool besideRight =
-            now.left() >= before.right() && now.top() < before.bottom() && now.bottom() > before.top();
-        if (!below && !besideRight) ++wraps;
-        EXPECT_TRUE(below || besideRight || wraps == 1)
-            << what << ": " << describe(stops[i]) << " comes after " << describe(stops[i - 1]);
+        const bool nextColumn = now.left() >= before.right(); // beside it, or a column further right
+        const bool inside = before.intersects(now);           // in a list that takes the keys itself
+        if (!below && !nextColumn && !inside) ++wraps;
+        EXPECT_TRUE(below || nextColumn || inside || wraps == 1)
+            << what << ": " << describe(stops[i]) << " at " << now.x() << "," << now.y() << " comes after "
+            << describe(stops[i - 1]) << " at " << before.x() << "," << before.y() << " " << before.width()
+            << "x" << before.height();
     }
 }
 
 TEST(FocusMarks, TabRunsDownEverySheetAsItReads) {
-    test::ServicesFixture fixture;
-    auto store = fixture.makeStore();
-    test::TempDir dir;
-    NewStackSheet sheet(store, dir.path(),
-                        {{"vite", "package.json", true}, {"node worker.js", "Procfile", false}});
-    ASSERT_TRUE(activated(sheet));
+    NewStackOnScreen s;
+    ASSERT_TRUE(s.active);
+    NewStackSheet& sheet = s.sheet;
+    const std::shared_ptr<PortStore>& store = s.store;
     ASSERT_GE(tabStops(sheet).size(), 6u); // name, two boxes, the custom field, Cancel, Create Stack
     expectTabRunsDown(sheet, "the new-stack sheet");
 
@@ -174,6 +169,16 @@ TEST(FocusMarks, TabRunsDownEverySheetAsItReads) {
     (new QVBoxLayout(&host))->addWidget(welcome);
     ASSERT_TRUE(activated(host));
     expectTabRunsDown(host, "the welcome sheet");
+}
+
+// The inspector's blocks and detail rows are made as they come; Tab runs down them all the same.
+TEST(FocusMarks, TabRunsDownTheWindowAndItsInspector) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    w.model->selectedPort = std::optional(RowId(10, 3000));
+    QApplication::processEvents();
+    w.window->searchField()->setFocus(Qt::TabFocusReason);
+    expectTabRunsDown(*w.window, "All Ports");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "support/services_fixture.h"
 
+#include "menu_keys.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/port_events.h"
 #include "ui/menubar/grouped_port_list.h"
@@ -137,13 +138,7 @@ TEST(PanelKeys, AClickOnAnyControlLeavesEveryKeyToTheSearchField) {
 // The Menu key and Shift+F10 open the menu of the row the arrows chose, at that row; with no row
 // chosen they open no port's menu.
 TEST(PanelKeys, TheMenuKeyOpensTheChosenRowsMenu) {
-    struct Case {
-        const char* keys;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    for (const Case& c :
-         {Case{"Menu", Qt::Key_Menu, {}}, Case{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+    for (const test::MenuKey& c : test::kMenuKeys) {
         OpenPanel p;
         ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.search())) << c.keys;
         QTest::keyClick(p.search(), c.key, c.modifiers);

@@ -7,6 +7,7 @@
 #include "integrations/shortcut_settings_page.h"
 #include "integrations/welcome_sheet.h"
 #include "support/fake_hot_key_back_end.h"
+#include "support/other_client_grab.h"
 #include "support/patience.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -28,9 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <functional>
-#include <xcb/xcb.h>
 
 namespace quaymark {
 namespace {
@@ -284,43 +283,12 @@ TEST(SettingsKeys, ReturnPressesNoFocusedSwitchOrButton) {
     EXPECT_TRUE(s.settings.window()->isVisible());
 }
 
-// Another client on the X server that holds a combination with a passive grab, as a desktop's own
-// shortcuts do: the server gives it the key, whichever window has the focus.
-class OtherClientGrab {
-  public:
-    OtherClientGrab(xcb_keysym_t key, uint16_t modifiers) : connection_(xcb_connect(nullptr, nullptr)) {
-        const xcb_setup_t* setup = xcb_get_setup(connection_);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto* mapping = xcb_get_keyboard_mapping_reply(
-            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, uint8_t(count)), nullptr);
-        uint8_t code = 0;
-        if (mapping) {
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
-            for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(mapping) && !code; ++i)
-                if (syms[i] == key) code = uint8_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
-            free(mapping);
-        }
-        auto* screen = xcb_setup_roots_iterator(setup).data;
-        xcb_generic_error_t* error =
-            xcb_request_check(connection_, xcb_grab_key_checked(connection_, 1, screen->root, modifiers, code,
-                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        holds_ = code != 0 && !error;
-        free(error);
-    }
-    ~OtherClientGrab() { xcb_disconnect(connection_); }
-    bool holds() const { return holds_; }
-
-  private:
-    xcb_connection_t* connection_;
-    bool holds_ = false;
-};
-
 // On X11 a combination another program holds goes to that program before any window sees it: the
 // recorder takes the whole keyboard while it records, so the combination comes to it and is told
 // taken, as the panel's recorder (a popup, holding the keyboard) tells it.
 TEST(SettingsKeys, ACombinationAnotherProgramHoldsIsToldTakenNotWaitedFor) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "about an X server's key grabs";
-    OtherClientGrab other('j', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    test::OtherClientGrab other('j', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
     ASSERT_TRUE(other.holds());
     OpenSettings s;
     ASSERT_TRUE(s.active);

@@ -1,6 +1,7 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "menu_keys.h"
+#include "open_window.h"
 #include "support/patience.h"
-#include "support/services_fixture.h"
 
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/overview/overview_cards.h"
@@ -27,51 +28,7 @@ namespace quaymark {
 namespace {
 
 using test::devPort;
-
-// The main window as the app builds it, with two web servers listed, a site and a message in the
-// banner.
-struct OpenWindow {
-    test::ServicesFixture fixture{test::kLaunchingServices};
-    std::shared_ptr<PortStore> store = fixture.makeStore();
-    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
-    std::unique_ptr<MainWindow> window;
-    bool active = false;
-
-    explicit OpenWindow(SidebarItem item) {
-        ListeningPort shop = devPort(10, 3000), blog = devPort(20, 3001, "node", "/home/dev/blog");
-        fixture.live(shop);
-        fixture.live(blog);
-        fixture.scan({shop, blog});
-        model->sitesLoader = [] { return std::vector<LocalSites::Site>{{"shop.test", "http://shop.test"}}; };
-        model->selection = std::optional(item);
-        window = std::make_unique<MainWindow>(
-            store, model, windowParts(), [] { return QStringList(); }, [] {});
-        window->resize(1080, 700);
-        window->show();
-        window->activateWindow();
-        active = QTest::qWaitForWindowActive(window.get(), test::kPatienceMs);
-        QApplication::processEvents();
-    }
-
-    PortsPage* portsPage() const { return qobject_cast<PortsPage*>(window->page()); }
-    // The row's button, shown on the selected row.
-    QAbstractButton* rowButton(int64_t port, const char* name) const {
-        PortRow* row = portsPage()->rowView(RowId(port == 3000 ? 10 : 20, port));
-        return row ? row->findChild<QAbstractButton*>(name) : nullptr;
-    }
-    std::vector<std::string> opened() const { return fixture.desktop.openedURLs; }
-    // Counts every press of a button in the window from now on.
-    int* countPresses() {
-        auto* pressed = new int(0);
-        for (auto* button : window->findChildren<QAbstractButton*>())
-            QObject::connect(button, &QAbstractButton::pressed, [pressed] { ++*pressed; });
-        presses_.reset(pressed);
-        return pressed;
-    }
-
-  private:
-    std::unique_ptr<int> presses_;
-};
+using test::OpenWindow;
 
 // Keys go where Qt sends them: to the widget that has the focus.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -205,13 +162,7 @@ TEST(WindowKeys, AClickOnACardOrTheBannerLeavesTheKeysWithTheSearchField) {
 
 // The Menu key and Shift+F10 on the list open the selected row's menu, at the row.
 TEST(WindowKeys, TheMenuKeyOpensTheSelectedRowsMenu) {
-    struct Case {
-        const char* keys;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    for (const Case& c :
-         {Case{"Menu", Qt::Key_Menu, {}}, Case{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+    for (const test::MenuKey& c : test::kMenuKeys) {
         OpenWindow w(SidebarItem::allPorts());
         ASSERT_TRUE(w.active) << c.keys;
         QTest::mouseClick(w.portsPage()->rowView(RowId(10, 3000)), Qt::LeftButton, {}, QPoint(60, 20));

@@ -25,6 +25,16 @@ QRect onScreen(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
+// Shows the page alone, cut to the height of a short screen's panel.
+bool shownShort(PanelPage& page) {
+    page.setHeightLimit(360);
+    page.show();
+    page.activateWindow();
+    const bool exposed = QTest::qWaitForWindowExposed(&page, test::kPatienceMs);
+    QApplication::processEvents();
+    return exposed;
+}
+
 } // namespace
 
 TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
@@ -72,11 +82,7 @@ TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
     f.makeStore();
     f.scan(manyPorts(20));
     PanelPage page(f.executor, f.store);
-    page.setHeightLimit(360);
-    page.show();
-    page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, test::kPatienceMs));
-    QApplication::processEvents();
+    ASSERT_TRUE(shownShort(page));
     const QWidget* body = page.body()->viewport();
     ASSERT_LT(body->height(), page.list()->height()) << "the list is taller than the body";
 
@@ -130,11 +136,7 @@ TEST(PanelFit, ANewErrorComesIntoSightOfAShortPanel) {
     f.scan(manyPorts(20));
     f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
     PanelPage page(f.executor, f.store);
-    page.setHeightLimit(360);
-    page.show();
-    page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, test::kPatienceMs));
-    QApplication::processEvents();
+    ASSERT_TRUE(shownShort(page));
     ASSERT_EQ(page.body()->verticalScrollBar()->value(), 0);
 
     f.store->error = "Ctrl+Alt+J is already used by another app.";

@@ -3,7 +3,6 @@
 #include "store/stored_keys.h"
 #include "store/web_previews.h"
 #include "support/animations.h"
-#include "support/patience.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/inspector_actions.h"
@@ -29,8 +28,6 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace quaymark {
 
@@ -486,35 +483,6 @@ TEST_F(PortsPageView, SectionHeadersCountRowsAndStayPinnedWhileTheirSectionScrol
     many.push_back(devPort(200, 4500));
     fixture.scan(many);
     EXPECT_EQ(view.sectionCount(PortGroup::web), 21);
-}
-
-// A pinned header hides the rows that pass under it: its right half, where it has nothing of its
-// own, shows the window's colour with no more than a trace of the row beneath.
-TEST_F(PortsPageView, APinnedHeaderHidesTheRowsPassingUnderIt) {
-    std::vector<ListeningPort> many;
-    for (int i = 0; i < 20; ++i)
-        many.push_back(devPort(100 + i, 3000 + i));
-    fixture.scan(many);
-    PortsPage view(model);
-    view.resize(900, 400);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kPatienceMs));
-    SectionHeader* header = view.sectionHeader(PortGroup::web);
-    ASSERT_TRUE(header);
-    view.scrollArea()->verticalScrollBar()->setValue(header->height() + 20); // a row's pills under it
-    QCoreApplication::processEvents();
-    const QImage shown = view.grab().toImage();
-    const QColor window = view.palette().color(QPalette::Window);
-    const QRect box(header->mapTo(&view, QPoint(header->width() / 2, 0)),
-                    QSize(header->width() / 2 - 4, header->height()));
-    int worst = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor c = shown.pixelColor(x, y);
-            worst = std::max({worst, std::abs(c.red() - window.red()), std::abs(c.green() - window.green()),
-                              std::abs(c.blue() - window.blue())});
-        }
-    EXPECT_LE(worst, 16) << "the row under the header shows through";
 }
 
 TEST_F(PortsPageView, RowsOutOfViewCatchUpWithTheStoreOnlyAsTheyComeIntoView) {

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
+#include "ui/kit/widgets/tab_order.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -313,6 +314,8 @@ void MainWindow::updatePage() {
         toolbar_->addAction(action);
         toolbar_->widgetForAction(action)->setProperty("symbolName", symbol);
     }
+    // Tab runs along the toolbar, then down the sidebar, the page and its inspector, as they read.
+    tabsFollowLayout(this);
     if (pageHadKeys) focusPage();
 }
 
