@@ -33,7 +33,12 @@ TEST(TrayApp, IconOpensThePanelAndASecondActivationOrAClickOutsideClosesIt) {
         std::function<void(const FakeWatcher&)> close;
     };
     const std::vector<Case> cases = {
-        {"activating the icon again", [](const FakeWatcher& w) { w.activate(); }},
+        // A click of its own: one within a click's time of the first is taken for the same one.
+        {"activating the icon again",
+         [](const FakeWatcher& w) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             w.activate();
+         }},
         // The panel opens under the pointer; the opposite corner of the screen is outside it.
         {"a click outside",
          [](const FakeWatcher&) {

@@ -61,8 +61,10 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     gear->setFixedSize(gear->sizeHint());
     menu_ = new QMenu(this);
     menu_->setObjectName("settingsMenu");
-    // Opened by hand, at the button, rather than as the button's menu, which Qt places itself.
+    // Opened by hand, at the button, rather than as the button's menu, which Qt places itself. Held
+    // by the footer, its items' shortcuts (Ctrl+Q) act while the panel shows.
     connect(gear, &QToolButton::clicked, menu_, [this, gear] { popUpUnder(*menu_, *gear); });
+    addAction(menu_->menuAction());
     connect(menu_, &QMenu::aboutToShow, this, &PanelFooter::fillMenu);
     fillMenu();
     row->addWidget(gear);
