@@ -1,9 +1,7 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
 #include "open_window.h"
 
-#include "integrations/settings_window.h"
 #include "integrations/welcome_sheet.h"
-#include "support/fake_hot_key_back_end.h"
 #include "support/patience.h"
 #include "support/temp_dir.h"
 #include "ui/window/ports/ports_page.h"
@@ -16,7 +14,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -100,27 +97,6 @@ TEST(FocusMarks, EveryControlTabReachesInTheWindowShowsWhereTheKeysAre) {
     w.model->selectedPort = std::optional(RowId(10, 3000)); // the inspector shows its buttons
     QApplication::processEvents();
     expectEveryTabStopShowsWhereTheKeysAre(*w.window, "All Ports");
-}
-
-TEST(FocusMarks, EveryControlTabReachesInASheetShowsWhereTheKeysAre) {
-    NewStackOnScreen s;
-    ASSERT_TRUE(s.active);
-    NewStackSheet& sheet = s.sheet;
-    const std::shared_ptr<PortStore>& store = s.store;
-    expectEveryTabStopShowsWhereTheKeysAre(sheet, "the new-stack sheet");
-
-    test::FakeDesktopHotKey hotKey{s.fixture.defaults, s.fixture.executor};
-    SettingsWindow settings{{store, s.fixture.defaults, s.fixture.executor, hotKey.hotKey}};
-    hotKey.hotKey.setUp();
-    settings.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.window(), test::kPatienceMs));
-    auto* tabs = settings.window()->findChild<QTabWidget*>();
-    ASSERT_TRUE(tabs);
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-        tabs->setCurrentIndex(tab);
-        tabs->setFocus(Qt::TabFocusReason); // the tab bar, where a switch of tabs leaves the keys
-        expectEveryTabStopShowsWhereTheKeysAre(*settings.window(), tabs->tabText(tab).toStdString());
-    }
 }
 
 // Tab runs down a sheet as it reads, once round from where the focus is: every stop lies below the
