@@ -172,8 +172,9 @@ TEST(PanelModel, ToggleWithinTheGuardAfterACloseDoesNothing) {
     }
 }
 
-// A tray may tell of one click twice, a few milliseconds apart: the second is the same click, and
-// the panel that click opened stays open (or, after a close, stays closed, as the guard has it).
+// A tray may tell of one click twice, a few milliseconds apart: the second, taken within the toggle
+// guard's time after the first, is the same click, and the panel that click opened stays open (or,
+// after a close, stays closed, as the guard has it).
 TEST(PanelModel, ASecondIconActivationWithinOneClickIsTheSameClick) {
     struct Case {
         const char* what;
@@ -183,8 +184,8 @@ TEST(PanelModel, ASecondIconActivationWithinOneClickIsTheSameClick) {
     };
     const std::vector<Case> cases = {
         {"opened, again 5 ms later", false, 5ms, true},
-        {"opened, again within the click", false, 99ms, true},
-        {"opened, again as a click of its own", false, 100ms, false},
+        {"opened, again within the guard", false, 249ms, true},
+        {"opened, again as a click of its own", false, 250ms, false},
         {"closed, again 5 ms later", true, 5ms, false},
         {"closed, again as a click of its own past the guard", true, 300ms, true},
     };
@@ -195,7 +196,9 @@ TEST(PanelModel, ASecondIconActivationWithinOneClickIsTheSameClick) {
             f.executor.advance(1s);
         }
         const auto activate = [&] {
-            if (f.panel->takeIconActivation()) f.toggle();
+            if (!f.panel->takeIconActivation()) return;
+            f.toggle();
+            f.panel->iconActivationHandled();
         };
         activate();
         f.executor.advance(c.after);

@@ -21,8 +21,6 @@ inline constexpr std::chrono::milliseconds kCopied{1200};
 inline constexpr std::chrono::milliseconds kCopiedInSettings{1500};
 // A toggle this soon after the panel began to close counts as the same click.
 inline constexpr std::chrono::milliseconds kToggleGuard{250};
-// A tray that tells of one click twice (on the press and on the release) does so within this.
-inline constexpr std::chrono::milliseconds kOneClick{100};
 // The window's error banner clears itself after this long.
 inline constexpr std::chrono::seconds kErrorShown{8};
 } // namespace timing

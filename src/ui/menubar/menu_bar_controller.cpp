@@ -139,6 +139,7 @@ void MenuBarController::createTrayIcon(bool needsMenu) {
         clickedAt_ = QCursor::pos();
         togglePanel();
         clickedAt_.reset();
+        model_->iconActivationHandled();
     });
     updateStatusItem();
     trayIcon_->show();

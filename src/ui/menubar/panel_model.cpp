@@ -36,13 +36,15 @@ PanelModel::PanelModel(Executor& executor, PortStore& store, Hooks hooks)
       inactive_(executor, kInactiveClose),
       // Strictly longer: a toggle at the guard's very end is still the closing click's.
       closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)),
-      iconClick_(executor, timing::kOneClick) {}
+      iconClick_(executor, timing::kToggleGuard) {}
 
 bool PanelModel::takeIconActivation() {
-    const bool sameClick = iconClick_.isRunning();
+    return !iconClick_.isRunning();
+}
+
+void PanelModel::iconActivationHandled() {
     iconClick_.cancel();
     iconClick_.start();
-    return !sameClick;
 }
 
 void PanelModel::togglePanel(const PanelAnchor& anchor) {
