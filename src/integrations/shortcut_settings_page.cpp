@@ -36,7 +36,7 @@ ShortcutSettingsPage::ShortcutSettingsPage(GlobalHotKey& hotKey, QWidget* parent
     connect(button_, &QPushButton::clicked, this, [this] {
         model_.click();
         if (model_.isRecording())
-            monitor_.install();
+            monitor_.install(button_);
         else
             monitor_.remove();
         refresh();

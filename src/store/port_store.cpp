@@ -104,6 +104,10 @@ PortStore::PortStore(Services services)
         storedForms_[key] = defaults().object(key);
     for (const ObservedBase* source : std::initializer_list<const ObservedBase*>{&ports, &showAll})
         visibleSubscriptions_.push_back(source->observe([this] { visible_.reset(); }));
+    // The previews load while the window shows them, and stop as it closes.
+    windowClosing_ = isWindowVisible.observe([this] {
+        if (!isWindowVisible.get()) previews->pause();
+    });
 }
 
 PortStore::~PortStore() = default;

@@ -394,6 +394,7 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     mutable std::optional<std::vector<const ListeningPort*>> visible_;
     mutable const ListeningPort* visibleIn_ = nullptr;
     std::vector<Subscription> visibleSubscriptions_;
+    Subscription windowClosing_;
 
     // Scans take it once it is read; what needs it on the main thread (saving a stack) waits.
     const std::shared_ptr<LoginEnvironment> loginEnvironment_;

@@ -53,6 +53,10 @@ void WebPreviews::abandon() {
     if (capturer) capturer->abandon();
 }
 
+void WebPreviews::pause() {
+    queue.clear();
+}
+
 void WebPreviews::pump() {
     if (capturing.get() || queue.empty()) return;
     const int64_t port = queue.front();

@@ -50,6 +50,9 @@ class WebPreviews : public std::enable_shared_from_this<WebPreviews> {
     void pump();
     // The app is quitting: the capture under way ends at once, and no other starts.
     void abandon();
+    // Nothing shows the previews any more (the window closed): what waits is dropped, and none
+    // starts after the capture under way until the next refresh.
+    void pause();
 
     // The "showWebPreviews" setting: on unless a boolean false is stored.
     bool showWebPreviewsSetting() const { return showWebPreviewsSetting(defaults_); }

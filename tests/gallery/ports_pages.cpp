@@ -17,6 +17,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -263,6 +266,17 @@ const Registration transitions{"ports-row-transitions", transitionsPage};
 const Registration afterScans{"ports-after-scans", afterScansPage};
 const Registration emptyList{"ports-page-empty", [] { return portsPage(true); }};
 const Registration longNames{"ports-long-names", longNamesPage};
+// Scrolled so that rows pass under the pinned header of their section, which hides them.
+const Registration pinnedHeader{"ports-pinned-header", [] {
+                                    QWidget* frame = portsPage(false);
+                                    frame->setFixedSize(960, 360);
+                                    QTimer::singleShot(0, frame, [frame] {
+                                        if (auto* scroll =
+                                                frame->findChild<PortsPage*>()->findChild<QScrollArea*>())
+                                            scroll->verticalScrollBar()->setValue(100);
+                                    });
+                                    return frame;
+                                }};
 
 } // namespace
 

@@ -6,18 +6,26 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "ui/kit/widgets/icon_button.h"
+#include "ui/window/inspector/port_inspector.h"
 #include "ui/window/palette/palette_transition.h"
 #include "ui/window/parts/main_view_model.h"
+#include "ui/window/ports/ports_page.h"
 #include "ui/window/shell/all_window_parts.h"
 #include "ui/window/shell/error_banner.h"
 #include "ui/window/shell/main_window.h"
 #include "ui/window/shell/main_window_controller.h"
 #include "ui/window/shell/sidebar_pane.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <functional>
 
 namespace quaymark::gallery {
 
@@ -34,6 +42,8 @@ struct WindowState {
     HotKeyRegistration shortcut = HotKeyRegistration::registered;
     // Shown first, then a scan in which the php server stopped: only the sidebar's counts change.
     bool scanMovesARow = false;
+    // The control Tab has brought the keys to, showing its ring; none when empty.
+    std::function<QWidget*(MainWindow&)> keysOn = nullptr;
 };
 
 QWidget* windowPage(WindowState state) {
@@ -90,6 +100,15 @@ QWidget* windowPage(WindowState state) {
         QVariantAnimation* entrance = window->paletteTransition()->animation();
         entrance->setCurrentTime(static_cast<int>(entrance->duration() * state.paletteEntering));
     }
+    if (state.keysOn) {
+        model->selectedPort = std::optional(RowId(4202, 5173));
+        // Once shown: the frame is the active window, its keys brought there by Tab.
+        QTimer::singleShot(0, frame, [frame, window, pick = state.keysOn] {
+            QApplication::setActiveWindow(frame);
+            frame->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* control = pick(*window)) control->setFocus(Qt::TabFocusReason);
+        });
+    }
     if (state.scanMovesARow) {
         model->selectedPort = std::optional(RowId(4202, 5173));
         frame->show();
@@ -130,6 +149,25 @@ const Registration banner{"window-error-banner", [] {
                                    "owned by another user, or it ignores the termination signal; "
                                    "try again or stop it from a terminal."});
                           }};
+// Where Tab has brought the keys: the ports list, a copy button and the stop button of the inspector.
+const Registration keysOnTheList{"window-keys-on-the-list", [] {
+                                     return windowPage({.item = SidebarItem::allPorts(),
+                                                        .keysOn = [](MainWindow& w) { return w.page(); }});
+                                 }};
+const Registration keysOnACopyButton{
+    "window-keys-on-a-copy-button", [] {
+        return windowPage({.item = SidebarItem::allPorts(), .keysOn = [](MainWindow& w) -> QWidget* {
+                               auto* page = qobject_cast<PortsPage*>(w.page());
+                               PortInspector* inspector = page ? page->inspector() : nullptr;
+                               return inspector ? inspector->copyButton("Port") : nullptr;
+                           }});
+    }};
+const Registration keysOnTheSidebar{
+    "window-keys-on-the-sidebar", [] {
+        return windowPage({.item = SidebarItem::allPorts(), .keysOn = [](MainWindow& w) -> QWidget* {
+                               return w.sidebar()->findChild<QListWidget*>();
+                           }});
+    }};
 const Registration palette{"window-palette-layer", [] { return windowPage({.palette = true}); }};
 const Registration paletteEntering{"window-palette-entering",
                                    [] { return windowPage({.palette = true, .paletteEntering = 0.12}); }};

@@ -2,16 +2,19 @@
 #include "support/services_fixture.h"
 
 #include "held_key.h"
+#include "menu_keys.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/port_events.h"
 #include "ui/menubar/grouped_port_list.h"
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_page.h"
+#include "ui/menubar/panel_port_row.h"
 #include "ui/menubar/panel_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,6 +173,30 @@ TEST(PanelKeys, AHeldStopKeyStopsAtMostOneRowAndLeavesTheQuery) {
             << c.key.xdotool;
         EXPECT_FALSE(p.page->state().armedKill) << c.key.xdotool;
         EXPECT_EQ(p.search()->text().toStdString(), c.query) << c.key.xdotool;
+    }
+}
+
+// The Menu key and Shift+F10 open the menu of the row the arrows chose, at that row; with no row
+// chosen they open no port's menu.
+TEST(PanelKeys, TheMenuKeyOpensTheChosenRowsMenu) {
+    for (const test::MenuKey& c : test::kMenuKeys) {
+        OpenPanel p;
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(p.search())) << c.keys;
+        QTest::keyClick(p.search(), c.key, c.modifiers);
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMenu*>(shown) && shown->isVisible())
+                << c.keys << " with no row chosen";
+        p.press(Qt::Key_Down);
+        ASSERT_TRUE(p.page->state().selection) << c.keys;
+        auto* row = qobject_cast<PanelPortRow*>(p.page->list()->row(*p.page->state().selection));
+        ASSERT_TRUE(row) << c.keys;
+        QTest::keyClick(p.search(), c.key, c.modifiers);
+        QMenu* menu = row->openMenu();
+        ASSERT_TRUE(menu && menu->isVisible()) << c.keys << " opened no menu";
+        EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text().toStdString() : "", "Open in Browser")
+            << c.keys;
+        EXPECT_EQ(p.search()->text(), QString()) << c.keys; // the key typed nothing
+        menu->close();
     }
 }
 

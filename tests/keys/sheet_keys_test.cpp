@@ -8,7 +8,9 @@
 #include "integrations/shortcut_settings_page.h"
 #include "integrations/welcome_sheet.h"
 #include "support/fake_hot_key_back_end.h"
+#include "support/other_client_grab.h"
 #include "support/patience.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/palette/palette_list.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -308,6 +311,26 @@ TEST(SettingsKeys, ReturnPressesNoFocusedSwitchOrButton) {
     press(Qt::Key_Return);
     EXPECT_FALSE(tab->model().isRecording()) << "Return started another recording";
     EXPECT_TRUE(s.settings.window()->isVisible());
+}
+
+// On X11 a combination another program holds goes to that program before any window sees it: the
+// recorder takes the whole keyboard while it records, so the combination comes to it and is told
+// taken, as the panel's recorder (a popup, holding the keyboard) tells it.
+TEST(SettingsKeys, ACombinationAnotherProgramHoldsIsToldTakenNotWaitedFor) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "about an X server's key grabs";
+    test::OtherClientGrab other('j', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    ASSERT_TRUE(other.holds());
+    OpenSettings s;
+    ASSERT_TRUE(s.active);
+    s.hotKey.desktop.heldByOthers = {"\u2325\u2318J"};
+    ShortcutSettingsPage* tab = s.shortcutTab();
+    QTest::mouseClick(tab->recorderButton(), Qt::LeftButton);
+    ASSERT_TRUE(tab->model().isRecording());
+    // Through the X server, as a keyboard would.
+    ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"key", "ctrl+alt+j"}).exitStatus, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->model().isRecording(); }, test::kPatienceMs))
+        << "the recorder is still waiting";
+    EXPECT_EQ(tab->footerText().toStdString(), "Ctrl+Alt+J is already used by another app.");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The store fixture first: Qt's keywords would otherwise clash with its members.
+#include "menu_keys.h"
+#include "open_window.h"
 #include "support/patience.h"
-#include "support/services_fixture.h"
 
 #include "held_key.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -18,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -30,52 +32,7 @@ namespace quaymark {
 namespace {
 
 using test::devPort;
-
-// The main window as the app builds it, with two web servers listed, a site and a message in the
-// banner.
-struct OpenWindow {
-    test::ServicesFixture fixture{test::kLaunchingServices};
-    std::shared_ptr<PortStore> store = fixture.makeStore();
-    std::shared_ptr<MainViewModel> model = MainViewModel::create(store, false);
-    std::unique_ptr<MainWindow> window;
-    bool active = false;
-
-    explicit OpenWindow(SidebarItem item, const std::function<void(PortStore&)>& prepare = {}) {
-        ListeningPort shop = devPort(10, 3000), blog = devPort(20, 3001, "node", "/home/dev/blog");
-        fixture.live(shop);
-        fixture.live(blog);
-        fixture.scan({shop, blog});
-        if (prepare) prepare(*store);
-        model->sitesLoader = [] { return std::vector<LocalSites::Site>{{"shop.test", "http://shop.test"}}; };
-        model->selection = std::optional(item);
-        window = std::make_unique<MainWindow>(
-            store, model, windowParts(), [] { return QStringList(); }, [] {});
-        window->resize(1080, 700);
-        window->show();
-        window->activateWindow();
-        active = QTest::qWaitForWindowActive(window.get(), test::kPatienceMs);
-        QApplication::processEvents();
-    }
-
-    PortsPage* portsPage() const { return qobject_cast<PortsPage*>(window->page()); }
-    // The row's button, shown on the selected row.
-    QAbstractButton* rowButton(int64_t port, const char* name) const {
-        PortRow* row = portsPage()->rowView(RowId(port == 3000 ? 10 : 20, port));
-        return row ? row->findChild<QAbstractButton*>(name) : nullptr;
-    }
-    std::vector<std::string> opened() const { return fixture.desktop.openedURLs; }
-    // Counts every press of a button in the window from now on.
-    int* countPresses() {
-        auto* pressed = new int(0);
-        for (auto* button : window->findChildren<QAbstractButton*>())
-            QObject::connect(button, &QAbstractButton::pressed, [pressed] { ++*pressed; });
-        presses_.reset(pressed);
-        return pressed;
-    }
-
-  private:
-    std::unique_ptr<int> presses_;
-};
+using test::OpenWindow;
 
 // Keys go where Qt sends them: to the widget that has the focus.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -273,6 +230,67 @@ TEST(WindowKeys, AClickOnACardOrTheBannerLeavesTheKeysWithTheSearchField) {
         press(Qt::Key_Return);
         EXPECT_EQ(*pressed, 0) << c.control << ": Return pressed a button";
         EXPECT_EQ(w.opened().size(), c.opens) << c.control;
+    }
+}
+
+// The Menu key and Shift+F10 on the list open the selected row's menu, at the row.
+TEST(WindowKeys, TheMenuKeyOpensTheSelectedRowsMenu) {
+    for (const test::MenuKey& c : test::kMenuKeys) {
+        OpenWindow w(SidebarItem::allPorts());
+        ASSERT_TRUE(w.active) << c.keys;
+        QTest::mouseClick(w.portsPage()->rowView(RowId(10, 3000)), Qt::LeftButton, {}, QPoint(60, 20));
+        press(Qt::Key_Down);
+        ASSERT_EQ(w.model->selectedPort.get(), RowId(20, 3001)) << c.keys;
+        press(c.key, c.modifiers);
+        PortRow* row = w.portsPage()->rowView(RowId(20, 3001));
+        QMenu* menu = row ? row->openMenu() : nullptr;
+        ASSERT_TRUE(menu && menu->isVisible()) << c.keys << " opened no menu";
+        EXPECT_EQ(menu->actions().value(0) ? menu->actions()[0]->text().toStdString() : "", "Open in Browser")
+            << c.keys;
+        // Under the row, not wherever the pointer was.
+        EXPECT_EQ(menu->pos().y(), row->mapToGlobal(QPoint(0, row->height())).y()) << c.keys;
+        menu->close();
+    }
+}
+
+// Down in the search field goes on to the list: with one match it selects it, and the keys stay
+// with the list.
+TEST(WindowKeys, DownInTheSearchFieldSelectsTheMatch) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    w.window->searchField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(w.window->searchField(), "blog");
+    ASSERT_EQ(w.window->subtitle(), "1 listening");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.model->selectedPort.get(), RowId(20, 3001));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.opened(), std::vector<std::string>{"http://localhost:3001"});
+}
+
+// After the palette shows a port or a page, the keys go to what it showed: the list takes the
+// arrows, and the sidebar (which Qt would hand the keys as the palette goes) does not.
+TEST(WindowKeys, ThePalettesShowAndGoToLeaveTheKeysWithWhatTheyShowed) {
+    struct Case {
+        const char* query;
+        SidebarItem page;
+    };
+    for (const Case& c :
+         {Case{"show blog", SidebarItem::allPorts()}, Case{"go to watched", SidebarItem::watched()}}) {
+        OpenWindow w(SidebarItem::overview());
+        ASSERT_TRUE(w.active) << c.query;
+        press(Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.query);
+        press(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_FALSE(w.model->showPalette.get()) << c.query;
+        ASSERT_EQ(w.model->currentItem(), c.page) << c.query;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << c.query;
+        EXPECT_TRUE(focus == w.window->page() || w.window->page()->isAncestorOf(focus))
+            << c.query << ": the keys are with " << focus->metaObject()->className();
+        press(Qt::Key_Down);
+        EXPECT_EQ(w.model->currentItem(), c.page) << c.query << ": Down switched pages";
     }
 }
 

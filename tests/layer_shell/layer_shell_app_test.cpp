@@ -5,6 +5,10 @@
 #include "support/temp_dir.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -323,9 +327,121 @@ TEST(LayerShellApp, ThePanelsPopupsOpenBesideTheirControlsAndTheAppLives) {
     EXPECT_EQ(app.exitStatus(), -1);
 }
 
+// The screen as grim reads it: rows of RGB pixels.
+std::string screenPixels() {
+    std::string ppm;
+    if (runClient("/usr/bin/grim", {"-t", "ppm", "-"}, &ppm) != 0) return {};
+    const size_t size = 3 * size_t(kScreenWidth) * size_t(kScreenHeight);
+    return ppm.size() < size ? std::string() : ppm.substr(ppm.size() - size);
+}
+
+// The smallest rectangle holding every pixel that differs between two readings, below row `top`.
+QRect changedBelow(const std::string& before, const std::string& after, int top) {
+    QRect changed;
+    for (int y = top; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const size_t at = 3 * (size_t(y) * kScreenWidth + size_t(x));
+            if (before.compare(at, 3, after, at, 3) != 0) changed |= QRect(x, y, 1, 1);
+        }
+    return changed;
+}
+
 // Whether sway shows a window of the given title.
 bool swayShows(const std::string& title) {
     return swayMessage({"-t", "get_tree"}).find("\"name\": \"" + title + "\"") != std::string::npos;
+}
+
+// Where sway shows the content of the window of the given title; empty when it shows none.
+QRect swayWindow(const std::string& title) {
+    QRect found;
+    const std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
+        if (node.value("name").toString().toStdString() == title) {
+            const QJsonObject rect = node.value("rect").toObject(),
+                              inside = node.value("window_rect").toObject();
+            found = QRect(rect.value("x").toInt() + inside.value("x").toInt(),
+                          rect.value("y").toInt() + inside.value("y").toInt(), inside.value("width").toInt(),
+                          inside.value("height").toInt());
+        }
+        for (const char* children : {"nodes", "floating_nodes"})
+            for (const QJsonValue child : node.value(children).toArray())
+                visit(child.toObject());
+    };
+    visit(QJsonDocument::fromJson(QByteArray::fromStdString(swayMessage({"-t", "get_tree"}))).object());
+    return found;
+}
+
+// The window's toolbar "…" sits near the screen's edge: its menu opens under it, its right edge at
+// the button's, placed by the compositor once (not first by Qt, as on a screen where it guessed
+// the window's place, and then again by the compositor, a menu's width or more to the left).
+TEST(LayerShellApp, TheToolbarsMenuOpensUnderItsButton) {
+    REQUIRE_COMPOSITOR();
+    FakeWatcher watcher;
+    TrayApp app({}, R"({"hasSeenWelcome": true})", swaySession());
+    QRect window;
+    ASSERT_TRUE(waitUntil([&] { return !(window = swayWindow("Overview")).isEmpty(); }))
+        << "no window\n"
+        << app.standardError();
+    settledLowest(window.center().x());
+    window = swayWindow("Overview"); // where sway put it once it has its title bar
+    // The toolbar's "…", second from the window's trailing edge, in the middle of the toolbar.
+    const QPoint button(window.right() - 45, window.top() + 22);
+    const std::string before = screenPixels();
+    ASSERT_FALSE(before.empty());
+    // What changes in a band under the button, as wide as a menu either side of it, is the menu's
+    // top: the page there holds still. A click that lands while the window is still coming in
+    // can go by: click again only once the first has plainly not been taken.
+    const QRect band(button.x() - 400, button.y() + 16, 440, 40);
+    QRect menu;
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        ASSERT_TRUE(pointer(button.x(), button.y()));
+        shown = waitUntil(
+            [&] {
+                menu = changedBelow(before, screenPixels(), band.top()) & band;
+                return menu.width() > 100;
+            },
+            std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(shown) << "the menu did not show; the window at " << window.x() << "," << window.y() << " "
+                       << window.width() << "x" << window.height();
+    EXPECT_GE(menu.right(), button.x()) << "the menu ends left of its button: " << menu.right();
+    EXPECT_LE(menu.right(), button.x() + 16) << "the menu ends right of its button: " << menu.right();
+    EXPECT_LE(menu.top(), band.top() + 10) << "the menu is not under its button: " << menu.top();
+    runClient("/usr/bin/wtype", {"-k", "Escape"});
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
+// A row's "…" sits near the panel's trailing edge, where its menu has no room to open rightwards:
+// the menu opens under the button, its right edge at the button's (not beside the button, nor
+// where Qt guessed the panel to be).
+TEST(LayerShellApp, ARowsMenuOpensUnderItsButton) {
+    REQUIRE_COMPOSITOR();
+    TempDir folder;
+    ListenerProcess server({"127.0.0.1:0"}, folder.path());
+    FakeWatcher watcher;
+    TrayApp app({}, kNoWindowAtLaunch, swaySession());
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    ASSERT_EQ(runClient("/usr/bin/wtype", {std::to_string(server.ports()[0])}), 0);
+    settledLowest(kScreenWidth - 20, [](int y) { return y < kScreenHeight - 120; });
+    // The pointer rests on the row's "…" (its buttons show under the pointer), then clicks it.
+    const int left = kScreenWidth - 8 - 400, row = 143, button = left + 290;
+    ASSERT_TRUE(pointer(button, row, "move"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string before = screenPixels();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(pointer(button, row));
+    QRect menu;
+    // Under the button (26 points high, centred on the row), what the click changed is the menu.
+    EXPECT_TRUE(waitUntil([&] {
+        menu = changedBelow(before, screenPixels(), row + 14);
+        return menu.height() > 100;
+    })) << "the menu did not show";
+    EXPECT_GE(menu.right(), button) << "the menu ends left of its button: " << menu.right();
+    EXPECT_LE(menu.right(), button + 14) << "the menu ends right of its button: " << menu.right();
+    EXPECT_LE(menu.top(), row + 20) << "the menu is not under its button: " << menu.top();
+    runClient("/usr/bin/wtype", {"-k", "Escape"});
+    EXPECT_EQ(app.exitStatus(), -1);
 }
 
 // The footer's window button closes the panel and hands the keyboard to the main window it opens:

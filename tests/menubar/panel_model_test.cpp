@@ -172,6 +172,42 @@ TEST(PanelModel, ToggleWithinTheGuardAfterACloseDoesNothing) {
     }
 }
 
+// A tray may tell of one click twice, a few milliseconds apart: the second, taken within the toggle
+// guard's time after the first, is the same click, and the panel that click opened stays open (or,
+// after a close, stays closed, as the guard has it).
+TEST(PanelModel, ASecondIconActivationWithinOneClickIsTheSameClick) {
+    struct Case {
+        const char* what;
+        bool openFirst; // the first activation finds the panel open, and closes it
+        std::chrono::milliseconds after;
+        bool shownAfter;
+    };
+    const std::vector<Case> cases = {
+        {"opened, again 5 ms later", false, 5ms, true},
+        {"opened, again within the guard", false, 249ms, true},
+        {"opened, again as a click of its own", false, 250ms, false},
+        {"closed, again 5 ms later", true, 5ms, false},
+        {"closed, again as a click of its own past the guard", true, 300ms, true},
+    };
+    for (const auto& c : cases) {
+        PanelFixture f;
+        if (c.openFirst) {
+            f.toggle();
+            f.executor.advance(1s);
+        }
+        const auto activate = [&] {
+            if (!f.panel->takeIconActivation()) return;
+            f.toggle();
+            f.panel->iconActivationHandled();
+        };
+        activate();
+        f.executor.advance(c.after);
+        activate();
+        f.executor.advance(1s); // the fade is over
+        EXPECT_EQ(f.panel->isVisible(), c.shownAfter) << c.what;
+    }
+}
+
 TEST(PanelModel, OpeningDuringTheFadeKeepsThePanel) {
     PanelFixture f;
     f.toggle();

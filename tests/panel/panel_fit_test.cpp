@@ -25,6 +25,16 @@ QRect onScreen(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
+// Shows the page alone, cut to the height of a short screen's panel.
+bool shownShort(PanelPage& page) {
+    page.setHeightLimit(360);
+    page.show();
+    page.activateWindow();
+    const bool exposed = QTest::qWaitForWindowExposed(&page, test::kPatienceMs);
+    QApplication::processEvents();
+    return exposed;
+}
+
 } // namespace
 
 TEST(PanelFit, ATallPanelStaysOnItsScreenAndItsMiddleScrolls) {
@@ -72,11 +82,7 @@ TEST(PanelFit, TheSelectedRowStaysInSightOfABodyLowerThanTheList) {
     f.makeStore();
     f.scan(manyPorts(20));
     PanelPage page(f.executor, f.store);
-    page.setHeightLimit(360);
-    page.show();
-    page.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, test::kPatienceMs));
-    QApplication::processEvents();
+    ASSERT_TRUE(shownShort(page));
     const QWidget* body = page.body()->viewport();
     ASSERT_LT(body->height(), page.list()->height()) << "the list is taller than the body";
 
@@ -120,4 +126,24 @@ TEST(PanelFit, ANewQueryBringsItsSelectedRowIntoSight) {
         EXPECT_TRUE(shown.contains(onScreen(first)))
             << limit << ": row at " << onScreen(first).y() << " in " << shown.y() << "+" << shown.height();
     }
+}
+
+// On a short screen the error banner comes last, below what the panel shows: a message that comes
+// (a shortcut the desktop refused, a failed stop) scrolls the body to it.
+TEST(PanelFit, ANewErrorComesIntoSightOfAShortPanel) {
+    StoreFixture f;
+    f.makeStore();
+    f.scan(manyPorts(20));
+    f.store->addStack("shop", {{"npm run dev", "/home/dev/shop"}});
+    PanelPage page(f.executor, f.store);
+    ASSERT_TRUE(shownShort(page));
+    ASSERT_EQ(page.body()->verticalScrollBar()->value(), 0);
+
+    f.store->error = "Ctrl+Alt+J is already used by another app.";
+    const QWidget* banner = page.findChild<QWidget*>("errorBlock");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return banner->isVisible() && onScreen(page.body()->viewport()).contains(onScreen(banner)); },
+        test::kPatienceMs))
+        << "the banner is out of sight";
 }

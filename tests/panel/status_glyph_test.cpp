@@ -168,3 +168,26 @@ TEST(StatusGlyph, SymbolicIconFilesMatchTheDrawnGlyph) {
                   alert);
     }
 }
+
+// A tray item has no pressed look: while the panel is open the icon itself shows it, a faint square
+// behind the glyph that stands apart from the bar, in the bar's text colour, for every tray (no theme
+// icon that a tray would draw without it).
+TEST(StatusGlyph, HighlightedWhileThePanelIsOpen) {
+    for (const Look bar : {Look::light, Look::dark}) {
+        for (const bool alert : {false, true}) {
+            const std::set<int64_t> down = alert ? std::set<int64_t>{3000} : std::set<int64_t>{};
+            const StatusIconModel closed = StatusIconModel::forPanel(down, false);
+            const StatusIconModel open = StatusIconModel::forPanel(down, true);
+            EXPECT_EQ(closed, StatusIconModel::forDownPorts(down));
+            EXPECT_TRUE(open.themeIconName.empty());
+            const QImage plain = iconImage(statusIcon(closed, bar), closed, 2);
+            const QImage lit = iconImage(statusIcon(open, bar), open, 2);
+            // Beside the glyph, where the plain icon is clear, the highlight shows.
+            int lighted = 0;
+            for (int y = 0; y < lit.height(); ++y)
+                for (int x = 0; x < lit.width(); ++x)
+                    if (qAlpha(plain.pixel(x, y)) == 0 && qAlpha(lit.pixel(x, y)) > 30) ++lighted;
+            EXPECT_GT(lighted, lit.width()) << int(bar) << alert;
+        }
+    }
+}

@@ -214,4 +214,32 @@ TEST(PreviewsInTheStore, VisibleWebServersThatAnsweredBelow400) {
     EXPECT_TRUE(store.previews->queue.empty());
 }
 
+// The previews load while the window shows them: as it closes, the capture under way ends its page
+// and the ones waiting are dropped, so the helper rests instead of loading page after page.
+TEST(PreviewsInTheStore, ClosingTheWindowStopsTheCapturesThatWait) {
+    test::StoreFixture f;
+    auto capturer = std::make_shared<FakeCapturer>();
+    PortStore::Services services(f.executor, f.executor.clock(), f.defaults);
+    services.scanner = [&f] { return f.nextAnswer(); };
+    services.pageCapturer = [capturer] { return capturer; };
+    services.startScanLoop = false;
+    f.store = PortStore::create(std::move(services));
+    auto& store = *f.store;
+
+    store.isWindowVisible = true;
+    store.previews->refresh(std::vector<int64_t>{3000, 4000, 5000}); // as a scan hands them over
+    f.executor.runReady();
+    ASSERT_EQ(store.previews->capturing.get(), 3000);
+    store.isWindowVisible = false;
+    f.executor.settle();
+    EXPECT_EQ(capturer->urls, std::vector<std::string>{"http://localhost:3000/"});
+    EXPECT_EQ(store.previews->capturing.get(), std::nullopt);
+
+    // Open again, the window has them loaded.
+    store.isWindowVisible = true;
+    store.previews->refresh(std::vector<int64_t>{3000, 4000, 5000});
+    f.executor.settle();
+    EXPECT_EQ(capturer->urls.size(), 3u);
+}
+
 } // namespace quaymark

@@ -1,3 +1,4 @@
+#include "support/other_client_grab.h"
 #include "support/run_program.h"
 #include "tray_desktop.h"
 
@@ -56,42 +57,6 @@ bool clickHotKeyButton() {
                .exitStatus == 0;
 }
 
-// The first key code that gives this keysym on the server's keyboard; 0 for none.
-uint8_t keycodeOf(xcb_connection_t* connection, xcb_keysym_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* reply = xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, uint8_t(count)), nullptr);
-    if (!reply) return 0;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
-    uint8_t found = 0;
-    for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(reply) && !found; ++i)
-        if (syms[i] == keysym) found = uint8_t(setup->min_keycode + i / reply->keysyms_per_keycode);
-    free(reply);
-    return found;
-}
-
-// Another client on the display that holds Ctrl+Alt+P.
-class OtherClientGrab {
-  public:
-    OtherClientGrab() : connection_(xcb_connect(nullptr, nullptr)) {
-        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        const uint8_t p = keycodeOf(connection_, 'p');
-        auto cookie =
-            xcb_grab_key_checked(connection_, 1, screen->root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, p,
-                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        auto* error = xcb_request_check(connection_, cookie);
-        holds_ = p != 0 && error == nullptr;
-        free(error);
-    }
-    ~OtherClientGrab() { xcb_disconnect(connection_); }
-    bool holds() const { return holds_; }
-
-  private:
-    xcb_connection_t* connection_;
-    bool holds_ = false;
-};
-
 } // namespace
 
 TEST(HotKey, CtrlAltPTogglesThePanelFromAnywhere) {
@@ -117,7 +82,7 @@ TEST(HotKey, ShortcutStoredByAnEarlierRunIsTheOneInForce) {
 
 TEST(HotKey, ACombinationHeldByAnotherClientIsReportedAndTheAppRunsOn) {
     REQUIRE_DESKTOP();
-    OtherClientGrab other;
+    OtherClientGrab other('p', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1); // Ctrl+Alt+P
     ASSERT_TRUE(other.holds());
     TrayApp app({}, kNoWindowAtLaunch);
     // The stored choice and then the default are both refused with BadAccess.

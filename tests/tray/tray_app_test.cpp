@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
 using namespace quaymark::test;
 
@@ -31,7 +33,12 @@ TEST(TrayApp, IconOpensThePanelAndASecondActivationOrAClickOutsideClosesIt) {
         std::function<void(const FakeWatcher&)> close;
     };
     const std::vector<Case> cases = {
-        {"activating the icon again", [](const FakeWatcher& w) { w.activate(); }},
+        // A click of its own: one within a click's time of the first is taken for the same one.
+        {"activating the icon again",
+         [](const FakeWatcher& w) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             w.activate();
+         }},
         // The panel opens under the pointer; the opposite corner of the screen is outside it.
         {"a click outside",
          [](const FakeWatcher&) {
@@ -48,6 +55,19 @@ TEST(TrayApp, IconOpensThePanelAndASecondActivationOrAClickOutsideClosesIt) {
         c.close(watcher);
         EXPECT_TRUE(waitUntil([] { return !panelShown(); })) << c.what << " did not close the panel";
     }
+}
+
+// waybar tells of one click twice, a few milliseconds apart: the panel that click opens stays open.
+TEST(TrayApp, ATrayThatTellsOfOneClickTwiceOpensThePanelOnce) {
+    REQUIRE_DESKTOP();
+    FakeWatcher watcher;
+    TrayApp app({}, kNoWindowAtLaunch);
+    ASSERT_TRUE(iconRegistered(watcher));
+    watcher.activate();
+    watcher.activate();
+    ASSERT_TRUE(waitUntil(panelShown)) << "the click did not open the panel";
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // past the close's fade, had it closed
+    EXPECT_TRUE(panelShown()) << "the click's second activation closed the panel";
 }
 
 TEST(TrayApp, IconRegistersWithATrayThatAppearsLater) {

@@ -182,6 +182,29 @@ TEST_F(Window, TheSidebarFoldsAwayAndOpensAgainToItsWidth) {
     setReduceMotionOverride(true);
 }
 
+// Folded and opened again, at the pace of the desktop's frames or at once, the split is where it
+// was: the sidebar as wide as before and the page beside it taking the rest of the window.
+TEST_F(Window, HidingAndShowingTheSidebarPutsTheSplitBackWhereItWas) {
+    for (const bool motion : {true, false}) {
+        setReduceMotionOverride(!motion);
+        QWidget* page = window->page();
+        const QRect sidebarBefore = window->sidebar()->geometry(), pageBefore = page->geometry();
+        ASSERT_GT(pageBefore.width(), 600);
+        for (int toggle = 0; toggle < 2; ++toggle) {
+            window->sidebarToggle()->trigger();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return window->sidebarMotion()->state() == QAbstractAnimation::Stopped; },
+                test::kPatienceMs));
+            QTest::qWait(50); // the layouts' turn after the last step
+        }
+        EXPECT_EQ(window->sidebar()->geometry(), sidebarBefore) << "motion " << motion;
+        EXPECT_EQ(page->geometry(), pageBefore) << "motion " << motion;
+        EXPECT_EQ(page->mapTo(window.get(), QPoint(page->width(), 0)).x(), window->width())
+            << "motion " << motion;
+    }
+    setReduceMotionOverride(true);
+}
+
 TEST_F(Window, TheBannerWrapsWithin520PointsAndDismissClearsTheStoreError) {
     store->error = std::string("Short.");
     ErrorBanner* banner = window->banner();

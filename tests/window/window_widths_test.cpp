@@ -379,6 +379,24 @@ TEST_P(WindowAtItsWidths, ThePhoneCardsTitleReadsWholeAtTheWidthTheInspectorGive
     EXPECT_LE(title->heightForWidth(title->width()), title->height()) << "cut at " << width;
 }
 
+// A web server's address on a five-digit port reads whole in the details card at the width the
+// inspector has, its scroll bar out and in.
+TEST_P(WindowAtItsWidths, AFiveDigitPortsAddressReadsWhole) {
+    ListeningPort server = devPort(100, 48104, "node", "/home/dev/shop");
+    fixture.scan({server});
+    PortStoreTestAccess::set(store->health, {{RowId(100, 48104), Health::responding(200)}});
+    auto* page = show<PortsPage>(SidebarItem::allPorts());
+    ASSERT_TRUE(page);
+    model->selectedPort = std::optional(RowId(100, 48104));
+    settle();
+    ASSERT_TRUE(page->inspector());
+    const ElidedLabel* address = nullptr;
+    for (const ElidedLabel* label : page->inspector()->findChildren<ElidedLabel*>())
+        if (label->text() == "http://localhost:48104") address = label;
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->shownText(), address->text()) << "cut at " << address->width();
+}
+
 } // namespace
 
 } // namespace quaymark

@@ -11,23 +11,25 @@
 
 namespace quaymark::layer_shell {
 
-LayerPopup::LayerPopup(xdg_wm_base* shell, QtWaylandClient::QWaylandWindow* window, QWindow* shown,
-                       QtWaylandClient::QWaylandWindow* parentWindow, PopupParent* parent, QPoint offset,
-                       QSize parentSize)
-    : QWaylandShellSurface(window), PopupParent(window), shown_(shown), parentWindow_(parentWindow) {
-    surface_ = xdg_wm_base_get_xdg_surface(shell, wlSurface());
-    static const xdg_surface_listener surfaceListener = {&LayerPopup::configure};
-    xdg_surface_add_listener(surface_, &surfaceListener, this);
+namespace {
 
-    xdg_positioner* positioner = xdg_wm_base_create_positioner(shell);
-    const QSize size = shown->size().expandedTo(QSize(1, 1));
-    xdg_positioner_set_size(positioner, size.width(), size.height());
+// Under the area of the parent it was opened from (a control), its left edge at the area's; where
+// the screen has no room the compositor flips it to end at the area's right edge, or to open above.
+void aimAtArea(xdg_positioner* positioner, const QRect& anchor, QSize parentSize) {
+    const QRect area = anchor.intersected(QRect(QPoint(), parentSize.expandedTo(QSize(1, 1))));
+    xdg_positioner_set_anchor_rect(positioner, area.x(), area.y(), std::max(area.width(), 1),
+                                   std::max(area.height(), 1));
+    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_BOTTOM_LEFT);
+    xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+}
+
+// At the offset from its parent that Qt gave it (a tooltip, a submenu).
+void aimAtOffset(xdg_positioner* positioner, QPoint offset, QSize size, QSize parentSize, bool nested) {
     // The point the popup opens at, kept on its parent as the protocol asks.
     const QPoint at(std::clamp(offset.x(), 0, std::max(parentSize.width() - 1, 0)),
                     std::clamp(offset.y(), 0, std::max(parentSize.height() - 1, 0)));
     // A popup of a popup is a submenu, meant to sit beside its menu; Qt may have pushed it back
     // over the menu to keep it on the screen it knows. Which side it leans to says which it wanted.
-    const bool nested = parent->xdgParent() != nullptr;
     const bool besideRight =
         offset.x() >= parentSize.width() || (nested && 2 * offset.x() + size.width() >= parentSize.width());
     const bool besideLeft = !besideRight && (nested || offset.x() + size.width() <= 0);
@@ -44,6 +46,25 @@ LayerPopup::LayerPopup(xdg_wm_base* shell, QtWaylandClient::QWaylandWindow* wind
         xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
         xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
     }
+}
+
+} // namespace
+
+LayerPopup::LayerPopup(xdg_wm_base* shell, QtWaylandClient::QWaylandWindow* window, QWindow* shown,
+                       QtWaylandClient::QWaylandWindow* parentWindow, PopupParent* parent, QPoint offset,
+                       QSize parentSize, std::optional<QRect> anchor)
+    : QWaylandShellSurface(window), PopupParent(window), shown_(shown), parentWindow_(parentWindow) {
+    surface_ = xdg_wm_base_get_xdg_surface(shell, wlSurface());
+    static const xdg_surface_listener surfaceListener = {&LayerPopup::configure};
+    xdg_surface_add_listener(surface_, &surfaceListener, this);
+
+    xdg_positioner* positioner = xdg_wm_base_create_positioner(shell);
+    const QSize size = shown->size().expandedTo(QSize(1, 1));
+    xdg_positioner_set_size(positioner, size.width(), size.height());
+    if (anchor)
+        aimAtArea(positioner, *anchor, parentSize);
+    else
+        aimAtOffset(positioner, offset, size, parentSize, parent->xdgParent() != nullptr);
     xdg_positioner_set_constraint_adjustment(positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
                                                              XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y |
                                                              XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X |

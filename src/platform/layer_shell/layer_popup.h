@@ -5,7 +5,10 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
+
+#include <optional>
 
 struct xdg_wm_base;
 
@@ -13,13 +16,14 @@ namespace quaymark::layer_shell {
 
 // A menu or tooltip opened from a layer surface, or from another such popup: an xdg popup whose
 // parent is given through the layer shell (or is the popup it opens from), placed at its offset
-// from the parent and moved back onto the screen by the compositor where it would leave it. It
-// takes no grab: Qt already routes the app's keys and clicks to its open popup.
+// from the parent, or at the area of the parent it was opened from (`anchor`, a control), and
+// moved back onto the screen by the compositor where it would leave it. It takes no grab: Qt
+// already routes the app's keys and clicks to its open popup.
 class LayerPopup : public QtWaylandClient::QWaylandShellSurface, public PopupParent {
   public:
     LayerPopup(xdg_wm_base* shell, QtWaylandClient::QWaylandWindow* window, QWindow* shown,
                QtWaylandClient::QWaylandWindow* parentWindow, PopupParent* parent, QPoint offset,
-               QSize parentSize);
+               QSize parentSize, std::optional<QRect> anchor);
     ~LayerPopup() override;
 
     bool isExposed() const override { return configured_; }

@@ -6,10 +6,12 @@
 #include "platform/layer_shell/layer_surface.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <wayland-client.h>
 
@@ -37,6 +39,27 @@ void ping(void*, xdg_wm_base* shell, uint32_t serial) {
 
 bool isPopup(const QWindow* window) {
     return window->type() == Qt::Popup || window->type() == Qt::ToolTip;
+}
+
+// The area of its parent a popup was opened from (a control), if the app named one.
+std::optional<QRect> anchorOf(const QWindow* window) {
+    const QVariant anchor = window->property(kPopupAnchor);
+    if (!anchor.canConvert<QRect>()) return std::nullopt;
+    return anchor.toRect();
+}
+
+// Qt opens a popup of an ordinary window at the point it chose, having kept it on the screen as Qt
+// believes the window to be placed; only the compositor knows, and it moves the popup again where
+// it would leave the screen (flipping it over that point). So the popup is given the place at its
+// control within the window, as the compositor would choose, and the compositor has the last word.
+void placeAtArea(QWindow* shown, const QWindow* opener, const QRect& anchor) {
+    const QSize size = shown->size();
+    QPoint at(anchor.left(), anchor.bottom() + 1);
+    if (at.x() + size.width() > opener->width()) at.setX(std::max(0, anchor.right() + 1 - size.width()));
+    if (at.y() + size.height() > opener->height() && anchor.top() >= size.height())
+        at.setY(anchor.top() - size.height());
+    const QRect place(opener->geometry().topLeft() + at, size);
+    if (shown->geometry() != place) shown->setGeometry(place);
 }
 
 } // namespace
@@ -81,10 +104,13 @@ LayerShellIntegration::createShellSurface(QtWaylandClient::QWaylandWindow* windo
     if (isPopup(shown)) {
         QtWaylandClient::QWaylandWindow* parentWindow = window->transientParent();
         PopupParent* parent = PopupParent::of(parentWindow);
-        QWindow* opener = parent ? windowOf(parentWindow) : nullptr;
-        if (opener)
+        QWindow* opener = parentWindow ? windowOf(parentWindow) : nullptr;
+        const std::optional<QRect> anchor = anchorOf(shown);
+        if (parent && opener)
             return new LayerPopup(popups_, window, shown, parentWindow, parent,
-                                  shown->geometry().topLeft() - opener->geometry().topLeft(), opener->size());
+                                  shown->geometry().topLeft() - opener->geometry().topLeft(), opener->size(),
+                                  anchor);
+        if (opener && anchor) placeAtArea(shown, opener, *anchor);
     }
     return xdg_->createShellSurface(window);
 }

@@ -30,6 +30,12 @@ inline constexpr char kActivationRequest[] = "quaymarkActivationRequest";
 // Set by the plugin in answer (a QString): the token, or empty where none could be had.
 inline constexpr char kActivationToken[] = "quaymarkActivationToken";
 
+// On a popup's window (a menu): the rectangle of the window it opens from (a QRect, in that
+// window's coordinates) that it opens at: under it, its left edge at the rectangle's, or its right
+// edge where the window has no room for it. The compositor alone knows where the window is on the
+// screen, so it, not Qt's guess, moves the popup back onto the screen where it would leave it.
+inline constexpr char kPopupAnchor[] = "quaymarkPopupAnchor";
+
 enum Edge { top = 1, bottom = 2, left = 4, right = 8 };
 
 } // namespace quaymark::layer_shell

@@ -102,6 +102,7 @@ MenuBarController::MenuBarController(Executor& executor, std::shared_ptr<PortSto
     }
 
     downPorts_ = store_->downWatchedPorts.observe([this] { updateStatusItem(); });
+    menuOpen_ = store_->isMenuOpen.observe([this] { updateStatusItem(); });
 
     presence_ = std::make_unique<TrayPresenceModel>(
         executor, standardErrorLog(), [this](bool missing) { emit trayMissingChanged(missing); });
@@ -134,9 +135,11 @@ void MenuBarController::createTrayIcon(bool needsMenu) {
         trayIcon_->setContextMenu(trayMenu_);
     }
     connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason) {
+        if (!model_->takeIconActivation()) return;
         clickedAt_ = QCursor::pos();
         togglePanel();
         clickedAt_.reset();
+        model_->iconActivationHandled();
     });
     updateStatusItem();
     trayIcon_->show();
@@ -144,7 +147,7 @@ void MenuBarController::createTrayIcon(bool needsMenu) {
 
 void MenuBarController::updateStatusItem() {
     if (!trayIcon_) return;
-    auto model = StatusIconModel::forDownPorts(store_->downWatchedPorts.get());
+    auto model = StatusIconModel::forPanel(store_->downWatchedPorts.get(), store_->isMenuOpen.get());
     // Drawn for the bar, whatever the app's own look: the desktop says what the bar is like.
     const TrayDesktop desktop = readTrayDesktop();
     QString themeName;

@@ -62,6 +62,7 @@ class MenuBarController : public QObject {
     QMenu* trayMenu_ = nullptr;
     std::optional<QPoint> clickedAt_;
     Subscription downPorts_;
+    Subscription menuOpen_;
 };
 
 } // namespace quaymark

@@ -4,6 +4,7 @@
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
+#include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/symbol_painter.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
@@ -56,12 +57,14 @@ PanelFooter::PanelFooter(PortListState& state, std::shared_ptr<PortStore> store,
     gear->setProperty("symbolName", QString::fromLatin1(PanelFooterModel::settingsSymbol));
     gear->setToolTip(PanelFooterModel::settingsTooltip);
     gear->setAccessibleName(PanelFooterModel::settingsTooltip);
-    gear->setPopupMode(QToolButton::InstantPopup);
     gear->setAutoRaise(true);
     gear->setFixedSize(gear->sizeHint());
     menu_ = new QMenu(this);
     menu_->setObjectName("settingsMenu");
-    gear->setMenu(menu_);
+    // Opened by hand, at the button, rather than as the button's menu, which Qt places itself. Held
+    // by the footer, its items' shortcuts (Ctrl+Q) act while the panel shows.
+    connect(gear, &QToolButton::clicked, menu_, [this, gear] { popUpUnder(*menu_, *gear); });
+    addAction(menu_->menuAction());
     connect(menu_, &QMenu::aboutToShow, this, &PanelFooter::fillMenu);
     fillMenu();
     row->addWidget(gear);
@@ -143,7 +146,7 @@ void PanelFooter::capture(const KeyEvent& key) {
 void PanelFooter::toggleRecording() {
     model_.toggleHotKeyRecording();
     if (model_.isRecording()) {
-        monitor_.install();
+        monitor_.install(this);
     } else {
         monitor_.remove();
     }

@@ -35,7 +35,17 @@ PanelModel::PanelModel(Executor& executor, PortStore& store, Hooks hooks)
     : store_(store), hooks_(std::move(hooks)), fadeOut_(executor, kFadeOut),
       inactive_(executor, kInactiveClose),
       // Strictly longer: a toggle at the guard's very end is still the closing click's.
-      closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)) {}
+      closeGuard_(executor, timing::kToggleGuard + Executor::Duration(1)),
+      iconClick_(executor, timing::kToggleGuard) {}
+
+bool PanelModel::takeIconActivation() {
+    return !iconClick_.isRunning();
+}
+
+void PanelModel::iconActivationHandled() {
+    iconClick_.cancel();
+    iconClick_.start();
+}
 
 void PanelModel::togglePanel(const PanelAnchor& anchor) {
     if (visible_ && !isClosing_) {

@@ -80,6 +80,12 @@ class PanelModel {
 
     // A click on the icon, the hot key or the command line.
     void togglePanel(const PanelAnchor& anchor);
+    // The tray icon was activated: false when this comes within the toggle guard's time of the
+    // activation before having been handled (a tray telling the same click twice, which the app
+    // takes in turn after the first), which then stands for both.
+    bool takeIconActivation();
+    // The activation taken has been handled; the same click's second one may come from now on.
+    void iconActivationHandled();
     void open(const PanelAnchor& anchor);
     // Esc, a click outside, or the app losing focus.
     void close();
@@ -113,6 +119,8 @@ class PanelModel {
     TimedState inactive_;
     // Runs from the start of a close; a toggle while it runs counts as the same click.
     TimedState closeGuard_;
+    // Runs from each activation of the icon.
+    TimedState iconClick_;
 };
 
 } // namespace quaymark

@@ -25,7 +25,9 @@
 #include "ui/menubar/panel_footer.h"
 #include "ui/menubar/panel_port_row.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <tuple>
 #include <unistd.h>
@@ -354,6 +356,10 @@ PanelPage::~PanelPage() {
 }
 
 bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
+    // The Menu key as the desktop tells it (X11), beside its key press.
+    if (watched == search_ && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        return popUpSelectedMenu();
     if (watched != search_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     KeyPress press;
@@ -376,6 +382,12 @@ bool PanelPage::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Escape:
         // With an empty query the key goes on to the panel, which closes.
         return !commands_->exitCommand();
+    case Qt::Key_F10:
+        if (key->modifiers() != Qt::ShiftModifier) return false;
+        [[fallthrough]];
+    case Qt::Key_Menu:
+        // The menu of the row the keys act on; without one the field's own.
+        return popUpSelectedMenu();
     case Qt::Key_O:
     case Qt::Key_T:
     case Qt::Key_K:
@@ -447,6 +459,16 @@ void PanelPage::updateChips(const PanelLists& lists) {
         if (!chipHighlight_) chipHighlight_ = new ChipHighlight(chips_);
         chipHighlight_->glide(*pickedBefore, picked);
     }
+}
+
+bool PanelPage::popUpSelectedMenu() {
+    const std::optional<ListeningPort> port = selectedPort(*store_, state_);
+    if (!port) return false;
+    revealRow(port->id());
+    auto* row = qobject_cast<PanelPortRow*>(list_->row(port->id()));
+    if (!row) return false;
+    if (!row->openMenu() || !row->openMenu()->isVisible()) row->popUpMenu();
+    return true;
 }
 
 void PanelPage::setSelection(std::optional<RowId> rowId) {
@@ -600,8 +622,16 @@ void PanelPage::updateBlocks() {
     updateStacks();
     updateRecent();
     const auto& error = store_->error.get();
+    const QString text = error ? QString::fromStdString(displayText(*error)) : QString();
+    const bool news = error && (errorBanner_->isHidden() || errorText_->text() != text);
     errorBanner_->setVisible(error.has_value());
-    errorText_->setText(error ? QString::fromStdString(displayText(*error)) : QString());
+    errorText_->setText(text);
+    // A panel cut short by its screen may end above the banner: a new message scrolls into sight,
+    // once the blocks have their places.
+    if (news)
+        QTimer::singleShot(0, errorBanner_, [this] {
+            if (errorBanner_->isVisible()) body_->ensureWidgetVisible(errorBanner_, 0, 0);
+        });
 }
 
 } // namespace quaymark

@@ -70,6 +70,8 @@ class PanelPage : public QWidget {
   private:
     void fitBody();
     void revealRow(const RowId& rowId);
+    // Opens the menu of the row the keys act on (the Menu key, Shift+F10); false without one.
+    bool popUpSelectedMenu();
     void rebuildList();
     void updateBlocks();
     void updateChips(const PanelLists& lists);

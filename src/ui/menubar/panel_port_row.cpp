@@ -13,6 +13,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/logo_images.h"
+#include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/port_menu.h"
@@ -197,8 +198,7 @@ void PanelPortRow::ensureActions() {
     });
     copy_ = new IconButton("Copy URL", "doc.on.doc", tint, [this] { commands_.copyAddress(entry_.port); });
     copy_->setObjectName("copyButton");
-    more_ = new IconButton("More actions", "ellipsis", tint,
-                           [this] { popUpMenu(more_->mapToGlobal(QPoint(0, more_->height()))); });
+    more_ = new IconButton("More actions", "ellipsis", tint, [this] { popUpMenu(*more_, more_->rect()); });
     stop_ = new IconButton("Kill process", "xmark", tint, [this] { commands_.armOrKill(entry_.port); });
     stop_->setObjectName("stopButton");
     auto* armed = new ArmedCapsule;
@@ -388,16 +388,23 @@ void PanelPortRow::leaveEvent(QEvent* event) {
 }
 
 void PanelPortRow::contextMenuEvent(QContextMenuEvent* event) {
-    popUpMenu(event->globalPos());
+    if (event->reason() == QContextMenuEvent::Mouse)
+        popUpMenu(*this, QRect(event->pos(), QSize(1, 1)));
+    else
+        popUpMenu();
 }
 
-void PanelPortRow::popUpMenu(const QPoint& globalPos) {
+void PanelPortRow::popUpMenu() {
+    popUpMenu(*this, rect());
+}
+
+void PanelPortRow::popUpMenu(QWidget& at, const QRect& area) {
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName("portMenu");
     menu_->setAttribute(Qt::WA_DeleteOnClose, false);
     attachPortMenu(*menu_, store_, entry_.port, entry_.isWeb);
-    menu_->popup(globalPos);
+    popUpAt(*menu_, at, area);
 }
 
 } // namespace quaymark

@@ -33,6 +33,8 @@ class PanelPortRow : public QWidget {
     const PortRowModel& model() const { return model_; }
     // The menu of the last secondary click or "More actions" press.
     QMenu* openMenu() const { return menu_; }
+    // Opens the port's menu under the row, as the Menu key does.
+    void popUpMenu();
     // Where the pieces are, across the row's width.
     const RowLayout& placement() const { return placement_; }
     // The title as drawn: whole, cut with "…", or empty when it has no room at all.
@@ -54,7 +56,7 @@ class PanelPortRow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void popUpMenu(const QPoint& globalPos);
+    void popUpMenu(QWidget& at, const QRect& area);
     // Places the pieces by the row layout rule: names keep their start, the tags collapse and the
     // actions lie over the tags' place before the texts shrink further.
     void placePieces();

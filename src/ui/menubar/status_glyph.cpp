@@ -1,5 +1,6 @@
 #include "ui/menubar/status_glyph.h"
 
+#include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/kit_colors.h"
 
 #include <QIconEngine>
@@ -17,6 +18,8 @@ namespace {
 // Half the width of the contrasting edge around the glyph, in points.
 constexpr double kOutline = 0.75;
 constexpr double kOutlineOpacity = 0.75;
+// The highlight behind the glyph while the panel is open, as a pressed bar button shows.
+constexpr double kHighlightOpacity = 0.22;
 
 // A rectangle given from the lower left, in Qt's top-down coordinates.
 QRectF up(double height, double x, double y, double w, double h) {
@@ -112,6 +115,9 @@ void drawStatusIcon(QPainter& painter, const StatusIconModel& model, Look bar) {
     const QPainterPath glyph = statusGlyphPath(model.height);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (model.highlighted)
+        painter.fillPath(continuousRoundedRect(QRectF(0, 0, model.width, model.height), 4),
+                         withOpacity(inks.glyph, kHighlightOpacity));
     QPainterPath edge = outlined(glyph);
     if (model.alert) edge = edge.united(outlined(alertDotPath(model)));
     painter.fillPath(edge, inks.outline);

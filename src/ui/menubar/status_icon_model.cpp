@@ -23,6 +23,14 @@ StatusIconModel StatusIconModel::forDownPorts(const std::set<int64_t>& down) {
     return model;
 }
 
+StatusIconModel StatusIconModel::forPanel(const std::set<int64_t>& down, bool panelOpen) {
+    StatusIconModel model = forDownPorts(down);
+    model.highlighted = panelOpen;
+    // A tray that draws the installed symbolic icon in its own colours would leave the highlight out.
+    if (panelOpen) model.themeIconName.clear();
+    return model;
+}
+
 std::string StatusIconModel::trayToolTip() const {
     return tooltip == accessibleName ? tooltip : accessibleName + "\n" + tooltip;
 }

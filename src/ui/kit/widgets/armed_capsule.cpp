@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/armed_capsule.h"
 
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 
@@ -45,6 +46,7 @@ void ArmedCapsule::paintEvent(QPaintEvent*) {
     }
     painter.fillPath(continuousRoundedRect(box, box.height() / 2),
                      resolveColor(Color(NamedColor::red), palette()));
+    paintFocusRing(painter, *this, box, box.height() / 2);
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, text());
 }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_geometry.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
@@ -106,6 +107,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     if (hoverProgress_ > 0)
         painter.fillPath(continuousRoundedRect(box, m.cornerRadius),
                          withOpacity(primary, m.hoverFillOpacity * hoverProgress_));
+    paintFocusRing(painter, *this, box, m.cornerRadius);
     QColor color = mix(resolveColor(tint_, palette()), primary, hoverProgress_);
     if (!isEnabled()) color = withOpacity(color, 0.35);
     if (replaceProgress_ < 1 && !previousImage_.empty()) {

@@ -106,6 +106,14 @@ void holdsKeys(QWidget* widget) {
     widget->setProperty(kHoldsKeys, true);
 }
 
+QWidget* keyHolder(QWidget* root) {
+    if (!root) return nullptr;
+    if (root->property(kHoldsKeys).toBool()) return root;
+    for (QWidget* widget : root->findChildren<QWidget*>())
+        if (widget->property(kHoldsKeys).toBool() && widget->isVisibleTo(root)) return widget;
+    return nullptr;
+}
+
 void returnGoesToDefault(QWidget* root) {
     new KeyboardRule(root, KeyboardRule::Kind::returnToDefault);
 }

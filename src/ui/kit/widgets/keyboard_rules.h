@@ -22,6 +22,9 @@ void clicksLeaveFocus(QWidget* root);
 // clicksLeaveFocus().
 void holdsKeys(QWidget* widget);
 
+// The widget of `root` (itself or a shown one inside) that holdsKeys() marked; null without one.
+QWidget* keyHolder(QWidget* root);
+
 // Return and Enter never press a focused button other than the default one: they go on to the
 // dialog, which runs its default action, or to a window without one, which does nothing. Qt's
 // themes for GTK-based desktops (Xfce, GNOME, Cinnamon) make them press the focused button; Space

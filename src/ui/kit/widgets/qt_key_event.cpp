@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QString>
 
+#include <utility>
+
 namespace quaymark {
 
 KeyEvent keyEventFrom(const QKeyEvent& event) {
@@ -22,16 +24,21 @@ KeyPressMonitor::~KeyPressMonitor() {
     remove();
 }
 
-void KeyPressMonitor::install() {
+void KeyPressMonitor::install(QWidget* holder) {
     if (installed_) return;
     QCoreApplication::instance()->installEventFilter(this);
     installed_ = true;
+    if (holder && holder->window()->windowType() != Qt::Popup) {
+        holder_ = holder;
+        holder->grabKeyboard();
+    }
 }
 
 void KeyPressMonitor::remove() {
     if (!installed_) return;
     QCoreApplication::instance()->removeEventFilter(this);
     installed_ = false;
+    if (holder_) std::exchange(holder_, nullptr)->releaseKeyboard();
 }
 
 bool KeyPressMonitor::eventFilter(QObject*, QEvent* event) {

@@ -3,6 +3,8 @@
 #include "platform/linux/global_hot_key.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -20,7 +22,10 @@ class KeyPressMonitor : public QObject {
   public:
     explicit KeyPressMonitor(std::function<void(const KeyEvent&)> handler, QObject* parent = nullptr);
     ~KeyPressMonitor() override;
-    void install();
+    // `holder`, a widget of the recorder's window, takes the whole keyboard meanwhile (on X11),
+    // so that a combination another program holds comes here too and can be told taken, rather
+    // than go to that program; a popup's window holds the keyboard already.
+    void install(QWidget* holder);
     void remove();
 
   protected:
@@ -29,6 +34,7 @@ class KeyPressMonitor : public QObject {
   private:
     std::function<void(const KeyEvent&)> handler_;
     bool installed_ = false;
+    QPointer<QWidget> holder_;
 };
 
 } // namespace quaymark

@@ -24,6 +24,7 @@ quaymark_ui_sources(
   keycaps.cpp
   keyed_views.cpp
   link_button.cpp
+  menu_placement.cpp
   kit_colors.cpp
   kit_fonts.cpp
   kit_icon_engine.cpp
@@ -46,12 +47,14 @@ quaymark_ui_sources(
   reduce_motion.cpp
   rolling_number.cpp
   rounded_fill.cpp
+  scroll_bar_in_padding.cpp
   scroll_bar_reveal.cpp
   shadow_layer.cpp
   swap_transition.cpp
   switch_toggle.cpp
   symbol_painter.cpp
   symbol_replace.cpp
+  tab_order.cpp
   text_label.cpp
   visual_effect_background.cpp
   widget_lifetime.cpp

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/divider.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
@@ -125,11 +126,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
         painter.setFont(font);
         painter.drawText(segmentRect(i), Qt::AlignCenter | Qt::TextSingleLine, segments_[i]);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(withOpacity(resolveColor(NamedColor::accent, palette()), 0.6), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7));
-    }
+    paintFocusRing(painter, *this, QRectF(rect()), 7);
 }
 
 void SegmentedPicker::choose(int index) {

@@ -7,11 +7,13 @@
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/fading_picture.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/palette_binding.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -116,8 +118,7 @@ InspectorActionsBlock::InspectorActionsBlock(std::shared_ptr<PortInspectorModel>
         });
     // Opened by hand rather than as the button's menu: a menu button draws an arrow, and the style
     // sheet that hid it froze the button's colours in the look it was built in.
-    connect(more_, &QToolButton::clicked, menu_,
-            [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
+    connect(more_, &QToolButton::clicked, menu_, [this] { popUpUnder(*menu_, *more_); });
     row->addWidget(more_);
     column->addLayout(row);
     refresh();
@@ -294,6 +295,7 @@ void InspectorKillButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor red = resolveColor(NamedColor::red, palette());
     painter.fillPath(continuousRoundedRect(QRectF(rect()), 10), armed_ ? red : withOpacity(red, 0.1));
+    paintFocusRing(painter, *this, QRectF(rect()), 10);
     const QColor ink = armed_ ? QColor(Qt::white) : red;
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const double symbolSide = 16;

@@ -22,7 +22,9 @@
 #include "ui/kit/widgets/reaching_item.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/rounded_fill.h"
+#include "ui/kit/widgets/scroll_bar_in_padding.h"
 #include "ui/kit/widgets/spring_easing.h"
+#include "ui/kit/widgets/tab_order.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/inspector/health_check_card.h"
@@ -44,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <unordered_map>
+#include <utility>
 
 namespace quaymark {
 
@@ -96,9 +99,10 @@ PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, Q
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);
-    column_->setContentsMargins(18, 18, 18, 18);
     column_->setSpacing(18);
     scroll_->setWidget(content);
+    // A long column scrolls without losing width: the details' values keep their room.
+    scrollBarInPadding(scroll_, column_, QMargins(18, 18, 18, 18));
     outer->addWidget(scroll_);
 
     // The CPU samples change with every scan, so the uptime is recomputed then too; once per store
@@ -123,6 +127,8 @@ void PortInspector::refresh() {
     rebuildBlocks();
     for (InspectorBlock kind : shown_)
         if (const Slot& slot = slots_[kind]; slot.refresh) slot.refresh();
+    // Blocks and detail rows are made as they come: Tab runs down the column all the same.
+    if (std::exchange(tabsChanged_, false)) tabsFollowLayout(scroll_->widget());
 }
 
 void PortInspector::rebuildBlocks() {
@@ -169,6 +175,7 @@ void PortInspector::rebuildBlocks() {
     }
     column_->addStretch(1);
     shown_ = std::move(wanted);
+    tabsChanged_ = true;
     if (!moving) return;
     for (InspectorBlock kind : shown_)
         slots_[kind].widget->show(); // placed now, not on the next turn
@@ -355,6 +362,7 @@ void PortInspector::refreshDetails() {
         labels.push_back(row.label + (row.copyText ? "+" : ""));
     if (labels != detailLabels_) {
         detailLabels_ = labels;
+        tabsChanged_ = true;
         detailRows_.clear();
         QLayout* layout = detailsContent_->layout();
         clearLayout(layout);

@@ -4,6 +4,7 @@
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
 #include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -115,6 +116,7 @@ WebPreviewCard::WebPreviewCard(std::shared_ptr<PortStore> store, ListeningPort p
     image_ = new WebPreviewImage(store_->previews, port_.port, kRadius, true, block_);
     image_->setAttribute(Qt::WA_TransparentForMouseEvents);
     overlay_ = new HoverOverlay(*this, block_);
+    ringOver(block_, block_, kRadius); // over the picture, which covers the block
     block_->installEventFilter(this);
     connect(block_, &QAbstractButton::clicked, this, [this] { store_->openInBrowser(port_); });
     column->addWidget(block_);

@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/rolling_number.h"
@@ -349,7 +350,8 @@ void RunningCard::contextMenuEvent(QContextMenuEvent* event) {
     menu_ = new QMenu(this);
     menu_->setObjectName("portMenu");
     attachPortMenu(*menu_, store_, entry_.port, entry_.isWeb);
-    menu_->popup(event->globalPos());
+    popUpAt(*menu_, *this,
+            event->reason() == QContextMenuEvent::Mouse ? QRect(event->pos(), QSize(1, 1)) : rect());
 }
 
 EventRow::EventRow(const PortEvent& event, Date now, QWidget* parent) : QWidget(parent), event_(event) {

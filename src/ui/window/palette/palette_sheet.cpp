@@ -37,8 +37,19 @@ PaletteModel::Actions actionsFor(const std::shared_ptr<MainViewModel>& model) {
             },
             Qt::QueuedConnection);
     };
-    return {[later](SidebarItem item) { later([item](MainViewModel& m) { m.navigate(item); }); },
-            [later](const ListeningPort& port) { later([port](MainViewModel& m) { m.showPort(port); }); },
+    // What a command shows takes the keys, not whatever Qt gives them to as the palette goes.
+    return {[later](SidebarItem item) {
+                later([item](MainViewModel& m) {
+                    m.navigate(item);
+                    m.keysToPage();
+                });
+            },
+            [later](const ListeningPort& port) {
+                later([port](MainViewModel& m) {
+                    m.showPort(port);
+                    m.keysToPage();
+                });
+            },
             [later] { later([](MainViewModel& m) { m.closePalette(); }); }};
 }
 

@@ -57,6 +57,8 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
     Observed<bool> showPalette{false};
     Observed<bool> sidebarShown{true};
     Observed<bool> showWelcome;
+    // Counts the times the keys were sent to the page (after a palette command showed it).
+    Observed<unsigned> pageKeyRequests{0};
     bool reduceMotion = false; // the view keeps it current
 
     SidebarItem currentItem() const { return quaymark::currentItem(selection.get()); }
@@ -89,6 +91,8 @@ class MainViewModel : public std::enable_shared_from_this<MainViewModel> {
     // A restart of the selected port from the inspector: once a new process listens on the same
     // port in the same folder, it is selected, unless another row was selected meanwhile.
     void followRestart(const ListeningPort& port);
+    // The keys go to the page now shown, as after the palette showed a page or a port.
+    void keysToPage() { pageKeyRequests = pageKeyRequests.get() + 1; }
     void togglePalette() { showPalette = !showPalette.get(); }
     void closePalette() { showPalette = false; }
     void toggleSidebar() { sidebarShown = !sidebarShown.get(); }

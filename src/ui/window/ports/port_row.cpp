@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
@@ -589,11 +590,19 @@ void PortRow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PortRow::contextMenuEvent(QContextMenuEvent* event) {
+    popUpMenu(event->reason() == QContextMenuEvent::Mouse ? QRect(event->pos(), QSize(1, 1)) : rect());
+}
+
+void PortRow::popUpMenu() {
+    popUpMenu(rect());
+}
+
+void PortRow::popUpMenu(const QRect& area) {
     if (menu_) menu_->deleteLater();
     menu_ = new QMenu(this);
     menu_->setObjectName("portMenu");
     attachPortMenu(*menu_, page_->store().shared_from_this(), entry_.port, entry_.isWeb);
-    menu_->popup(event->globalPos());
+    popUpAt(*menu_, *this, area);
 }
 
 } // namespace quaymark

@@ -74,6 +74,10 @@ class PortRow : public QWidget {
     QStringList pillTexts() const;
     QString morePillHelp() const;
 
+    // Opens the port's menu under the row, as the Menu key does.
+    void popUpMenu();
+    QMenu* openMenu() const { return menu_; }
+
     // Moves the row's pieces down by `offset` points inside its own place, for an entrance from
     // its top edge; the row itself stays where the list puts it.
     void setEntranceOffset(double offset);
@@ -93,6 +97,7 @@ class PortRow : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    void popUpMenu(const QRect& area);
     void apply(bool entryChanged);
     void refreshTexts();
     // The hover actions fade in and out, moving in from and back to the trailing edge; at once when

@@ -3,6 +3,7 @@
 #include "store/port_store.h"
 #include "store/web_previews.h"
 #include "ui/kit/widgets/continuous_rect.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/keyboard_rules.h"
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
@@ -24,9 +25,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -182,6 +185,7 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
     listLayout_->setSpacing(2);
     listLayout_->setContentsMargins(14, 0, 14, 16);
     scroll_->setWidget(listContent_);
+    ringOver(this, scroll_, 10); // the keys reach the list, not a control in it
     highlight_ = new SelectionHighlight(listContent_);
     gliding_ = new QVariantAnimation(this);
     useSpring<kSelectSpring>(gliding_);
@@ -619,6 +623,12 @@ void PortsPage::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Backspace:
         key = Key::backspace;
         break;
+    case Qt::Key_F10:
+        if (event->modifiers() != Qt::ShiftModifier) break;
+        [[fallthrough]];
+    case Qt::Key_Menu:
+        if (popUpSelectedMenu()) return event->accept();
+        break;
     default:
         break;
     }
@@ -630,6 +640,21 @@ void PortsPage::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PortsPage::contextMenuEvent(QContextMenuEvent* event) {
+    // The Menu key as the desktop tells it (X11), beside its key press.
+    if (event->reason() == QContextMenuEvent::Keyboard && popUpSelectedMenu()) return event->accept();
+    QWidget::contextMenuEvent(event);
+}
+
+bool PortsPage::popUpSelectedMenu() {
+    const auto& selected = model_->selectedPort.get();
+    PortRow* row = selected ? rowView(*selected) : nullptr;
+    if (!row) return false;
+    scrollToSelection();
+    if (!row->openMenu() || !row->openMenu()->isVisible()) row->popUpMenu();
+    return true;
 }
 
 void PortsPage::focusInEvent(QFocusEvent* event) {

@@ -83,10 +83,13 @@ class PortsPage : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    // Opens the selected row's menu (the Menu key, Shift+F10); false without a selected row.
+    bool popUpSelectedMenu();
     void reload();
     void layoutRows();
     // Marks every row as behind the store and brings the ones seen up to date.

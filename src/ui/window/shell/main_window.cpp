@@ -5,9 +5,11 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_icon_engine.h"
+#include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
+#include "ui/kit/widgets/tab_order.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/palette/palette_transition.h"
@@ -17,8 +19,10 @@
 #include "ui/window/shell/sidebar_pane.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,7 +130,7 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     sidebarMotion_->setEasingCurve(springEasingOf<kSidebarSpring>());
     sidebarMotion_->setDuration(springDuration(kSidebarSpring));
     connect(sidebarMotion_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& width) { sidebar_->setFixedWidth(std::max(0, width.toInt())); });
+            [this](const QVariant& width) { placeSidebar(std::max(0, width.toInt())); });
     connect(sidebarMotion_, &QVariantAnimation::finished, this, [this] { landSidebar(); });
     layout->addWidget(split_);
     setCentralWidget(central);
@@ -164,6 +168,7 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
              &model_->query, &store_->ports, &store_->showAll, &store_->health, &store_->watchedPorts})
         subscriptions_.push_back(source->observe([this] { texts_->request(); }));
     subscriptions_.push_back(model_->showPalette.observe([this] { updatePalette(); }));
+    subscriptions_.push_back(model_->pageKeyRequests.observe([this] { focusPage(); }));
     subscriptions_.push_back(model_->sidebarShown.observe([this] { updateSidebar(); }));
     subscriptions_.push_back(model_->isRefreshing.observe([this] { updateRefresh(); }));
     subscriptions_.push_back(
@@ -220,13 +225,13 @@ void MainWindow::buildToolbar() {
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_->setQuery(text.toStdString()); });
     bar->addWidget(search_);
+    search_->installEventFilter(this);
 
     more_ = new QToolButton;
     more_->setText(QStringLiteral("More"));
     more_->setToolTip(QStringLiteral("Command palette and view options"));
     more_->setIcon(toolbarIcon("ellipsis.circle"));
     more_->setProperty("symbolName", QStringLiteral("ellipsis.circle"));
-    more_->setPopupMode(QToolButton::InstantPopup);
     moreMenu_ = new QMenu(more_);
     QAction* paletteItem = moreMenu_->addAction(QStringLiteral("Command Palette… (Ctrl+K)"));
     connect(paletteItem, &QAction::triggered, this, [this] { model_->togglePalette(); });
@@ -234,7 +239,8 @@ void MainWindow::buildToolbar() {
     showSystem_->setCheckable(true);
     showSystem_->setChecked(store_->showAll.get());
     connect(showSystem_, &QAction::toggled, this, [this](bool on) { store_->showAll = on; });
-    more_->setMenu(moreMenu_);
+    // Opened by hand, at the button, rather than as the button's menu, which Qt places itself.
+    connect(more_, &QToolButton::clicked, moreMenu_, [this] { popUpUnder(*moreMenu_, *more_); });
     bar->addWidget(more_);
 
     refresh_ = new QToolButton;
@@ -286,9 +292,13 @@ void MainWindow::updatePage() {
     const PageKind kind = pageKind(model_->currentItem());
     if (pageKind_ == kind) return;
     pageKind_ = kind;
+    // Keys that were on the page go on to the page that takes its place.
+    QWidget* focus = QApplication::focusWidget();
+    const bool pageHadKeys = page_ && focus && (focus == page_ || page_->isAncestorOf(focus));
     QWidget* fresh = parts_.makePage(kind, model_);
     fresh->setObjectName(QStringLiteral("page"));
     pageHost_->layout()->addWidget(fresh);
+    fresh->show(); // now, so that it can take the keys at once
     // The old page goes later: the click that asked for another page may still be on its way
     // through it. Its toolbar items leave with it now.
     if (page_) {
@@ -304,6 +314,15 @@ void MainWindow::updatePage() {
         toolbar_->addAction(action);
         toolbar_->widgetForAction(action)->setProperty("symbolName", symbol);
     }
+    // Tab runs along the toolbar, then down the sidebar, the page and its inspector, as they read.
+    tabsFollowLayout(this);
+    if (pageHadKeys) focusPage();
+}
+
+void MainWindow::focusPage() {
+    if (!page_) return;
+    QWidget* holder = keyHolder(page_);
+    (holder ? holder : page_)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::updatePalette() {
@@ -311,6 +330,13 @@ void MainWindow::updatePalette() {
         // The panel's state goes now; a picture of it fades out (one coming in already has one).
         const bool keepPicture = !palette_ || reduceMotion() || paletteMotion_->isRunning();
         const QPixmap picture = keepPicture ? QPixmap() : panelPicture(palette_);
+        // The keys go back to where they were, not to whatever Qt picks as the palette hides.
+        QWidget* focus = QApplication::focusWidget();
+        const bool paletteHadKeys = focus && paletteLayer_->isAncestorOf(focus);
+        if (paletteHadKeys && beforePalette_ && beforePalette_->isVisible())
+            beforePalette_->setFocus(Qt::OtherFocusReason);
+        else if (paletteHadKeys)
+            focusPage();
         paletteLayer_->hide();
         if (!palette_) return;
         retireWidget(std::exchange(palette_, nullptr)); // an Esc or a click in it may have closed it
@@ -319,6 +345,8 @@ void MainWindow::updatePalette() {
         return;
     }
     // Made anew on every opening, so it starts from its first state.
+    if (QWidget* focus = QApplication::focusWidget(); focus && !paletteLayer_->isAncestorOf(focus))
+        beforePalette_ = focus;
     retireWidget(palette_);
     palette_ = parts_.palette ? parts_.palette(model_) : nullptr;
     if (palette_) palette_->setParent(paletteLayer_);
@@ -354,11 +382,23 @@ void MainWindow::updateSidebar() {
     }
     const int from = sidebar_->isHidden() ? 0 : sidebar_->width();
     // Below its usual minimum while it folds and opens.
-    sidebar_->setFixedWidth(from);
+    sidebar_->setMinimumWidth(0);
     sidebar_->show();
+    placeSidebar(from);
     sidebarMotion_->setStartValue(from);
     sidebarMotion_->setEndValue(shown ? sidebarWidth_ : 0);
     sidebarMotion_->start();
+}
+
+// The split moves as a drag of its handle would, the page taking what the sidebar leaves; the
+// sidebar is held to its width on the way, below its usual limits.
+void MainWindow::placeSidebar(int width) {
+    sidebar_->setMaximumWidth(width);
+    placeSplit(width);
+}
+
+void MainWindow::placeSplit(int sidebarWidth) {
+    split_->setSizes({sidebarWidth, std::max(0, split_->width() - split_->handleWidth() - sidebarWidth)});
 }
 
 void MainWindow::landSidebar() {
@@ -366,7 +406,7 @@ void MainWindow::landSidebar() {
     sidebar_->setMinimumWidth(kSidebarMinWidth);
     sidebar_->setMaximumWidth(kSidebarMaxWidth);
     sidebar_->setVisible(shown);
-    if (shown) split_->setSizes({sidebarWidth_, std::max(0, split_->width() - sidebarWidth_)});
+    if (shown) placeSplit(sidebarWidth_);
 }
 
 void MainWindow::updateRefresh() {
@@ -434,6 +474,21 @@ void MainWindow::showEvent(QShowEvent* event) {
         showWelcomeSheet();
     else
         new WhenExposed(handle, [this] { showWelcomeSheet(); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Down in the search field goes on to the page's list, which selects its first match.
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (QWidget* list = keyHolder(page_)) {
+            list->setFocus(Qt::OtherFocusReason);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(list, &down);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

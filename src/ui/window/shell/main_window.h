@@ -5,6 +5,7 @@
 #include "ui/window/parts/window_parts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -70,15 +71,20 @@ class MainWindow : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildToolbar();
     void updateTexts();
     void updatePage();
+    // The keys go to the page: to its list, else to the page itself.
+    void focusPage();
     void updatePalette();
     void updateSidebar();
     // The sidebar at its final width (or gone), with its usual width limits.
     void landSidebar();
+    void placeSidebar(int width);
+    void placeSplit(int sidebarWidth);
     void updateRefresh();
     void turnRefreshSymbol(double angle);
     void showWelcomeSheet();
@@ -100,6 +106,7 @@ class MainWindow : public QMainWindow {
     QWidget* paletteLayer_ = nullptr;
     QWidget* backdrop_ = nullptr;
     QWidget* palette_ = nullptr;
+    QPointer<QWidget> beforePalette_; // had the keys when the palette opened
     PaletteTransition* paletteMotion_ = nullptr;
     ErrorBanner* banner_ = nullptr;
     QLabel* title_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/window/shell/sidebar_pane.h"
 
 #include "store/port_store.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/keycaps.h"
 #include "ui/kit/widgets/kit_colors.h"
@@ -81,6 +82,9 @@ class RowDelegate : public QStyledItemDelegate {
             path.addRoundedRect(r, 6, 6);
             painter->fillPath(path, withOpacity(resolveColor(NamedColor::primary, palette), 0.1));
         }
+        // The list's current row, while Tab has brought the keys to the list.
+        if ((option.state & QStyle::State_HasFocus) && option.widget)
+            paintFocusRing(*painter, *option.widget, r, 6);
         const QRectF icon(r.left() + 6, r.center().y() - 9, 18, 18);
         drawSymbol(*painter, index.data(kSymbolRole).toString().toStdString(), icon, 14,
                    resolveColor(NamedColor::secondary, palette));

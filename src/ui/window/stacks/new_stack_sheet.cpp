@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
+#include "ui/kit/widgets/tab_order.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/parts/symbol_badge.h"
@@ -231,6 +232,8 @@ void NewStackSheet::rebuildRows() {
     }
     label_->setText(QString::fromStdString(model_.commandsLabel()));
     updateStates();
+    // The rows are made after the controls below them, which Tab would otherwise reach first.
+    tabsFollowLayout(this);
 }
 
 void NewStackSheet::updateStates() {
