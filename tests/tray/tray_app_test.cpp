@@ -33,12 +33,7 @@ TEST(TrayApp, IconOpensThePanelAndASecondActivationOrAClickOutsideClosesIt) {
         std::function<void(const FakeWatcher&)> close;
     };
     const std::vector<Case> cases = {
-        // A click of its own: one within a click's time of the first is taken for the same one.
-        {"activating the icon again",
-         [](const FakeWatcher& w) {
-             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-             w.activate();
-         }},
+        {"activating the icon again", [](const FakeWatcher& w) { w.activate(); }},
         // The panel opens under the pointer; the opposite corner of the screen is outside it.
         {"a click outside",
          [](const FakeWatcher&) {
@@ -63,8 +58,7 @@ TEST(TrayApp, ATrayThatTellsOfOneClickTwiceOpensThePanelOnce) {
     FakeWatcher watcher;
     TrayApp app({}, kNoWindowAtLaunch);
     ASSERT_TRUE(iconRegistered(watcher));
-    watcher.activate();
-    watcher.activate();
+    watcher.activateTwiceForOneClick();
     ASSERT_TRUE(waitUntil(panelShown)) << "the click did not open the panel";
     std::this_thread::sleep_for(std::chrono::seconds(1)); // past the close's fade, had it closed
     EXPECT_TRUE(panelShown()) << "the click's second activation closed the panel";

@@ -10,6 +10,7 @@
 #include <QDBusReply>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -158,6 +159,13 @@ QStringList FakeWatcher::items() const {
 }
 
 void FakeWatcher::activate(int index) const {
+    // Past the app's same-click window, counted from whatever it handled last.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    QDBusConnection::sessionBus().call(control("Activate") << index);
+}
+
+void FakeWatcher::activateTwiceForOneClick(int index) const {
+    QDBusConnection::sessionBus().call(control("Activate") << index);
     QDBusConnection::sessionBus().call(control("Activate") << index);
 }
 

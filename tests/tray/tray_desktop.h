@@ -47,7 +47,11 @@ class FakeWatcher {
     FakeWatcher();
     ~FakeWatcher();
     QStringList items() const;
+    // A click of its own on the icon: it comes a moment after whatever came before, as a hand's
+    // next click does, so the app never takes it for the same click told twice.
     void activate(int index = 0) const;
+    // One click told twice at once, as waybar tells of some.
+    void activateTwiceForOneClick(int index = 0) const;
     QString toolTip(int index = 0) const;
 
   private:
