@@ -37,7 +37,8 @@ std::pair<std::string, size_t> toolOf(const std::vector<std::string>& arguments)
 
 // The runtime's own watch mode, given among its options before the script.
 bool runtimeWatches(const std::vector<std::string>& arguments) {
-    const std::string_view runtime = withoutVersion(lastPathComponent(arguments.front()));
+    const std::string program = lastPathComponent(arguments.front());
+    const std::string_view runtime = withoutVersion(program);
     static constexpr std::array<std::string_view, 4> kRuntimes = {"node", "nodejs", "bun", "deno"};
     if (std::find(kRuntimes.begin(), kRuntimes.end(), runtime) == kRuntimes.end()) return false;
     // What follows the script is the script's own.
