@@ -10,6 +10,7 @@ quaymark_core_sources(
   key_table.cpp
   local_request_server.cpp
   opener_desktop.cpp
+  pending_changes.cpp
   process_group_memory.cpp
   settings_file.cpp
   snapshot_helper_capturer.cpp
