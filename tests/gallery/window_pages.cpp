@@ -1,11 +1,12 @@
-// The main window with its real pages: each kind of page, the sidebar hidden, the error banner,
-// the palette layer.
+// The main window with its real pages: each kind of page, the sidebar hidden, the error banner
+// (also saying the settings cannot be saved), the palette layer.
 
 #include "gallery.h"
 #include "gallery_fixture.h"
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "store/port_store_test_access.h"
 #include "ui/window/palette/palette_transition.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/shell/all_window_parts.h"
@@ -28,6 +29,8 @@ struct WindowState {
     std::string query = "";
     bool sidebarHidden = false;
     std::optional<std::string> error = std::nullopt;
+    // Why the settings cannot be written, as their writer tells the store.
+    std::optional<std::string> notSaved = std::nullopt;
     bool palette = false;
     // How far the palette has come in, while it does.
     double paletteEntering = 1;
@@ -80,8 +83,9 @@ QWidget* windowPage(WindowState state) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
-    if (state.error) {
-        store->error = *state.error;
+    if (state.notSaved) PortStoreTestAccess::settingsNotSaved(*store, state.notSaved);
+    if (state.error || state.notSaved) {
+        if (state.error) store->error = *state.error;
         QVariantAnimation* slide = window->banner()->motion();
         slide->setCurrentTime(slide->duration());
     }
@@ -130,6 +134,10 @@ const Registration banner{"window-error-banner", [] {
                                    "owned by another user, or it ignores the termination signal; "
                                    "try again or stop it from a terminal."});
                           }};
+const Registration notSaved{"window-settings-not-saved", [] {
+                                return windowPage({.notSaved = "/home/dev/.config/quaymark/defaults.json: No "
+                                                               "space left on device"});
+                            }};
 const Registration palette{"window-palette-layer", [] { return windowPage({.palette = true}); }};
 const Registration paletteEntering{"window-palette-entering",
                                    [] { return windowPage({.palette = true, .paletteEntering = 0.12}); }};
