@@ -2,20 +2,24 @@
 // (bench/store_copies.sh runs it): what each copy set and removed, against what the file holds
 // once all have ended.
 //
-// Usage: bench_store_copies FILE COPIES ROUNDS STOP_SECONDS
+// Usage: bench_store_copies FILE COPIES ROUNDS STOP_SECONDS [PAD_MB]
+// With PAD_MB the file starts with a value of that many megabytes, as a long history makes it.
 // Each copy, every 100 ms for ROUNDS rounds: sets a key of its own, watches a port of its own,
 // adds a stack of its own, and every fifth round stops watching the port it watched four rounds
 // before; its first ten rounds also record a started port in the history. Copy 0 is stopped
 // (SIGSTOP) for STOP_SECONDS a third of the way in. Prints the keys and list items lost, and the
-// removed items that came back.
+// removed items that came back, and how many files of changes written beside the settings file
+// (while the lock could not be had) were left to be put into it.
 #include "async/manual_executor.h"
 #include "platform/json_file_defaults.h"
+#include "platform/pending_changes.h"
 #include "store/port_store.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -75,14 +79,17 @@ void runCopy(const fs::path& file, int copy, int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s FILE COPIES ROUNDS STOP_SECONDS\n", argv[0]);
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: %s FILE COPIES ROUNDS STOP_SECONDS [PAD_MB]\n", argv[0]);
         return 2;
     }
     const fs::path file = argv[1];
     const int copies = std::atoi(argv[2]);
     const int rounds = std::atoi(argv[3]);
     const int stopSeconds = std::atoi(argv[4]);
+    const int padMegabytes = argc == 6 ? std::atoi(argv[5]) : 0;
+    if (padMegabytes > 0)
+        std::ofstream(file) << "{\"padding\": \"" << std::string(size_t(padMegabytes) << 20, 'x') << "\"}";
     std::vector<pid_t> children;
     for (int copy = 0; copy < copies; ++copy) {
         const pid_t pid = fork();
@@ -126,10 +133,11 @@ int main(int argc, char** argv) {
         }
     }
     const int keys = copies * rounds;
-    std::printf("copies %d, rounds %d, copy 0 stopped %d s: keys lost %d of %d, watched ports lost %d, "
-                "stacks lost %d of %d, history events lost %d of %d, removals undone %d\n",
-                copies, rounds, stopSeconds, keysLost, keys, watchedLost, stacksLost, keys, eventsLost,
-                copies * 10, cameBack);
+    std::printf("copies %d, rounds %d, %d MB file, copy 0 stopped %d s: keys lost %d of %d, watched ports "
+                "lost %d, stacks lost %d of %d, history events lost %d of %d, removals undone %d, files of "
+                "changes left beside it %zu\n",
+                copies, rounds, padMegabytes, stopSeconds, keysLost, keys, watchedLost, stacksLost, keys,
+                eventsLost, copies * 10, cameBack, PendingChanges::list(file).size());
     store->stopScanLoop();
     executor.runReady();
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <poll.h>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -22,9 +23,9 @@ constexpr uint32_t kFolderEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
 } // namespace
 
-FileWatch::FileWatch(fs::path file)
-    : file_(std::move(file)), inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-      wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+FileWatch::FileWatch(fs::path file, std::string alsoNamed)
+    : file_(std::move(file)), alsoNamed_(std::move(alsoNamed)),
+      inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     watch();
 }
 
@@ -61,7 +62,10 @@ bool FileWatch::readEvents() {
                 changed = true;
                 continue;
             }
-            if (event->len > 0 && name == event->name) changed = true;
+            if (event->len == 0) continue;
+            const std::string_view named(event->name);
+            if (named == name || (!alsoNamed_.empty() && named.substr(0, alsoNamed_.size()) == alsoNamed_))
+                changed = true;
         }
     }
     return changed;

@@ -5,15 +5,17 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace quaymark {
 
 // Lets one thread wait until a file has been replaced or written by anyone, or until another
 // thread wakes it. The file's folder is watched (inotify), so a file replaced by a rename is still
 // followed; a folder that does not exist yet is watched once `watch()` is called after it was made.
+// Files of the folder whose names start with `alsoNamed` count as the file too.
 class FileWatch {
   public:
-    explicit FileWatch(std::filesystem::path file);
+    explicit FileWatch(std::filesystem::path file, std::string alsoNamed = {});
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;
 
@@ -33,6 +35,7 @@ class FileWatch {
     bool readEvents();
 
     std::filesystem::path file_;
+    std::string alsoNamed_;
     UniqueFd inotify_;
     UniqueFd wake_;
     int watch_ = -1;

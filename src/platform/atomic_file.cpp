@@ -137,24 +137,48 @@ std::optional<fs::path> moveAside(const fs::path& path, const std::string& suffi
     return std::nullopt;
 }
 
+namespace {
+// A complete temporary file with the contents beside `path`, named as that file's temporaries
+// (removed by its writers once abandoned), locked until it is renamed; 0 or the error.
+int writeTemporary(const fs::path& path, const std::string& contents, fs::perms permissions,
+                   std::string& temporary, UniqueFd& file) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    removeAbandonedTemporaries(folder, path);
+    temporary = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
+    file = UniqueFd(::mkstemp(temporary.data()));
+    if (!file) {
+        temporary.clear();
+        return errno;
+    }
+    // Held until the rename: the file is not abandoned while this writer lives.
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
+    int error = writeAll(file.get(), contents);
+    if (!error && ::fchmod(file.get(), static_cast<mode_t>(permissions)) != 0) error = errno;
+    if (!error && ::fsync(file.get()) != 0) error = errno;
+    return error;
+}
+
+// Makes the rename itself durable.
+void syncFolder(const fs::path& path) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+        ::fsync(dir.get());
+}
+} // namespace
+
 std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const std::string& contents,
                                                fs::perms permissions,
                                                const std::function<bool(const fs::path&)>& beforeRename,
                                                const std::function<void(const fs::path&)>& replaced) {
     // The temporary file goes beside the real file, so the rename replaces it and not the link.
     const fs::path path = linkedFile(linkOrPath);
-    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (const std::error_code ec = makeUserFolders(folder)) return reason(ec.value(), folder);
 
-    removeAbandonedTemporaries(folder, path);
-    std::string temporary = (folder / (temporaryPrefix(path) + "XXXXXX")).string();
-    UniqueFd file(::mkstemp(temporary.data()));
-    if (!file) return reason(errno, folder);
-    // Held until the rename: the file is not abandoned while this writer lives.
-    ::flock(file.get(), LOCK_EX | LOCK_NB);
-    int error = writeAll(file.get(), contents);
-    if (!error && ::fchmod(file.get(), static_cast<mode_t>(permissions)) != 0) error = errno;
-    if (!error && ::fsync(file.get()) != 0) error = errno;
+    std::string temporary;
+    UniqueFd file;
+    int error = writeTemporary(path, contents, permissions, temporary, file);
+    if (temporary.empty()) return reason(error, folder);
     if (!error && beforeRename && !beforeRename(temporary)) return reason(EINTR, path);
     if (!error) error = putInPlace(temporary, path, replaced);
     if (const int closeError = file.close(); closeError && !error) error = closeError;
@@ -162,10 +186,32 @@ std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const
         ::unlink(temporary.c_str());
         return reason(error, path);
     }
-    // Make the rename itself durable.
-    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
-        ::fsync(dir.get());
+    syncFolder(path);
     return std::nullopt;
+}
+
+int addFileAtomically(const fs::path& path, const std::string& contents, fs::perms permissions,
+                      const fs::path& temporariesOf) {
+    std::string temporary;
+    UniqueFd file;
+    int error = writeTemporary(temporariesOf, contents, permissions, temporary, file);
+    if (temporary.empty()) return error;
+    bool renamed = false;
+    if (!error) {
+        renamed = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+        if (!renamed) error = errno;
+        // A file system (or kernel) without the flag: a hard link fails just as surely on a name
+        // that is taken.
+        if ((error == EINVAL || error == ENOSYS) && ::link(temporary.c_str(), path.c_str()) == 0) error = 0;
+    }
+    if (const int closeError = file.close(); closeError && !error) error = closeError;
+    if (!renamed) ::unlink(temporary.c_str());
+    if (error) {
+        if (renamed) ::unlink(path.c_str());
+        return error;
+    }
+    syncFolder(path);
+    return 0;
 }
 
 } // namespace quaymark

@@ -22,6 +22,12 @@ writeFileAtomically(const std::filesystem::path& path, const std::string& conten
                     const std::function<bool(const std::filesystem::path& temporary)>& beforeRename = {},
                     const std::function<void(const std::filesystem::path& previous)>& replaced = {});
 
+// Adds a new file with the contents in the same way, complete or not at all, never in place of
+// one that exists (EEXIST); its temporary file is named as those of `temporariesOf`, a file in the
+// same folder, so that its writers remove it once abandoned. Answers 0 or the error number.
+int addFileAtomically(const std::filesystem::path& path, const std::string& contents,
+                      std::filesystem::perms permissions, const std::filesystem::path& temporariesOf);
+
 // Makes a new file with the contents, flushed to disk; fails (EEXIST) rather than touch a file that
 // exists. Answers 0 or the error number; on failure no new file remains.
 int writeNewFile(const std::filesystem::path& path, const std::string& contents,

@@ -43,6 +43,12 @@ class Defaults {
     // Calls back, on any thread, each time values another process wrote have been read; one
     // callback at a time: setting one drops the last.
     virtual void whenChangedElsewhere(std::function<void()> callback) { (void)callback; }
+    // Calls back, on any thread, when writes start failing for a reason (given: which file cannot
+    // be written and why) and when they succeed again (nothing); once per reason, however many
+    // writes fail for it. One callback at a time, as above.
+    virtual void whenWritesFail(std::function<void(std::optional<std::string> why)> callback) {
+        (void)callback;
+    }
 
     std::optional<bool> boolean(const std::string& key) const;
     std::optional<int64_t> integer(const std::string& key) const;

@@ -25,10 +25,10 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path) {
     return stampOf(st);
 }
 
-FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes) {
+FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes, UniqueFd* keepOpen) {
     FileContents contents;
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     const int fd = file.get();
     if (!file) {
         contents.state = errno == ENOENT ? FileContents::State::absent : FileContents::State::unreadable;
@@ -52,6 +52,7 @@ FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes)
             }
         }
     }
+    if (keepOpen) *keepOpen = std::move(file);
     return contents;
 }
 

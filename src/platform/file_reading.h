@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/unique_fd.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -27,7 +29,9 @@ struct FileContents {
 };
 
 // Reads a regular file of at most maxBytes without ever blocking on what the path names (a FIFO,
-// a device): anything else, anything larger, or an error other than absence is unreadable.
-FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes);
+// a device): anything else, anything larger, or an error other than absence is unreadable. With
+// `keepOpen`, the file opened stays open there.
+FileContents readRegularFile(const std::filesystem::path& path, size_t maxBytes,
+                             UniqueFd* keepOpen = nullptr);
 
 } // namespace quaymark

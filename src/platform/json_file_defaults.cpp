@@ -3,6 +3,7 @@
 #include "os/file_watch.h"
 #include "os/user_folders.h"
 #include "platform/atomic_file.h"
+#include "platform/pending_changes.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -21,12 +22,25 @@ namespace {
 // A start reads without the write lock after this: a writer that never lets go cannot hold it up.
 constexpr auto kStartLockWait = std::chrono::seconds(1);
 constexpr auto kUnwatchedLook = std::chrono::milliseconds(2000);
+// A write that failed is tried again this long after, whether or not more changes came.
+constexpr auto kRetryAfter = std::chrono::seconds(3);
+// How often changes left beside the file look for its lock to be free, to be put into it.
+constexpr auto kPendingLook = std::chrono::seconds(1);
+
+// "a", "b": the keys, for a message.
+std::string quotedKeys(const std::set<std::string>& keys) {
+    std::string text;
+    for (const auto& key : keys)
+        text += (text.empty() ? "\"" : ", \"") + key + "\"";
+    return text;
+}
 } // namespace
 
 // What the owner's thread and the writer share. The writer holds it too, so a writer given up on
 // at quit ends on its own without touching the owner.
 struct JsonFileDefaults::Shared {
-    explicit Shared(fs::path f) : file(std::move(f)), watch(linkedFile(file)) {}
+    explicit Shared(fs::path f)
+        : file(std::move(f)), watch(linkedFile(file), PendingChanges::prefix(linkedFile(file))) {}
 
     const fs::path file;
     FileWatch watch;                    // waited on by the writer; woken from any thread
@@ -45,8 +59,11 @@ struct JsonFileDefaults::Shared {
     uint64_t changes = 0; // changes made so far
     uint64_t tried = 0;   // changes written, or whose write failed
     std::optional<std::string> lastWriteError;
+    std::set<std::string> unsaved;         // keys changed and not written yet
+    std::optional<std::string> writesFail; // why writes fail, as told; nothing while they succeed
     std::vector<std::function<void()>> whenLoaded;
     std::function<void()> changedElsewhere;
+    std::function<void(std::optional<std::string>)> toldWritesFail;
 
     // What reads answer once the file was read (under the lock): it, with the changes not written
     // yet on top. The values replaced come back, to be let go outside the lock.
@@ -87,19 +104,25 @@ JsonFileDefaults::~JsonFileDefaults() {
     s.watch.wake();
     std::unique_lock lock(s.mutex);
     if (s.progress.wait_for(lock, kFlushLimit, [&] { return s.finished; })) {
+        const auto unsaved = s.unsaved;
+        const auto why = s.lastWriteError.value_or("");
         lock.unlock();
         writer_.join();
+        if (!unsaved.empty())
+            std::fprintf(stderr, "quaymark: quitting with changes not saved (%s): %s\n", why.c_str(),
+                         quotedKeys(unsaved).c_str());
         return;
     }
     // A disk that hangs, or a lock nobody lets go: quitting does not wait for it.
     s.abandoned = true;
-    const bool unwritten = s.tried < s.changes;
+    const auto unsaved = s.unsaved;
     lock.unlock();
     s.watch.wake();
     writer_.detach();
-    if (unwritten)
-        std::fprintf(stderr, "quaymark: %s: the latest settings could not be written in time\n",
-                     s.file.c_str());
+    if (!unsaved.empty())
+        std::fprintf(stderr,
+                     "quaymark: %s: the latest settings could not be written in time; not saved: %s\n",
+                     s.file.c_str(), quotedKeys(unsaved).c_str());
 }
 
 void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
@@ -121,11 +144,17 @@ void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
     for (auto& callback : callbacks)
         callback();
 
+    using Clock = std::chrono::steady_clock;
     bool fileChanged = false;
-    // A write that failed is tried again with the next change.
+    // A write that failed is tried again with the next change, and on its own a while later; on
+    // the way out once more.
     bool failed = false;
     uint64_t failedAt = 0;
+    Clock::time_point retryAt;
+    bool triedStopping = false;
+    Clock::time_point pendingLookAt;
     while (!s.abandoned) {
+        const auto now = Clock::now();
         SettingsFile::Changes writing;
         uint64_t upTo = 0;
         bool stopping = false;
@@ -133,53 +162,86 @@ void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {
             std::lock_guard lock(s.mutex);
             stopping = s.stopping;
             upTo = s.changes;
-            if (!failed || failedAt != s.changes) writing = std::exchange(s.pending, {});
+            if (!failed || failedAt != s.changes || now >= retryAt || (stopping && !triedStopping))
+                writing = std::exchange(s.pending, {});
         }
         bool reread = false;
+        bool tried = false;
         std::optional<std::string> error;
         if (!writing.empty()) {
+            triedStopping = stopping;
             error = file.write(writing, keepWaiting, reread);
+            tried = true;
             // The first write may have made the folder.
             s.watch.watch();
         } else if (stopping) {
             break;
         } else if (fileChanged) {
             reread = file.refresh(keepWaiting);
+        } else if (file.pendingBeside() && now >= pendingLookAt) {
+            tried = file.putInPending(error, reread);
+            pendingLookAt = now + kPendingLook;
         } else {
             // A folder not there yet cannot be watched: look at the file now and then instead.
             const bool watched = s.watch.watch();
-            const auto woken = s.watch.wait(watched ? std::nullopt : std::optional(kUnwatchedLook));
+            std::optional<Clock::time_point> wakeAt;
+            if (!watched) wakeAt = now + kUnwatchedLook;
+            if (failed) wakeAt = std::min(wakeAt.value_or(retryAt), retryAt);
+            if (file.pendingBeside()) wakeAt = std::min(wakeAt.value_or(pendingLookAt), pendingLookAt);
+            std::optional<std::chrono::milliseconds> limit;
+            if (wakeAt)
+                limit = std::max(std::chrono::milliseconds(0),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - now));
+            const auto woken = s.watch.wait(limit);
             fileChanged = woken.fileChanged || (!watched && !woken.woken && file.changedOnDisk());
             continue;
         }
         fileChanged = false;
+        if (!writing.empty()) {
+            failed = error.has_value();
+            failedAt = upTo;
+            retryAt = now + kRetryAfter;
+        }
         json read = reread ? file.values() : json();
-        std::function<void()> told;
+        std::function<void()> changed;
+        std::function<void(std::optional<std::string>)> tell;
         {
             std::lock_guard lock(s.mutex);
             if (!writing.empty()) {
                 s.tried = upTo;
                 s.lastWriteError = error;
-                failed = error.has_value();
-                failedAt = upTo;
-                if (error) {
-                    // Tried again, with the newer changes made on top.
-                    for (auto& [key, change] : writing) {
-                        if (auto newer = s.pending.find(key); newer != s.pending.end())
-                            change.then(std::move(newer->second));
-                        s.pending.insert_or_assign(key, std::move(change));
+                for (auto& [key, change] : writing) {
+                    if (!error) {
+                        if (!s.pending.count(key)) s.unsaved.erase(key);
+                        continue;
                     }
+                    // Tried again, with the newer changes made on top.
+                    if (auto newer = s.pending.find(key); newer != s.pending.end())
+                        change.then(std::move(newer->second));
+                    s.pending.insert_or_assign(key, std::move(change));
                 }
             }
             if (reread) {
                 read = s.show(std::move(read));
-                if (read != s.values) told = s.changedElsewhere;
+                if (read != s.values) changed = s.changedElsewhere;
             } else {
                 s.current();
             }
+            // Told once for each reason, and once when writes succeed again.
+            if (tried && error != s.writesFail) {
+                s.writesFail = error;
+                tell = s.toldWritesFail;
+                if (error)
+                    std::fprintf(stderr, "quaymark: settings and history are not saved: %s\n",
+                                 error->c_str());
+                else
+                    std::fprintf(stderr, "quaymark: settings and history are saved again in %s\n",
+                                 s.file.c_str());
+            }
         }
         s.progress.notify_all();
-        if (told) told();
+        if (changed) changed();
+        if (tell) tell(error);
     }
     std::lock_guard lock(s.mutex);
     s.finished = true;
@@ -207,6 +269,7 @@ void JsonFileDefaults::change(const std::string& key, SettingsFile::Change chang
             earlier->second.then(std::move(change));
         else
             shared_->pending.emplace(key, std::move(change));
+        shared_->unsaved.insert(key);
         ++shared_->changes;
     }
     shared_->watch.wake();
@@ -223,6 +286,17 @@ void JsonFileDefaults::edit(const std::string& key, ItemEdits edits) {
 void JsonFileDefaults::whenChangedElsewhere(std::function<void()> callback) {
     std::lock_guard lock(shared_->mutex);
     shared_->changedElsewhere = std::move(callback);
+}
+
+void JsonFileDefaults::whenWritesFail(std::function<void(std::optional<std::string>)> callback) {
+    std::optional<std::string> failing;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->toldWritesFail = callback;
+        failing = shared_->writesFail;
+    }
+    // Writes may have failed before anyone asked.
+    if (failing && callback) callback(failing);
 }
 
 void JsonFileDefaults::remove(const std::string& key) {

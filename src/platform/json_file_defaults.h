@@ -18,7 +18,9 @@ namespace quaymark {
 // made together in one write. Other processes may write the same file (a second copy of the app
 // under another instance name, the user with an editor): every write keeps what they wrote to
 // other keys, and what they write is read again as soon as the file changes, so reads follow it.
-// Destroying it writes what is still waiting, within a bounded time.
+// A write that fails is tried again a few seconds later, and with every change; destroying it
+// writes what is still waiting, within a bounded time, and says on standard error what it could
+// not.
 class JsonFileDefaults final : public Defaults {
   public:
     explicit JsonFileDefaults(std::filesystem::path file = standardPath());
@@ -34,6 +36,8 @@ class JsonFileDefaults final : public Defaults {
     void remove(const std::string& key) override;
     void edit(const std::string& key, ItemEdits edits) override;
     void whenChangedElsewhere(std::function<void()> callback) override;
+    // Also said on standard error, once for each reason.
+    void whenWritesFail(std::function<void(std::optional<std::string> why)> callback) override;
     // Writes the stored form of the key's value to "<name>.<key>-<time>" beside the file.
     void keepAside(const std::string& key) const override;
 

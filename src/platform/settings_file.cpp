@@ -3,11 +3,13 @@
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/json_text_repair.h"
+#include "platform/pending_changes.h"
 #include "platform/write_lock.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -143,15 +145,36 @@ std::optional<json> SettingsFile::decode(const std::string& bytes, std::set<std:
 }
 
 void SettingsFile::load() {
-    auto contents = readRegularFile(file_, kMaxFileBytes);
+    const fs::path real = linkedFile(file_);
+    FileContents contents;
+    std::vector<std::string> names;
+    std::vector<Changes> pending;
+    // A writer that holds the lock replaces the file and then removes the changes it put in: read
+    // again when that came in between, so none is missed and none is applied twice.
+    for (int tries = 0; tries < 4; ++tries) {
+        const auto before = fileStamp(file_);
+        names = PendingChanges::list(real);
+        contents = readRegularFile(file_, kMaxFileBytes, &seenFile_);
+        pending.clear();
+        for (const auto& name : names)
+            if (auto changes = PendingChanges::read(real, name)) pending.push_back(std::move(*changes));
+        if (before == contents.stamp && fileStamp(file_) == contents.stamp &&
+            PendingChanges::list(real) == names)
+            break;
+    }
     seen_ = contents.stamp;
+    pendingNames_ = std::move(names);
+    pending_ = std::move(pending);
     current_ = true;
-    if (takeUp(contents)) return;
-    unreadable_ = true;
-    // Emptied or damaged behind the app's back: what was read before is what the next write puts
-    // back. Anything else (a folder, a FIFO, a device, no permission, far too large) is not ours
-    // to replace.
-    if (!readGood_) values_ = json::object();
+    if (!takeUp(contents)) {
+        unreadable_ = true;
+        // Emptied or damaged behind the app's back: what was read before is what the next write
+        // puts back. Anything else (a folder, a FIFO, a device, no permission, far too large) is
+        // not ours to replace.
+        if (!readGood_) values_ = json::object();
+    }
+    for (const auto& changes : pending_)
+        apply(values_, changes);
 }
 
 bool SettingsFile::takeUp(const FileContents& contents) {
@@ -182,9 +205,11 @@ std::optional<WriteLock> SettingsFile::lockForWriting(const KeepWaiting& keepWai
         error);
     if (lock) saidLock_.reset();
     if (lock || !keepWaiting()) return lock;
-    const std::string why = error.empty() ? "another process held the lock of " + file_.string() +
-                                                " for more than a second; settings are written without it"
-                                          : error + "; settings are written without a lock";
+    const std::string why =
+        error.empty() ? "another process held the lock of " + file_.string() +
+                            " for more than a second; changes are written beside it until "
+                            "the lock is free"
+                      : error + "; changes are written beside " + file_.string() + " until it can be locked";
     // Every write would say it again.
     if (saidLock_ != why) std::fprintf(stderr, "quaymark: %s\n", why.c_str());
     saidLock_ = why;
@@ -200,7 +225,7 @@ void SettingsFile::read(const KeepWaiting& keepWaiting) {
 }
 
 bool SettingsFile::changedOnDisk() const {
-    return fileStamp(file_) != seen_;
+    return fileStamp(file_) != seen_ || PendingChanges::list(linkedFile(file_)) != pendingNames_;
 }
 
 bool SettingsFile::refresh(const KeepWaiting& keepWaiting) {
@@ -221,15 +246,57 @@ bool SettingsFile::refresh(const KeepWaiting& keepWaiting) {
 std::optional<std::string> SettingsFile::write(const Changes& changes, const KeepWaiting& keepWaiting,
                                                bool& reread) {
     reread = false;
+    if (auto why = madeReadOnly()) return *why;
     auto lock = lockForWriting(keepWaiting);
-    if (!lock && !keepWaiting()) return file_.string() + " was not written: another process kept its lock";
-    if (!current_ || changedOnDisk() || (lock && lock->writes() != writes_)) {
+    if (lock) return writeLocked(*lock, changes, reread);
+    if (!keepWaiting()) return file_.string() + " was not written: another process kept its lock";
+    return writeBeside(changes, reread);
+}
+
+bool SettingsFile::putInPending(std::optional<std::string>& error, bool& reread) {
+    reread = false;
+    if (pendingNames_.empty() || madeReadOnly()) return false;
+    std::string trouble;
+    auto lock = WriteLock::take(
+        linkedFile(file_), true, [] { return false; }, trouble);
+    if (!lock) return false;
+    error = writeLocked(*lock, {}, reread);
+    return true;
+}
+
+fs::perms SettingsFile::permissionsToKeep() const {
+    std::error_code ec;
+    const auto status = fs::status(file_, ec);
+    if (ec || !fs::is_regular_file(status)) return fs::perms::owner_read | fs::perms::owner_write;
+    return status.permissions() & fs::perms::all;
+}
+
+std::optional<std::string> SettingsFile::madeReadOnly() const {
+    // The user's choice stands: a file made read-only is not made writable by writing it.
+    if ((permissionsToKeep() & fs::perms::owner_write) == fs::perms::none)
+        return file_.string() + " is read-only";
+    return std::nullopt;
+}
+
+std::optional<std::string> SettingsFile::writeBeside(const Changes& changes, bool& reread) {
+    // Ahead of the file until it is read again.
+    apply(values_, changes);
+    current_ = false;
+    if (auto error = PendingChanges::add(linkedFile(file_), changes, values_)) return *error;
+    load();
+    reread = true;
+    return std::nullopt;
+}
+
+std::optional<std::string> SettingsFile::writeLocked(WriteLock& lock, const Changes& changes, bool& reread) {
+    if (!current_ || changedOnDisk() || lock.writes() != writes_) {
         // Written by someone else since: start from what is there now.
         load();
         reread = true;
     }
-    // A writer without the lock (this one, or one that could not wait for it) may have replaced
-    // the file between the read and the swap: then the changes go over what it wrote, again.
+    const fs::perms permissions = permissionsToKeep();
+    // A program that takes no lock may have replaced the file between the read and the swap: then
+    // the changes waiting beside it and this write's go over what it wrote, again.
     constexpr int kMostRounds = 8;
     for (int round = 1;; ++round) {
         apply(values_, changes);
@@ -237,8 +304,8 @@ std::optional<std::string> SettingsFile::write(const Changes& changes, const Kee
         const std::string text = encode(values_);
         // A file the next start would set aside as too large is never written.
         if (text.size() > kMaxFileBytes) {
-            return refuse(file_.string() + " was not written: the settings would take more than the " +
-                          std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold");
+            return file_.string() + " was not written: the settings would take more than the " +
+                   std::to_string(kMaxFileBytes >> 20) + " MiB a settings file may hold";
         }
         if (unreadable_) {
             const fs::path unreadable = linkedFile(file_);
@@ -253,8 +320,7 @@ std::optional<std::string> SettingsFile::write(const Changes& changes, const Kee
             const fs::path read = linkedFile(file_);
             const auto copy = writeCopy(read.string() + ".corrupt-" + timestamp(), *keptBytes_);
             if (!copy)
-                return refuse(read.string() +
-                              ": some settings could not be read, and the file cannot be kept aside");
+                return read.string() + ": some settings could not be read, and the file cannot be kept aside";
             std::fprintf(stderr, "quaymark: some settings in %s could not be read; the file was kept as %s\n",
                          read.c_str(), copy->c_str());
             keptBytes_.reset();
@@ -266,22 +332,27 @@ std::optional<std::string> SettingsFile::write(const Changes& changes, const Kee
         };
         // Stamped before the swap: once it is in place another writer may already have swapped it out.
         std::optional<FileStamp> written;
+        UniqueFd writtenFile;
         const auto stamp = [&](const fs::path& temporary) {
+            writtenFile = UniqueFd(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
             written = fileStamp(temporary);
             return true;
         };
-        if (auto error = writeFileAtomically(file_, text, fs::perms::owner_read | fs::perms::owner_write,
-                                             stamp, replaced))
-            return error;
+        if (auto error = writeFileAtomically(file_, text, permissions, stamp, replaced)) return *error;
         seen_ = written;
+        seenFile_ = std::move(writtenFile);
         if (!unread || round == kMostRounds || !takeUp(*unread)) break;
+        for (const auto& waiting : pending_)
+            apply(values_, waiting);
         reread = true;
     }
-    if (lock) {
-        lock->counted();
-        writes_ = lock->writes();
-    }
-    saidError_.reset();
+    // In the file now.
+    for (const auto& name : pendingNames_)
+        PendingChanges::remove(linkedFile(file_), name);
+    pendingNames_.clear();
+    pending_.clear();
+    lock.counted();
+    writes_ = lock.writes();
     current_ = true;
     return std::nullopt;
 }
@@ -298,13 +369,6 @@ void SettingsFile::keepAside(const fs::path& file, const std::string& key, const
         return;
     }
     std::fprintf(stderr, "quaymark: the stored \"%s\" could not be read, nor kept aside\n", key.c_str());
-}
-
-std::string SettingsFile::refuse(std::string why) {
-    // Every change writes, so the same refusal would come again with each one.
-    if (saidError_ != why) std::fprintf(stderr, "quaymark: %s\n", why.c_str());
-    saidError_ = why;
-    return why;
 }
 
 } // namespace quaymark

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace quaymark {
 
@@ -22,13 +23,17 @@ namespace quaymark {
 // (WriteLock), reads the file again when anyone else wrote it since, puts only the keys changed
 // here over what it found (and only the items changed here, for a value of items), and replaces
 // the file whole (a temporary file, flushed, swapped in). A writer that holds the lock and stops
-// (a debugger, Ctrl+Z) is waited for a second at most: past that the write goes ahead without the
-// lock, and a write that finds it replaced a file it had not read (written meanwhile without the
-// lock) is made again over that file, so no writer's change is lost. A file that cannot be read
-// at start (not parsed, not a regular file, far too large) is moved aside to
-// "<name>.corrupt-<time>" before anything new is written; until then every key reads as absent.
+// (a debugger, Ctrl+Z) is waited for a second at most: past that, as where the file cannot be
+// locked at all, the changes go into a file of their own beside it (PendingChanges), which every
+// read applies over the file and the next write under the lock puts into it, so no writer's change
+// is lost however many write at once. A write under the lock that finds it replaced a file it had
+// not read (one written by a program that takes no lock) puts the changes over that one again.
+// A file that cannot be read at start (not parsed, not a regular file, far too large) is moved
+// aside to "<name>.corrupt-<time>" before anything new is written; until then every key reads as
+// absent.
 // One emptied or damaged behind the app's back later keeps what the app had read: that is what
-// the next write puts back.
+// the next write puts back. The file keeps the permissions it has; one the user made read-only
+// is not written.
 class SettingsFile {
   public:
     // A change of one key: a new value, a removal, or edits of the items the value holds.
@@ -64,9 +69,14 @@ class SettingsFile {
     bool changedOnDisk() const;
     // Reads the file again, under the write lock, when someone else wrote it since; whether it did.
     bool refresh(const KeepWaiting& keepWaiting);
-    // Writes the changes over the file as it is now. Answers why it was not written; `reread` tells
-    // whether the file was read again first.
+    // Writes the changes over the file as it is now, or beside it past the lock's wait. Answers why
+    // they were not written; `reread` tells whether the file was read again first.
     std::optional<std::string> write(const Changes& changes, const KeepWaiting& keepWaiting, bool& reread);
+    // Whether changes written beside the file wait to be put into it.
+    bool pendingBeside() const { return !pendingNames_.empty(); }
+    // Puts them into the file when its lock is free now; whether it was, with `error` and `reread`
+    // as `write` gives them.
+    bool putInPending(std::optional<std::string>& error, bool& reread);
 
     // The stored form of the values and back; nothing when the text is not a JSON object.
     // Ill-formed UTF-8 and lone surrogates read as U+FFFD. A member holding a number no double
@@ -86,22 +96,31 @@ class SettingsFile {
     void load();
     // Sets values_ from what the file holds; false when it cannot be read.
     bool takeUp(const FileContents& contents);
-    // The lock for a write, or nothing past the wait (said once on standard error).
+    // The lock for a write, or nothing past the wait or when it cannot be had (said once on
+    // standard error).
     std::optional<WriteLock> lockForWriting(const KeepWaiting& keepWaiting);
-    // Leaves the file as it is and says why, once for each reason.
-    std::string refuse(std::string why);
+    std::optional<std::string> writeLocked(WriteLock& lock, const Changes& changes, bool& reread);
+    std::optional<std::string> writeBeside(const Changes& changes, bool& reread);
+    // The permissions the file has, which a write keeps; a new file's: the user's alone.
+    std::filesystem::perms permissionsToKeep() const;
+    // Why the file may not be written, when the user made it read-only.
+    std::optional<std::string> madeReadOnly() const;
 
     std::filesystem::path file_;
     nlohmann::json values_ = nlohmann::json::object();
     bool unreadable_ = false; // the file on disk could not be read and is not ours to overwrite
     // The file as read, when some of its members could not be: copied aside before it is replaced.
     std::optional<std::string> keptBytes_;
-    std::optional<FileStamp> seen_;        // the file as last read or written; nothing when there was none
-    uint64_t writes_ = 0;                  // the write lock's count when the file was last read or written
-    bool current_ = false;                 // values_ are what the file holds (not after a failed write)
-    std::optional<std::string> saidError_; // the last write error told on standard error
-    std::optional<std::string> saidLock_;  // the last trouble with the lock told on standard error
-    bool readGood_ = false;                // values_ were read from a good file once
+    std::optional<FileStamp> seen_; // the file as last read or written; nothing when there was none
+    // Held open, so that no other file takes its inode while its stamp is compared.
+    UniqueFd seenFile_;
+    // The changes waiting beside the file as last read, oldest first, applied over values_.
+    std::vector<std::string> pendingNames_;
+    std::vector<Changes> pending_;
+    uint64_t writes_ = 0;                 // the write lock's count when the file was last read or written
+    bool current_ = false;                // values_ are what the file holds (not after a failed write)
+    std::optional<std::string> saidLock_; // the last trouble with the lock told on standard error
+    bool readGood_ = false;               // values_ were read from a good file once
 };
 
 } // namespace quaymark

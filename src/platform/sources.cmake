@@ -11,6 +11,7 @@ quaymark_core_sources(
   instance_lock.cpp
   local_request_server.cpp
   opener_desktop.cpp
+  pending_changes.cpp
   process_group_memory.cpp
   settings_file.cpp
   snapshot_helper_capturer.cpp

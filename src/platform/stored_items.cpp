@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 using nlohmann::json;
 
 namespace quaymark {
 
 namespace {
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const ItemForm>> forms;
+};
+
+Registry& registry() {
+    static Registry forms;
+    return forms;
+}
+
 ItemForm::Items itemsOf(const ItemForm& form, const json* stored) {
     if (!stored) return {};
     auto items = form.split(*stored);
@@ -64,6 +75,17 @@ json ItemEdits::appliedTo(const json* stored) const {
         }
     }
     return form_->join(std::move(items));
+}
+
+void registerItemForm(const std::string& key, std::shared_ptr<const ItemForm> form) {
+    std::lock_guard lock(registry().mutex);
+    registry().forms[key] = std::move(form);
+}
+
+std::shared_ptr<const ItemForm> registeredItemForm(const std::string& key) {
+    std::lock_guard lock(registry().mutex);
+    const auto it = registry().forms.find(key);
+    return it != registry().forms.end() ? it->second : nullptr;
 }
 
 } // namespace quaymark

@@ -35,6 +35,7 @@ class ItemEdits {
     static ItemEdits of(std::shared_ptr<const ItemForm> form, std::vector<Edit> edits);
 
     bool empty() const { return edits_.empty(); }
+    const std::vector<Edit>& edits() const { return edits_; }
     // These edits and then the later ones, as one.
     void then(const ItemEdits& later);
     // The value with the edits made; an unreadable or absent value holds no items.
@@ -44,5 +45,11 @@ class ItemEdits {
     std::shared_ptr<const ItemForm> form_;
     std::vector<Edit> edits_;
 };
+
+// The form of the items a stored key holds, known to every process that reads the key: edits of it
+// made by another process (and kept beside the settings file) are joined in that form.
+void registerItemForm(const std::string& key, std::shared_ptr<const ItemForm> form);
+// Nothing for a key no form was registered for.
+std::shared_ptr<const ItemForm> registeredItemForm(const std::string& key);
 
 } // namespace quaymark

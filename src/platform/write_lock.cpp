@@ -31,16 +31,10 @@ uint64_t readCount(int fd) {
     const auto parsed = parseInt64(count);
     return parsed && *parsed > 0 ? static_cast<uint64_t>(*parsed) : 0;
 }
-// The same for every copy of the app, whatever its build.
-uint64_t stableHash(const std::string& text) {
-    uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (const unsigned char c : text)
-        hash = (hash ^ c) * 1099511628211ull;
-    return hash;
-}
 
-// Opens the lock file beside the file, or, when that one cannot be used (a folder stands there,
-// another user's file, a link), the one kept for it in the user's runtime folder.
+// Opens the lock file beside the file or, when that one cannot be used (a folder stands there,
+// another user's file, a link, a folder the user cannot write in), the file's folder itself, whose
+// lock every copy of the user's finds the same whatever its environment.
 UniqueFd openLockFile(const fs::path& file, int flags, std::string& error) {
     const fs::path path = WriteLock::lockFile(file);
     UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
@@ -54,19 +48,10 @@ UniqueFd openLockFile(const fs::path& file, int flags, std::string& error) {
         return fd;
     }
     error = path.string() + ": " + std::strerror(errno);
-    const auto runtime = runtimeFolder();
-    if (!runtime) return fd;
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(file, ec);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(stableHash(absolute.string())));
-    const fs::path folder = *runtime / "quaymark" / "locks";
-    fs::create_directories(folder, ec);
-    const fs::path instead = folder / (absolute.filename().string() + "-" + hash + ".lock");
-    fd = UniqueFd(::open(instead.c_str(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    fd = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) return fd;
-    error += ", nor " + instead.string() + ": " + std::strerror(errno);
+    error += ", nor " + folder.string() + ": " + std::strerror(errno);
     return fd;
 }
 } // namespace
@@ -84,8 +69,7 @@ uint64_t WriteLock::peekWrites(const fs::path& file) {
 std::optional<WriteLock> WriteLock::take(const fs::path& file, bool make,
                                          const std::function<bool()>& keepWaiting, std::string& error) {
     const fs::path path = lockFile(file);
-    std::error_code ec;
-    if (make && !path.parent_path().empty()) fs::create_directories(path.parent_path(), ec);
+    if (make && !path.parent_path().empty()) (void)makeUserFolders(path.parent_path());
     UniqueFd fd = openLockFile(file, O_RDWR | (make ? O_CREAT : 0), error);
     if (!fd) return std::nullopt;
     error.clear();

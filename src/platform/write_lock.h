@@ -14,7 +14,8 @@ namespace quaymark {
 // The advisory lock (flock) that every process writing one file takes, on a lock file of its own
 // beside it (".<name>.lock"), with a count of the writes made under it: a writer that finds the
 // count moved on knows someone else wrote the file since, even where the file's status looks the
-// same as before (a reused inode, a time stamp of coarse grain).
+// same as before (a time stamp of coarse grain). Where that lock file cannot be used, the lock is
+// the folder's own (with no count).
 class WriteLock {
   public:
     // Takes the lock for the file, making the lock file (and its folder) when missing and `make`

@@ -63,6 +63,13 @@ std::shared_ptr<PortStore> PortStore::create(Services services) {
                 if (auto store = weak.lock()) store->takeUpStoredLists();
             });
         });
+    store->defaults().whenWritesFail(
+        [toMain = store->storedGate_.poster(store->executor()),
+         weak = std::weak_ptr<PortStore>(store)](std::optional<std::string> why) {
+            toMain([weak, why = std::move(why)] {
+                if (auto store = weak.lock()) store->settingsNotSaved(why);
+            });
+        });
     // The loop holds the store for as long as it runs, which in the app is the life of the process.
     if (store->services_.startScanLoop) {
         // Asked beside the first scans, which go on without it until it is known.
@@ -182,6 +189,17 @@ void PortStore::takeUpStoredLists() {
     events = loadList<PortEvent>(defaults(), StoredKeys::kEvents, decodeEvents, false);
     savedEvents_ = events.get();
     healthPaths = loadHealthPaths(defaults());
+}
+
+void PortStore::settingsNotSaved(const std::optional<std::string>& why) {
+    assertMainThread();
+    if (why) {
+        notSavedMessage_ = "Settings and history are not saved: " + *why + ".";
+        error = *notSavedMessage_;
+        return;
+    }
+    if (notSavedMessage_ && error.get() == notSavedMessage_) error = std::nullopt;
+    notSavedMessage_.reset();
 }
 
 void PortStore::clearEvents() {

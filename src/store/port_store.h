@@ -239,6 +239,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     void saveHealthPaths();
     // Reads the stored lists again, after another process changed them.
     void takeUpStoredLists();
+    // Writes of the settings started failing for this reason, or (nothing) succeed again: said in
+    // `error`, which the message leaves once they succeed unless another took its place.
+    void settingsNotSaved(const std::optional<std::string>& why);
 
     // Activity events.
     void recordEvents(const std::vector<ListeningPort>& old);
@@ -406,8 +409,10 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     std::map<std::string, std::optional<Defaults::Value>> storedForms_;
     // The history as it was last loaded or saved.
     std::vector<PortEvent> savedEvents_;
-    // Tells of changes another process made to the stored lists.
+    // Tells of changes another process made to the stored lists, and of writes that fail.
     MainThreadGate storedGate_;
+    // The message `error` was given for writes that fail, while they do.
+    std::optional<std::string> notSavedMessage_;
 };
 
 } // namespace quaymark

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ struct PortStoreTestAccess {
     }
 
     static Task<void> runHealthChecks(PortStore& store) { return store.runHealthChecks(); }
+    // What the settings' writer tells the store when its writes fail, or succeed again.
+    static void settingsNotSaved(PortStore& store, const std::optional<std::string>& why) {
+        store.settingsNotSaved(why);
+    }
     static void appendTunnelOutput(PortStore& store, const std::string& text, int64_t port) {
         store.appendTunnelOutput(text, port);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 #include "store/record_json.h"
+#include "store/stored_keys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,5 +136,17 @@ std::shared_ptr<const ItemForm> events() {
     static const auto form = recordForm<PortEvent>(decodeEventList, encodeEvents, arrangeEvents);
     return form;
 }
+
+namespace {
+// Known before any settings are read: edits of these lists that another copy left beside the
+// settings file are joined item by item by whoever reads them.
+[[maybe_unused]] const bool formsRegistered = [] {
+    registerItemForm(StoredKeys::kWatchedPorts, watchedPorts());
+    registerItemForm(StoredKeys::kHealthPaths, healthPaths());
+    registerItemForm(StoredKeys::kStacks, stacks());
+    registerItemForm(StoredKeys::kEvents, events());
+    return true;
+}();
+} // namespace
 
 } // namespace quaymark::StoredLists

@@ -233,6 +233,10 @@ const Registration blocks{
                 s.error = "Couldn't stop node (PID 410): the process belongs to another user, so "
                           "it was left running.";
             })});
+        sheet->addRow("Settings that cannot be saved", {panelAtWork([](PanelPage&, PortStore& s) {
+                          PortStoreTestAccess::settingsNotSaved(
+                              s, "/home/dev/.config/quaymark: Permission denied");
+                      })});
         return sheet;
     }};
 

@@ -1,5 +1,5 @@
-// The main window with its real pages: each kind of page, the sidebar hidden, the error banner,
-// the palette layer.
+// The main window with its real pages: each kind of page, the sidebar hidden, the error banner
+// (also saying the settings cannot be saved), the palette layer.
 
 #include "gallery.h"
 #include "gallery_fixture.h"
@@ -8,6 +8,7 @@
 #include "store/fixture_store.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/inspector/port_inspector.h"
+#include "store/port_store_test_access.h"
 #include "ui/window/palette/palette_transition.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/ports/ports_page.h"
@@ -36,6 +37,8 @@ struct WindowState {
     std::string query = "";
     bool sidebarHidden = false;
     std::optional<std::string> error = std::nullopt;
+    // Why the settings cannot be written, as their writer tells the store.
+    std::optional<std::string> notSaved = std::nullopt;
     bool palette = false;
     // How far the palette has come in, while it does.
     double paletteEntering = 1;
@@ -90,8 +93,9 @@ QWidget* windowPage(WindowState state) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(window);
-    if (state.error) {
-        store->error = *state.error;
+    if (state.notSaved) PortStoreTestAccess::settingsNotSaved(*store, state.notSaved);
+    if (state.error || state.notSaved) {
+        if (state.error) store->error = *state.error;
         QVariantAnimation* slide = window->banner()->motion();
         slide->setCurrentTime(slide->duration());
     }
@@ -168,6 +172,10 @@ const Registration keysOnTheSidebar{
                                return w.sidebar()->findChild<QListWidget*>();
                            }});
     }};
+const Registration notSaved{"window-settings-not-saved", [] {
+                                return windowPage({.notSaved = "/home/dev/.config/quaymark/defaults.json: No "
+                                                               "space left on device"});
+                            }};
 const Registration palette{"window-palette-layer", [] { return windowPage({.palette = true}); }};
 const Registration paletteEntering{"window-palette-entering",
                                    [] { return windowPage({.palette = true, .paletteEntering = 0.12}); }};

@@ -5,6 +5,7 @@
 #include "platform/write_lock.h"
 #include "support/child_process.h"
 #include "support/patience.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -45,23 +46,27 @@ fs::path onlyEntryStartingWith(const fs::path& folder, const std::string& prefix
     return found;
 }
 
-// Runs the body in two processes at once (child 0 and 1), each with the file's defaults read
-// before both are let go (`go`); the exit status of each, 0 when the body said yes.
-std::vector<int> inTwoProcesses(const fs::path& file,
-                                const std::function<bool(int child, JsonFileDefaults&)>& body) {
+// Runs the body in `count` processes at once (child 0, 1, ...), each with the file's defaults read
+// before all are let go; the exit status of each, 0 when the body said yes.
+std::vector<int> inProcesses(const fs::path& file, int count,
+                             const std::function<bool(int child, JsonFileDefaults&)>& body) {
     int gate[2];
     if (::pipe(gate) != 0) return {};
+    int ready[2];
+    if (::pipe(ready) != 0) return {};
     std::vector<pid_t> children;
-    for (int child = 0; child < 2; ++child) {
+    for (int child = 0; child < count; ++child) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(gate[1]);
+            ::close(ready[0]);
             bool done = false;
             {
                 JsonFileDefaults d(file);
                 (void)d.object("any"); // a read waits for the file to have been read
-                char byte;
-                (void)::read(gate[0], &byte, 1); // both have read the file; now both go on
+                char byte = 1;
+                (void)::write(ready[1], &byte, 1);
+                (void)::read(gate[0], &byte, 1); // all have read the file; now all go on
                 done = body(child, d);
                 d.flush(test::kPatience);
             }
@@ -70,8 +75,18 @@ std::vector<int> inTwoProcesses(const fs::path& file,
         if (pid > 0) children.push_back(pid);
     }
     ::close(gate[0]);
+    ::close(ready[1]);
+    char byte;
+    for (size_t read = 0; read < children.size() && ::read(ready[0], &byte, 1) == 1;)
+        ++read;
+    ::close(ready[0]);
     ::close(gate[1]);
     return test::waitChildren(children);
+}
+
+std::vector<int> inTwoProcesses(const fs::path& file,
+                                const std::function<bool(int child, JsonFileDefaults&)>& body) {
+    return inProcesses(file, 2, body);
 }
 } // namespace
 
@@ -231,7 +246,8 @@ TEST(JsonFileDefaults, NeverWritesAFileTooLargeToReadBack) {
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(d.lastWriteError());
     EXPECT_NE(d.lastWriteError()->find(small.string()), std::string::npos) << *d.lastWriteError();
-    EXPECT_EQ(said, "quaymark: " + *d.lastWriteError() + "\n") << "said once";
+    EXPECT_EQ(said, "quaymark: settings and history are not saved: " + *d.lastWriteError() + "\n")
+        << "said once";
     EXPECT_EQ(test::readFile(small), before);
     EXPECT_EQ(d.boolean("hasSeenWelcome"), false) << "kept in memory";
     d.remove("pad");
@@ -366,24 +382,39 @@ TEST(JsonFileDefaults, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 namespace {
-// Every key each of two writers set, in many writes, reached the file; the count lost.
-int lostByTwoWriters(const fs::path& file, int keys) {
-    const auto key = [](int child, int i) { return "key" + std::to_string(2 * i + child); };
-    const auto statuses = inTwoProcesses(file, [&](int child, JsonFileDefaults& d) {
-        for (int i = 0; i < keys; ++i) {
-            d.set(key(child, i), i);
-            if (i % 25 == 0) d.flush();
-        }
-        return d.flush(std::chrono::seconds(60));
-    });
-    EXPECT_EQ(statuses, std::vector<int>(2, 0)) << "a copy's changes were not written";
-    const auto stored = JsonFileDefaults::decode(test::readFile(file));
-    if (!stored) return 2 * keys;
+std::string writersKey(int writers, int child, int i) {
+    return "key" + std::to_string(writers * i + child);
+}
+
+// The keys of `lostByWriters` that the values lack.
+int lostOf(const std::optional<json>& values, int writers, int keys) {
+    if (!values) return writers * keys;
     int lost = 0;
-    for (int child = 0; child < 2; ++child)
+    for (int child = 0; child < writers; ++child)
         for (int i = 0; i < keys; ++i)
-            lost += stored->value(key(child, i), -1) != i;
+            lost += values->value(writersKey(writers, child, i), -1) != i;
     return lost;
+}
+
+// Every key each of the writers set, in many writes (`pace` runs after each), as a copy started
+// afterwards reads them; the count lost.
+int lostByWriters(const fs::path& file, int writers, int keys,
+                  const std::function<void(JsonFileDefaults&, int i)>& pace) {
+    const auto statuses = inProcesses(file, writers, [&](int child, JsonFileDefaults& d) {
+        for (int i = 0; i < keys; ++i) {
+            d.set(writersKey(writers, child, i), i);
+            pace(d, i);
+        }
+        return d.flush(std::chrono::seconds(60)) && !d.lastWriteError();
+    });
+    EXPECT_EQ(statuses, std::vector<int>(writers, 0)) << "a copy's changes were not written";
+    JsonFileDefaults after(file);
+    json read = json::object();
+    for (int child = 0; child < writers; ++child)
+        for (int i = 0; i < keys; ++i)
+            if (const auto value = after.object(writersKey(writers, child, i)))
+                read[writersKey(writers, child, i)] = *value;
+    return lostOf(read, writers, keys);
 }
 
 // A process that takes the file's lock and is stopped there (Ctrl+Z, a debugger) until the end.
@@ -418,7 +449,12 @@ TEST(JsonFileDefaults, AStoppedHolderOfTheLockHoldsUpNoWrite) {
     test::TempDir dir;
     const fs::path file = dir / "defaults.json";
     StoppedHolder holder(file);
-    EXPECT_EQ(lostByTwoWriters(file, 150), 0) << "of 300";
+    EXPECT_EQ(lostByWriters(file, 2, 150,
+                            [](JsonFileDefaults& d, int i) {
+                                if (i % 25 == 0) d.flush();
+                            }),
+              0)
+        << "of 300";
 
     JsonFileDefaults d(file);
     testing::internal::CaptureStderr();
@@ -432,18 +468,80 @@ TEST(JsonFileDefaults, AStoppedHolderOfTheLockHoldsUpNoWrite) {
     EXPECT_EQ(JsonFileDefaults(file).integer("two"), 2);
 }
 
-// A lock file that cannot be used (a folder stands in its place) gives way to one in the
-// runtime folder, which every copy of the user's finds the same.
-TEST(JsonFileDefaults, ALockFileThatCannotBeUsedGivesWayToOneInTheRuntimeFolder) {
+// However many copies write at once, none loses a key when the lock cannot be had: a stopped
+// copy holds it, or its file cannot be used (a folder stands in its place) and there is no
+// runtime folder. Once a write can take the lock again, the file itself holds every key.
+TEST(JsonFileDefaults, AnyNumberOfWritersWithoutTheLockLoseNothing) {
+    test::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    for (const bool stopped : {true, false}) {
+        for (const int writers : {3, 4}) {
+            SCOPED_TRACE((stopped ? "held by a stopped copy, " : "lock file unusable, ") +
+                         std::to_string(writers) + " writers");
+            test::TempDir dir;
+            const fs::path file = dir / "config/defaults.json";
+            std::optional<StoppedHolder> holder;
+            if (stopped)
+                holder.emplace(file);
+            else
+                fs::create_directories(WriteLock::lockFile(file));
+            constexpr int kKeys = 1500;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(lostByWriters(file, writers, kKeys,
+                                    [](JsonFileDefaults&, int) {
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                                    }),
+                      0)
+                << "of " << writers * kKeys;
+            holder.reset();
+            {
+                JsonFileDefaults d(file);
+                d.set("after", 1);
+                EXPECT_TRUE(d.flush(test::kPatience));
+            }
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(lostOf(JsonFileDefaults::decode(test::readFile(file)), writers, kKeys), 0)
+                << "in the file, of " << writers * kKeys;
+        }
+    }
+}
+
+// The file keeps the mode its user gave it. One the user made read-only is neither written nor
+// made writable: writes say so, and so does a quit, naming what was not saved.
+TEST(JsonFileDefaults, KeepsTheModeTheUserGaveTheFile) {
     test::TempDir dir;
-    const fs::path file = dir / "config/defaults.json";
-    fs::create_directories(WriteLock::lockFile(file));
-    const fs::path runtime = dir / "runtime";
-    fs::create_directories(runtime);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    EXPECT_EQ(lostByTwoWriters(file, 1500), 0) << "of 3000";
-    EXPECT_TRUE(fs::exists(runtime / "quaymark/locks"));
-    EXPECT_FALSE(fs::is_empty(runtime / "quaymark/locks"));
+    const fs::path file = dir.write("defaults.json", "{\"kept\": 1}");
+    fs::permissions(file, fs::perms(0640));
+    {
+        JsonFileDefaults d(file);
+        d.set("written", 1);
+        d.flush(test::kPatience);
+        EXPECT_EQ(d.lastWriteError(), std::nullopt);
+    }
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    EXPECT_EQ(JsonFileDefaults(file).integer("written"), 1);
+
+    fs::permissions(file, fs::perms(0444));
+    const std::string before = test::readFile(file);
+    testing::internal::CaptureStderr();
+    {
+        JsonFileDefaults d(file);
+        d.set("first", 2);
+        d.flush(test::kPatience);
+        d.set("second", 3);
+        d.flush(test::kPatience);
+        const auto error = d.lastWriteError();
+        EXPECT_TRUE(error && error->find(file.string() + " is read-only") != std::string::npos)
+            << error.value_or("written");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const auto told = said.find("are not saved");
+    EXPECT_TRUE(told != std::string::npos && told == said.rfind("are not saved")) << "told once: " << said;
+    const auto quit = said.find("quitting");
+    EXPECT_TRUE(quit != std::string::npos && said.find("\"first\"", quit) != std::string::npos &&
+                said.find("\"second\"", quit) != std::string::npos)
+        << said;
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+    EXPECT_EQ(test::readFile(file), before);
 }
 
 // A copy killed while it wrote leaves its temporary file; the next write of any copy removes

@@ -1,6 +1,4 @@
-#include "async/manual_executor.h"
-#include "platform/json_file_defaults.h"
-#include "store/port_store.h"
+#include "store_copy.h"
 #include "store_fixture.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -20,38 +18,7 @@ using namespace quaymark;
 
 namespace {
 
-// One copy of the app's store in a process of its own, on the settings file: the test's steps
-// run on its main thread, which takes up what the other copy writes between them.
-struct Copy {
-    ManualExecutor executor;
-    JsonFileDefaults defaults;
-    std::shared_ptr<std::vector<ListeningPort>> found = std::make_shared<std::vector<ListeningPort>>();
-    std::shared_ptr<PortStore> store;
-
-    explicit Copy(const fs::path& file) : defaults(file) {
-        PortStore::Services services(executor, executor.clock(), defaults);
-        services.scanner = [found = found] { return *found; };
-        services.startScanLoop = false;
-        store = PortStore::create(std::move(services));
-    }
-    ~Copy() { executor.runReady(); }
-
-    void scan(std::vector<ListeningPort> ports) {
-        *found = std::move(ports);
-        spawn(executor, store->refresh());
-        executor.settle();
-    }
-    // Runs the main thread until the store shows what is asked, for tens of seconds at most.
-    bool until(const std::function<bool(const PortStore&)>& shown) {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-             std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
-            executor.runReady();
-            if (shown(*store)) return true;
-        }
-        return false;
-    }
-};
+using Copy = test::StoreCopy;
 
 std::set<std::string> stackNames(const PortStore& store) {
     std::set<std::string> names;
