@@ -395,19 +395,17 @@ void PortRow::showActions(bool shown, bool animated) {
 void PortRow::placePieces() {
     RowLayoutInput in;
     in.width = width();
-    in.frame = {RowLook::kPadding, RowLook::kSpacing, RowLook::kTileSize, RowLook::kSpacerMin};
+    in.frame = {RowLook::kPadding, RowLook::kSpacing, RowLook::kTileSize, RowLook::kSpacerMin,
+                RowLook::kTextsKept};
     in.title = lineWidths(title_->text(), title_->font());
     for (const QWidget* badge : badgeViews_)
         in.titleExtras += kBadgeSpacing + badge->sizeHint().width();
     if (!subtitle_->isHidden()) in.subtitle = lineWidths(subtitle_->text(), subtitle_->font());
-    int pillsWidth = 0;
-    for (const PortPill* pill : pills_)
-        pillsWidth += (pillsWidth > 0 ? kPillSpacing : 0) + pill->sizeHint().width();
-    const double chipWidth = look_.health && chip_ ? chip_->sizeHint().width() : 0;
-    in.pieces = {
-        {look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
-        {look_.health ? RowLook::kChipWidth : 0, 0, 2, false, chipWidth},
-        {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0, true, static_cast<double>(pillsWidth)}};
+    // Columns of their own widths at the trailing end, the same in every row: only the thumbnail
+    // gives way, to a row too narrow for it; a known health keeps its chip and the title is cut.
+    in.pieces = {{look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
+                 {look_.health ? RowLook::kChipWidth : 0, RowLook::kChipWidth, 2},
+                 {RowLook::kPillsWidth, RowLook::kPillsWidth, 0, true}};
     // The strip's own width: what its shown buttons take, whatever its layout last worked out.
     int actionsWidth = 0;
     if (actionsShown()) {
