@@ -6,6 +6,7 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/web_previews.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/web_preview_card.h"
 #include "ui/window/parts/main_view_model.h"
@@ -245,14 +246,13 @@ QWidget* previewCardsPage() {
             new WebPreviewCard(store, galleryPort(4000 + int32_t(number), number, "node", "/home/dev/app"));
         card->setFixedWidth(230);
         layout->addWidget(card, 0, Qt::AlignTop);
-        if (number == 3000) {
-            // Shown at the end of the hover's animation.
-            setReduceMotionOverride(true);
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(card->previewButton(), &enter);
-            setReduceMotionOverride(false);
-        }
     }
+    // Hovered at the end of its animation.
+    frame->show();
+    QCoreApplication::processEvents();
+    setReduceMotionOverride(true);
+    test::pointerOver(frame->findChild<WebPreviewCard*>()->previewButton());
+    setReduceMotionOverride(false);
     return frame;
 }
 

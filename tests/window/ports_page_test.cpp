@@ -3,6 +3,7 @@
 #include "store/stored_keys.h"
 #include "store/web_previews.h"
 #include "support/animations.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/inspector_actions.h"
@@ -199,10 +200,8 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     PortRow* webRow = view.rowView(RowId(10, 3000));
     PortRow* dbRow = view.rowView(RowId(20, 5432));
     EXPECT_FALSE(webRow->actionsShown());
-    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QCoreApplication::sendEvent(webRow, &enter);
-    QCoreApplication::sendEvent(dbRow, &enter);
-    QCoreApplication::sendEvent(webRow, &leave); // late: the next row keeps its hover
+    test::pointerOver(webRow);
+    test::pointerOver(dbRow);
     EXPECT_EQ(view.page().hovered.get(), RowId(20, 5432));
     EXPECT_TRUE(dbRow->actionsShown());
     EXPECT_TRUE(dbRow->openButton()->isHidden());
@@ -215,7 +214,8 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     EXPECT_TRUE(dbRow->stopButton()->isHidden());
     EXPECT_FALSE(dbRow->armedButton()->isHidden());
     EXPECT_EQ(dbRow->armedButton()->text(), "Kill");
-    QCoreApplication::sendEvent(dbRow, &leave);
+    test::pointerOut(dbRow);
+    EXPECT_FALSE(dbRow->look().hovered);
     EXPECT_TRUE(dbRow->actionsShown()); // armed keeps them
 
     // Screen readers see a selectable item whose default action selects it.

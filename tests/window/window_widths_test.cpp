@@ -4,6 +4,7 @@
 #include "support/animations.h"
 #include "support/patience.h"
 #include "support/pictures.h"
+#include "support/pointer_moves.h"
 #include "support/port_events.h"
 #include "support/temp_dir.h"
 #include "ui/kit/row_text.h"
@@ -179,8 +180,7 @@ TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
     ASSERT_TRUE(page);
     StackCard* card = page->cards().at(0);
     setReduceMotionOverride(false);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(card, &enter);
+    test::pointerOver(card);
     test::finishAnimations(card);
     settle();
     const auto* effect = qobject_cast<MotionEffect*>(card->graphicsEffect());

@@ -35,6 +35,7 @@ quaymark_ui_sources(
   overhang_layer.cpp
   palette_binding.cpp
   placed_column.cpp
+  pointer_hover.cpp
   port_menu.cpp
   port_pill.cpp
   prominent_button.cpp

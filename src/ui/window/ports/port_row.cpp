@@ -15,6 +15,7 @@
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/pointer_hover.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -103,8 +104,13 @@ PortRow::PortRow(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* 
         return true;
     }();
     (void)accessible;
-    setAttribute(Qt::WA_Hover);
     setFixedHeight(static_cast<int>(RowLook::kHeight));
+    new PointerHover(this, [this](bool inside) {
+        if (inside)
+            page_->hovered = std::optional<RowId>(entry_.id());
+        else if (page_->hovered.get() == entry_.id()) // the next row may have taken it already
+            page_->hovered = std::nullopt;
+    });
     // The pieces are placed by the row's own rule (placePieces), not by a layout.
     texts_ = new QWidget(this);
     auto* texts = new QVBoxLayout(texts_);
@@ -558,18 +564,6 @@ bool PortRow::event(QEvent* event) {
     // A piece whose size hint changed (a new chip text, a font) asks for a new place.
     if (event->type() == QEvent::LayoutRequest) placePieces();
     return QWidget::event(event);
-}
-
-void PortRow::enterEvent(QEnterEvent* event) {
-    // Qt sends one to the row under the pointer while the window hides, too late to count.
-    if (isOnScreen(this)) page_->hovered = std::optional<RowId>(entry_.id());
-    QWidget::enterEvent(event);
-}
-
-void PortRow::leaveEvent(QEvent* event) {
-    // A late exit of this row must not clear the next row's hover.
-    if (page_->hovered.get() == entry_.id()) page_->hovered = std::nullopt;
-    QWidget::leaveEvent(event);
 }
 
 void PortRow::activate() {
