@@ -32,6 +32,7 @@ quaymark_ui_sources(
   logo_images.cpp
   motion.cpp
   motion_effect.cpp
+  near_rows.cpp
   overhang_layer.cpp
   palette_binding.cpp
   placed_column.cpp
