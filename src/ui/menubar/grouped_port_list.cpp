@@ -204,7 +204,7 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
             header->setCount(int(sections[index].rows.size()));
         });
 
-    rows_.update(entries, [&](size_t index) { return nearlySeen(entryY[index]); });
+    rows_.update(rowIds, entries, [&](size_t index) { return nearlySeen(entryY[index]); });
     if (sameRows && rows_.changes().inserted.empty() && rows_.changes().removed.empty() &&
         headers_.changes().inserted.empty() && headers_.changes().removed.empty()) {
         column_->setEnabled(true);

@@ -33,55 +33,51 @@ NearRows::NearRows(Make make, Refresh refresh, int rowHeight, QWidget* holder)
 }
 
 void NearRows::forgetView(QWidget* view) {
-    entryOf_.erase(view);
-    standIns_.erase(view);
-    if (const auto found = refreshedAt_.find(view); found != refreshedAt_.end()) {
-        if (found->second != generation_) --behind_;
-        refreshedAt_.erase(found);
+    if (const auto found = slots_.find(view); found != slots_.end()) {
+        if (found->second.refreshedAt != generation_) --behind_;
+        slots_.erase(found);
     }
 }
 
-const RowChanges& NearRows::update(std::vector<const RowEntry*> entries,
+const RowChanges& NearRows::update(const std::vector<std::string>& keys,
+                                   const std::vector<const RowEntry*>& entries,
                                    const std::function<bool(size_t)>& nearAt) {
     ++updates_;
     ++generation_; // every row behind, but the ones made now
-    std::vector<std::string> keys;
-    keys.reserve(entries.size());
-    for (const RowEntry* entry : entries)
-        keys.push_back(entry->id().text());
-    std::unordered_set<const QWidget*> made;
+    hasEntries_ = true;
     const RowChanges& changes = views_.update(
         keys,
         [&](size_t index) -> QWidget* {
             if (nearAt(index)) {
                 QWidget* row = make_(*entries[index]);
-                made.insert(row);
+                refresh_(row, *entries[index]);
+                slots_[row] = {entries[index], generation_, false};
                 return row;
             }
             QWidget* standIn = new RowStandIn(rowHeight_, holder_);
-            standIns_.insert(standIn);
+            slots_[standIn] = {entries[index], generation_ - 1, true};
             return standIn;
         },
         [&](QWidget* view, size_t index) {
-            entryOf_[view] = entries[index];
-            if (made.count(view)) refresh_(view, *entries[index]);
-            refreshedAt_[view] = made.count(view) ? generation_ : generation_ - 1;
+            Slot& slot = slots_[view];
+            slot.entry = entries[index];
+            if (slot.refreshedAt == generation_) return; // made just now
+            slot.refreshedAt = generation_ - 1;
         });
-    behind_ = refreshedAt_.size() - made.size();
+    behind_ = 0;
+    for (const auto& [view, slot] : slots_)
+        if (slot.refreshedAt != generation_) ++behind_;
     return changes;
 }
 
 void NearRows::markBehind() {
     ++generation_;
-    behind_ = refreshedAt_.size();
+    behind_ = hasEntries_ ? slots_.size() : 0;
 }
 
 void NearRows::forget() {
-    entryOf_.clear();
+    hasEntries_ = false;
     behind_ = 0;
-    ++generation_;
-    for (auto& [view, at] : refreshedAt_)
-        at = generation_;
 }
 
 void NearRows::refreshNear(double top, double bottom, const std::function<double(const QWidget*)>& placeOf) {
@@ -93,47 +89,40 @@ void NearRows::refreshNear(double top, double bottom, const std::function<double
     // moves), which ends this round.
     std::vector<QPointer<QWidget>> due;
     for (; at != views.end() && placeOf(*at) < bottom; ++at)
-        if (auto found = refreshedAt_.find(*at);
-            found != refreshedAt_.end() && found->second != generation_) {
-            found->second = generation_;
+        if (auto found = slots_.find(*at);
+            found != slots_.end() && found->second.refreshedAt != generation_) {
+            found->second.refreshedAt = generation_;
             --behind_;
             due.emplace_back(*at);
         }
     const uint64_t update = updates_;
     for (const auto& view : due) {
         if (updates_ != update) return;
-        const auto entry = view ? entryOf_.find(view) : entryOf_.end();
-        if (entry == entryOf_.end()) continue;
-        if (standIns_.count(view))
+        const auto found = view ? slots_.find(view) : slots_.end();
+        if (found == slots_.end()) continue;
+        if (found->second.standIn)
             build(view);
         else
-            refresh_(view, *entry->second);
+            refresh_(view, *found->second.entry);
     }
 }
 
 QWidget* NearRows::build(QWidget* standIn) {
-    const RowEntry* entry = entryOf_.at(standIn);
-    QWidget* row = make_(*entry);
-    views_.replace(entry->id().text(), row);
-    const uint64_t at = refreshedAt_.at(standIn);
-    forgetView(standIn);
-    entryOf_[row] = entry;
-    refreshedAt_[row] = at;
-    if (at != generation_) ++behind_;
+    const Slot stood = slots_.at(standIn);
+    QWidget* row = make_(*stood.entry);
+    views_.replace(stood.entry->id().text(), row);
+    slots_.erase(standIn);
+    slots_[row] = {stood.entry, generation_, false};
+    if (stood.refreshedAt != generation_) --behind_;
     if (onBuilt) onBuilt(standIn, row);
     retireWidget(standIn);
-    refresh_(row, *entry);
-    if (refreshedAt_[row] != generation_) {
-        refreshedAt_[row] = generation_;
-        --behind_;
-    }
+    refresh_(row, *stood.entry);
     return row;
 }
 
 QWidget* NearRows::row(const RowId& id) {
     QWidget* view = views_.find(id.text());
-    if (!view || !standIns_.count(view) || !entryOf_.count(view)) return view;
-    return build(view);
+    return view && hasEntries_ && isStandIn(view) ? build(view) : view;
 }
 
 } // namespace quaymark

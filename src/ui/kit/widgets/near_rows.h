@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace quaymark {
@@ -30,11 +29,13 @@ class NearRows {
     NearRows(const NearRows&) = delete;
     NearRows& operator=(const NearRows&) = delete;
 
-    // Brings the list to these entries, in order; they stay the owner's and must last until the
-    // next update or forget(). A new entry whose place `nearAt(index)` says is near gets its row
-    // at once, any other a stand-in. Every row is then behind its entry until refreshNear() or
-    // row() brings it up to date.
-    const RowChanges& update(std::vector<const RowEntry*> entries, const std::function<bool(size_t)>& nearAt);
+    // Brings the list to these entries, in order, under their keys (their row ids' texts); the
+    // entries stay the owner's and must last until the next update or forget(). A new entry whose
+    // place `nearAt(index)` says is near gets its row at once, any other a stand-in. Every row is
+    // then behind its entry until refreshNear() or row() brings it up to date.
+    const RowChanges& update(const std::vector<std::string>& keys,
+                             const std::vector<const RowEntry*>& entries,
+                             const std::function<bool(size_t)>& nearAt);
     // What the rows show moved on while their entries stayed (a clock): every row is behind.
     void markBehind();
     // Builds the stand-ins and brings the rows behind up to date whose place (placeOf: the top
@@ -47,7 +48,10 @@ class NearRows {
     QWidget* row(const RowId& id);
     // What holds the id's place now: its row or its stand-in; null when it is not listed.
     QWidget* find(const RowId& id) const { return views_.find(id.text()); }
-    bool isStandIn(const QWidget* view) const { return standIns_.count(view) > 0; }
+    bool isStandIn(const QWidget* view) const {
+        const auto found = slots_.find(view);
+        return found != slots_.end() && found->second.standIn;
+    }
     // In order, stand-ins included.
     std::vector<QWidget*> views() const { return views_.views(); }
     const std::vector<std::string>& keys() const { return views_.keys(); }
@@ -62,6 +66,14 @@ class NearRows {
     std::function<void(QWidget* standIn, QWidget* row)> onBuilt;
 
   private:
+    // What the list knows of each view: its entry, whether it stands in for its row, and the
+    // generation it was last brought up to date at (behind_ counts those behind generation_).
+    struct Slot {
+        const RowEntry* entry = nullptr;
+        uint64_t refreshedAt = 0;
+        bool standIn = false;
+    };
+
     QWidget* build(QWidget* standIn);
     void forgetView(QWidget* view);
 
@@ -70,10 +82,8 @@ class NearRows {
     int rowHeight_;
     QWidget* holder_;
     KeyedViews<QWidget> views_;
-    std::unordered_map<const QWidget*, const RowEntry*> entryOf_;
-    std::unordered_set<const QWidget*> standIns_;
-    // The generation each view was last brought up to date at; behind_ counts those behind.
-    std::unordered_map<const QWidget*, uint64_t> refreshedAt_;
+    std::unordered_map<const QWidget*, Slot> slots_;
+    bool hasEntries_ = false;
     uint64_t generation_ = 0;
     size_t behind_ = 0;
     uint64_t updates_ = 0;

@@ -337,7 +337,7 @@ void PortsPage::layoutRows() {
     std::vector<PortRow*> arrived;
     arriving_ = &arrived;
     const RowChanges& changes =
-        rows_->update(entries, [&](size_t index) { return nearlySeen(entryY[index]); });
+        rows_->update(ids, entries, [&](size_t index) { return nearlySeen(entryY[index]); });
     arriving_ = nullptr;
     if (!populated_) arrived.clear();
     // A new row may sit where a deleted one was, at its very address: compare orders only
