@@ -12,6 +12,8 @@
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/parts/web_preview_image.h"
 #include "ui/window/ports/ports_page.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -216,6 +218,64 @@ QWidget* longNamesPage() {
     return sheet;
 }
 
+// The main window on All Ports at a given width: web servers that answer, with short and long
+// names, most with a page preview; the pointer on one row and another selected. The rows' thumbnail,
+// chip and pill columns line up whatever the titles, hover and selection.
+QWidget* windowColumns(int width) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(width, 480);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    const std::vector<std::string> folders = {"shop", "storefront-checkout-experiments-with-a-long-name",
+                                              "blog", "a-rather-long-project-name",
+                                              "api",  "docs-site-for-the-design-system"};
+    std::vector<ListeningPort> ports;
+    std::map<RowId, Health> health;
+    std::map<int64_t, WebPreviews::Preview> previews;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        ports.push_back(galleryPort(4101 + int32_t(i), 3000 + int64_t(i), "node", "/home/dev/" + folders[i]));
+        health[ports.back().id()] = Health::responding(200);
+        if (i != 4) previews[ports.back().port] = {pagePng(), holder->executor.clock().now()};
+    }
+    ports.push_back(galleryPort(4101, 3100, "node", "/home/dev/shop")); // "+1" on the first row
+    ports.push_back(galleryPort(4303, 5432, "postgres", "/"));
+    holder->fixture.setPorts(ports);
+    holder->fixture.setHealth(health);
+    holder->fixture.store()->previews->previews = previews;
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    model->selectedPort = std::optional(ports[3].id());
+    auto* window = new MainWindow(
+        holder->fixture.store(), model, windowParts(),
+        [] {
+            return QStringList{"Ctrl", "Alt", "P"};
+        },
+        [] {});
+    window->setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<PortsPage*>(window->page());
+    setReduceMotionOverride(true); // the actions at the end of their entrance
+    if (page) page->page().hovered = std::optional(ports[1].id());
+    QCoreApplication::processEvents();
+    setReduceMotionOverride(false);
+    holdAnimations(frame, 1);
+    return frame;
+}
+
+QWidget* windowColumnsPage() {
+    auto* sheet = new Sheet;
+    for (int width : {900, 1080})
+        sheet->addRow(
+            QString("%1 points wide: the second row under the pointer, the fourth selected").arg(width),
+            {windowColumns(width)});
+    return sheet;
+}
+
 // Previews of three ports: an image, one being captured, none yet.
 QWidget* previewsPage() {
     auto* frame = new QWidget;
@@ -263,6 +323,7 @@ const Registration transitions{"ports-row-transitions", transitionsPage};
 const Registration afterScans{"ports-after-scans", afterScansPage};
 const Registration emptyList{"ports-page-empty", [] { return portsPage(true); }};
 const Registration longNames{"ports-long-names", longNamesPage};
+const Registration columns{"ports-window-columns", windowColumnsPage};
 
 } // namespace
 

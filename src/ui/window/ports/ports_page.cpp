@@ -192,12 +192,17 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
         },
         static_cast<int>(PortRowLook::kHeight), listContent_);
     rows_->onRemove = [this](QWidget* view) {
+        places_.erase(view);
         if (!rows_->isStandIn(view))
             leaveInPicture(static_cast<PortRow*>(view));
         else if (view == highlighted_)
             highlighted_ = nullptr;
     };
     rows_->onBuilt = [this](QWidget* stand, QWidget* row) {
+        if (const auto place = places_.find(stand); place != places_.end()) {
+            places_.emplace(row, place->second);
+            places_.erase(place);
+        }
         delete listLayout_->replaceWidget(stand, row);
         row->setGeometry(stand->geometry());
         std::replace(order_.begin(), order_.end(), stand, row);
@@ -348,13 +353,16 @@ void PortsPage::layoutRows() {
     // A row id given twice is shown once, at its first place.
     const bool repeats = rows_->size() != ids.size();
     std::unordered_set<QWidget*> placed;
+    places_.clear();
     size_t idAt = 0; // into ids, in the same order
     for (const auto& section : groups) {
         order.push_back(headerSlots_[section.group.value()]);
         for (size_t r = 0; r < section.rows.size(); ++r, ++idAt)
             if (QWidget* view = rows_->find(entries[idAt]->id());
-                view && (!repeats || placed.insert(view).second))
+                view && (!repeats || placed.insert(view).second)) {
                 order.push_back(view);
+                places_.emplace(view, entryY[idAt]);
+            }
     }
     populated_ = populated_ || !rows_->empty();
     placeHighlight(false);
@@ -517,11 +525,13 @@ bool PortsPage::nearlySeen(int y) const {
 }
 
 void PortsPage::refreshSeenRows() {
-    // Until the list shows, its rows have no places yet: a row is built as it shows near the top.
-    if (!listContent_->isVisible()) return;
     const int height = scroll_->viewport()->height();
     const int top = scroll_->verticalScrollBar()->value() - height;
-    rows_->refreshNear(top, top + 3 * height, [](const QWidget* view) { return view->y(); });
+    // Where each row goes is known before the layout has placed it.
+    rows_->refreshNear(top, top + 3 * height, [this](const QWidget* view) {
+        const auto place = places_.find(view);
+        return place != places_.end() ? place->second : view->y();
+    });
 }
 
 void PortsPage::refreshStates() {

@@ -135,7 +135,9 @@ class PortsPage : public QWidget {
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
     std::vector<QWidget*> order_; // the list layout's widgets, in order
-    std::set<RowId> marked_;      // the rows hovered, armed, copied or selected, as last shown
+    // Where each row (or its stand-in) goes down the list: headers and rows have fixed heights.
+    std::unordered_map<const QWidget*, int> places_;
+    std::set<RowId> marked_; // the rows hovered, armed, copied or selected, as last shown
     int rowsBuilt_ = 0;
     bool populated_ = false;
     bool laidOut_ = false; // the list is laid out for page_->groups
