@@ -4,8 +4,9 @@
 // then with the panel closed (as it is once the window has the focus). Prints, for each, the UI
 // thread's time per scan (its CPU time and the wall time, from the refresh's start to the last
 // paint) and the same for a health pass that changes 16 ports' health; then how many row widgets
-// were built for ids that did not change (it must be 0).
+// were built, against the new ids (never more: a row far from view is not built at all).
 // Usage (offscreen): build/out/bench_ports_page_updates [rows, default 500]
+// Under callgrind, `--collect-atstart=no` counts the scans' instructions alone, steady on any host.
 
 #include "async/manual_executor.h"
 #include "async/task.h"
@@ -30,6 +31,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 using namespace quaymark;
 using namespace quaymark::bench;
@@ -57,7 +64,9 @@ int main(int argc, char** argv) {
             offThread = settleCountingJobs(executor);
         };
         const auto measureScan = [&] {
+            CALLGRIND_TOGGLE_COLLECT;
             Cost cost = measure(rescan);
+            CALLGRIND_TOGGLE_COLLECT;
             cost.cpu -= offThread;
             cost.wall -= offThread;
             return cost;
@@ -137,8 +146,7 @@ int main(int argc, char** argv) {
         app.processEvents();
         phase("the panel closed");
 
-        const int extra = page->rowsBuilt() - builtBefore - static_cast<int>(next - rows);
-        std::printf("row widgets built for unchanged ids: %d\n", extra);
+        std::printf("row widgets built: %d, for %d new ids\n", page->rowsBuilt() - builtBefore, next - rows);
         store->isMenuOpen = false;
         store->isWindowVisible = false;
         executor.settle();

@@ -6,6 +6,7 @@
 
 #include "store/port_event.h"
 #include "store/port_store.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/appear_in_model.h"
 #include "ui/kit/row_entries.h"
 #include "ui/kit/widgets/appear_in.h"
@@ -150,10 +151,10 @@ QWidget* cardsInMotion() {
         layout->addWidget(card);
     row->show();
     QCoreApplication::processEvents();
-    for (QWidget* card : {lifting, lifted}) {
-        QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(card, &enter);
-    }
+    // The pointer comes over both (a card lifts while the pointer is on it, and stays lifted while it
+    // settles back).
+    for (QWidget* card : {lifting, lifted})
+        test::pointerOver(card);
     lifted->findChild<HoverLift*>()->animation()->setCurrentTime(10000);
     catchMidway(row, 0.25, 50);
     return row;
@@ -248,12 +249,8 @@ QWidget* liftAtGridEdge(double fraction) {
     page->show();
     QCoreApplication::processEvents();
     auto* card = page->findChild<SiteCard*>();
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(card, &enter);
-    if (fraction >= 1) {
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(card, &leave);
-    }
+    test::pointerOver(card);
+    if (fraction >= 1) test::pointerOut(card);
     catchMidway(page, fraction >= 1 ? 1 : fraction, 20);
     return page;
 }

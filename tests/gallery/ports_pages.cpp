@@ -6,11 +6,14 @@
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
 #include "store/web_previews.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/web_preview_card.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/parts/web_preview_image.h"
 #include "ui/window/ports/ports_page.h"
+#include "ui/window/shell/all_window_parts.h"
+#include "ui/window/shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -218,6 +221,64 @@ QWidget* longNamesPage() {
     return sheet;
 }
 
+// The main window on All Ports at a given width: web servers that answer, with short and long
+// names, most with a page preview; the pointer on one row and another selected. The rows' thumbnail,
+// chip and pill columns line up whatever the titles, hover and selection.
+QWidget* windowColumns(int width) {
+    auto* frame = new QWidget;
+    frame->setFixedSize(width, 480);
+    auto* holder = new StoreHolder;
+    holder->setParent(frame);
+    const std::vector<std::string> folders = {"shop", "storefront-checkout-experiments-with-a-long-name",
+                                              "blog", "a-rather-long-project-name",
+                                              "api",  "docs-site-for-the-design-system"};
+    std::vector<ListeningPort> ports;
+    std::map<RowId, Health> health;
+    std::map<int64_t, WebPreviews::Preview> previews;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        ports.push_back(galleryPort(4101 + int32_t(i), 3000 + int64_t(i), "node", "/home/dev/" + folders[i]));
+        health[ports.back().id()] = Health::responding(200);
+        if (i != 4) previews[ports.back().port] = {pagePng(), holder->executor.clock().now()};
+    }
+    ports.push_back(galleryPort(4101, 3100, "node", "/home/dev/shop")); // "+1" on the first row
+    ports.push_back(galleryPort(4303, 5432, "postgres", "/"));
+    holder->fixture.setPorts(ports);
+    holder->fixture.setHealth(health);
+    holder->fixture.store()->previews->previews = previews;
+    auto model = MainViewModel::create(holder->fixture.store(), false);
+    model->sitesLoader = [] { return std::vector<LocalSites::Site>{}; };
+    model->selection = std::optional<SidebarItem>(SidebarItem::allPorts());
+    model->selectedPort = std::optional(ports[3].id());
+    auto* window = new MainWindow(
+        holder->fixture.store(), model, windowParts(),
+        [] {
+            return QStringList{"Ctrl", "Alt", "P"};
+        },
+        [] {});
+    window->setWindowFlags(Qt::Widget);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    frame->show();
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<PortsPage*>(window->page());
+    setReduceMotionOverride(true); // the actions at the end of their entrance
+    if (page) page->page().hovered = std::optional(ports[1].id());
+    QCoreApplication::processEvents();
+    setReduceMotionOverride(false);
+    holdAnimations(frame, 1);
+    return frame;
+}
+
+QWidget* windowColumnsPage() {
+    auto* sheet = new Sheet;
+    for (int width : {900, 1080})
+        sheet->addRow(
+            QString("%1 points wide: the second row under the pointer, the fourth selected").arg(width),
+            {windowColumns(width)});
+    return sheet;
+}
+
 // Previews of three ports: an image, one being captured, none yet.
 QWidget* previewsPage() {
     auto* frame = new QWidget;
@@ -248,14 +309,13 @@ QWidget* previewCardsPage() {
             new WebPreviewCard(store, galleryPort(4000 + int32_t(number), number, "node", "/home/dev/app"));
         card->setFixedWidth(230);
         layout->addWidget(card, 0, Qt::AlignTop);
-        if (number == 3000) {
-            // Shown at the end of the hover's animation.
-            setReduceMotionOverride(true);
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(card->previewButton(), &enter);
-            setReduceMotionOverride(false);
-        }
     }
+    // Hovered at the end of its animation.
+    frame->show();
+    QCoreApplication::processEvents();
+    setReduceMotionOverride(true);
+    test::pointerOver(frame->findChild<WebPreviewCard*>()->previewButton());
+    setReduceMotionOverride(false);
     return frame;
 }
 
@@ -277,6 +337,7 @@ const Registration pinnedHeader{"ports-pinned-header", [] {
                                     });
                                     return frame;
                                 }};
+const Registration columns{"ports-window-columns", windowColumnsPage};
 
 } // namespace
 

@@ -2,6 +2,8 @@
 #include "menu_keys.h"
 #include "open_window.h"
 #include "support/patience.h"
+#include "support/pointer_moves.h"
+#include "support/services_fixture.h"
 
 #include "held_key.h"
 #include "ui/kit/widgets/icon_button.h"
@@ -157,24 +159,20 @@ TEST(WindowKeys, AnArmedRowStaysArmedWhileThePointerIsElsewhereUntilItsTimeIsUp)
     ASSERT_TRUE(w.active);
     PortRow* armed = w.portsPage()->rowView(RowId(10, 3000));
     PortRow* next = w.portsPage()->rowView(RowId(20, 3001));
-    // The pointer as the desktop reports it: into a row, and out of it after the next one's entry.
-    const auto pointer = [](QWidget* row, QEvent::Type type) {
-        QEvent event(type);
-        QCoreApplication::sendEvent(row, &event);
-        QApplication::processEvents();
-    };
-    pointer(armed, QEvent::Enter);
+    test::pointerOver(armed);
+    QApplication::processEvents();
     QAbstractButton* stop = w.rowButton(3000, "stopButton");
     ASSERT_TRUE(stop && stop->isVisible());
     QTest::mouseClick(stop, Qt::LeftButton);
     ASSERT_EQ(w.portsPage()->page().armedKill.get(), RowId(10, 3000));
-    pointer(next, QEvent::Enter);
-    pointer(armed, QEvent::Leave);
+    test::pointerOver(next);
+    QApplication::processEvents();
     w.fixture.executor.advance(std::chrono::milliseconds(500));
     QApplication::processEvents();
     EXPECT_EQ(w.portsPage()->page().armedKill.get(), RowId(10, 3000));
     EXPECT_TRUE(armed->armedButton()->isVisible());
-    pointer(next, QEvent::Leave);
+    test::pointerOut(next);
+    QApplication::processEvents();
     w.fixture.executor.advance(std::chrono::milliseconds(3000));
     QApplication::processEvents();
     EXPECT_TRUE(armed->armedButton()->isVisible());

@@ -346,6 +346,48 @@ QRect changedBelow(const std::string& before, const std::string& after, int top)
     return changed;
 }
 
+// The rectangle's pixels as grim reads them; empty when they cannot be read.
+std::string pixelsIn(int x, int y, int width, int height) {
+    std::string ppm;
+    const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+                               "x" + std::to_string(height);
+    return runClient("/usr/bin/grim", {"-g", region, "-t", "ppm", "-"}, &ppm) == 0 ? ppm : "";
+}
+
+// A row's right-click menu closes with Esc and the pointer then leaves the panel: the row's hover
+// (its background and actions) goes with the pointer.
+TEST(LayerShellApp, AfterARowsMenuClosesWithEscItsHoverGoesWithThePointer) {
+    REQUIRE_COMPOSITOR();
+    TempDir folders;
+    ListenerProcess first({"127.0.0.1:0"}, folders.path());
+    ListenerProcess second({"127.0.0.1:0"}, folders.path());
+    FakeWatcher watcher;
+    TrayApp app({}, aRecentEvent(), swaySession());
+    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
+    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
+    // The two listeners' rows alone, named after their folder; the first is the selected one.
+    ASSERT_EQ(runClient("/usr/bin/wtype", {folders.path().filename().string()}), 0);
+    const int bottom = settledLowest(kScreenWidth - 20, [](int y) { return y < kScreenHeight - 170; });
+    const int row = 143 + 50, left = kScreenWidth - 8 - 400;
+    // Where the second row's actions show while it is hovered, between its texts and its port.
+    const auto actions = [&] { return pixelsIn(left + 220, row - 12, 100, 24); };
+    const std::string idle = actions();
+    ASSERT_FALSE(idle.empty());
+    // The pointer rests on the row while its menu opens and closes, then rests elsewhere.
+    std::thread onRow([&] { pointer(left + 128, row, "rest"); });
+    EXPECT_TRUE(waitUntil([&] { return actions() != idle; })) << "the row shows no hover";
+    ASSERT_TRUE(pointer(left + 128, row, "right"));
+    EXPECT_TRUE(waitUntil([&] { return drawnUnder(bottom); })) << "the row's menu did not show";
+    runClient("/usr/bin/wtype", {"-k", "Escape"});
+    EXPECT_TRUE(waitUntil([&] { return !drawnUnder(bottom); })) << "the row's menu did not close";
+    std::thread away([&] { pointer(100, kScreenHeight / 2, "rest"); });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(actions() == idle) << "the row kept its hover with the pointer elsewhere";
+    onRow.join();
+    away.join();
+    EXPECT_EQ(app.exitStatus(), -1);
+}
+
 // Whether sway shows a window of the given title.
 bool swayShows(const std::string& title) {
     return swayMessage({"-t", "get_tree"}).find("\"name\": \"" + title + "\"") != std::string::npos;

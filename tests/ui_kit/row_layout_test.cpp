@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace quaymark {
 
 namespace {
@@ -55,25 +57,39 @@ TEST(RowLayout, AWideRowShowsEverythingInItsColumnsWithTheActionsBeside) {
     EXPECT_EQ(shown(hovered), shown(idle));
 }
 
-// A subtitle that would be cut takes the room a chip's or the pills' column leaves around them,
-// in the columns' order, before it ends in "…".
-TEST(RowLayout, TextsThatWouldBeCutTakeTheRoomAColumnLeavesAroundItsContent) {
+// Rows in a list: the window's pieces in columns of their own widths (the chip's and the pills' never
+// narrow), the texts keeping a fixed 100. Whatever a row's texts read and whether its actions show,
+// the pieces stand at the same places; only the thumbnail gives way, to a row too narrow for it, and
+// the texts are cut rather than the chip.
+TEST(RowLayout, PiecesInColumnsStandWhereTheWidthPutsThemWhateverTheTextsAndActions) {
     struct Case {
         double width;
-        double texts;
-        double chip, pills; // the columns' widths
+        bool thumbnail; // shown at this width
     };
-    for (const Case& c : {Case{460, 150, 64, 72}, Case{400, 140, 36, 50}, Case{600, 150, 64, 96}}) {
-        RowLayoutInput in = windowRow(c.width);
-        in.title = {100, 60};
-        in.subtitle = {150, 90};
-        in.pieces = {{60, 0, 1}, {64, 0, 2, false, 36}, {96, 50, 0, true, 50}};
-        const RowLayout layout = layOutRow(in);
-        EXPECT_DOUBLE_EQ(layout.textsWidth, c.texts) << c.width;
-        EXPECT_DOUBLE_EQ(layout.subtitleWidth, c.texts) << c.width;
-        EXPECT_DOUBLE_EQ(layout.pieces[1].width, c.chip) << c.width;
-        EXPECT_DOUBLE_EQ(layout.pieces[2].width, c.pills) << c.width;
-        EXPECT_EQ(shown(layout), (std::vector<bool>{true, true, true})) << c.width;
+    for (const Case& c : {Case{1052, true}, Case{500, true}, Case{400, false}, Case{310, false}}) {
+        SCOPED_TRACE(c.width);
+        std::optional<RowLayout> first;
+        for (const LineWidths title : {LineWidths{30, 30}, LineWidths{110, 100}, LineWidths{480, 100}})
+            for (const double actions : {0.0, kOpenCopyStop, kOpenCopyCapsule}) {
+                RowLayoutInput in = windowRow(c.width, actions);
+                in.frame.textsKept = 100;
+                in.title = title;
+                in.pieces = {{60, 0, 1}, {64, 64, 2}, {96, 96, 0, true}};
+                const RowLayout layout = layOutRow(in);
+                EXPECT_EQ(!layout.pieces[0].collapsed, c.thumbnail);
+                EXPECT_TRUE(layout.pieces[2].shown);
+                if (actions == 0) {
+                    EXPECT_TRUE(layout.pieces[1].shown); // the chip
+                    EXPECT_LE(layout.textsX + layout.textsWidth + 8 + 12,
+                              layout.pieces[c.thumbnail ? 0 : 1].x);
+                }
+                if (!first) first = layout;
+                for (size_t i = 0; i < 3; ++i)
+                    if (layout.pieces[i].shown) {
+                        EXPECT_DOUBLE_EQ(layout.pieces[i].x, first->pieces[i].x) << i;
+                        EXPECT_DOUBLE_EQ(layout.pieces[i].width, first->pieces[i].width) << i;
+                    }
+            }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/patience.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/tool_style.h"
 #include "ui/kit/widgets/card_frame.h"
 #include "ui/kit/widgets/health_dot.h"
@@ -13,7 +14,6 @@
 #include "widget_support.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -356,12 +356,10 @@ TEST(SmallViewsMotion, IconButtonHoverIsImmediateUnderReduceMotion) {
     EXPECT_TRUE(button.toolTip().contains("Copy URL"));
     EXPECT_EQ(button.property("symbolName").toString(), "doc.on.doc");
 
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(&button, &enter);
+    test::pointerOver(&button);
     EXPECT_TRUE(button.isHovered());
     EXPECT_EQ(button.hoverProgress(), 1);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&button, &leave);
+    test::pointerOut(&button);
     EXPECT_FALSE(button.isHovered());
     EXPECT_EQ(button.hoverProgress(), 0);
 
@@ -376,8 +374,7 @@ TEST(SmallViewsMotion, IconButtonHoverAndSymbolSwapAnimateWhenMotionIsAllowed) {
     MotionOn motion;
     IconButton button("Copy URL", "doc.on.doc", NamedColor::secondary, {});
     button.show();
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(&button, &enter);
+    test::pointerOver(&button);
     EXPECT_TRUE(button.isHovered());
     EXPECT_LT(button.hoverProgress(), 1);
     button.setSystemImage("stop.fill");

@@ -1,5 +1,6 @@
 #include "support/animations.h"
 #include "support/patience.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/appear_in_model.h"
 #include "ui/kit/widgets/appear_in.h"
 #include "ui/kit/widgets/motion_effect.h"
@@ -24,8 +25,10 @@ struct CardMotion : ::testing::Test {
         setReduceMotionOverride(true);
     }
     static void hover(QWidget* card, bool inside) {
-        QEvent event(inside ? QEvent::Enter : QEvent::Leave);
-        QApplication::sendEvent(card, &event);
+        if (inside)
+            test::pointerOver(card);
+        else
+            test::pointerOut(card);
     }
 };
 
@@ -40,6 +43,8 @@ TEST_F(CardMotion, HoverLiftGrowsTheCardUnlessMotionIsReducedAndAlwaysDeepensThe
         MotionEffect* effect = lift->effect();
         ASSERT_TRUE(effect);
         EXPECT_TRUE(effect->castsShadow());
+        card.resize(200, 100);
+        card.show();
         hover(&card, true);
         if (!reduced) {
             EXPECT_EQ(lift->animation()->state(), QAbstractAnimation::Running);

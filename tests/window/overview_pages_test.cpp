@@ -5,6 +5,7 @@
 #include "store/store_fixture.h"
 #include "store/stored_keys.h"
 #include "support/fake_platform.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/widgets/health_dot.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/port_pill.h"
@@ -171,8 +172,7 @@ TEST_F(Pages, AScanKeepsTheWidgetsOfCardsEventsAndStacksThatStay) {
     StatCard* listening = tile(page, "Listening");
     HoverLift* lift = before[1]->findChild<HoverLift*>();
     ASSERT_NE(lift, nullptr);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(lift->parent(), &enter);
+    test::pointerOver(static_cast<QWidget*>(lift->parent()));
     ASSERT_TRUE(lift->isHovering());
 
     blog.cpu = 12.5;
@@ -399,12 +399,10 @@ TEST_F(Pages, ALiftedCardAtItsGridsEdgeIsNotCut) {
         ASSERT_LT(grid.bottom(), box.bottom() + 8) << "the point looked at lies past the grid";
         const QPoint below(box.center().x(), box.bottom() + 8);
         const int resting = darkness(onScreen(*page), below);
-        QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(card, &enter);
+        test::pointerOver(card);
         const int lifted = darkness(onScreen(*page), below);
         EXPECT_GE(lifted - resting, 8) << resting << " " << lifted;
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(card, &leave);
+        test::pointerOut(card);
         EXPECT_EQ(darkness(onScreen(*page), below), resting);
         page->hide();
     }

@@ -1,5 +1,6 @@
 #include "store/port_store_test_access.h"
 #include "support/patience.h"
+#include "support/pointer_moves.h"
 #include "support/row_entry.h"
 #include "support/services_fixture.h"
 #include "ui/kit/spring_curve.h"
@@ -272,8 +273,7 @@ TEST_F(PortInspectorView, ThePreviewsLiftedShadowIsNotCutAtItsSides) {
     QWidget* block = inspector.findChild<WebPreviewCard*>()->previewButton();
     const QRect box(block->mapTo(&inspector, QPoint()), block->size());
     const QImage resting = inspector.grab().toImage();
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(block, &enter);
+    test::pointerOver(block);
     const QImage lifted = inspector.grab().toImage();
     for (const QPoint beside :
          {QPoint(box.left() - 3, box.center().y()), QPoint(box.right() + 3, box.center().y())})

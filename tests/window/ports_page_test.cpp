@@ -3,6 +3,8 @@
 #include "store/stored_keys.h"
 #include "store/web_previews.h"
 #include "support/animations.h"
+#include "support/patience.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/inspector/inspector_actions.h"
@@ -199,10 +201,8 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     PortRow* webRow = view.rowView(RowId(10, 3000));
     PortRow* dbRow = view.rowView(RowId(20, 5432));
     EXPECT_FALSE(webRow->actionsShown());
-    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QCoreApplication::sendEvent(webRow, &enter);
-    QCoreApplication::sendEvent(dbRow, &enter);
-    QCoreApplication::sendEvent(webRow, &leave); // late: the next row keeps its hover
+    test::pointerOver(webRow);
+    test::pointerOver(dbRow);
     EXPECT_EQ(view.page().hovered.get(), RowId(20, 5432));
     EXPECT_TRUE(dbRow->actionsShown());
     EXPECT_TRUE(dbRow->openButton()->isHidden());
@@ -215,7 +215,8 @@ TEST_F(PortsPageView, HoverCopyAndTheTwoPressStopOnARow) {
     EXPECT_TRUE(dbRow->stopButton()->isHidden());
     EXPECT_FALSE(dbRow->armedButton()->isHidden());
     EXPECT_EQ(dbRow->armedButton()->text(), "Kill");
-    QCoreApplication::sendEvent(dbRow, &leave);
+    test::pointerOut(dbRow);
+    EXPECT_FALSE(dbRow->look().hovered);
     EXPECT_TRUE(dbRow->actionsShown()); // armed keeps them
 
     // Screen readers see a selectable item whose default action selects it.
@@ -528,6 +529,41 @@ TEST_F(PortsPageView, RowsOutOfViewCatchUpWithTheStoreOnlyAsTheyComeIntoView) {
     EXPECT_NE(below->findChild<QWidget*>("entranceVeil"), nullptr);
     finishAnimations(&view);
     setReduceMotionOverride(true);
+}
+
+// A long list builds only the rows near what it shows: the others hold their places until they
+// scroll near, and are built then with the state they have. The selection's highlight sits at its
+// row's place either way.
+TEST_F(PortsPageView, ALongListBuildsOnlyTheRowsNearWhatItShows) {
+    std::vector<ListeningPort> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(devPort(100 + i, 3000 + i));
+    fixture.scan(many);
+    const RowId last(399, 3299);
+    model->selectedPort = last;
+    PortsPage view(model);
+    view.page().showInspector = false;
+    view.resize(900, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, test::kPatienceMs));
+    QApplication::processEvents();
+    // Three screens of about six rows each, not 300.
+    EXPECT_LT(view.rowsBuilt(), 40);
+    const int builtAtTop = view.rowsBuilt();
+    QWidget* highlight = view.selectionHighlight();
+    EXPECT_TRUE(highlight->isVisibleTo(&view));
+
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(view.rowsBuilt(), builtAtTop);
+    EXPECT_LT(view.rowsBuilt(), 80);
+    PortRow* row = view.rowView(last);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->look().selected);
+    EXPECT_TRUE(row->actionsShown());
+    EXPECT_EQ(highlight->geometry(), row->geometry());
+    EXPECT_EQ(row->pillTexts(), QStringList{"3299"});
 }
 
 TEST_F(PortsPageView, AfterARestartFromTheInspectorTheSelectionFollowsThePortToItsNewProcess) {

@@ -3,6 +3,7 @@
 #include "store/web_previews.h"
 #include "support/fake_platform.h"
 #include "support/patience.h"
+#include "support/pointer_moves.h"
 #include "ui/kit/spring_curve.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -38,8 +39,10 @@ struct PreviewCard : ::testing::Test {
     }
 
     void hover(WebPreviewCard& card, bool inside) {
-        QEvent event(inside ? QEvent::Enter : QEvent::Leave);
-        QCoreApplication::sendEvent(card.previewButton(), &event);
+        if (inside)
+            test::pointerOver(card.previewButton());
+        else
+            test::pointerOut(card.previewButton());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/animations.h"
 #include "support/patience.h"
 #include "support/pictures.h"
+#include "support/pointer_moves.h"
 #include "support/port_events.h"
 #include "support/temp_dir.h"
 #include "ui/kit/row_text.h"
@@ -13,6 +14,7 @@
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/kit/widgets/motion_effect.h"
 #include "ui/kit/widgets/overhang_layer.h"
+#include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/window/activity/activity_page.h"
 #include "ui/window/inspector/phone_card.h"
@@ -22,6 +24,7 @@
 #include "ui/window/parts/adaptive_grid.h"
 #include "ui/window/parts/empty_page.h"
 #include "ui/window/parts/page_header.h"
+#include "ui/window/parts/web_preview_image.h"
 #include "ui/window/ports/port_row.h"
 #include "ui/window/ports/ports_page.h"
 #include "ui/window/ports/ports_page_model.h"
@@ -177,8 +180,7 @@ TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
     ASSERT_TRUE(page);
     StackCard* card = page->cards().at(0);
     setReduceMotionOverride(false);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(card, &enter);
+    test::pointerOver(card);
     test::finishAnimations(card);
     settle();
     const auto* effect = qobject_cast<MotionEffect*>(card->graphicsEffect());
@@ -204,28 +206,88 @@ TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
     EXPECT_LE(test::largestDifference(afterChange, whole), test::kSmoothing);
 }
 
-// At the width the running window gives its list, a row's subtitle is cut only once the chip's and
-// the pills' columns hold nothing but the chip and the pills.
-TEST_P(WindowAtItsWidths, ARowsSubtitleTakesTheRoomItsColumnsLeave) {
-    // Enough rows for the list's scroll bar to take its room.
-    std::vector<ListeningPort> ports = manyPorts(20);
-    ListeningPort& server = ports.front();
-    server = devPort(10, 8000, "python3", "/home/dev/shop");
-    server.startedAt = fixture.executor.clock().now() - std::chrono::minutes(35);
+// Every row's thumbnail, chip and pills sit in the same columns, whatever its title, at rest,
+// hovered, selected and armed, and every known health shows its chip at rest: the title gives way.
+TEST_P(WindowAtItsWidths, RowsKeepTheirColumnsInLineAndEveryKnownHealthShowsItsChip) {
+    const std::vector<std::string> folders = {"api", "shop", "storefront-checkout",
+                                              "storefront-checkout-experiments-with-a-very-long-name"};
+    std::vector<ListeningPort> ports;
+    std::map<RowId, Health> health;
+    std::map<int64_t, WebPreviews::Preview> previews;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        ports.push_back(devPort(100 + int32_t(i), 3000 + int64_t(i), "node", "/home/dev/" + folders[i]));
+        health[ports.back().id()] = Health::responding(200);
+        previews[ports.back().port] = {PngImage{}, fixture.executor.clock().now()};
+    }
+    ports.push_back(devPort(200, 8000, "python3", "/home/dev/" + folders.back())); // no preview
+    health[ports.back().id()] = Health::responding(200);
+    ports.push_back(devPort(200, 8001, "python3", "/home/dev/" + folders.back())); // a "+1" pill
     fixture.scan(ports);
-    PortStoreTestAccess::set(store->health, {{RowId(10, 8000), Health::responding(200)}});
+    PortStoreTestAccess::set(store->health, health);
+    store->previews->previews = previews;
     auto* page = show<PortsPage>(SidebarItem::allPorts());
     ASSERT_TRUE(page);
-    PortRow* row = page->rowView(RowId(10, 8000));
-    ASSERT_TRUE(row);
     settle();
-    const RowLayout& place = row->placement();
-    const QString subtitle = row->subtitleText();
-    ASSERT_FALSE(subtitle.isEmpty());
-    const bool cut = row->visibleSubtitle() != subtitle;
-    EXPECT_TRUE(!cut || (place.pieces.at(1).width <= row->chipView()->sizeHint().width() &&
-                         place.pieces.at(2).collapsed))
-        << row->visibleSubtitle().toStdString() << " with a chip column of " << place.pieces.at(1).width;
+
+    // Where each shown piece's column is, across the list.
+    struct Columns {
+        std::optional<int> thumbnail, chip, pills;
+    };
+    const auto columns = [&](const RowId& id) {
+        PortRow* row = page->rowView(id);
+        Columns at;
+        const auto x = [&](const QWidget* piece) -> std::optional<int> {
+            if (!piece || !piece->isVisibleTo(row)) return std::nullopt;
+            return piece->mapTo(page, QPoint(0, 0)).x();
+        };
+        at.thumbnail = x(row->findChild<WebPreviewImage*>());
+        at.chip = x(row->chipView());
+        const auto pills = row->findChildren<PortPill*>();
+        at.pills = x(pills.isEmpty() ? nullptr : pills.front());
+        return at;
+    };
+    const Columns first = columns(ports[0].id());
+    ASSERT_TRUE(first.chip && first.pills);
+    const auto inLine = [&](const RowId& id, const char* state) {
+        SCOPED_TRACE(testing::Message() << id.text() << " " << state);
+        const Columns at = columns(id);
+        EXPECT_TRUE(at.pills);
+        EXPECT_EQ(at.pills, first.pills);
+        if (at.chip) {
+            EXPECT_EQ(at.chip, first.chip);
+        }
+        if (at.thumbnail) {
+            EXPECT_EQ(at.thumbnail, first.thumbnail);
+        }
+    };
+    for (const ListeningPort& port : ports) {
+        const RowId id = port.id();
+        if (!page->rowView(id)) continue; // the second port of a process shares its row
+        PortRow* row = page->rowView(id);
+        if (health.count(id)) {
+            EXPECT_TRUE(row->showsChip()) << id.text();
+            EXPECT_EQ(row->chipText(), "200") << id.text();
+        }
+        inLine(id, "at rest");
+        page->page().hovered = std::optional(id);
+        test::finishAnimations(row);
+        settle();
+        inLine(id, "hovered");
+        page->page().hovered = std::nullopt;
+        page->page().selection() = std::optional(id);
+        test::finishAnimations(row);
+        settle();
+        inLine(id, "selected");
+        row->stopButton()->click();
+        test::finishAnimations(row);
+        settle();
+        inLine(id, "armed");
+        page->page().selection() = std::nullopt;
+        page->page().armedKill = std::nullopt;
+        test::finishAnimations(row);
+        settle();
+        inLine(id, "at rest again");
+    }
 }
 
 // A selected, hovered or armed row gives its title all the room its actions and pieces leave, and

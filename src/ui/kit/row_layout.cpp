@@ -27,8 +27,10 @@ RowLayout layOutRow(const RowLayoutInput& in) {
     const double right = in.width - frame.padding;
     out.textsX = frame.padding + frame.tile + frame.spacing;
     const double want = std::max(in.title.whole + in.titleExtras, in.subtitle.whole);
-    const double keep = std::max(std::min(in.title.kept, in.title.whole) + in.titleExtras,
-                                 std::min(in.subtitle.kept, in.subtitle.whole));
+    const double keep = frame.textsKept > 0
+                            ? frame.textsKept
+                            : std::max(std::min(in.title.kept, in.title.whole) + in.titleExtras,
+                                       std::min(in.subtitle.kept, in.subtitle.whole));
     // The room the texts have while the trailing pieces take `zone`.
     const auto room = [&](double zone) {
         return right - out.textsX - frame.spacerMin - (zone > 0 ? frame.spacing + zone : 0);
@@ -45,21 +47,10 @@ RowLayout layOutRow(const RowLayoutInput& in) {
     for (size_t index : order) {
         if (room(zoneWidth(out.pieces, frame.spacing)) >= keep) break;
         PiecePlace& piece = out.pieces[index];
-        if (!piece.shown) continue;
+        if (!piece.shown || in.pieces[index].collapsed == piece.width) continue;
         piece.collapsed = true;
         piece.width = in.pieces[index].collapsed;
         piece.shown = piece.width > 0;
-    }
-    // Texts that would be cut (beside the actions, when they show) take what the pieces' frames
-    // leave around their content, in the same order.
-    const double actionsRoom = in.actions > 0 ? in.actions + frame.spacing : 0;
-    for (size_t index : order) {
-        const double missing = want - (room(zoneWidth(out.pieces, frame.spacing)) - actionsRoom);
-        if (missing <= 0) break;
-        PiecePlace& piece = out.pieces[index];
-        const double content = in.pieces[index].content;
-        if (piece.shown && !piece.collapsed && content > 0 && content < piece.width)
-            piece.width = std::max(content, piece.width - missing);
     }
     const double zone = zoneWidth(out.pieces, frame.spacing);
     out.textsWidth = std::max(0.0, std::min(want, room(zone)));

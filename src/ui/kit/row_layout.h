@@ -8,7 +8,9 @@ namespace quaymark {
 // its title and subtitle keep at least their first characters before anything at the trailing end
 // gives way, the trailing pieces collapse before the texts shrink further, and the hover actions
 // lie over the trailing pieces' place rather than take the texts'. The texts take all the room
-// the pieces and the actions leave. Widths are in points.
+// the pieces and the actions leave. The pieces stand at the trailing end, each in a place of its
+// own width, so what the texts read and whether the actions show never moves them. Widths are in
+// points.
 
 // The fixed measures of a kind of row.
 struct RowFrame {
@@ -16,6 +18,9 @@ struct RowFrame {
     double spacing = 0;   // between neighbouring pieces
     double tile = 0;      // the icon tile at the leading end
     double spacerMin = 0; // the least room between the texts and what follows them
+    // What the texts keep at least before pieces collapse, whatever they read, for rows whose
+    // pieces line up in columns down a list; 0: each row's texts keep their own first characters.
+    double textsKept = 0;
 };
 
 // One line of text: its whole width, and the width it keeps at least (its first characters and an
@@ -26,16 +31,14 @@ struct LineWidths {
 };
 
 // A piece at the trailing end: its width while there is room and its width once collapsed (0 hides
-// it). Pieces collapse in their order, lowest first. A piece of width 0 is absent. One that stays in
-// sight (a row's port) is never covered by the actions, nor is any piece after it.
+// it; its own width: it never collapses). Pieces collapse in their order, lowest first. A piece of
+// width 0 is absent. One that stays in sight (a row's port) is never covered by the actions, nor is
+// any piece after it.
 struct TrailingPiece {
     double width = 0;
     double collapsed = 0;
     int collapseOrder = 0;
     bool staysInSight = false;
-    // What its content takes of a wider frame (a chip centred in its column); 0: all of it. Texts
-    // that would be cut take the rest of the frame first.
-    double content = 0;
 };
 
 struct RowLayoutInput {

@@ -30,15 +30,6 @@ namespace {
 constexpr auto kScrollDuration = 150; // ms, ease-out
 constexpr double kEnterShift = -6;    // a new row comes down from just above its place
 
-// The place of a row not built yet: as tall as a row, drawing nothing.
-class RowStandIn : public QWidget {
-  public:
-    RowStandIn() {
-        setFixedHeight(int(PortListState::kRowHeight));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-};
-
 QString groupTitle(const PortSection& section) {
     return QString::fromUtf8(section.group.rawValue().data(), qsizetype(section.group.rawValue().size()));
 }
@@ -68,8 +59,15 @@ void PanelSectionHeader::setCount(int count) {
 }
 
 GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent)
-    : QScrollArea(parent), stack_(new QWidget), column_(new PlacedColumn(stack_)), makeRow_(std::move(make)),
-      updateRow_(std::move(update)), motion_(new ListMotion(this)),
+    : QScrollArea(parent), stack_(new QWidget), column_(new PlacedColumn(stack_)),
+      rows_(
+          [this, make = std::move(make)](const RowEntry& entry) {
+              QWidget* row = make(entry);
+              row->setParent(stack_);
+              return row;
+          },
+          std::move(update), int(PortListState::kRowHeight), stack_),
+      motion_(new ListMotion(this)),
       sliding_(springAnimation(
           this, [this](double progress) { placeSliding(progress); }, [this] { landSlides(); })) {
     setObjectName("portList");
@@ -85,14 +83,25 @@ GroupedPortList::GroupedPortList(MakeRow make, UpdateRow update, QWidget* parent
     };
     // A row that goes fades out where it was drawn, under the rows that slide over its place.
     rows_.onRemove = [this](QWidget* row) {
-        stale_.erase(row);
-        if (stands_.erase(row)) return;
+        if (rows_.isStandIn(row)) return;
         if (reduceMotion() || !isVisible() || !row->isVisible()) return;
         const QRect drawn = row->geometry().translated(ListMotion::drawnOffset(row).toPoint());
         if (!drawn.intersects(shownArea())) return;
         auto* picture = new FadingPicture(pictureOfGoing(*row), drawn, stack_);
         picture->lower();
         picture->fade();
+    };
+    // A row built where a stand-in held the place takes it, mid-slide too.
+    rows_.onBuilt = [this](QWidget* stand, QWidget* row) {
+        if (auto place = places_.find(stand); place != places_.end()) {
+            places_.emplace(row, place->second);
+            places_.erase(place);
+        }
+        for (Slide& slide : slides_)
+            if (slide.view == stand) slide.view = row;
+        if (QLayoutItem* item = column_->replaceWidget(stand, row)) delete item;
+        row->setGeometry(stand->geometry());
+        row->show();
     };
 }
 
@@ -131,52 +140,13 @@ bool GroupedPortList::nearlySeen(double y) const {
 }
 
 void GroupedPortList::refreshSeenRows() {
-    // Picked first: a row brought up to date may set off a new update of the list (a hover that
-    // moves), which brings every row seen up to date itself and ends this round.
-    std::vector<std::pair<QWidget*, const RowEntry*>> due;
-    for (auto it = stale_.begin(); it != stale_.end();) {
-        if (nearlySeen(placeOf(it->first))) {
-            due.emplace_back(*it);
-            it = stale_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    const uint64_t update = updates_;
-    for (const auto& [row, entry] : due) {
-        if (updates_ != update) return;
-        if (stands_.count(row))
-            build(row, *entry);
-        else
-            updateRow_(row, *entry);
-    }
-}
-
-QWidget* GroupedPortList::build(QWidget* stand, const RowEntry& entry) {
-    stands_.erase(stand);
-    stale_.erase(stand);
-    QWidget* row = makeRow_(entry);
-    row->setParent(stack_);
-    rows_.replace(entry.id().text(), row);
-    if (auto place = places_.find(stand); place != places_.end()) {
-        places_.emplace(row, place->second);
-        places_.erase(place);
-    }
-    for (Slide& slide : slides_)
-        if (slide.view == stand) slide.view = row;
-    if (QLayoutItem* item = column_->replaceWidget(stand, row)) delete item;
-    row->setGeometry(stand->geometry());
-    retireWidget(stand);
-    updateRow_(row, entry);
-    row->show();
-    return row;
+    const QRect shown = shownArea();
+    rows_.refreshNear(shown.top() - shown.height(), shown.bottom() + 1 + shown.height(),
+                      [this](const QWidget* view) { return placeOf(view); });
 }
 
 QWidget* GroupedPortList::row(const RowId& rowId) {
-    QWidget* view = rows_.find(rowId.text());
-    if (!view || !stands_.count(view)) return view;
-    const auto entry = stale_.find(view);
-    return entry == stale_.end() ? view : build(view, *entry->second);
+    return rows_.row(rowId);
 }
 
 void GroupedPortList::resizeEvent(QResizeEvent* event) {
@@ -185,15 +155,13 @@ void GroupedPortList::resizeEvent(QResizeEvent* event) {
 }
 
 std::vector<PortSection> GroupedPortList::takeSections() {
-    stale_.clear(); // its entries are in the sections
+    rows_.forget(); // its entries are in the sections
     return std::exchange(sections_, {});
 }
 
 void GroupedPortList::setSections(std::vector<PortSection> given) {
-    ++updates_;
     sections_ = std::move(given);
     const auto& sections = sections_;
-    stale_.clear();
     std::vector<const RowEntry*> entries;
     std::vector<double> entryY; // where each row will be: every view has its fixed height
     std::vector<std::string> rowIds, sectionKeys;
@@ -236,37 +204,12 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
             header->setCount(int(sections[index].rows.size()));
         });
 
-    std::unordered_set<const QWidget*> made;
-    rows_.update(
-        rowIds,
-        [&](size_t index) {
-            QWidget* row = nullptr;
-            if (nearlySeen(entryY[index])) {
-                row = makeRow_(*entries[index]);
-                made.insert(row);
-            } else {
-                row = new RowStandIn;
-                stands_.insert(row);
-            }
-            row->setParent(stack_);
-            return row;
-        },
-        [&](QWidget* row, size_t index) {
-            if (stands_.count(row)) {
-                if (nearlySeen(entryY[index]))
-                    build(row, *entries[index]);
-                else
-                    stale_[row] = entries[index];
-            } else if (made.count(row) || nearlySeen(entryY[index])) {
-                updateRow_(row, *entries[index]);
-            } else {
-                stale_[row] = entries[index];
-            }
-        });
+    rows_.update(rowIds, entries, [&](size_t index) { return nearlySeen(entryY[index]); });
     if (sameRows && rows_.changes().inserted.empty() && rows_.changes().removed.empty() &&
         headers_.changes().inserted.empty() && headers_.changes().removed.empty()) {
         column_->setEnabled(true);
         column_->activate();
+        refreshSeenRows();
         return;
     }
     std::vector<QWidget*> order;
@@ -278,7 +221,7 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
     for (size_t s = 0; s < sections.size(); ++s) {
         if (QWidget* header = headers_.find(sectionKeys[s])) order.push_back(header);
         for (size_t r = 0; r < sections[s].rows.size(); ++r, ++at)
-            if (QWidget* widget = rows_.find(rowIds[at]);
+            if (QWidget* widget = rows_.find(entries[at]->id());
                 widget && (!repeats || placed.insert(widget).second))
                 order.push_back(widget);
     }
@@ -304,6 +247,7 @@ void GroupedPortList::setSections(std::vector<PortSection> given) {
             column_->activate();
         }
     }
+    refreshSeenRows();
 }
 
 void GroupedPortList::slide(const std::vector<QWidget*>& order,

@@ -2,6 +2,7 @@
 
 #include "ui/kit/row_entries.h"
 #include "ui/kit/widgets/keyed_views.h"
+#include "ui/kit/widgets/near_rows.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -70,8 +71,6 @@ class GroupedPortList : public QScrollArea {
     bool nearlySeen(double y) const;
     // Brings the rows behind their entries that came near the shown area up to date.
     void refreshSeenRows();
-    // Builds the row whose place a stand-in held, in its place, and brings it up to date.
-    QWidget* build(QWidget* stand, const RowEntry& entry);
     double placeOf(const QWidget* view) const;
     void slide(const std::vector<QWidget*>& order, const std::unordered_map<const QWidget*, double>& drawnY);
     // Where a view is drawn now: mid-slide, where the slide has it.
@@ -81,9 +80,7 @@ class GroupedPortList : public QScrollArea {
 
     QWidget* stack_;
     QVBoxLayout* column_;
-    MakeRow makeRow_;
-    UpdateRow updateRow_;
-    KeyedViews<QWidget> rows_;
+    NearRows rows_;
     KeyedViews<PanelSectionHeader> headers_;
     ListMotion* motion_;
     // A slide moves the views themselves, never a picture of them: a picture of a widget inside
@@ -96,10 +93,7 @@ class GroupedPortList : public QScrollArea {
     QVariantAnimation* sliding_;
     std::vector<Slide> slides_;
     std::unordered_map<const QWidget*, double> places_;
-    std::vector<PortSection> sections_;
-    std::unordered_map<QWidget*, const RowEntry*> stale_; // rows not yet given their entry, into sections_
-    std::unordered_set<const QWidget*> stands_;           // stand-ins of rows not built yet; each is stale
-    uint64_t updates_ = 0;
+    std::vector<PortSection> sections_; // what the rows' entries point into
 };
 
 } // namespace quaymark

@@ -16,6 +16,7 @@
 #include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/motion_effect.h"
+#include "ui/kit/widgets/pointer_hover.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -139,7 +140,7 @@ int tagsWidth(const QWidget* row) {
 PanelPortRow::PanelPortRow(std::weak_ptr<PortStore> store, PanelCommands& commands, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), commands_(commands) {
     setFixedHeight(50);
-    setAttribute(Qt::WA_Hover);
+    new PointerHover(this, [this](bool inside) { commands_.hoverChanged(inside, model_.id); });
     // Background and action group follow the active look together, as one ease-out.
     activeEase_ = new QVariantAnimation(this);
     activeEase_->setDuration(kActiveEaseMs);
@@ -374,17 +375,6 @@ void PanelPortRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRoundedRect(QRectF(rect()), 8),
                      withOpacity(resolveColor(NamedColor::primary, palette()), 0.07 * activeLevel_));
-}
-
-void PanelPortRow::enterEvent(QEnterEvent* event) {
-    QWidget::enterEvent(event);
-    // Qt sends one to the row under the pointer while the panel hides, too late to count.
-    if (isOnScreen(this)) commands_.hoverChanged(true, model_.id);
-}
-
-void PanelPortRow::leaveEvent(QEvent* event) {
-    QWidget::leaveEvent(event);
-    commands_.hoverChanged(false, model_.id);
 }
 
 void PanelPortRow::contextMenuEvent(QContextMenuEvent* event) {

@@ -6,6 +6,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/pointer_hover.h"
 #include "ui/kit/widgets/symbol_painter.h"
 
 #include <QEasingCurve>
@@ -35,7 +36,7 @@ IconButton::IconButton(QString title, std::string systemImage, Color tint, std::
     setFixedSize(side, side);
     setCursor(Qt::ArrowCursor);
     setTitle(title);
-    setAttribute(Qt::WA_Hover);
+    new PointerHover(this, [this](bool inside) { setHovered(inside && isEnabled()); });
     fade_->setDuration(static_cast<int>(kIconButtonMetrics.hoverSeconds * 1000));
     fade_->setEasingCurve(QEasingCurve::OutCubic);
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -86,16 +87,6 @@ void IconButton::setHovered(bool hovered) {
     fade_->setStartValue(hoverProgress_);
     fade_->setEndValue(target);
     startOrFinish(fade_);
-}
-
-void IconButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    if (isEnabled()) setHovered(true);
-}
-
-void IconButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    setHovered(false);
 }
 
 void IconButton::paintEvent(QPaintEvent*) {

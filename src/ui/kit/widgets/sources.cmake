@@ -34,9 +34,11 @@ quaymark_ui_sources(
   logo_images.cpp
   motion.cpp
   motion_effect.cpp
+  near_rows.cpp
   overhang_layer.cpp
   palette_binding.cpp
   placed_column.cpp
+  pointer_hover.cpp
   port_menu.cpp
   port_pill.cpp
   prominent_button.cpp

@@ -9,6 +9,7 @@
 #include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/kit_fonts.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/pointer_hover.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/kit/widgets/symbol_painter.h"
@@ -47,7 +48,6 @@ class PreviewBlock : public QAbstractButton {
         setAccessibleName("Open in Browser");
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_Hover);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return static_cast<int>(std::lround(width / kRatio)); }
@@ -118,6 +118,7 @@ WebPreviewCard::WebPreviewCard(std::shared_ptr<PortStore> store, ListeningPort p
     overlay_ = new HoverOverlay(*this, block_);
     ringOver(block_, block_, kRadius); // over the picture, which covers the block
     block_->installEventFilter(this);
+    new PointerHover(block_, [this](bool inside) { setHovering(inside); });
     connect(block_, &QAbstractButton::clicked, this, [this] { store_->openInBrowser(port_); });
     column->addWidget(block_);
 
@@ -200,19 +201,7 @@ void WebPreviewCard::placeImage() {
 
 bool WebPreviewCard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == block_) {
-        switch (event->type()) {
-        case QEvent::Enter:
-            setHovering(true);
-            break;
-        case QEvent::Leave:
-            setHovering(false);
-            break;
-        case QEvent::Resize:
-            placeImage();
-            break;
-        default:
-            break;
-        }
+        if (event->type() == QEvent::Resize) placeImage();
     }
     return QWidget::eventFilter(watched, event);
 }

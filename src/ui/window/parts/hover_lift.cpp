@@ -2,6 +2,7 @@
 
 #include "ui/kit/widgets/motion.h"
 #include "ui/kit/widgets/motion_effect.h"
+#include "ui/kit/widgets/pointer_hover.h"
 #include "ui/kit/widgets/reduce_motion.h"
 #include "ui/kit/widgets/spring_easing.h"
 #include "ui/window/parts/hover_lift_model.h"
@@ -32,20 +33,11 @@ HoverLift::HoverLift(QWidget* card)
     if (effect_)
         effect_->setShadows(castShadow(HoverLiftModel::lift(false, true)),
                             castShadow(HoverLiftModel::lift(true, true)));
-    card_->setAttribute(Qt::WA_Hover);
-    card_->installEventFilter(this);
+    new PointerHover(card_, [this](bool inside) { setHovering(inside); });
     useSpring<kLiftSpring>(animation_);
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyProgress(value.toDouble()); });
     if (effect_) applyProgress(0);
-}
-
-bool HoverLift::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == card_) {
-        if (event->type() == QEvent::Enter) setHovering(true);
-        if (event->type() == QEvent::Leave) setHovering(false);
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void HoverLift::setHovering(bool hovering) {

@@ -23,9 +23,6 @@ class HoverLift : public QObject {
     MotionEffect* effect() const { return effect_; }
     QVariantAnimation* animation() const { return animation_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     explicit HoverLift(QWidget* card);
     void setHovering(bool hovering);

@@ -16,6 +16,7 @@
 #include "ui/kit/widgets/kit_paint.h"
 #include "ui/kit/widgets/menu_placement.h"
 #include "ui/kit/widgets/motion.h"
+#include "ui/kit/widgets/pointer_hover.h"
 #include "ui/kit/widgets/port_menu.h"
 #include "ui/kit/widgets/port_pill.h"
 #include "ui/kit/widgets/reduce_motion.h"
@@ -104,8 +105,13 @@ PortRow::PortRow(std::shared_ptr<PortsPageModel> page, RowEntry entry, QWidget* 
         return true;
     }();
     (void)accessible;
-    setAttribute(Qt::WA_Hover);
     setFixedHeight(static_cast<int>(RowLook::kHeight));
+    new PointerHover(this, [this](bool inside) {
+        if (inside)
+            page_->hovered = std::optional<RowId>(entry_.id());
+        else if (page_->hovered.get() == entry_.id()) // the next row may have taken it already
+            page_->hovered = std::nullopt;
+    });
     // The pieces are placed by the row's own rule (placePieces), not by a layout.
     texts_ = new QWidget(this);
     auto* texts = new QVBoxLayout(texts_);
@@ -396,19 +402,17 @@ void PortRow::showActions(bool shown, bool animated) {
 void PortRow::placePieces() {
     RowLayoutInput in;
     in.width = width();
-    in.frame = {RowLook::kPadding, RowLook::kSpacing, RowLook::kTileSize, RowLook::kSpacerMin};
+    in.frame = {RowLook::kPadding, RowLook::kSpacing, RowLook::kTileSize, RowLook::kSpacerMin,
+                RowLook::kTextsKept};
     in.title = lineWidths(title_->text(), title_->font());
     for (const QWidget* badge : badgeViews_)
         in.titleExtras += kBadgeSpacing + badge->sizeHint().width();
     if (!subtitle_->isHidden()) in.subtitle = lineWidths(subtitle_->text(), subtitle_->font());
-    int pillsWidth = 0;
-    for (const PortPill* pill : pills_)
-        pillsWidth += (pillsWidth > 0 ? kPillSpacing : 0) + pill->sizeHint().width();
-    const double chipWidth = look_.health && chip_ ? chip_->sizeHint().width() : 0;
-    in.pieces = {
-        {look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
-        {look_.health ? RowLook::kChipWidth : 0, 0, 2, false, chipWidth},
-        {RowLook::kPillsWidth, static_cast<double>(pillsWidth), 0, true, static_cast<double>(pillsWidth)}};
+    // Columns of their own widths at the trailing end, the same in every row: only the thumbnail
+    // gives way, to a row too narrow for it; a known health keeps its chip and the title is cut.
+    in.pieces = {{look_.thumbnailHelp ? RowLook::kThumbnailWidth : 0, 0, 1},
+                 {look_.health ? RowLook::kChipWidth : 0, RowLook::kChipWidth, 2},
+                 {RowLook::kPillsWidth, RowLook::kPillsWidth, 0, true}};
     // The strip's own width: what its shown buttons take, whatever its layout last worked out.
     int actionsWidth = 0;
     if (actionsShown()) {
@@ -561,18 +565,6 @@ bool PortRow::event(QEvent* event) {
     // A piece whose size hint changed (a new chip text, a font) asks for a new place.
     if (event->type() == QEvent::LayoutRequest) placePieces();
     return QWidget::event(event);
-}
-
-void PortRow::enterEvent(QEnterEvent* event) {
-    // Qt sends one to the row under the pointer while the window hides, too late to count.
-    if (isOnScreen(this)) page_->hovered = std::optional<RowId>(entry_.id());
-    QWidget::enterEvent(event);
-}
-
-void PortRow::leaveEvent(QEvent* event) {
-    // A late exit of this row must not clear the next row's hover.
-    if (page_->hovered.get() == entry_.id()) page_->hovered = std::nullopt;
-    QWidget::leaveEvent(event);
 }
 
 void PortRow::activate() {

@@ -24,6 +24,9 @@ struct PortRowLook {
     static constexpr double kThumbnailRadius = 5;
     static constexpr double kChipWidth = 64;
     static constexpr double kPillsWidth = 96;
+    // What a title keeps (about twelve characters) before a row too narrow for its thumbnail
+    // leaves it out, and before the hover actions lie over the pieces instead of beside them.
+    static constexpr double kTextsKept = 100;
 
     RowId id;
     bool selected = false;

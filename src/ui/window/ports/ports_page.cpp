@@ -179,6 +179,43 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus);
     listContent_ = new QWidget;
+    rows_ = std::make_unique<NearRows>(
+        [this](const RowEntry& entry) -> QWidget* {
+            auto* row = new PortRow(page_, entry, listContent_);
+            ++rowsBuilt_;
+            if (arriving_) arriving_->push_back(row);
+            return row;
+        },
+        [](QWidget* view, const RowEntry& entry) {
+            auto* row = static_cast<PortRow*>(view);
+            if (!(row->entry() == entry))
+                row->setEntry(entry);
+            else
+                row->refreshStatus();
+        },
+        static_cast<int>(PortRowLook::kHeight), listContent_);
+    rows_->onRemove = [this](QWidget* view) {
+        places_.erase(view);
+        if (!rows_->isStandIn(view))
+            leaveInPicture(static_cast<PortRow*>(view));
+        else if (view == highlighted_)
+            highlighted_ = nullptr;
+    };
+    rows_->onBuilt = [this](QWidget* stand, QWidget* row) {
+        if (const auto place = places_.find(stand); place != places_.end()) {
+            places_.emplace(row, place->second);
+            places_.erase(place);
+        }
+        delete listLayout_->replaceWidget(stand, row);
+        row->setGeometry(stand->geometry());
+        std::replace(order_.begin(), order_.end(), stand, row);
+        if (highlighted_ == stand) {
+            stand->removeEventFilter(this);
+            row->installEventFilter(this);
+            highlighted_ = row;
+        }
+        row->show();
+    };
     auto* listLayout = new PlacedColumn(listContent_);
     listLayout->placed = [this] { refreshSeenRows(); };
     listLayout_ = listLayout;
@@ -216,13 +253,6 @@ PortsPage::PortsPage(std::shared_ptr<MainViewModel> model, QWidget* parent)
     row->addWidget(inspector_);
 
     // A page in a closed window does no work; it catches up as the window opens again.
-    rows_.onRemove = [this](PortRow* row) {
-        if (const auto found = refreshedAt_.find(row); found != refreshedAt_.end()) {
-            if (found->second != generation_) --behind_;
-            refreshedAt_.erase(found);
-        }
-        leaveInPicture(row);
-    };
     reload_ = new WhenShown(this, [this] { reload(); });
     states_ = new WhenShown(this, [this] { refreshStates(); });
     // A scan that changed nothing still moves the rows' uptimes on.
@@ -288,6 +318,8 @@ void PortsPage::layoutRows() {
     std::set<int> listed;
     std::vector<const RowEntry*> entries;
     std::vector<std::string> ids;
+    std::vector<int> entryY; // where each row will be: headers and rows have their fixed heights
+    int y = listLayout_->contentsMargins().top();
     for (const auto& section : groups) {
         const int key = section.group.value();
         listed.insert(key);
@@ -301,40 +333,42 @@ void PortsPage::layoutRows() {
             headerSlots_[key] = place;
         }
         headers_[key]->setCount(section.rows.size());
+        y += headerSlots_[key]->height() + listLayout_->spacing();
         for (const auto& entry : section.rows) {
             entries.push_back(&entry);
+            entryY.push_back(y);
             ids.push_back(entry.id().text());
+            y += static_cast<int>(PortRowLook::kHeight) + listLayout_->spacing();
         }
     }
-    std::vector<PortRow*> arrived; // after the first scan
-    const RowChanges& changes = rows_.update(
-        ids,
-        [&](size_t index) {
-            auto* view = new PortRow(page_, *entries[index], listContent_);
-            refreshedAt_.emplace(view, generation_);
-            if (populated_) arrived.push_back(view);
-            ++rowsBuilt_;
-            return view;
-        },
-        [&](PortRow* view, size_t index) {
-            if (!(view->entry() == *entries[index])) view->setEntry(*entries[index]);
-        });
+    // Rows far from the shown part wait as stand-ins; those that come now near it, after the first
+    // scan, fade in.
+    std::vector<PortRow*> arrived;
+    arriving_ = &arrived;
+    const RowChanges& changes =
+        rows_->update(ids, entries, [&](size_t index) { return nearlySeen(entryY[index]); });
+    arriving_ = nullptr;
+    if (!populated_) arrived.clear();
     // A new row may sit where a deleted one was, at its very address: compare orders only
     // when no row came or went.
     const bool cameOrWent = !changes.inserted.empty() || !changes.removed.empty();
     std::vector<QWidget*> order;
     order.reserve(ids.size() + groups.size());
     // A row id given twice is shown once, at its first place.
-    const bool repeats = rows_.size() != ids.size();
+    const bool repeats = rows_->size() != ids.size();
     std::unordered_set<QWidget*> placed;
+    places_.clear();
     size_t idAt = 0; // into ids, in the same order
     for (const auto& section : groups) {
         order.push_back(headerSlots_[section.group.value()]);
         for (size_t r = 0; r < section.rows.size(); ++r, ++idAt)
-            if (PortRow* view = rows_.find(ids[idAt]); view && (!repeats || placed.insert(view).second))
+            if (QWidget* view = rows_->find(entries[idAt]->id());
+                view && (!repeats || placed.insert(view).second)) {
                 order.push_back(view);
+                places_.emplace(view, entryY[idAt]);
+            }
     }
-    populated_ = populated_ || !rows_.empty();
+    populated_ = populated_ || !rows_->empty();
     placeHighlight(false);
     for (auto& [key, header] : headers_) {
         header->setVisible(listed.count(key) > 0);
@@ -360,7 +394,7 @@ void PortsPage::layoutRows() {
                 listLayout_->removeWidget(widget);
                 listLayout_->insertWidget(at, widget);
             }
-            widget->show();
+            if (widget->isHidden()) widget->show();
             ++at;
         }
         for (int i = listLayout_->count() - 1; i >= at; --i)
@@ -442,7 +476,7 @@ void PortsPage::pinHeaders() {
 
 void PortsPage::placeHighlight(bool glide) {
     const auto& selected = model_->selectedPort.get();
-    PortRow* row = selected ? rowView(*selected) : nullptr;
+    QWidget* row = selected ? rows_->find(*selected) : nullptr;
     if (row != highlighted_) {
         if (highlighted_) highlighted_->removeEventFilter(this);
         if (row) row->installEventFilter(this);
@@ -482,33 +516,26 @@ bool PortsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortsPage::refreshRows() {
-    // Every row falls behind at once, without a walk over them.
-    ++generation_;
-    behind_ = refreshedAt_.size();
+    rows_->markBehind();
     refreshSeenRows();
 }
 
-void PortsPage::refreshSeenRows() {
-    if (behind_ == 0) return;
+bool PortsPage::nearlySeen(int y) const {
     // What is seen, and a screen's height either side, so rows that a removal or a short scroll
     // brings in are ready before they show.
     const int height = scroll_->viewport()->height();
+    const int top = scroll_->verticalScrollBar()->value();
+    return y + static_cast<int>(PortRowLook::kHeight) > top - height && y < top + 2 * height;
+}
+
+void PortsPage::refreshSeenRows() {
+    const int height = scroll_->viewport()->height();
     const int top = scroll_->verticalScrollBar()->value() - height;
-    const int bottom = top + 3 * height;
-    auto at = std::partition_point(order_.begin(), order_.end(), [top](const QWidget* widget) {
-        return widget->geometry().bottom() < top;
+    // Where each row goes is known before the layout has placed it.
+    rows_->refreshNear(top, top + 3 * height, [this](const QWidget* view) {
+        const auto place = places_.find(view);
+        return place != places_.end() ? place->second : view->y();
     });
-    // Picked first: a row brought up to date may set off a change of the list (a hover that moves).
-    std::vector<QPointer<PortRow>> due;
-    for (; at != order_.end() && (*at)->y() < bottom; ++at)
-        if (const auto found = refreshedAt_.find(*at);
-            found != refreshedAt_.end() && found->second != generation_) {
-            found->second = generation_;
-            --behind_;
-            due.emplace_back(static_cast<PortRow*>(*at));
-        }
-    for (const auto& row : due)
-        if (row) row->refreshStatus();
 }
 
 void PortsPage::refreshStates() {
@@ -521,7 +548,7 @@ void PortsPage::refreshStates() {
     touched.insert(marked_.begin(), marked_.end());
     marked_ = std::move(marked);
     for (const RowId& id : touched)
-        if (PortRow* view = rowView(id)) view->refreshState();
+        if (PortRow* view = builtRow(id)) view->refreshState();
 }
 
 void PortsPage::refreshInspector() {
@@ -554,7 +581,7 @@ void PortsPage::refreshInspector() {
 void PortsPage::scrollToSelection() {
     const auto& selected = model_->selectedPort.get();
     if (!selected) return;
-    PortRow* view = rowView(*selected);
+    QWidget* view = rows_->find(*selected);
     if (!view) return;
     listLayout_->activate();
     // The least scrolling that shows the whole row below the pinned header.
@@ -580,7 +607,12 @@ PortInspector* PortsPage::inspector() const {
 }
 
 PortRow* PortsPage::rowView(const RowId& id) const {
-    return rows_.find(id.text());
+    return static_cast<PortRow*>(rows_->row(id));
+}
+
+PortRow* PortsPage::builtRow(const RowId& id) const {
+    QWidget* view = rows_->find(id);
+    return view && !rows_->isStandIn(view) ? static_cast<PortRow*>(view) : nullptr;
 }
 
 int PortsPage::sectionCount(PortGroup group) const {

@@ -2,6 +2,7 @@
 
 #include "async/observed.h"
 #include "ui/kit/widgets/keyed_views.h"
+#include "ui/kit/widgets/near_rows.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/ports/ports_page_model.h"
 
@@ -63,6 +64,7 @@ class PortsPage : public QWidget {
     ~PortsPage() override;
 
     PortsPageModel& page() const { return *page_; }
+    // The row's widget, built now if a stand-in held its place; null when it is not listed.
     PortRow* rowView(const RowId& id) const;
     // The selection's highlight, under the selected row while it is listed.
     QWidget* selectionHighlight() const { return highlight_; }
@@ -78,7 +80,7 @@ class PortsPage : public QWidget {
     PortInspector* inspector() const;
     // "Inspector": shows and hides the inspector column; the window puts it in its toolbar.
     QAction* inspectorToggle() const { return inspectorToggle_; }
-    // Row widgets built since the page was made.
+    // Row widgets built since the page was made: only the rows that came near the shown part.
     int rowsBuilt() const { return rowsBuilt_; }
 
   protected:
@@ -92,11 +94,15 @@ class PortsPage : public QWidget {
     bool popUpSelectedMenu();
     void reload();
     void layoutRows();
-    // Marks every row as behind the store and brings the ones seen up to date.
+    // The row's widget if it is built, else null (a stand-in holds its place).
+    PortRow* builtRow(const RowId& id) const;
+    // Marks every row as behind the store and brings the ones near the shown part up to date.
     void refreshRows();
-    // Brings the rows behind the store that are seen, or nearly, up to date; the others wait until
-    // they scroll or move into view.
+    // Builds the rows and brings those behind the store up to date that are seen, or nearly; the
+    // others wait until they scroll or move into view.
     void refreshSeenRows();
+    // Whether a place this far down the list is seen, or within a screen of what is.
+    bool nearlySeen(int y) const;
     void refreshStates();
     void refreshInspector();
     void scrollToSelection();
@@ -122,8 +128,9 @@ class PortsPage : public QWidget {
     QWidget* inspector_;
     QAction* inspectorToggle_;
     EmptyPage* noSelection_;
-    KeyedViews<PortRow> rows_;
-    KeyedViews<PortInspector> inspectorView_; // the selected row's, if any
+    std::unique_ptr<NearRows> rows_;
+    std::vector<PortRow*>* arriving_ = nullptr; // rows built by the update under way
+    KeyedViews<PortInspector> inspectorView_;   // the selected row's, if any
     WhenShown* reload_;
     WhenShown* texts_ = nullptr;
     WhenShown* states_;
@@ -131,19 +138,16 @@ class PortsPage : public QWidget {
     std::map<int, SectionHeader*> headers_;
     std::map<int, QWidget*> headerSlots_;
     std::vector<QWidget*> order_; // the list layout's widgets, in order
-    std::set<RowId> marked_;      // the rows hovered, armed, copied or selected, as last shown
-    // Each row's generation when it was last brought up to date with the store; a row whose
-    // generation is behind generation_ is stale, and behind_ counts those.
-    std::unordered_map<const QWidget*, uint64_t> refreshedAt_;
-    uint64_t generation_ = 0;
-    size_t behind_ = 0;
+    // Where each row (or its stand-in) goes down the list: headers and rows have fixed heights.
+    std::unordered_map<const QWidget*, int> places_;
+    std::set<RowId> marked_; // the rows hovered, armed, copied or selected, as last shown
     int rowsBuilt_ = 0;
     bool populated_ = false;
     bool laidOut_ = false; // the list is laid out for page_->groups
     QVariantAnimation* scrolling_;
     QWidget* highlight_;
     QVariantAnimation* gliding_;
-    PortRow* highlighted_ = nullptr; // the row the highlight follows
+    QWidget* highlighted_ = nullptr; // where the highlight's row is: the row or its stand-in
 };
 
 // Makes the ports pages (all ports, watched and section pages) PortsPage.
