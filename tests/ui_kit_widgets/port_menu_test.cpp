@@ -1,8 +1,12 @@
 #include "ui/kit/widgets/port_menu.h"
 
+#include "ui/kit/widgets/menu_placement.h"
+
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace quaymark {
@@ -122,6 +126,28 @@ TEST(PortMenuWidget, MenuOfAGoneStoreOffersNothing) {
     attachPortMenu(menu, std::weak_ptr<PortStore>(), ListeningPort{}, true);
     emit menu.aboutToShow();
     EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+// A menu opened at a control makes a window of its own and nothing else: the control's window keeps
+// drawing its widgets itself, with no native window under each of them.
+TEST(MenuPlacement, OpeningAMenuAtAControlLeavesItsWindowAsItWas) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* row = new QWidget(&window);
+    row->setGeometry(10, 10, 280, 40);
+    auto* button = new QPushButton("…", row);
+    button->setGeometry(240, 5, 30, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* menu = new QMenu(row);
+    menu->addAction("Open in Browser");
+    popUpUnder(*menu, *button);
+    EXPECT_TRUE(menu->isVisible());
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isWindow()) continue;
+        EXPECT_FALSE(widget->internalWinId()) << widget->metaObject()->className() << " made native";
+    }
+    menu->hide();
 }
 
 } // namespace
