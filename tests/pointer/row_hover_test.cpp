@@ -22,6 +22,8 @@
 
 #include <chrono>
 
+using namespace std::chrono_literals;
+
 namespace quaymark {
 namespace {
 
@@ -159,6 +161,61 @@ TEST_F(RowPointer, AsTheKeysScrollThePanelTheRowUnderAStillPointerIsTheHoveredOn
     EXPECT_TRUE(until([&] { return p.hovered() == under; }))
         << (p.hovered() ? p.hovered()->text() : "none") << " hovered, " << under->text()
         << " under the pointer";
+}
+
+// Presses a row's × as a user does: onto the row, onto its × once the row shows it, and a click.
+template <class Row> void pressStop(Pointer& pointer, Row* row) {
+    pointer.moveTo(row, QPoint(60, 20));
+    auto* stop = row->template findChild<IconButton*>("stopButton");
+    ASSERT_TRUE(until([&] {
+        stop = row->template findChild<IconButton*>("stopButton");
+        return stop && stop->isVisible();
+    }));
+    pointer.moveTo(stop);
+    ASSERT_TRUE(until([&] { return stop->isHovered(); }));
+    pointer.click();
+}
+
+// A row armed again keeps its whole time, whatever armings came before it: the × of another row
+// in between disarmed it, and the first arming's time running out later cuts nothing short.
+TEST_F(RowPointer, ARowArmedAgainStaysArmedForItsWholeTime) {
+    ShownWindow w(3);
+    ASSERT_TRUE(w.active);
+    const auto armed = [&] { return w.page()->page().armedKill.get(); };
+    pressStop(pointer, w.row(0));
+    ASSERT_EQ(armed(), w.ports[0].id());
+    w.fixture.executor.advance(1s);
+    pressStop(pointer, w.row(1));
+    ASSERT_EQ(armed(), w.ports[1].id());
+    w.fixture.executor.advance(1s);
+    pressStop(pointer, w.row(0));
+    ASSERT_EQ(armed(), w.ports[0].id());
+    pointer.moveTo(w.row(1), QPoint(60, 20)); // on to the next row
+    w.fixture.executor.advance(3s);           // the first arming's time is up
+    QApplication::processEvents();
+    EXPECT_EQ(armed(), w.ports[0].id());
+    EXPECT_TRUE(w.row(0)->armedButton()->isVisible());
+    w.fixture.executor.advance(1100ms);
+    EXPECT_EQ(armed(), std::nullopt);
+}
+
+TEST_F(RowPointer, APanelRowArmedAgainStaysArmedForItsWholeTime) {
+    ShownPanel p(3);
+    ASSERT_TRUE(p.active);
+    pressStop(pointer, p.row(0));
+    ASSERT_EQ(p.view->state().armedKill, p.ports[0].id());
+    p.fixture.executor.advance(1s);
+    pressStop(pointer, p.row(1));
+    ASSERT_EQ(p.view->state().armedKill, p.ports[1].id());
+    p.fixture.executor.advance(1s);
+    pressStop(pointer, p.row(0));
+    ASSERT_EQ(p.view->state().armedKill, p.ports[0].id());
+    pointer.moveTo(p.row(1), QPoint(60, 20));
+    p.fixture.executor.advance(3s);
+    QApplication::processEvents();
+    EXPECT_EQ(p.view->state().armedKill, p.ports[0].id());
+    p.fixture.executor.advance(1100ms);
+    EXPECT_EQ(p.view->state().armedKill, std::nullopt);
 }
 
 } // namespace

@@ -27,6 +27,11 @@ void TimedState::start(std::function<void()> expired) {
     alive_->pending.push_back(*id);
 }
 
+void TimedState::restart(std::function<void()> expired) {
+    cancel();
+    start(std::move(expired));
+}
+
 void TimedState::cancel() {
     for (Executor::TimerId id : std::exchange(alive_->pending, {}))
         executor_.cancelTimer(id);

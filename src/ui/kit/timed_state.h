@@ -38,6 +38,9 @@ class TimedState {
 
     // Starts a timer; `expired` runs when it runs out, unless cancel() came first.
     void start(std::function<void()> expired = {});
+    // Starts a timer in place of those still running, which then never call back: what an earlier
+    // start would undo later is undone by this one's time only.
+    void restart(std::function<void()> expired = {});
     // Stops every timer still running: none of them calls back.
     void cancel();
     // Whether a timer started here is still running.

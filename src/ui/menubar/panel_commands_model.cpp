@@ -105,8 +105,9 @@ void PanelCommands::armOrKill(const ListeningPort& port) {
     }
     state_.armedKill = id;
     changed();
-    // Each press has its own timer, which disarms only the row it armed.
-    armedKill_.start([this, id] {
+    // The latest arming's timer is the only one: an earlier one, of this row or another, cuts
+    // nothing short.
+    armedKill_.restart([this, id] {
         if (state_.armedKill == id) state_.armedKill.reset();
         changed();
     });

@@ -108,8 +108,9 @@ void PortsPageModel::kill(const ListeningPort& port) {
         return;
     }
     armedKill = std::optional<RowId>(id);
-    // Each arming's timer disarms only the row it armed.
-    armedKillTimer_.start([this, id] {
+    // The latest arming's timer is the only one: an earlier one, of this row or another, cuts
+    // nothing short.
+    armedKillTimer_.restart([this, id] {
         if (armedKill.get() == id) armedKill = std::nullopt;
     });
 }
