@@ -6,9 +6,9 @@
 
 #include "async/manual_executor.h"
 #include "store/fixture_store.h"
+#include "store/port_store_test_access.h"
 #include "ui/kit/widgets/icon_button.h"
 #include "ui/window/inspector/port_inspector.h"
-#include "store/port_store_test_access.h"
 #include "ui/window/palette/palette_transition.h"
 #include "ui/window/parts/main_view_model.h"
 #include "ui/window/ports/ports_page.h"
