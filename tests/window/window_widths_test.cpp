@@ -200,9 +200,18 @@ TEST_P(WindowAtItsWidths, ALiftedStackCardShowsWhatChangedInIt) {
     test::finishAnimations(card);
     EXPECT_EQ(card->runningLine(), "1 of 1 running");
     EXPECT_EQ(card->startButton()->text(), "Running");
-    const QImage afterChange = onScreen();
+    // Only the card and what its lift and shadow reach: the search field's caret blinks between
+    // the two pictures on a busy machine.
+    const QRect around =
+        QRect(card->mapTo(window.get(), QPoint(0, 0)), card->size()).adjusted(-24, -24, 24, 24);
+    const auto cardOnScreen = [&] {
+        const QImage picture = onScreen();
+        const qreal scale = picture.devicePixelRatio();
+        return picture.copy(QRect(around.topLeft() * scale, around.size() * scale));
+    };
+    const QImage afterChange = cardOnScreen();
     card->update(); // the whole card, as moving the pointer off it would
-    const QImage whole = onScreen();
+    const QImage whole = cardOnScreen();
     EXPECT_LE(test::largestDifference(afterChange, whole), test::kSmoothing);
 }
 
