@@ -11,11 +11,6 @@ namespace quaymark {
 
 namespace {
 
-bool isShellName(std::string_view name) {
-    if (name.empty() || isAsciiDigit(name.front())) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) { return isAsciiAlphanumeric(c) || c == '_'; });
-}
-
 bool hasControlCharacter(std::string_view value) {
     return std::any_of(value.begin(), value.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
@@ -61,8 +56,8 @@ bool namesSecret(std::string_view name) {
 std::vector<std::string> jobVariables(const Environment& job, const Environment& login) {
     std::vector<std::string> words;
     for (const auto& [name, value] : job) {
-        if (!isShellName(name) || isChannelVariable(name) || isSessionVariable(name) || namesSecret(name) ||
-            hasControlCharacter(value))
+        if (!ProcessArguments::isVariableName(name) || isChannelVariable(name) || isSessionVariable(name) ||
+            namesSecret(name) || hasControlCharacter(value))
             continue;
         if (const auto found = login.find(name); found != login.end() && found->second == value) continue;
         words.push_back(name + "=" + ProcessArguments::shellQuoted({value}));

@@ -38,6 +38,9 @@ std::map<std::string, std::string> parseEnvironment(std::string_view environ);
 // The arguments as one POSIX shell command line, each quoted only where needed.
 std::string shellQuoted(const std::vector<std::string>& arguments);
 
+// Whether the shell takes `name` as a variable's name: letters, digits and "_", not led by a digit.
+bool isVariableName(std::string_view name);
+
 // A command line's leading "NAME=value" words (the variables a saved command starts with) and the
 // command after them. Nothing leads where a value holds more than quoted text and variables.
 std::pair<std::string, std::string> splitLeadingAssignments(std::string_view line);

@@ -74,17 +74,20 @@ std::optional<size_t> valueEnd(std::string_view line, size_t at) {
 
 } // namespace
 
+bool isVariableName(std::string_view name) {
+    if (name.empty() || isAsciiDigit(name.front())) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return isAsciiAlphanumeric(c) || c == '_'; });
+}
+
 std::pair<std::string, std::string> splitLeadingAssignments(std::string_view line) {
     size_t at = 0;
     size_t command = 0;
     while (true) {
         while (at < line.size() && isBlank(line[at]))
             ++at;
-        size_t name = at;
-        while (name < line.size() && (isAsciiAlphanumeric(line[name]) || line[name] == '_'))
-            ++name;
-        if (name == at || isAsciiDigit(line[at]) || name >= line.size() || line[name] != '=') break;
-        const auto end = valueEnd(line, name + 1);
+        const size_t equals = line.find('=', at);
+        if (equals == std::string_view::npos || !isVariableName(line.substr(at, equals - at))) break;
+        const auto end = valueEnd(line, equals + 1);
         if (!end) return {"", std::string(line)};
         at = *end;
         command = at;
