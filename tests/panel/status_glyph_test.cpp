@@ -169,9 +169,9 @@ TEST(StatusGlyph, SymbolicIconFilesMatchTheDrawnGlyph) {
     }
 }
 
-// A tray item has no pressed look: while the panel is open the icon itself shows it, a faint square
-// behind the glyph that stands apart from the bar, in the bar's text colour, for every tray (no theme
-// icon that a tray would draw without it).
+// A tray item has no pressed look: while the panel is open the icon itself shows it, a square behind
+// the glyph that stands apart from the bar, for every tray (no theme icon that a tray would draw
+// without it).
 TEST(StatusGlyph, HighlightedWhileThePanelIsOpen) {
     for (const Look bar : {Look::light, Look::dark}) {
         for (const bool alert : {false, true}) {

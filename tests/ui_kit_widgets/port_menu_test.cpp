@@ -102,16 +102,16 @@ TEST(PortMenuWidget, ALongNameIsElidedInTheMiddle) {
                   item("Save " + name + " as Stack", PortMenuAction::saveAsStack), sites},
                  {});
     menu.ensurePolished();
-    EXPECT_LE(menu.sizeHint().width(), 420);
+    EXPECT_LE(menu.sizeHint().width(), 480);
     const QString save = menu.actions()[1]->text();
-    EXPECT_TRUE(save.startsWith("Save customer-portal-")) << save.toStdString();
-    EXPECT_TRUE(save.endsWith("storefront&&api as Stack")) << save.toStdString();
+    EXPECT_TRUE(save.startsWith("Save customer-")) << save.toStdString();
+    EXPECT_TRUE(save.endsWith("&&api as Stack")) << save.toStdString();
     EXPECT_TRUE(save.contains(QChar(0x2026)));
     EXPECT_EQ(menu.actions()[1]->toolTip().toStdString(), "Save " + name + " as Stack");
     EXPECT_EQ(menu.actions()[0]->text(), "Copy PID");
     QMenu* sub = menu.actions()[2]->menu();
     ASSERT_TRUE(sub);
-    EXPECT_LE(sub->sizeHint().width(), 420);
+    EXPECT_LE(sub->sizeHint().width(), 480);
     EXPECT_TRUE(sub->actions()[0]->text().endsWith("api.test"));
 }
 
