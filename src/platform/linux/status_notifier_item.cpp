@@ -124,12 +124,15 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     StatusNotifierItem* item_;
 };
 
-StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)) {
     qDBusRegisterMetaType<StatusNotifierImage>();
     qDBusRegisterMetaType<StatusNotifierImages>();
     qDBusRegisterMetaType<StatusNotifierToolTip>();
     static std::atomic<int> made{0};
-    service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(++made);
     new StatusNotifierItemAdaptor(this);
     bus_.registerObject(QString::fromLatin1(kItemPath), this, QDBusConnection::ExportAdaptors);
     bus_.registerService(service_);
@@ -146,9 +149,10 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 void StatusNotifierItem::registerWithWatcher() {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(bus::status_notifier::watcher), QString::fromLatin1(bus::status_notifier::watcherPath),
-        QString::fromLatin1(bus::status_notifier::watcher), QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(bus::status_notifier::watcher),
+                                                       QString::fromLatin1(bus::status_notifier::watcherPath),
+                                                       QString::fromLatin1(bus::status_notifier::watcher),
+                                                       QStringLiteral("RegisterStatusNotifierItem"));
     call << service_;
     auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answer) {
