@@ -60,7 +60,7 @@ TEST(TrayApp, EveryButtonOfTheTrayTogglesThePanelAndNoMenuIsOffered) {
     TrayApp app({}, kNoWindowAtLaunch);
     ASSERT_TRUE(iconRegistered(watcher));
     EXPECT_EQ(watcher.menuPath(), "");
-    for (const QString method : {QStringLiteral("SecondaryActivate"), QStringLiteral("ContextMenu")}) {
+    for (const QString& method : {QStringLiteral("SecondaryActivate"), QStringLiteral("ContextMenu")}) {
         watcher.press(method);
         EXPECT_TRUE(waitUntil(panelShown)) << method.toStdString() << " did not open the panel";
         watcher.press(method);
