@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include <csignal>
@@ -835,9 +836,12 @@ TEST(JsonFileDefaults, AChangeFileThatCannotBeReadIsKeptAsideAndNamed) {
             fs::permissions(changes, fs::perms::none);
         }
         fs::permissions(top.path(), fs::perms(0755));
-        if (::geteuid() == 0) ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (::geteuid() == 0) ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+            }
+        }
         std::string said;
         EXPECT_TRUE(asUser(folder, said, [&] {
             JsonFileDefaults d(file);
@@ -939,7 +943,11 @@ TEST(JsonFileDefaults, AChangeEntryThatCannotBeRemovedCostsOneWrite) {
         const std::string said = testing::internal::GetCapturedStderr();
         if (immovable) setImmutable(entry, false);
         EXPECT_NE(said.find(entry.string()), std::string::npos) << said;
-        EXPECT_EQ(said.find(entry.string()), said.rfind(entry.string())) << "said once: " << said;
+        std::istringstream lines(said);
+        int told = 0;
+        for (std::string line; std::getline(lines, line);)
+            told += line.find(entry.string()) != std::string::npos;
+        EXPECT_EQ(told, 1) << "said once: " << said;
         EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"kept", 1}, {"after", 1}}));
     }
 }
