@@ -1,3 +1,7 @@
+#include "platform/stored_items.h"
+#include "store/record_json.h"
+#include "store/stored_keys.h"
+#include "store/stored_lists.h"
 #include "store_copy.h"
 #include "store_fixture.h"
 #include "support/child_process.h"
@@ -122,7 +126,7 @@ int storeThatCannotSave(const fs::path& folder, const std::function<Obstacle()>&
     };
     const auto whenSaid = [&] {
         return copy.until(
-            [&](const PortStore& s) { return says(s.error.get(), folder.string(), obstacle.why); });
+            [&](const PortStore& s) { return says(s.error.get(), file.string(), obstacle.why); });
     };
 
     obstacle.put();
@@ -183,4 +187,34 @@ TEST(UnsavedSettings, TheStoreSaysWhyOnceAndWritesWhenItCan) {
         const int status = test::waitChild(child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
+}
+
+// A quit while the settings cannot be written names what is lost as the user knows it: how many
+// activity events, and which ports they were about.
+TEST(UnsavedSettings, AQuitSaysWhichActivityWasNotSaved) {
+    test::TempDir dir;
+    const fs::path file = dir.write("defaults.json", "{}");
+    fs::permissions(file, fs::perms::owner_read);
+    std::vector<PortEvent> events(2);
+    events[0].port = 3000;
+    events[0].pid = 41;
+    events[1].port = 5173;
+    events[1].otherPorts = std::vector<int64_t>{5174};
+    events[1].pid = 42;
+    const std::string encoded = encodeEvents(events);
+    testing::internal::CaptureStderr();
+    {
+        JsonFileDefaults d(file);
+        d.edit(StoredKeys::kEvents,
+               ItemEdits::between(StoredLists::events(), std::nullopt,
+                                  Defaults::dataValue(Defaults::Data(encoded.begin(), encoded.end()))));
+        d.set("showWebPreviews", false);
+        d.flush();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not saved (" + file.string() +
+                        " is read-only): 2 activity events, about ports 3000, "
+                        "5173 and 5174, \"showWebPreviews\"\n"),
+              std::string::npos)
+        << said;
 }
