@@ -54,6 +54,12 @@ std::filesystem::path logsDirectory();
 // folder. Pure apart from reading the environment; touches no file.
 std::filesystem::path logFileURL(const std::string& cwd, const std::string& command);
 
+// The log of the run a process belongs to: the file in the logs folder that its standard output
+// or error goes to, or else its nearest ancestor's (a runner that pipes its server's output, as
+// artisan serve does). Found so whatever line started the run, it is that run's own: none for a
+// process the app did not start, nor for one whose log was removed since.
+std::optional<std::filesystem::path> runLog(int32_t pid);
+
 // At most the last `bytes` bytes of that log file, decoded as UTF-8 with bad sequences
 // replaced. Empty when the file cannot be opened.
 std::string readLogTail(const std::string& cwd, const std::string& command, int64_t bytes);

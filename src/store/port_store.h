@@ -198,6 +198,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
 
     // Log sources.
     static std::optional<LogSource> logSource(const ListeningPort& port);
+    // The log of the run the port's process belongs to, when the app started it and it exists
+    // (ProcessArguments::runLog).
+    static std::optional<std::string> capturedLog(const ListeningPort& port);
     static std::optional<std::string> laravelLog(const ListeningPort& port);
     void openInConsole(const std::string& path);
 
