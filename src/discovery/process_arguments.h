@@ -102,11 +102,11 @@ class LaunchedProcess {
     std::shared_ptr<State> state_;
 };
 
-// The shell that runs started commands: /bin/zsh when installed, else the user's login shell
-// when it is bash or zsh, else /bin/bash.
+// The shell that runs started commands and tells the login environment: the user's own login
+// shell when it is a POSIX shell (sh, bash, zsh, dash, ksh...), else /bin/bash, else /bin/sh.
 std::string loginShell();
 // The rule behind loginShell(); userShell is the user's runnable login shell, or empty.
-std::string chooseLoginShell(bool zshInstalled, const std::string& userShell);
+std::string chooseLoginShell(const std::string& userShell, bool bashInstalled);
 
 // Runs "exec <execLine or command>" in a login, interactive shell, in its own session, in cwd,
 // with standard input from /dev/null and standard output and error into the command's log file
