@@ -131,6 +131,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Observed<std::set<int64_t>> downWatchedPorts; // the panel empties it when it opens
     OwnedObserved<PortStore, std::map<int64_t, ActiveTunnel>, true> tunnels; // tells on every assignment
     const std::shared_ptr<WebPreviews> previews;
+    // True while `error` says that writes of the settings fail: a message that lasts as long as
+    // they do, which no banner's timer clears.
+    bool errorLasts() const { return notSavedMessage_ && error.get() == notSavedMessage_; }
 
     // Stored lists; empty when absent or undecodable (the stored value is left as it is).
     static std::vector<Stack> loadStacks(const Defaults& defaults);
@@ -243,8 +246,10 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // Reads the stored lists again, after another process changed them.
     void takeUpStoredLists();
     // Writes of the settings started failing for this reason, or (nothing) succeed again: said in
-    // `error`, which the message leaves once they succeed unless another took its place.
+    // `error`, which the message leaves once they succeed unless another took its place. A change
+    // saved while they fail says it again when `error` was dismissed or cleared meanwhile.
     void settingsNotSaved(const std::optional<std::string>& why);
+    void sayStillNotSaved();
 
     // Activity events.
     void recordEvents(const std::vector<ListeningPort>& old);

@@ -107,7 +107,7 @@ std::optional<nlohmann::json> stored(const fs::path& file, const char* key) {
 // In a process of its own: a store whose settings file cannot be written says so in its error,
 // naming the file and why, once for the cause; once the file can be written again the message
 // goes by itself (another stays) and the file holds every change made meanwhile; a dismissed
-// message is not told again while the cause lasts. 0 when all held.
+// message is told again by the next change that is not saved either. 0 when all held.
 int storeThatCannotSave(const fs::path& folder, const std::function<Obstacle()>& obstruct) {
     const fs::path file = folder / "defaults.json";
     const Obstacle obstacle = obstruct();
@@ -146,8 +146,8 @@ int storeThatCannotSave(const fs::path& folder, const std::function<Obstacle()>&
     if (!whenSaid() || told != 2) return 4;
     copy.store->error = std::nullopt;
     watch(5915);
-    if (copy.store->error.get() || told != 2) {
-        std::fprintf(stderr, "told again: %s\n", copy.store->error.get().value_or("").c_str());
+    if (!says(copy.store->error.get(), folder.string(), obstacle.why) || told != 3) {
+        std::fprintf(stderr, "not told again: %s\n", copy.store->error.get().value_or("").c_str());
         return 5;
     }
     copy.store->error = "Couldn't stop node.";
