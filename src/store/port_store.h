@@ -201,6 +201,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
 
     // Log sources.
     static std::optional<LogSource> logSource(const ListeningPort& port);
+    // The log of the run the port's process belongs to, when the app started it and it exists
+    // (ProcessArguments::runLog).
+    static std::optional<std::string> capturedLog(const ListeningPort& port);
     static std::optional<std::string> laravelLog(const ListeningPort& port);
     void openInConsole(const std::string& path);
 
@@ -276,6 +279,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // process, `process` is then the one to signal first: the row's, or its parent's when that
     // holds its socket too.
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
+    // For a server a watcher runs (watcherJob): the job's head becomes the process signalled
+    // first, and the rest of the job joins the sharers, so a stop holds past the next change.
+    Task<void> holdWatcherJob(ListeningPort port, VerifiedProcess& verified);
     // Adds every process of the command that holds the verified one's socket now, read afresh:
     // its parents as `process` (the row's own among the sharers), their children as sharers.
     Task<void> holdSocketSharers(ListeningPort port, VerifiedProcess& verified);
