@@ -266,6 +266,23 @@ TEST(WindowKeys, DownInTheSearchFieldSelectsTheMatch) {
     EXPECT_EQ(w.opened(), std::vector<std::string>{"http://localhost:3001"});
 }
 
+// After a new query, Down in the search field selects the first match, not the row after the one
+// selected before; with the query as it was, Down goes on from the selection.
+TEST(WindowKeys, DownAfterANewQuerySelectsTheFirstMatch) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    w.model->selectedPort = std::optional(RowId(20, 3001)); // the second of the two
+    w.window->searchField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(w.window->searchField(), "300");
+    ASSERT_EQ(w.window->subtitle(), "2 listening");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.model->selectedPort.get(), RowId(10, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
+    w.window->searchField()->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.model->selectedPort.get(), RowId(20, 3001));
+}
+
 // After the palette shows a port or a page, the keys go to what it showed: the list takes the
 // arrows, and the sidebar (which Qt would hand the keys as the palette goes) does not.
 TEST(WindowKeys, ThePalettesShowAndGoToLeaveTheKeysWithWhatTheyShowed) {
