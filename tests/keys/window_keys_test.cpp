@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -249,6 +250,25 @@ TEST(WindowKeys, TheMenuKeyOpensTheSelectedRowsMenu) {
         EXPECT_EQ(menu->pos().y(), row->mapToGlobal(QPoint(0, row->height())).y()) << c.keys;
         menu->close();
     }
+}
+
+// A row's menu, opened by a right click, leaves the row marked as hovered (its buttons shown) for as
+// long as the menu is open, wherever the pointer goes meanwhile; closed, the row is at rest again.
+TEST(WindowKeys, ARowStaysMarkedWhileItsMenuIsOpen) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    PortRow* row = w.portsPage()->rowView(RowId(20, 3001)); // not selected, not under the pointer
+    ASSERT_TRUE(row);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(60, 20), row->mapToGlobal(QPoint(60, 20)));
+    QApplication::sendEvent(row, &click);
+    QMenu* menu = row->openMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QApplication::processEvents();
+    QAbstractButton* copy = w.rowButton(3001, "copyButton");
+    EXPECT_TRUE(copy && copy->isVisible()) << "the row shows no mark while its menu is open";
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(copy && copy->isVisible()) << "the row stayed marked after its menu closed";
 }
 
 // Down in the search field goes on to the list: with one match it selects it, and the keys stay
