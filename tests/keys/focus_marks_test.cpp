@@ -7,7 +7,6 @@
 #include "ui/kit/contrast.h"
 #include "ui/kit/widgets/appearance.h"
 #include "ui/kit/widgets/armed_capsule.h"
-#include "ui/kit/widgets/kit_colors.h"
 #include "ui/kit/widgets/prominent_button.h"
 #include "ui/kit/widgets/switch_toggle.h"
 #include "ui/window/ports/ports_page.h"
@@ -260,6 +259,9 @@ TEST(FocusMarks, TheRingOfEveryFilledButtonStandsApartFromItsFillAndTheWindow) {
             ASSERT_EQ(QApplication::focusWidget(), f.button);
             const QImage shot = host.grab().toImage();
             const int y = f.button->geometry().center().y(), x = f.button->x();
+            const auto toRgba = [](const QColor& c) {
+                return Rgba{uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), 255};
+            };
             const Rgba ring = toRgba(shot.pixelColor(x + f.ringAt, y)),
                        fill = toRgba(shot.pixelColor(x + f.fillAt, y)),
                        behind = toRgba(shot.pixelColor(x - 4, y));
