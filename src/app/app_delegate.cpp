@@ -119,9 +119,11 @@ void AppDelegate::finishLaunching() {
     };
     footerServices.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     footerServices.quit = [] { QCoreApplication::quit(); };
-    footerServices.openWindow = menuBar_->fromPanel([weak] {
+    // From the open panel (its window button, Ctrl+0 there) the keyboard goes on to the window.
+    const std::function<void()> openWindow = menuBar_->fromPanel([weak] {
         if (auto self = weak.lock()) self->reopen();
     });
+    footerServices.openWindow = openWindow;
     footerServices.updatesConfigured = updatesConfigured;
     auto* list = menuBar_->panelPage();
     list->setFooter(new PanelFooter(list->sharedState(), portStore, *hotKey_, footerServices));
@@ -131,11 +133,11 @@ void AppDelegate::finishLaunching() {
     settingsServices.copyInstallCommand = footerServices.copyInstallCommand;
     if (updatesConfigured) settingsServices.updater = &Updater::shared();
     settings_ = std::make_unique<SettingsWindow>(std::move(settingsServices));
-    commands_ = std::make_unique<AppCommands>(updatesConfigured, [weak](AppCommand::Kind kind) {
+    commands_ = std::make_unique<AppCommands>(updatesConfigured, [weak, openWindow](AppCommand::Kind kind) {
         auto self = weak.lock();
         if (!self) return;
         if (kind == AppCommand::Kind::checkForUpdates) Updater::shared().checkForUpdates();
-        if (kind == AppCommand::Kind::showMainWindow) self->reopen();
+        if (kind == AppCommand::Kind::showMainWindow) openWindow();
         if (kind == AppCommand::Kind::openSettings) self->settings_->show();
         if (kind == AppCommand::Kind::quit) QCoreApplication::quit();
     });

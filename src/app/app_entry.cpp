@@ -21,6 +21,7 @@
 #include "platform/xdg_autostart.h"
 #include "ui/kit/widgets/app_icon.h"
 #include "ui/kit/widgets/appearance.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/key_repeat.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ extern "C" __attribute__((visibility("default"))) int quaymark_run_app(int argc,
     QApplication app(argc, argv);
     forgetShellChoice();
     mendKeyRepeats(app);
+    ringsFollowInput(app);
     QApplication::setApplicationName("Quaymark");
     QApplication::setQuitOnLastWindowClosed(false);
     // Before anything that may wait (the settings file, the session bus), and kept to the end, so

@@ -164,7 +164,7 @@ TEST(WelcomeKeys, TheControlReachedByTabShowsARing) {
     };
     const std::vector<Case> cases = {
         {"the launch switch", w.sheet->launchSwitch(), QPoint(1, w.sheet->launchSwitch()->height() / 2)},
-        {"Get Started", w.sheet->getStartedButton(), QPoint(2, w.sheet->getStartedButton()->height() / 2)},
+        {"Get Started", w.sheet->getStartedButton(), QPoint(1, w.sheet->getStartedButton()->height() / 2)},
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 10 && QApplication::focusWidget() != c.widget; ++i)

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -251,6 +252,25 @@ TEST(WindowKeys, TheMenuKeyOpensTheSelectedRowsMenu) {
     }
 }
 
+// A row's menu, opened by a right click, leaves the row marked as hovered (its buttons shown) for as
+// long as the menu is open, wherever the pointer goes meanwhile; closed, the row is at rest again.
+TEST(WindowKeys, ARowStaysMarkedWhileItsMenuIsOpen) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    PortRow* row = w.portsPage()->rowView(RowId(20, 3001)); // not selected, not under the pointer
+    ASSERT_TRUE(row);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(60, 20), row->mapToGlobal(QPoint(60, 20)));
+    QApplication::sendEvent(row, &click);
+    QMenu* menu = row->openMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QApplication::processEvents();
+    QAbstractButton* copy = w.rowButton(3001, "copyButton");
+    EXPECT_TRUE(copy && copy->isVisible()) << "the row shows no mark while its menu is open";
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(copy && copy->isVisible()) << "the row stayed marked after its menu closed";
+}
+
 // Down in the search field goes on to the list: with one match it selects it, and the keys stay
 // with the list.
 TEST(WindowKeys, DownInTheSearchFieldSelectsTheMatch) {
@@ -264,6 +284,23 @@ TEST(WindowKeys, DownInTheSearchFieldSelectsTheMatch) {
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
     press(Qt::Key_Return);
     EXPECT_EQ(w.opened(), std::vector<std::string>{"http://localhost:3001"});
+}
+
+// After a new query, Down in the search field selects the first match, not the row after the one
+// selected before; with the query as it was, Down goes on from the selection.
+TEST(WindowKeys, DownAfterANewQuerySelectsTheFirstMatch) {
+    OpenWindow w(SidebarItem::allPorts());
+    ASSERT_TRUE(w.active);
+    w.model->selectedPort = std::optional(RowId(20, 3001)); // the second of the two
+    w.window->searchField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(w.window->searchField(), "300");
+    ASSERT_EQ(w.window->subtitle(), "2 listening");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.model->selectedPort.get(), RowId(10, 3000));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.portsPage()));
+    w.window->searchField()->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.model->selectedPort.get(), RowId(20, 3001));
 }
 
 // After the palette shows a port or a page, the keys go to what it showed: the list takes the

@@ -21,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace quaymark::test;
 
@@ -486,30 +487,47 @@ TEST(LayerShellApp, ARowsMenuOpensUnderItsButton) {
     EXPECT_EQ(app.exitStatus(), -1);
 }
 
-// The footer's window button closes the panel and hands the keyboard to the main window it opens:
-// the keys typed next reach the window (Ctrl+, opens the settings from there), not the panel, which
-// would keep them while it shows. Started by a launcher, the app holds the launcher's token, which
-// Qt would spend on the window while the panel stays open over it.
-TEST(LayerShellApp, TheWindowButtonHandsTheKeyboardToTheWindow) {
+// The footer's window button, and Ctrl+0, close the panel and hand the keyboard to the main window
+// they open: the keys typed next reach the window (Ctrl+, opens the settings from there), not the
+// panel, which would keep them while it shows. Started by a launcher, the app holds the launcher's
+// token, which Qt would spend on the window while the panel stays open over it.
+TEST(LayerShellApp, TheWindowButtonAndCtrl0HandTheKeyboardToTheWindow) {
     REQUIRE_COMPOSITOR();
     ASSERT_FALSE(drawnAt(0, 0)); // the empty desktop, seen before any window covers it
-    FakeWatcher watcher;
-    auto session = swaySession();
-    session.push_back("XDG_ACTIVATION_TOKEN=from-the-launcher");
-    TrayApp app({}, R"({"showWindowAtLaunch": false, "hasSeenWelcome": true})", session);
-    ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
-    ASSERT_TRUE(openPanel(watcher)) << app.standardError();
-    const int footer = lowestDrawnAt(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
-    ASSERT_TRUE(pointer(left + 52, footer));
-    ASSERT_TRUE(waitUntil([] { return swayShows("Overview"); })) << "no window opened\n"
-                                                                 << app.standardError();
-    // Out of the panel's corner, so what shows there is the panel or the empty desktop.
-    swayMessage({"[title=Overview] floating enable, resize set 600 300, move position 0 400"});
-    EXPECT_TRUE(waitUntil(panelGone)) << "the panel stayed open over the window";
-    EXPECT_EQ(runClient("/usr/bin/wtype", {"-M", "ctrl", "-k", "comma", "-m", "ctrl"}), 0);
-    EXPECT_TRUE(waitUntil([] { return swayShows("Quaymark Settings"); }))
-        << "the keys did not reach the window";
-    EXPECT_EQ(app.exitStatus(), -1);
+    struct Way {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const std::vector<Way> ways = {
+        {"the window button",
+         [] {
+             const int footer = lowestDrawnAt(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
+             return pointer(left + 52, footer);
+         }},
+        {"Ctrl+0",
+         [] {
+             return runClient("/usr/bin/wtype", {"-M", "ctrl", "-k", "0", "-m", "ctrl"}) == 0;
+         }},
+    };
+    for (const Way& way : ways) {
+        FakeWatcher watcher;
+        auto session = swaySession();
+        session.push_back("XDG_ACTIVATION_TOKEN=from-the-launcher");
+        TrayApp app({}, R"({"showWindowAtLaunch": false, "hasSeenWelcome": true})", session);
+        ASSERT_TRUE(iconRegistered(watcher)) << way.name << ": the icon did not register\n"
+                                             << app.standardError();
+        ASSERT_TRUE(openPanel(watcher)) << way.name << "\n" << app.standardError();
+        ASSERT_TRUE(way.open()) << way.name;
+        ASSERT_TRUE(waitUntil([] { return swayShows("Overview"); })) << way.name << ": no window opened\n"
+                                                                     << app.standardError();
+        // Out of the panel's corner, so what shows there is the panel or the empty desktop.
+        swayMessage({"[title=Overview] floating enable, resize set 600 300, move position 0 400"});
+        EXPECT_TRUE(waitUntil(panelGone)) << way.name << ": the panel stayed open over the window";
+        EXPECT_EQ(runClient("/usr/bin/wtype", {"-M", "ctrl", "-k", "comma", "-m", "ctrl"}), 0);
+        EXPECT_TRUE(waitUntil([] { return swayShows("Quaymark Settings"); }))
+            << way.name << ": the keys did not reach the window";
+        EXPECT_EQ(app.exitStatus(), -1) << way.name;
+    } // the app ends with its windows, leaving the desktop empty for the next way
 }
 
 // A shell of the user's choosing that cannot load leaves Qt's own to show the panel, not an app

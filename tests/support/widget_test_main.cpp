@@ -7,6 +7,7 @@
 #include "support/test_listing.h"
 #include "support/x_server.h"
 #include "ui/kit/widgets/appearance.h"
+#include "ui/kit/widgets/focus_ring.h"
 #include "ui/kit/widgets/key_repeat.h"
 #include "ui/kit/widgets/reduce_motion.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         quaymark::mendKeyRepeats(app); // as the app does
+        quaymark::ringsFollowInput(app);
         quaymark::Appearance::instance().pin(quaymark::Look::light);
         quaymark::setReduceMotionOverride(true);
         testing::InitGoogleTest(&argc, argv);

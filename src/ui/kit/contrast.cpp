@@ -36,6 +36,20 @@ Rgba compositeOver(Rgba top, Rgba bottom) {
     return mix(bottom, Rgba{top.r, top.g, top.b, 255}, top.a / 255.0);
 }
 
+Rgba inkApartFromBoth(const std::vector<Rgba>& inks, Rgba first, Rgba second, double floor) {
+    Rgba best;
+    double bestWeaker = 0;
+    for (const Rgba& ink : inks) {
+        const double weaker = std::min(contrastRatio(ink, first), contrastRatio(ink, second));
+        if (weaker >= floor) return ink;
+        if (weaker > bestWeaker) {
+            bestWeaker = weaker;
+            best = ink;
+        }
+    }
+    return best;
+}
+
 Rgba withContrastFloor(Rgba ink, Rgba backdrop, double floor) {
     const Rgba opaque{ink.r, ink.g, ink.b, 255};
     if (contrastRatio(opaque, backdrop) >= floor) return ink;

@@ -2,6 +2,8 @@
 
 #include "ui/kit/named_colors.h"
 
+#include <vector>
+
 namespace quaymark {
 
 // Relative luminance of an opaque sRGB colour (0 black … 1 white), as WCAG defines it.
@@ -12,6 +14,10 @@ double contrastRatio(Rgba a, Rgba b);
 
 // `top` painted over the opaque `bottom` (source-over); the result is opaque.
 Rgba compositeOver(Rgba top, Rgba bottom);
+
+// The first of the opaque inks that stands at least `floor` apart from both opaque backdrops;
+// without one, the ink whose weaker contrast of the two is the strongest. None without inks.
+Rgba inkApartFromBoth(const std::vector<Rgba>& inks, Rgba first, Rgba second, double floor);
 
 // The colour moved towards black or white, whichever the backdrop stands further from, just far
 // enough to reach `floor` against the opaque backdrop; unchanged when it already does.

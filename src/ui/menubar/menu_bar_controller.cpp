@@ -187,7 +187,7 @@ void MenuBarController::attachSessionBus() {
 
 std::function<void()> MenuBarController::fromPanel(std::function<void()> open) {
     return [window = QPointer<PanelWindow>(window_), open = std::move(open)] {
-        if (window)
+        if (window && window->isVisible())
             window->handOver(open);
         else
             open();

@@ -34,7 +34,8 @@ class MenuBarController : public QObject {
 
     // The icon, the hot key and `quaymark --toggle-panel` all come here.
     void togglePanel();
-    // What opens a window from the panel, made to hand the keyboard over to that window.
+    // What opens a window, made to hand the keyboard over to that window from the panel while the
+    // panel is open (its window button, Ctrl+0 there).
     std::function<void()> fromPanel(std::function<void()> open);
     // The session bus answers: a StatusNotifier tray may be found there.
     void attachSessionBus();

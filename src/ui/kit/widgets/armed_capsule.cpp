@@ -44,9 +44,9 @@ void ArmedCapsule::paintEvent(QPaintEvent*) {
         painter.scale(presence_, presence_);
         painter.translate(-box.center());
     }
-    painter.fillPath(continuousRoundedRect(box, box.height() / 2),
-                     resolveColor(Color(NamedColor::red), palette()));
-    paintFocusRing(painter, *this, box, box.height() / 2);
+    const QColor red = resolveColor(Color(NamedColor::red), palette());
+    painter.fillPath(continuousRoundedRect(box, box.height() / 2), red);
+    paintFocusRing(painter, *this, box, box.height() / 2, red);
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, text());
 }

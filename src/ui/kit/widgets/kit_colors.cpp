@@ -12,6 +12,11 @@ QColor toQColor(Rgba rgba) {
     return QColor(rgba.r, rgba.g, rgba.b, rgba.a);
 }
 
+Rgba toRgba(const QColor& color) {
+    const QColor c = color.toRgb();
+    return {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())};
+}
+
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;

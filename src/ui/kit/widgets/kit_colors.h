@@ -12,6 +12,7 @@ namespace quaymark {
 Look lookOf(const QPalette& palette);
 
 QColor toQColor(Rgba rgba);
+Rgba toRgba(const QColor& color);
 
 // A view colour in the look of the palette: hues from the named table, roles from the palette
 // (primary = window text, secondary and tertiary = the same at lower alpha, accent = highlight).

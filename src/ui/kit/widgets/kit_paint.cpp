@@ -33,15 +33,6 @@ void drawLogo(QPainter& painter, const std::string& logo, const QRectF& box, con
 
 } // namespace
 
-namespace {
-
-Rgba toRgba(const QColor& color) {
-    const QColor c = color.toRgb();
-    return {uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())};
-}
-
-} // namespace
-
 QColor tileLogoInk(const QColor& tint, const QColor& backdrop) {
     const Rgba back = compositeOver(toRgba(backdrop), Rgba{255, 255, 255, 255});
     const Rgba tile = compositeOver(toRgba(withOpacity(tint, iconTileGeometry(1).fillOpacity)), back);

@@ -85,8 +85,9 @@ void paintButtonPanel(const QStyleOption& option, QPainter* painter) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!(option.state & QStyle::State_Enabled)) painter->setOpacity(painter->opacity() * 0.5);
+    QColor fill; // under the ring
     if (isDefault) {
-        QColor fill = palette.color(QPalette::Highlight);
+        fill = palette.color(QPalette::Highlight);
         if (down)
             fill = fill.darker(112);
         else if (hovered)
@@ -94,7 +95,8 @@ void paintButtonPanel(const QStyleOption& option, QPainter* painter) {
         painter->fillPath(shape, fill);
     } else {
         if (!flat) {
-            painter->fillPath(shape, dark ? withOpacity(ink, 0.14) : palette.color(QPalette::Base));
+            fill = dark ? withOpacity(ink, 0.14) : palette.color(QPalette::Base);
+            painter->fillPath(shape, fill);
             painter->strokePath(continuousRoundedBorder(box, box.height() > 28 ? 8 : 6, 1),
                                 QPen(withOpacity(ink, dark ? 0.08 : 0.16), 1));
         }
@@ -105,7 +107,8 @@ void paintButtonPanel(const QStyleOption& option, QPainter* painter) {
     }
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange))
         drawFocusRing(*painter, box, box.height() > 28 ? 8 : 6,
-                      withOpacity(palette.color(QPalette::Highlight), 0.6));
+                      fill.isValid() ? focusRingColor(palette, fill)
+                                     : withOpacity(palette.color(QPalette::Highlight), 0.6));
     painter->restore();
 }
 

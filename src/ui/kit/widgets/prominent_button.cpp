@@ -42,10 +42,7 @@ void ProminentButton::paintEvent(QPaintEvent*) {
     // A large control (over 28 high) has the rounder corners.
     const double radius = height() > 28 ? 8 : 6;
     painter.fillPath(continuousRoundedRect(QRectF(rect()), radius), fill);
-    // Inside the accent fill, a ring in the label's white.
-    if (showsFocusRing(*this))
-        drawFocusRing(painter, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius - 1.5,
-                      withOpacity(Qt::white, 0.85));
+    paintFocusRing(painter, *this, QRectF(rect()), radius, fill);
     const QFontMetricsF fm(font());
     const double textWidth = fm.horizontalAdvance(text());
     const double symbolWidth = symbol_.empty() ? 0 : fontSize_ + kGap;

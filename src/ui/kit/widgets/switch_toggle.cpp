@@ -34,7 +34,7 @@ void SwitchToggle::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor(Qt::white));
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
-    paintFocusRing(painter, *this, QRectF(rect()), height() / 2.0);
+    paintFocusRing(painter, *this, QRectF(rect()), height() / 2.0, fill); // beside the track
 }
 
 } // namespace quaymark

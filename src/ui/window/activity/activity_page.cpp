@@ -388,6 +388,7 @@ ActivityPage::ActivityPage(std::shared_ptr<PortStore> store, CalendarSettings se
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the keys go to its controls, which show them
     auto* outer = new QWidget(scroll);
     auto* centring = new QHBoxLayout(outer);
     centring->setContentsMargins(0, 0, 0, 0);

@@ -294,8 +294,9 @@ void InspectorKillButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor red = resolveColor(NamedColor::red, palette());
-    painter.fillPath(continuousRoundedRect(QRectF(rect()), 10), armed_ ? red : withOpacity(red, 0.1));
-    paintFocusRing(painter, *this, QRectF(rect()), 10);
+    const QColor fill = armed_ ? red : withOpacity(red, 0.1);
+    painter.fillPath(continuousRoundedRect(QRectF(rect()), 10), fill);
+    paintFocusRing(painter, *this, QRectF(rect()), 10, fill);
     const QColor ink = armed_ ? QColor(Qt::white) : red;
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const double symbolSide = 16;

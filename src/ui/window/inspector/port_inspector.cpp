@@ -24,7 +24,6 @@
 #include "ui/kit/widgets/rounded_fill.h"
 #include "ui/kit/widgets/scroll_bar_in_padding.h"
 #include "ui/kit/widgets/spring_easing.h"
-#include "ui/kit/widgets/tab_order.h"
 #include "ui/kit/widgets/text_label.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 #include "ui/window/inspector/health_check_card.h"
@@ -96,6 +95,7 @@ PortInspector::PortInspector(std::shared_ptr<PortStore> store, RowEntry entry, Q
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus); // the keys go to its controls, which show them
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     column_ = new QVBoxLayout(content);
@@ -127,8 +127,6 @@ void PortInspector::refresh() {
     rebuildBlocks();
     for (InspectorBlock kind : shown_)
         if (const Slot& slot = slots_[kind]; slot.refresh) slot.refresh();
-    // Blocks and detail rows are made as they come: Tab runs down the column all the same.
-    if (std::exchange(tabsChanged_, false)) tabsFollowLayout(scroll_->widget());
 }
 
 void PortInspector::rebuildBlocks() {
@@ -175,7 +173,6 @@ void PortInspector::rebuildBlocks() {
     }
     column_->addStretch(1);
     shown_ = std::move(wanted);
-    tabsChanged_ = true;
     if (!moving) return;
     for (InspectorBlock kind : shown_)
         slots_[kind].widget->show(); // placed now, not on the next turn
@@ -362,7 +359,6 @@ void PortInspector::refreshDetails() {
         labels.push_back(row.label + (row.copyText ? "+" : ""));
     if (labels != detailLabels_) {
         detailLabels_ = labels;
-        tabsChanged_ = true;
         detailRows_.clear();
         QLayout* layout = detailsContent_->layout();
         clearLayout(layout);

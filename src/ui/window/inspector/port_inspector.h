@@ -90,7 +90,6 @@ class PortInspector : public QWidget {
     QVBoxLayout* column_;
     std::map<InspectorBlock, Slot> slots_;
     std::vector<InspectorBlock> shown_;
-    bool tabsChanged_ = false;     // the Tab stops came or went since the last refresh
     ListMotion* motion_ = nullptr; // blocks sliding to their places as others come and go
 
     // Header.

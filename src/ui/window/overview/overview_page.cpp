@@ -68,6 +68,7 @@ QWidget* OverviewPage::appearing(QWidget* item, int order) const {
 OverviewPage::OverviewPage(std::shared_ptr<MainViewModel> model, bool entrance, QWidget* parent)
     : QScrollArea(parent), model_(std::move(model)), entrance_(entrance), glow_(new HeaderGlow(viewport())) {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus); // the keys go to its controls, which show them
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

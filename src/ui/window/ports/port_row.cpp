@@ -242,7 +242,7 @@ void PortRow::refreshStatus() {
 }
 
 void PortRow::apply(bool entryChanged) {
-    RowLook fresh = portRowLook(entry_, *page_, page_->store().previews->showWebPreviewsSetting());
+    RowLook fresh = portRowLook(entry_, *page_, page_->store().previews->showWebPreviewsSetting(), menuOpen_);
     std::vector<PortBadge> badges = portBadges(page_->store(), entry_.port);
     const bool first = !applied_;
     if (!first && !entryChanged && fresh == look_ && badges == badges_) return;
@@ -594,6 +594,13 @@ void PortRow::popUpMenu(const QRect& area) {
     menu_ = new QMenu(this);
     menu_->setObjectName("portMenu");
     attachPortMenu(*menu_, page_->store().shared_from_this(), entry_.port, entry_.isWeb);
+    const auto markedWhileOpen = [this, menu = menu_](bool open) {
+        if (menu != menu_) return; // an earlier menu, going
+        menuOpen_ = open;
+        refreshState();
+    };
+    connect(menu_, &QMenu::aboutToShow, this, [markedWhileOpen] { markedWhileOpen(true); });
+    connect(menu_, &QMenu::aboutToHide, this, [markedWhileOpen] { markedWhileOpen(false); });
     popUpAt(*menu_, *this, area);
 }
 

@@ -144,6 +144,7 @@ class PortRow : public QWidget {
     QHBoxLayout* pillLine_;
     std::vector<PortPill*> pills_;
     QMenu* menu_ = nullptr;
+    bool menuOpen_ = false;    // menu_ is on screen: the row keeps its hover look
     double hoverProgress_ = 0; // the hover background fades in and out
     QVariantAnimation* hoverFade_;
     bool first_ = true;

@@ -7,13 +7,13 @@
 
 namespace quaymark {
 
-PortRowLook portRowLook(const RowEntry& entry, const PortsPageModel& page, bool showPreviews) {
+PortRowLook portRowLook(const RowEntry& entry, const PortsPageModel& page, bool showPreviews, bool menuOpen) {
     const ListeningPort& port = entry.port;
     const PortStore& store = page.store();
     PortRowLook look;
     look.id = entry.id();
     look.selected = page.selection().get() == look.id;
-    look.hovered = page.hovered.get() == look.id;
+    look.hovered = page.hovered.get() == look.id || menuOpen;
     look.armed = page.armedKill.get() == look.id;
     look.copied = page.copied.get() == look.id;
     look.showsActions = look.hovered || look.selected || look.armed;

@@ -52,6 +52,8 @@ struct PortRowLook {
 };
 
 // showPreviews: the website-previews setting.
-PortRowLook portRowLook(const RowEntry& entry, const PortsPageModel& page, bool showPreviews);
+// menuOpen: the row's menu is open, which marks the row as a hover does, wherever the pointer is.
+PortRowLook portRowLook(const RowEntry& entry, const PortsPageModel& page, bool showPreviews,
+                        bool menuOpen = false);
 
 } // namespace quaymark

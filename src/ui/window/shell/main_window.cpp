@@ -174,6 +174,7 @@ MainWindow::MainWindow(std::shared_ptr<PortStore> store, std::shared_ptr<MainVie
     subscriptions_.push_back(
         store_->showAll.observe([this] { showSystem_->setChecked(store_->showAll.get()); }));
 
+    downQuery_ = model_->query.get();
     updateTexts();
     updatePage();
     updateSidebar();
@@ -314,8 +315,6 @@ void MainWindow::updatePage() {
         toolbar_->addAction(action);
         toolbar_->widgetForAction(action)->setProperty("symbolName", symbol);
     }
-    // Tab runs along the toolbar, then down the sidebar, the page and its inspector, as they read.
-    tabsFollowLayout(this);
     if (pageHadKeys) focusPage();
 }
 
@@ -477,18 +476,34 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Down in the search field goes on to the page's list, which selects its first match.
+    // Down in the search field goes on to the page's list: after a new query, to its first match;
+    // else on from the selection.
     if (watched == search_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         if (QWidget* list = keyHolder(page_)) {
             list->setFocus(Qt::OtherFocusReason);
+            if (std::exchange(downQuery_, model_->query.get()) != model_->query.get()) {
+                for (const PortSection& section : model_->groupsFor(model_->currentItem()))
+                    if (!section.rows.empty()) {
+                        model_->selectedPort = std::optional(section.rows.front().id());
+                        return true;
+                    }
+            }
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
             QCoreApplication::sendEvent(list, &down);
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    // Worked out at each press, so controls made later (a row's buttons, the inspector's blocks)
+    // take their places as they read.
+    if (QWidget* focus = QApplication::focusWidget(); focus && paletteLayer_->isAncestorOf(focus))
+        return focusNextAsLaidOut({paletteLayer_}, next);
+    return focusNextAsLaidOut({toolbar_, sidebar_, pageHost_, banner_}, next);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

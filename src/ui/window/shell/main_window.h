@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -72,6 +73,9 @@ class MainWindow : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab runs as the window reads: the toolbar, the sidebar, the page (its list, then its
+    // inspector), the banner; within the open palette, round the palette.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void buildToolbar();
@@ -124,6 +128,7 @@ class MainWindow : public QMainWindow {
     QVariantAnimation* sidebarMotion_ = nullptr;
     int sidebarWidth_ = 230; // the width the sidebar opens to
     QDialog* welcome_ = nullptr;
+    std::string downQuery_; // the query when Down last went from the search field to the list
     std::vector<Subscription> subscriptions_;
 };
 
