@@ -125,11 +125,13 @@ bool clickOutside() {
     return pointer(100, kScreenHeight / 2);
 }
 
-// Opens the panel from the tray icon; a press right after a close may be taken as part of it.
+// Opens the panel from the tray icon; a press right after a close may be taken as part of it. Each
+// press is given the whole patience: a press while a slow first opening is still under way would
+// close the panel as it shows.
 bool openPanel(const FakeWatcher& watcher) {
     for (int tries = 0; tries < 3; ++tries) {
         watcher.activate();
-        if (waitUntil(panelShown, std::chrono::seconds(20))) return true;
+        if (waitUntil(panelShown)) return true;
     }
     return false;
 }
@@ -499,7 +501,8 @@ TEST(LayerShellApp, TheWindowButtonHandsTheKeyboardToTheWindow) {
     TrayApp app({}, R"({"showWindowAtLaunch": false, "hasSeenWelcome": true})", session);
     ASSERT_TRUE(iconRegistered(watcher)) << "the icon did not register\n" << app.standardError();
     ASSERT_TRUE(openPanel(watcher)) << app.standardError();
-    const int footer = lowestDrawnAt(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
+    // The footer where the panel ends once it has settled: first seen, it may still be growing.
+    const int footer = settledLowest(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
     ASSERT_TRUE(pointer(left + 52, footer));
     ASSERT_TRUE(waitUntil([] { return swayShows("Overview"); })) << "no window opened\n"
                                                                  << app.standardError();
