@@ -352,7 +352,7 @@ TEST(SettingsKeys, ARecordingTakesNoKeysTypedInAnotherWindowOfTheApp) {
     field->setFocus();
     press(Qt::Key_A);
     press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(field->text().toStdString(), "a");
+    EXPECT_EQ(field->text().toStdString(), "ak"); // Ctrl+Alt types as AltGr does
     EXPECT_TRUE(tab->model().isRecording());
     EXPECT_EQ(s.hotKey.desktop.calls, callsBefore) << "a key of another window was registered";
 
@@ -380,9 +380,12 @@ TEST(SettingsKeys, ARecordingTakesNoKeysFromAnotherProgram) {
     const std::string id = std::to_string(other.id());
     ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id}).exitStatus, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.settings.window()->isActiveWindow(); }, test::kPatienceMs));
+    QApplication::processEvents(); // the event loop runs on, and sends what the deactivation asked of the
+                                   // server
     ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"key", "a", "ctrl+alt+j", "ctrl+s"}).exitStatus, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return other.keyPresses() >= 3; }, test::kPatienceMs))
-        << "the other program got " << other.keyPresses() << " of the 3 keys";
+    // Modifiers count: A; Ctrl, Alt, J; Ctrl, S.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.keyPresses() >= 6; }, test::kPatienceMs))
+        << "the other program got " << other.keyPresses() << " of the 6 key presses";
     QApplication::processEvents();
     EXPECT_TRUE(tab->model().isRecording());
     EXPECT_EQ(s.hotKey.desktop.calls, callsBefore) << "a key of another program was registered";
@@ -394,7 +397,7 @@ TEST(SettingsKeys, ARecordingTakesNoKeysFromAnotherProgram) {
     ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"key", "ctrl+alt+k"}).exitStatus, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->model().isRecording(); }, test::kPatienceMs));
     EXPECT_EQ(tab->keycaps(), (QStringList{"Ctrl", "Alt", "K"}));
-    EXPECT_EQ(other.keyPresses(), 3);
+    EXPECT_EQ(other.keyPresses(), 6);
 }
 
 } // namespace
