@@ -97,3 +97,19 @@ start_tray_watcher() {
   read -r _ <"$fifo"
   rm -f "$fifo"
 }
+
+# The command palette's entry for a page, empty for the pages it does not offer.
+palette_title() {
+  case $1 in
+    overview) echo "Go to Overview" ;; all-ports) echo "Go to All Ports" ;; watched) echo "Go to Watched" ;;
+    stacks) echo "Go to Stacks" ;; activity) echo "Go to Activity" ;;
+  esac
+}
+
+# Where a page's sidebar row lies in the window, for the pages the command palette does not offer
+# (the rows have fixed heights).
+sidebar_row() {
+  case $1 in
+    web) echo 146 ;; services) echo 174 ;; other) echo 202 ;;
+  esac
+}

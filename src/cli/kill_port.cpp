@@ -5,6 +5,9 @@
 #include "discovery/port_scanner.h"
 #include "discovery/proc_listeners.h"
 #include "discovery/proc_readers.h"
+#include "discovery/process_tree.h"
+#include "discovery/unicode_text.h"
+#include "discovery/watcher_job.h"
 #include "os/proc_root.h"
 #include "os/process_signal.h"
 #include "os/process_signals.h"
@@ -92,21 +95,49 @@ void terminate(Target& target) {
         target.failure = error;
 }
 
-// A match stopped by signals: its process, the artisan worker that listens for it, and the other
-// processes that hold its socket (a pre-forked server's workers).
+// A match stopped by signals: its process, the artisan worker that listens for it, the other
+// processes that hold its socket (a pre-forked server's workers), and the job of the watcher that
+// runs it (the watcher first: it would start the server again), with that job's command line.
 struct Stop {
     ListeningPort port; // safe to print
     Target process;
     std::optional<Target> worker;
     std::vector<Target> sharers;
+    std::vector<Target> job;
+    std::string jobLine; // safe to print
 
     template <class Visit> void eachTarget(Visit visit) {
+        for (Target& member : job)
+            visit(member);
         visit(process);
         if (worker) visit(*worker);
         for (Target& sharer : sharers)
             visit(sharer);
     }
 };
+
+// The job of the watcher that runs the server, held from its head down while each one's parent is
+// held already, so a PID let go and taken since is left alone. Empty for a server no watcher runs.
+std::vector<Target> holdWatcherJob(const ListeningPort& port, std::string& line) {
+    if (!port.args) return {};
+    const auto job = watcherJob(port.pid, readRestartCommand(port.pid, *port.args));
+    if (!job) return {};
+    std::vector<Target> held;
+    held.push_back({job->pid, PidfdSignals::shared().hold(job->pid)});
+    if (!held.front().held) return {};
+    std::set<int32_t> members{job->pid};
+    const ProcessTree tree = PortScanner::readProcessTree();
+    for (const int32_t pid : PortScanner::descendants(job->pid, tree)) {
+        if (pid == port.pid) continue;
+        Target member{pid, PidfdSignals::shared().hold(pid)};
+        const auto parent = member.held ? member.held->parentPID() : std::nullopt;
+        if (!parent || !members.count(*parent)) continue;
+        members.insert(pid);
+        held.push_back(std::move(member));
+    }
+    line = escapedForTerminal(job->commandLine);
+    return held;
+}
 
 std::string workersText(size_t count) {
     return std::to_string(count) + (count == 1 ? " worker" : " workers");
@@ -118,9 +149,12 @@ std::string stoppedLine(const Stop& stop, int64_t n) {
     const std::string pid = "PID " + std::to_string(port.pid);
     const auto workers = static_cast<size_t>(std::count_if(
         stop.sharers.begin(), stop.sharers.end(), [](const Target& t) { return t.held != nullptr; }));
+    const std::string watcher = stop.job.empty() ? ""
+                                                 : " with its watcher " + stop.jobLine + " (PID " +
+                                                       std::to_string(stop.job.front().pid) + ")";
     if (stop.process.held)
         return "Stopped " + port.command + " (" + pid + (workers ? " and " + workersText(workers) : "") +
-               ") on :" + portText(n) + ".";
+               ") on :" + portText(n) + watcher + ".";
     return port.command + " (" + pid + ") on :" + portText(n) + " had already exited" +
            (workers ? "; stopped its " + workersText(workers) : "") + ".";
 }
@@ -192,10 +226,13 @@ int32_t killPort(int64_t n, const KillSteps& steps) {
             status = 1;
             continue;
         }
-        Stop stop{port, holdScanned(port.pid, scanned), std::nullopt, {}};
+        Stop stop{port, holdScanned(port.pid, scanned), std::nullopt, {}, {}, {}};
         if (port.workerPID) stop.worker = holdScanned(*port.workerPID, scanned);
         for (const int32_t pid : port.sharingPIDs)
             stop.sharers.push_back(holdScanned(pid, scanned));
+        stop.job = holdWatcherJob(match, stop.jobLine);
+        for (const Target& member : stop.job)
+            seen.insert(member.pid);
         stops.push_back(std::move(stop));
     }
     if (steps.afterHold) steps.afterHold();
@@ -204,6 +241,8 @@ int32_t killPort(int64_t n, const KillSteps& steps) {
     // (a reloader) may end them while they wait their turn, and the port is free the sooner.
     bool anyWorker = false;
     for (Stop& stop : stops) {
+        for (Target& member : stop.job)
+            terminate(member);
         terminate(stop.process);
         if (stop.process.failure) continue;
         for (Target& sharer : stop.sharers)

@@ -119,17 +119,22 @@ void waitForExit(std::shared_ptr<LaunchedProcess::State> state, std::function<vo
 
 } // namespace
 
-std::string chooseLoginShell(bool zshInstalled, const std::string& userShell) {
-    if (zshInstalled) return "/bin/zsh";
+std::string chooseLoginShell(const std::string& userShell, bool bashInstalled) {
+    // Only the user's own shell reads the start-up files that set up their PATH and tools; one
+    // that is not a POSIX shell (fish, tcsh) cannot run the launch's "exec" line.
+    static constexpr std::string_view kPosixShells[] = {"sh",  "bash", "zsh",   "dash",
+                                                        "ksh", "mksh", "ksh93", "yash"};
     const std::string name = lastPathComponent(userShell);
-    if (name == "bash" || name == "zsh") return userShell;
-    return "/bin/bash";
+    if (!userShell.empty() &&
+        std::find(std::begin(kPosixShells), std::end(kPosixShells), name) != std::end(kPosixShells))
+        return userShell;
+    return bashInstalled ? "/bin/bash" : "/bin/sh";
 }
 
 std::string loginShell() {
     std::string user = userLoginShell();
     if (!isRunnable(user)) user.clear();
-    return chooseLoginShell(isRunnable("/bin/zsh"), user);
+    return chooseLoginShell(user, isRunnable("/bin/bash"));
 }
 
 LaunchedProcess launchCapturingLogs(const std::string& command, const std::string& cwd,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 namespace quaymark::ProcessArguments {
 
@@ -53,6 +54,34 @@ std::optional<int64_t> portNamedIn(std::string_view line) {
     return port;
 }
 
+// The "Node.js v20.11.0" node prints under an uncaught error.
+bool isNodeFooter(std::string_view line) {
+    constexpr std::string_view kNode = "Node.js v";
+    return line.starts_with(kNode) && line.size() > kNode.size() && isDigit(line[kNode.size()]);
+}
+
+// What npm and node print after a failure, which says nothing of it: npm's notices of a newer
+// version and node's footer.
+bool isAfterword(std::string_view line) {
+    return line.starts_with("npm notice") || isNodeFooter(line);
+}
+
+// The headline of node's uncaught error, above its stack and properties: "Error: …",
+// "TypeError: …", "Error [ERR_MODULE_NOT_FOUND]: …".
+bool isErrorHeadline(std::string_view line) {
+    size_t end = 0;
+    while (end < line.size() && (isAsciiAlphanumeric(line[end]) || line[end] == '_'))
+        ++end;
+    if (!line.substr(0, end).ends_with("Error")) return false;
+    std::string_view rest = line.substr(end);
+    if (rest.starts_with(" [")) {
+        const size_t close = rest.find(']');
+        if (close == std::string_view::npos) return false;
+        rest = rest.substr(close + 1);
+    }
+    return rest.starts_with(": ");
+}
+
 } // namespace
 
 LaunchFailure launchFailure(std::string_view text) {
@@ -66,11 +95,21 @@ LaunchFailure launchFailure(std::string_view text) {
                 if (auto port = portNamedIn(*line)) return LaunchFailure::portConflict(port);
         return LaunchFailure::portConflict(std::nullopt);
     }
+    // Under node's footer, what failed is the error's headline, not its stack.
+    const auto footer = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](std::string_view line) { return isNodeFooter(trimmedSpaces(line)); });
+    for (auto line = footer; line != lines.rend(); ++line)
+        if (isErrorHeadline(trimmedSpaces(*line)))
+            return LaunchFailure::failed(std::string(trimmedSpaces(*line)));
+    std::optional<std::string_view> last;
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
         const std::string_view trimmed = trimmedSpaces(*line);
-        if (!trimmed.empty()) return LaunchFailure::failed(std::string(trimmed));
+        if (trimmed.empty()) continue;
+        if (!isAfterword(trimmed)) return LaunchFailure::failed(std::string(trimmed));
+        if (!last) last = trimmed;
     }
-    return LaunchFailure::failed("");
+    // Nothing but those: the last still says more than nothing.
+    return LaunchFailure::failed(std::string(last.value_or("")));
 }
 
 } // namespace quaymark::ProcessArguments

@@ -3,6 +3,7 @@
 #include "discovery/path_text.h"
 #include "discovery/unicode_text.h"
 #include "os/ascii.h"
+#include "os/proc_root.h"
 #include "os/unicode_library.h"
 #include "os/unique_fd.h"
 #include "os/user_folders.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr size_t kTailCharacters = 60;
 constexpr size_t kMaxNameBytes = 255; // NAME_MAX of the usual file systems
+constexpr int kMostAncestors = 64;    // a server is never this deep below its run's command
 
 bool startsWithLetterOrNumber(std::string_view character) {
     int32_t i = 0;
@@ -88,6 +90,27 @@ std::filesystem::path logFileURL(const std::string& cwd, const std::string& comm
         tail.erase(tail.begin());
 
     return logsDirectory() / (joined(folder) + "-" + joined(tail) + ".log");
+}
+
+std::optional<std::filesystem::path> runLog(int32_t pid) {
+    const std::filesystem::path folder = logsDirectory();
+    // The kernel names the file by its real path: a home reached through a link is another text.
+    const auto inFolder = [&](const std::filesystem::path& file) {
+        std::error_code error;
+        return file.extension() == ".log" && (file.parent_path() == folder ||
+                                              std::filesystem::equivalent(file.parent_path(), folder, error));
+    };
+    for (int step = 0; step < kMostAncestors && pid > 1; ++step) {
+        for (const char* stream : {"fd/1", "fd/2"}) {
+            const auto target = readProcLink(pid, stream);
+            if (!target || isDeletedTarget(*target) || !target->starts_with('/')) continue;
+            if (const std::filesystem::path file(*target); inFolder(file)) return file;
+        }
+        const auto parent = procParentPid(pid);
+        if (!parent) break;
+        pid = *parent;
+    }
+    return std::nullopt;
 }
 
 std::string readLogTail(const std::string& cwd, const std::string& command, int64_t bytes) {

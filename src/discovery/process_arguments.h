@@ -54,6 +54,12 @@ std::filesystem::path logsDirectory();
 // folder. Pure apart from reading the environment; touches no file.
 std::filesystem::path logFileURL(const std::string& cwd, const std::string& command);
 
+// The log of the run a process belongs to: the file in the logs folder that its standard output
+// or error goes to, or else its nearest ancestor's (a runner that pipes its server's output, as
+// artisan serve does). Found so whatever line started the run, it is that run's own: none for a
+// process the app did not start, nor for one whose log was removed since.
+std::optional<std::filesystem::path> runLog(int32_t pid);
+
 // At most the last `bytes` bytes of that log file, decoded as UTF-8 with bad sequences
 // replaced. Empty when the file cannot be opened.
 std::string readLogTail(const std::string& cwd, const std::string& command, int64_t bytes);
@@ -96,11 +102,11 @@ class LaunchedProcess {
     std::shared_ptr<State> state_;
 };
 
-// The shell that runs started commands: /bin/zsh when installed, else the user's login shell
-// when it is bash or zsh, else /bin/bash.
+// The shell that runs started commands and tells the login environment: the user's own login
+// shell when it is a POSIX shell (sh, bash, zsh, dash, ksh...), else /bin/bash, else /bin/sh.
 std::string loginShell();
 // The rule behind loginShell(); userShell is the user's runnable login shell, or empty.
-std::string chooseLoginShell(bool zshInstalled, const std::string& userShell);
+std::string chooseLoginShell(const std::string& userShell, bool bashInstalled);
 
 // Runs "exec <execLine or command>" in a login, interactive shell, in its own session, in cwd,
 // with standard input from /dev/null and standard output and error into the command's log file

@@ -40,4 +40,5 @@ quaymark_core_sources(
   text_lines.cpp
   tool_runs.cpp
   unicode_text.cpp
+  watcher_job.cpp
 )

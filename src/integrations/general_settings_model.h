@@ -32,7 +32,7 @@ class GeneralSettingsModel {
     static constexpr const char* commandLineLabel = "berthctl command";
     // The back-quoted parts are drawn as inline code.
     static constexpr const char* commandLineFooter =
-        "Paste it in Terminal to use `berthctl ports`, `berthctl kill <port>` and `berthctl open <port>`.";
+        "Paste it in a terminal to use `berthctl ports`, `berthctl kill <port>` and `berthctl open <port>`.";
 
     enum class Section { launch, updates, webPreviews, systemProcesses, commandLine };
 

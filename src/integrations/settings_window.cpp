@@ -13,15 +13,21 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quaymark {
 
 namespace {
 
 constexpr int kWidth = 480;
 
-// Each tab sets its own height; the window follows the tab shown.
+// Each tab sets its own height; the window keeps the tallest, whichever tab shows, so switching tabs
+// never makes the desktop place or size the window again.
 void fitToCurrentTab(QTabWidget* tabs) {
-    const int height = tabs->currentWidget()->minimumHeight() + tabs->tabBar()->sizeHint().height();
+    int tallest = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        tallest = std::max(tallest, tabs->widget(i)->minimumHeight());
+    const int height = tallest + tabs->tabBar()->sizeHint().height();
     tabs->setFixedSize(kWidth, height);
     if (QWidget* window = tabs->window(); window != tabs) window->setFixedSize(kWidth, height);
 }

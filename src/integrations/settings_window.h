@@ -18,7 +18,7 @@ class PortStore;
 class Updater;
 
 // The settings window with its tabs; opened by Ctrl+, and from the panel's settings menu, closed by
-// Esc and Ctrl+W. Built on first showing; the window takes the height of the tab shown.
+// Esc and Ctrl+W. Built on first showing; the window keeps one size, the tallest tab's, on every tab.
 class SettingsWindow {
   public:
     struct Services {

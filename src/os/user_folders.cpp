@@ -91,10 +91,10 @@ std::optional<std::filesystem::path> runtimeFolder(std::string* why) {
         }
         refused += "; ";
     }
-    const char* temporary = std::getenv("TMPDIR");
+    // Not $TMPDIR: a session may give each of its programs a temporary folder of its own, and a
+    // start that looked there would not find the copy that runs.
     const std::filesystem::path folder =
-        std::filesystem::path(temporary && *temporary == '/' ? temporary : "/tmp") /
-        ("quaymark-" + std::to_string(::geteuid()));
+        std::filesystem::path("/tmp") / ("quaymark-" + std::to_string(::geteuid()));
     const auto problem = notPrivate(folder, false);
     if (!problem) return folder;
     if (why) *why = refused + *problem;

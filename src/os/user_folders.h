@@ -25,9 +25,10 @@ std::filesystem::path configHome();
 std::filesystem::path stateHome();
 
 // The user's own folder for sockets and locks, the one place every copy of the app looks for
-// them: $XDG_RUNTIME_DIR when it is set to an absolute path, else "quaymark-<uid>" in $TMPDIR (or
-// /tmp). Made (0700) when missing. Refused when it belongs to another user or others may write in
-// it, where anyone could take our names: nothing then, and `why` (when given) says what is wrong.
+// them: $XDG_RUNTIME_DIR when it is set to an absolute path, else "quaymark-<uid>" in /tmp (never
+// $TMPDIR, which may differ from one program of the session to the next). Made (0700) when missing. Refused
+// when it belongs to another user or others may write in it, where anyone could take our names: nothing then,
+// and `why` (when given) says what is wrong.
 std::optional<std::filesystem::path> runtimeFolder(std::string* why = nullptr);
 
 // Makes the folder and those missing above it, each only the user may enter (0700), as the base

@@ -114,9 +114,15 @@ fs::path linkedFile(const fs::path& path) {
 }
 
 std::optional<fs::path> moveAside(const fs::path& path, const std::string& suffix, std::string& error) {
+    fs::path stem = path;
+    stem += suffix;
+    return moveAsideAs(path, stem, error);
+}
+
+std::optional<fs::path> moveAsideAs(const fs::path& path, const fs::path& stem, std::string& error) {
     for (int n = 1; n < 1000; ++n) {
-        fs::path aside = path;
-        aside += suffix + (n == 1 ? "" : "-" + std::to_string(n));
+        fs::path aside = stem;
+        aside += n == 1 ? "" : "-" + std::to_string(n);
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) {
@@ -178,7 +184,8 @@ std::optional<std::string> writeFileAtomically(const fs::path& linkOrPath, const
     std::string temporary;
     UniqueFd file;
     int error = writeTemporary(path, contents, permissions, temporary, file);
-    if (temporary.empty()) return reason(error, folder);
+    // The file that was not written, and why: no file could be made in its folder.
+    if (temporary.empty()) return reason(error, path) + " (no file can be made in " + folder.string() + ")";
     if (!error && beforeRename && !beforeRename(temporary)) return reason(EINTR, path);
     if (!error) error = putInPlace(temporary, path, replaced);
     if (const int closeError = file.close(); closeError && !error) error = closeError;

@@ -42,5 +42,8 @@ std::filesystem::path linkedFile(const std::filesystem::path& path);
 // new name, or nothing with the reason in `error`.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path, const std::string& suffix,
                                                std::string& error);
+// The same, to "<stem>", "<stem>-2", ...
+std::optional<std::filesystem::path> moveAsideAs(const std::filesystem::path& path,
+                                                 const std::filesystem::path& stem, std::string& error);
 
 } // namespace quaymark

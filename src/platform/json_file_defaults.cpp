@@ -27,11 +27,19 @@ constexpr auto kRetryAfter = std::chrono::seconds(3);
 // How often changes left beside the file look for its lock to be free, to be put into it.
 constexpr auto kPendingLook = std::chrono::seconds(1);
 
-// "a", "b": the keys, for a message.
-std::string quotedKeys(const std::set<std::string>& keys) {
+// What was not saved, for a message: each key by name, or by what its edits amount to where the
+// key's form says ("3 activity events, about ports 3000 and 5173").
+std::string unsavedText(const std::set<std::string>& keys, const SettingsFile::Changes& changes) {
     std::string text;
-    for (const auto& key : keys)
-        text += (text.empty() ? "\"" : ", \"") + key + "\"";
+    for (const auto& key : keys) {
+        std::string said = "\"" + key + "\"";
+        const auto change = changes.find(key);
+        const auto form = registeredItemForm(key);
+        if (change != changes.end() && change->second.items && form && form->describe)
+            if (auto described = form->describe(change->second.items->edits()); !described.empty())
+                said = std::move(described);
+        text += (text.empty() ? "" : ", ") + said;
+    }
     return text;
 }
 } // namespace
@@ -104,25 +112,25 @@ JsonFileDefaults::~JsonFileDefaults() {
     s.watch.wake();
     std::unique_lock lock(s.mutex);
     if (s.progress.wait_for(lock, kFlushLimit, [&] { return s.finished; })) {
-        const auto unsaved = s.unsaved;
+        const auto unsaved = unsavedText(s.unsaved, s.pending);
         const auto why = s.lastWriteError.value_or("");
         lock.unlock();
         writer_.join();
         if (!unsaved.empty())
             std::fprintf(stderr, "quaymark: quitting with changes not saved (%s): %s\n", why.c_str(),
-                         quotedKeys(unsaved).c_str());
+                         unsaved.c_str());
         return;
     }
     // A disk that hangs, or a lock nobody lets go: quitting does not wait for it.
     s.abandoned = true;
-    const auto unsaved = s.unsaved;
+    const auto unsaved = unsavedText(s.unsaved, s.pending);
     lock.unlock();
     s.watch.wake();
     writer_.detach();
     if (!unsaved.empty())
         std::fprintf(stderr,
                      "quaymark: %s: the latest settings could not be written in time; not saved: %s\n",
-                     s.file.c_str(), quotedKeys(unsaved).c_str());
+                     s.file.c_str(), unsaved.c_str());
 }
 
 void JsonFileDefaults::run(const std::shared_ptr<Shared>& shared) {

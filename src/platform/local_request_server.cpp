@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -186,6 +190,56 @@ LocalRequestServer::Bind LocalRequestServer::bindAbstract(const AbstractName& na
     if (::listen(fd.get(), kBacklog) != 0) return Bind::unavailable;
     out = std::move(fd);
     return Bind::bound;
+}
+
+std::optional<uid_t> LocalRequestServer::holderOf(const AbstractName& name) {
+    // The kernel's list of Unix sockets, with their names and owners (sock_diag).
+    const UniqueFd fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    if (!fd) return std::nullopt;
+    timeval wait{1, 0};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_UNIX;
+    ask.request.udiag_states = ~0u;
+    ask.request.udiag_show = UDIAG_SHOW_NAME | UDIAG_SHOW_UID;
+    if (::send(fd.get(), &ask, sizeof ask, 0) != static_cast<ssize_t>(sizeof ask)) return std::nullopt;
+    const std::string wanted = std::string(1, '\0') + name.name;
+    std::optional<uid_t> holder;
+    alignas(nlmsghdr) char buffer[32768];
+    for (;;) {
+        const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        int left = static_cast<int>(n);
+        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, left);
+             header = NLMSG_NEXT(header, left)) {
+            if (header->nlmsg_type == NLMSG_DONE) return holder;
+            if (header->nlmsg_type == NLMSG_ERROR) return std::nullopt;
+            const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(header));
+            int size = static_cast<int>(header->nlmsg_len - NLMSG_LENGTH(sizeof *socket));
+            bool named = false;
+            std::optional<uid_t> uid;
+            for (auto* attribute = reinterpret_cast<const rtattr*>(socket + 1); RTA_OK(attribute, size);
+                 attribute = RTA_NEXT(attribute, size)) {
+                const auto* data = static_cast<const char*>(RTA_DATA(attribute));
+                if (attribute->rta_type == UNIX_DIAG_NAME)
+                    named = std::string_view(data, RTA_PAYLOAD(attribute)) == wanted;
+                if (attribute->rta_type == UNIX_DIAG_UID && RTA_PAYLOAD(attribute) >= sizeof(uint32_t)) {
+                    uint32_t value = 0;
+                    std::memcpy(&value, data, sizeof value);
+                    uid = value;
+                }
+            }
+            // Another user's among the sockets of the name (the one bound, and those it took) counts.
+            if (named && uid && (!holder || *uid != ::geteuid())) holder = uid;
+        }
+    }
 }
 
 LocalRequestServer::Answer LocalRequestServer::ask(const fs::path& path, const std::string& line,

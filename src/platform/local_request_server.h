@@ -49,6 +49,11 @@ class LocalRequestServer {
     static Answer ask(const AbstractName& name, const std::string& line, std::chrono::milliseconds limit,
                       std::string& why);
 
+    // The user whose process holds the name (bound, listening or not); nothing when no socket holds
+    // it or the system does not tell. A name another user holds cannot be asked: a process that
+    // binds it and never listens, or never takes what connects, answers nobody.
+    static std::optional<uid_t> holderOf(const AbstractName& name);
+
     // Binds the name and listens on it, for `listen` to serve besides its file. `unavailable`
     // where the system has no such names (or the name is too long for one).
     enum class Bind { bound, inUse, unavailable };

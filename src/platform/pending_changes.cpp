@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -21,16 +23,15 @@ fs::path folderOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-// Ordered by when it was written; unique among the processes of the machine.
-std::string newName(const fs::path& file) {
-    static std::atomic<unsigned> written{0};
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    char name[64];
-    std::snprintf(name, sizeof name, "%020lld-%d-%u", static_cast<long long>(now),
-                  static_cast<int>(::getpid()), ++written);
-    return prefix(file) + name;
+// The order a name holds (its first field), 0 when it holds none.
+long long orderOf(const std::string& name, size_t prefixLength) {
+    long long order = 0;
+    for (size_t i = prefixLength; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        if (order > (std::numeric_limits<long long>::max() - 9) / 10)
+            return std::numeric_limits<long long>::max();
+        order = order * 10 + (name[i] - '0');
+    }
+    return order;
 }
 
 // {"key": {"value": v}} for a value set, {"key": {}} for a removal, {"key": {"items": [[id, item],
@@ -94,29 +95,55 @@ std::vector<std::string> list(const fs::path& file) {
     return names;
 }
 
+std::string nextName(const fs::path& file, const std::vector<std::string>& existing) {
+    static std::atomic<unsigned> written{0};
+    const std::string start = prefix(file);
+    // The clock's nanoseconds where it moves on; one past the latest beside the file where it was
+    // set back, so a change made after another is never put before it.
+    long long order = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    for (const auto& name : existing)
+        if (name.rfind(start, 0) == 0) order = std::max(order, orderOf(name, start.size()) + 1);
+    char name[64];
+    std::snprintf(name, sizeof name, "%020lld-%d-%u", order, static_cast<int>(::getpid()), ++written);
+    return start + name;
+}
+
 std::optional<std::string> add(const fs::path& file, const SettingsFile::Changes& changes,
                                const json& values) {
-    const int error =
-        addFileAtomically(folderOf(file) / newName(file), SettingsFile::encode(stored(changes, values)),
-                          fs::perms::owner_read | fs::perms::owner_write, file);
+    const int error = addFileAtomically(folderOf(file) / nextName(file, list(file)),
+                                        SettingsFile::encode(stored(changes, values)),
+                                        fs::perms::owner_read | fs::perms::owner_write, file);
     // Named after the settings file, whichever file of changes it was: the same reason reads the same.
     if (error) return file.string() + ": " + std::strerror(error);
     return std::nullopt;
 }
 
-std::optional<SettingsFile::Changes> read(const fs::path& file, const std::string& name) {
+Read read(const fs::path& file, const std::string& name) {
     const auto contents = readRegularFile(folderOf(file) / name, SettingsFile::kMaxFileBytes);
-    if (contents.state != FileContents::State::read) return std::nullopt;
-    const auto entries = SettingsFile::decode(contents.bytes);
-    if (!entries) return std::nullopt;
-    SettingsFile::Changes changes;
+    if (contents.state == FileContents::State::absent) return {};
+    const auto entries =
+        contents.state == FileContents::State::read ? SettingsFile::decode(contents.bytes) : std::nullopt;
+    if (!entries) return {Read::State::unreadable, {}};
+    Read result{Read::State::read, {}};
     for (auto it = entries->begin(); it != entries->end(); ++it)
-        if (auto change = changeOf(it.key(), it.value())) changes.emplace(it.key(), std::move(*change));
-    return changes;
+        if (auto change = changeOf(it.key(), it.value()))
+            result.changes.emplace(it.key(), std::move(*change));
+    return result;
 }
 
-void remove(const fs::path& file, const std::string& name) {
-    ::unlink((folderOf(file) / name).c_str());
+std::optional<std::string> remove(const fs::path& file, const std::string& name) {
+    const fs::path path = folderOf(file) / name;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::nullopt;
+    return path.string() + ": " + std::strerror(errno);
+}
+
+std::optional<fs::path> keepAside(const fs::path& file, const std::string& name, const std::string& time,
+                                  std::string& why) {
+    // Without the leading dot: seen, and no longer one of the files of changes.
+    const fs::path folder = folderOf(file);
+    return moveAsideAs(folder / name, folder / (name.substr(1) + ".corrupt-" + time), why);
 }
 
 } // namespace quaymark::PendingChanges

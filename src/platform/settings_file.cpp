@@ -147,7 +147,7 @@ std::optional<json> SettingsFile::decode(const std::string& bytes, std::set<std:
 void SettingsFile::load() {
     const fs::path real = linkedFile(file_);
     FileContents contents;
-    std::vector<std::string> names;
+    std::vector<std::string> names, applied, damaged;
     std::vector<Changes> pending;
     // A writer that holds the lock replaces the file and then removes the changes it put in: read
     // again when that came in between, so none is missed and none is applied twice.
@@ -156,14 +156,25 @@ void SettingsFile::load() {
         names = PendingChanges::list(real);
         contents = readRegularFile(file_, kMaxFileBytes, &seenFile_);
         pending.clear();
-        for (const auto& name : names)
-            if (auto changes = PendingChanges::read(real, name)) pending.push_back(std::move(*changes));
+        applied.clear();
+        damaged.clear();
+        for (const auto& name : names) {
+            // In the file already, and there to stay.
+            if (stuck_.count(name)) continue;
+            auto changes = PendingChanges::read(real, name);
+            if (changes.state == PendingChanges::Read::State::unreadable) damaged.push_back(name);
+            if (changes.state != PendingChanges::Read::State::read) continue;
+            pending.push_back(std::move(changes.changes));
+            applied.push_back(name);
+        }
         if (before == contents.stamp && fileStamp(file_) == contents.stamp &&
             PendingChanges::list(real) == names)
             break;
     }
     seen_ = contents.stamp;
-    pendingNames_ = std::move(names);
+    listedNames_ = std::move(names);
+    pendingNames_ = std::move(applied);
+    damagedNames_ = std::move(damaged);
     pending_ = std::move(pending);
     current_ = true;
     if (!takeUp(contents)) {
@@ -225,7 +236,7 @@ void SettingsFile::read(const KeepWaiting& keepWaiting) {
 }
 
 bool SettingsFile::changedOnDisk() const {
-    return fileStamp(file_) != seen_ || PendingChanges::list(linkedFile(file_)) != pendingNames_;
+    return fileStamp(file_) != seen_ || PendingChanges::list(linkedFile(file_)) != listedNames_;
 }
 
 bool SettingsFile::refresh(const KeepWaiting& keepWaiting) {
@@ -255,7 +266,7 @@ std::optional<std::string> SettingsFile::write(const Changes& changes, const Kee
 
 bool SettingsFile::putInPending(std::optional<std::string>& error, bool& reread) {
     reread = false;
-    if (pendingNames_.empty() || madeReadOnly()) return false;
+    if (!pendingBeside() || madeReadOnly()) return false;
     std::string trouble;
     auto lock = WriteLock::take(
         linkedFile(file_), true, [] { return false; }, trouble);
@@ -347,14 +358,32 @@ std::optional<std::string> SettingsFile::writeLocked(WriteLock& lock, const Chan
         reread = true;
     }
     // In the file now.
+    const fs::path real = linkedFile(file_);
     for (const auto& name : pendingNames_)
-        PendingChanges::remove(linkedFile(file_), name);
+        if (auto why = PendingChanges::remove(real, name)) leaveStuck(name, *why);
+    // What could not be read is kept, never removed: the user may still recover the change.
+    for (const auto& name : damagedNames_) {
+        std::string why;
+        if (const auto aside = PendingChanges::keepAside(real, name, timestamp(), why))
+            std::fprintf(stderr, "quaymark: changes in %s could not be read; the file was kept as %s\n",
+                         (real.parent_path() / name).c_str(), aside->c_str());
+        else
+            leaveStuck(name, "it cannot be read, nor kept aside: " + why);
+    }
     pendingNames_.clear();
+    damagedNames_.clear();
     pending_.clear();
     lock.counted();
     writes_ = lock.writes();
     current_ = true;
     return std::nullopt;
+}
+
+void SettingsFile::leaveStuck(const std::string& name, const std::string& why) {
+    // Told and left alone from now on: trying again would rewrite the whole file every time.
+    if (!stuck_.insert(name).second) return;
+    std::fprintf(stderr, "quaymark: %s cannot be removed (%s); it is left there and no longer read\n",
+                 (linkedFile(file_).parent_path() / name).c_str(), why.c_str());
 }
 
 void SettingsFile::keepAside(const fs::path& file, const std::string& key, const json& value) {

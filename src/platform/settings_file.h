@@ -26,7 +26,8 @@ namespace quaymark {
 // (a debugger, Ctrl+Z) is waited for a second at most: past that, as where the file cannot be
 // locked at all, the changes go into a file of their own beside it (PendingChanges), which every
 // read applies over the file and the next write under the lock puts into it, so no writer's change
-// is lost however many write at once. A write under the lock that finds it replaced a file it had
+// is lost however many write at once (a file of changes that cannot be read is kept aside and
+// named, never removed). A write under the lock that finds it replaced a file it had
 // not read (one written by a program that takes no lock) puts the changes over that one again.
 // A file that cannot be read at start (not parsed, not a regular file, far too large) is moved
 // aside to "<name>.corrupt-<time>" before anything new is written; until then every key reads as
@@ -72,8 +73,9 @@ class SettingsFile {
     // Writes the changes over the file as it is now, or beside it past the lock's wait. Answers why
     // they were not written; `reread` tells whether the file was read again first.
     std::optional<std::string> write(const Changes& changes, const KeepWaiting& keepWaiting, bool& reread);
-    // Whether changes written beside the file wait to be put into it.
-    bool pendingBeside() const { return !pendingNames_.empty(); }
+    // Whether changes written beside the file wait to be put into it (or a file of them that
+    // cannot be read waits to be kept aside).
+    bool pendingBeside() const { return !pendingNames_.empty() || !damagedNames_.empty(); }
     // Puts them into the file when its lock is free now; whether it was, with `error` and `reread`
     // as `write` gives them.
     bool putInPending(std::optional<std::string>& error, bool& reread);
@@ -101,6 +103,8 @@ class SettingsFile {
     std::optional<WriteLock> lockForWriting(const KeepWaiting& keepWaiting);
     std::optional<std::string> writeLocked(WriteLock& lock, const Changes& changes, bool& reread);
     std::optional<std::string> writeBeside(const Changes& changes, bool& reread);
+    // Says once that a file of changes stays where it is, and leaves it alone from then on.
+    void leaveStuck(const std::string& name, const std::string& why);
     // The permissions the file has, which a write keeps; a new file's: the user's alone.
     std::filesystem::perms permissionsToKeep() const;
     // Why the file may not be written, when the user made it read-only.
@@ -114,8 +118,15 @@ class SettingsFile {
     std::optional<FileStamp> seen_; // the file as last read or written; nothing when there was none
     // Held open, so that no other file takes its inode while its stamp is compared.
     UniqueFd seenFile_;
-    // The changes waiting beside the file as last read, oldest first, applied over values_.
+    // The files of changes beside the file as last read, in order; of them, those read and
+    // applied over values_ (pendingNames_), and those that could not be read (kept aside by the
+    // next write, never removed).
+    std::vector<std::string> listedNames_;
     std::vector<std::string> pendingNames_;
+    std::vector<std::string> damagedNames_;
+    // Files of changes put into the file that could be neither removed nor kept aside: no longer
+    // read, nor tried again.
+    std::set<std::string> stuck_;
     std::vector<Changes> pending_;
     uint64_t writes_ = 0;                 // the write lock's count when the file was last read or written
     bool current_ = false;                // values_ are what the file holds (not after a failed write)

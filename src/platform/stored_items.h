@@ -20,6 +20,11 @@ struct ItemForm {
     std::function<std::optional<Items>(const nlohmann::json& stored)> split;
     // The stored value of the items; it may order them and leave some out (a cap).
     std::function<nlohmann::json(Items items)> join;
+    // What the items put amount to, for a message ("3 activity events, about ports 3000 and
+    // 5173"); unset, or empty, the key's name says it.
+    std::function<std::string(
+        const std::vector<std::pair<std::string, std::optional<nlohmann::json>>>& edits)>
+        describe;
 };
 
 // The items one change of such a value put (added or changed) and removed, to be applied over

@@ -30,12 +30,18 @@ std::optional<LogSource> PortStore::logSource(const ListeningPort& port) {
     if (const auto name = port.containerName()) {
         if (const auto docker = dockerExecutable()) return LogSource::docker(*docker, *name);
     }
-    if (port.args && port.cwd) {
-        const auto log = ProcessArguments::logFileURL(*port.cwd, *port.args).string();
-        if (itemExists(log)) return LogSource::file(log);
-    }
+    if (const auto log = capturedLog(port)) return LogSource::file(*log);
     if (const auto laravel = laravelLog(port)) return LogSource::file(*laravel);
     return std::nullopt;
+}
+
+std::optional<std::string> PortStore::capturedLog(const ListeningPort& port) {
+    // By the run's own output, not by its command line: a run started from a saved line (its
+    // variables, its job's runner, its script) listens under another, and a log of the listener's
+    // line may be an older run's.
+    const auto log = ProcessArguments::runLog(port.pid);
+    if (!log || !itemExists(log->string())) return std::nullopt;
+    return log->string();
 }
 
 std::optional<std::string> PortStore::laravelLog(const ListeningPort& port) {

@@ -132,6 +132,7 @@ void PortStore::saveItems(const char* key, std::shared_ptr<const ItemForm> form,
     auto& before = storedForms_[key];
     defaults().setItems(key, std::move(form), before, value);
     before = std::move(value);
+    sayStillNotSaved();
 }
 
 void PortStore::saveStacks() {
@@ -155,8 +156,9 @@ void PortStore::saveEvents() {
     for (const auto& [id, gone] : had)
         edits.emplace_back(id.uuidString(), std::nullopt);
     savedEvents_ = now;
-    if (!edits.empty())
-        defaults().edit(StoredKeys::kEvents, ItemEdits::of(StoredLists::events(), std::move(edits)));
+    if (edits.empty()) return;
+    defaults().edit(StoredKeys::kEvents, ItemEdits::of(StoredLists::events(), std::move(edits)));
+    sayStillNotSaved();
 }
 
 void PortStore::saveWatchedPorts() {
@@ -202,11 +204,17 @@ void PortStore::settingsNotSaved(const std::optional<std::string>& why) {
     notSavedMessage_.reset();
 }
 
+void PortStore::sayStillNotSaved() {
+    // Writes fail still: this change is not saved either, whoever dismissed the message.
+    if (notSavedMessage_ && !error.get()) error = *notSavedMessage_;
+}
+
 void PortStore::clearEvents() {
     assertMainThread();
     events.set({});
     savedEvents_.clear();
     defaults().remove(StoredKeys::kEvents);
+    sayStillNotSaved();
 }
 
 void PortStore::applicationWillTerminate() {

@@ -131,6 +131,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     Observed<std::set<int64_t>> downWatchedPorts; // the panel empties it when it opens
     OwnedObserved<PortStore, std::map<int64_t, ActiveTunnel>, true> tunnels; // tells on every assignment
     const std::shared_ptr<WebPreviews> previews;
+    // True while `error` says that writes of the settings fail: a message that lasts as long as
+    // they do, which no banner's timer clears.
+    bool errorLasts() const { return notSavedMessage_ && error.get() == notSavedMessage_; }
 
     // Stored lists; empty when absent or undecodable (the stored value is left as it is).
     static std::vector<Stack> loadStacks(const Defaults& defaults);
@@ -198,6 +201,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
 
     // Log sources.
     static std::optional<LogSource> logSource(const ListeningPort& port);
+    // The log of the run the port's process belongs to, when the app started it and it exists
+    // (ProcessArguments::runLog).
+    static std::optional<std::string> capturedLog(const ListeningPort& port);
     static std::optional<std::string> laravelLog(const ListeningPort& port);
     void openInConsole(const std::string& path);
 
@@ -240,8 +246,10 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // Reads the stored lists again, after another process changed them.
     void takeUpStoredLists();
     // Writes of the settings started failing for this reason, or (nothing) succeed again: said in
-    // `error`, which the message leaves once they succeed unless another took its place.
+    // `error`, which the message leaves once they succeed unless another took its place. A change
+    // saved while they fail says it again when `error` was dismissed or cleared meanwhile.
     void settingsNotSaved(const std::optional<std::string>& why);
+    void sayStillNotSaved();
 
     // Activity events.
     void recordEvents(const std::vector<ListeningPort>& old);
@@ -271,6 +279,9 @@ class PortStore : public KeptAliveByTasks<PortStore> {
     // process, `process` is then the one to signal first: the row's, or its parent's when that
     // holds its socket too.
     Task<std::optional<VerifiedProcess>> verifyPID(ListeningPort port);
+    // For a server a watcher runs (watcherJob): the job's head becomes the process signalled
+    // first, and the rest of the job joins the sharers, so a stop holds past the next change.
+    Task<void> holdWatcherJob(ListeningPort port, VerifiedProcess& verified);
     // Adds every process of the command that holds the verified one's socket now, read afresh:
     // its parents as `process` (the row's own among the sharers), their children as sharers.
     Task<void> holdSocketSharers(ListeningPort port, VerifiedProcess& verified);

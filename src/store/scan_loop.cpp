@@ -82,8 +82,16 @@ void PortStore::applyScan(std::vector<ListeningPort> fresh) {
     auto down = downWatchedPorts.get();
     std::erase_if(down, [&](int64_t port) { return listening.count(port) > 0; });
     downWatchedPorts = std::move(down); // tells only when a port listens again
-    for (auto& [number, quiet] : quietStops_)
-        if (listening.count(number)) quiet.kept.reset(); // back: its stop is no news
+    // Back: its stop is no news, and once the operation ended, its quiet time too, so a later
+    // stop is told at once.
+    for (auto quiet = quietStops_.begin(); quiet != quietStops_.end();) {
+        if (!listening.count(quiet->first)) {
+            ++quiet;
+            continue;
+        }
+        quiet->second.kept.reset();
+        quiet = quiet->second.operations == 0 ? quietStops_.erase(quiet) : std::next(quiet);
+    }
     if (hasScanned && changed) {
         recordEvents(old);
         notifyStoppedWatchedPorts(old);

@@ -1,4 +1,5 @@
 #include "async/sleep.h"
+#include "discovery/report_name.h"
 #include "os/proc_root.h"
 #include "store/launch_notice.h"
 #include "store/port_store.h"
@@ -162,11 +163,22 @@ void PortStore::stackFromFolder(const ListeningPort& port) {
     // A server that wrote a title over its arguments is saved with the command that started it;
     // each as it ran, with its own variables and program.
     const auto read = restartReader();
+    std::optional<RestartCommand> own; // what starts the row's server
     auto commands = StackRules::folderCommands(port, ports.get(), [&](const ListeningPort& p) {
         const RestartCommand command = read(p.pid, *p.args);
+        if (p.pid == port.pid) own = command;
         return startLine(p, command, command.runs() ? &loginEnvironment_->get() : nullptr);
     });
-    if (commands.empty()) return;
+    if (commands.empty()) {
+        // Said as a refused restart says it: nothing happening would look like a saved stack.
+        if (own && own->source == RestartCommand::Source::rewritten)
+            error = "Can't save " + reportName(port) +
+                    " as a stack: its command line was rewritten by the process.";
+        else if (own && own->source == RestartCommand::Source::gone && !own->arguments.empty())
+            error = "Can't save " + reportName(port) + " as a stack: its program " + own->arguments.front() +
+                    " no longer exists.";
+        return;
+    }
     const std::string name = port.projectName().value_or(port.command);
     stacks.mutate([&](auto& all) { StackRules::addOrReplace(all, name, std::move(commands)); });
     saveStacks();

@@ -5,6 +5,7 @@
 #include "discovery/report_name.h"
 #include "discovery/systemd_units.h"
 #include "discovery/text_lines.h"
+#include "discovery/watcher_job.h"
 #include "os/tool_paths.h"
 #include "store/port_store.h"
 
@@ -49,6 +50,7 @@ Task<void> PortStore::stop(ListeningPort port) {
     } else if (port.service) {
         co_await stopService(*port.service, port.brewServiceName(), port.serviceManager);
     } else {
+        co_await holdWatcherJob(port, *verified);
         if (!sendTerminate(port, *verified->process)) co_return;
         co_await waitForWorkerExit(*verified);
         // A signal sent is not a process stopped: it may ignore SIGTERM or take its time.
@@ -94,6 +96,7 @@ Task<void> PortStore::stopAll(std::vector<ListeningPort> ports) {
     std::vector<std::string> failures;
     for (const auto& candidate : candidates) {
         auto verified = co_await verifyPID(candidate);
+        if (verified) co_await holdWatcherJob(candidate, *verified);
         if (verified && sendTerminate(candidate, *verified->process)) {
             co_await waitForWorkerExit(*verified);
         } else {
@@ -149,6 +152,26 @@ Task<std::optional<PortStore::VerifiedProcess>> PortStore::verifyPID(ListeningPo
         if (auto sharer = holdChild(pid)) verified.sharers.push_back(std::move(sharer));
     if (!port.containerName() && !port.service) co_await holdSocketSharers(port, verified);
     co_return verified;
+}
+
+Task<void> PortStore::holdWatcherJob(ListeningPort port, VerifiedProcess& verified) {
+    if (port.containerName() || port.service) co_return;
+    auto read = restartReader();
+    auto reading =
+        background([read, pid = port.pid, args = *port.args] { return watcherJob(pid, read(pid, args)); });
+    const std::optional<WatcherJob> job = co_await reading;
+    if (!job) co_return;
+    auto family = co_await holdFamily(job->pid, port.pid);
+    if (!family) co_return;
+    std::set<int32_t> held{verified.process->pid()};
+    if (verified.worker) held.insert(verified.worker->pid());
+    for (const auto& sharer : verified.sharers)
+        held.insert(sharer->pid());
+    // The head first: a watcher whose server ends before it would start the server again.
+    for (size_t i = 1; i < family->size(); ++i)
+        if (!held.count((*family)[i]->pid())) verified.sharers.push_back((*family)[i]);
+    if (!held.count(family->front()->pid()))
+        verified.sharers.push_back(std::exchange(verified.process, family->front()));
 }
 
 Task<void> PortStore::holdSocketSharers(ListeningPort port, VerifiedProcess& verified) {

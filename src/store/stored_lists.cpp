@@ -16,7 +16,10 @@ namespace {
 constexpr auto kSameChange = std::chrono::seconds(60);
 
 std::shared_ptr<const ItemForm> makeForm(decltype(ItemForm::split) split, decltype(ItemForm::join) join) {
-    return std::make_shared<const ItemForm>(ItemForm{std::move(split), std::move(join)});
+    ItemForm form;
+    form.split = std::move(split);
+    form.join = std::move(join);
+    return std::make_shared<const ItemForm>(std::move(form));
 }
 
 template <class T> using Decode = std::optional<std::vector<T>> (*)(const json&);
@@ -132,8 +135,39 @@ std::shared_ptr<const ItemForm> stacks() {
     return form;
 }
 
+// "2 activity events, about ports 3000 and 5173": the events added, and the ports they were about.
+std::string describeEvents(const std::vector<ItemEdits::Edit>& edits) {
+    size_t count = 0;
+    std::vector<int64_t> ports;
+    for (const auto& [id, item] : edits) {
+        if (!item || !item->is_object()) continue;
+        ++count;
+        const auto add = [&ports](const json& port) {
+            if (port.is_number_integer()) ports.push_back(port.get<int64_t>());
+        };
+        if (const auto port = item->find("port"); port != item->end()) add(*port);
+        if (const auto others = item->find("otherPorts"); others != item->end() && others->is_array())
+            for (const auto& port : *others)
+                add(port);
+    }
+    if (count == 0) return {};
+    std::sort(ports.begin(), ports.end());
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    std::string text = std::to_string(count) + (count == 1 ? " activity event" : " activity events");
+    if (ports.empty()) return text;
+    text += ports.size() == 1 ? ", about port " : ", about ports ";
+    for (size_t i = 0; i < ports.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == ports.size() ? " and " : ", ") + std::to_string(ports[i]);
+    return text;
+}
+
 std::shared_ptr<const ItemForm> events() {
-    static const auto form = recordForm<PortEvent>(decodeEventList, encodeEvents, arrangeEvents);
+    static const auto form = [] {
+        auto made = recordForm<PortEvent>(decodeEventList, encodeEvents, arrangeEvents);
+        auto described = std::make_shared<ItemForm>(*made);
+        described->describe = describeEvents;
+        return std::shared_ptr<const ItemForm>(std::move(described));
+    }();
     return form;
 }
 

@@ -1,6 +1,7 @@
 // Without a session bus: a second start's hand-over through the runtime folder under faults.
 #include "built_app.h"
 #include "support/patience.h"
+#include "support/private_tmp.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,26 @@ TEST_P(RuntimeFolderCleaned, LeavesOneAppThatLaterStartsReach) {
 INSTANTIATE_TEST_SUITE_P(HandOverUnderFaults, RuntimeFolderCleaned,
                          testing::Values("lock", "emptied", "removed"));
 
+namespace {
+// The environment of a start without a bus or XDG_RUNTIME_DIR, with this temporary folder, under
+// an instance name of the test's own (the socket's name is seen across every /tmp of the machine).
+std::vector<std::string> withoutRuntimeFolder(const fs::path& home, const fs::path& temporary) {
+    auto env = test::withoutBus(test::appEnvironment(home), home);
+    std::erase_if(env, [](const std::string& e) {
+        return e.rfind("XDG_RUNTIME_DIR=", 0) == 0 || e.rfind("QUAYMARK_INSTANCE_NAME=", 0) == 0;
+    });
+    env.push_back("TMPDIR=" + temporary.string());
+    env.push_back("QUAYMARK_INSTANCE_NAME=org.quaymark.Test" + std::to_string(getppid()));
+    return env;
+}
+
+std::string instanceNameIn(const std::vector<std::string>& env) {
+    for (const auto& e : env)
+        if (e.rfind("QUAYMARK_INSTANCE_NAME=", 0) == 0) return e.substr(23);
+    return {};
+}
+} // namespace
+
 // Without XDG_RUNTIME_DIR, where another user made the folder a start falls back to before it
 // (open to all): the lock and socket go to a private folder of the user's, or the app says why
 // it cannot start; never to the folder it was started from.
@@ -172,30 +193,142 @@ TEST(HandOverUnderFaults, WithoutARuntimeFolderNeverTheWorkingFolder) {
     };
     for (const bool oursTaken : {false, true}) {
         SCOPED_TRACE(oursTaken ? "our folder taken too" : "the older fallback taken");
-        test::TempDir home, temporary, first, second;
-        auto env = test::withoutBus(test::appEnvironment(home.path()), home.path());
-        std::erase_if(env, [](const std::string& e) { return e.rfind("XDG_RUNTIME_DIR=", 0) == 0; });
-        env.push_back("TMPDIR=" + temporary.path().string());
-        leaveAsNobody(temporary / ("runtime-" + std::string(getpwuid(geteuid())->pw_name)));
-        const fs::path ours = temporary / ("quaymark-" + std::to_string(geteuid()));
-        if (oursTaken) leaveAsNobody(ours);
+        test::inPrivateTmp([&] {
+            test::TempDir home, temporary, first, second;
+            const auto env = withoutRuntimeFolder(home.path(), temporary.path());
+            const std::string name = instanceNameIn(env);
+            leaveAsNobody(fs::path("/tmp") / ("runtime-" + std::string(getpwuid(geteuid())->pw_name)));
+            const fs::path ours = fs::path("/tmp") / ("quaymark-" + std::to_string(geteuid()));
+            if (oursTaken) leaveAsNobody(ours);
+            std::string said;
+            if (oursTaken) {
+                EXPECT_EQ(startEnding({"quaymark"}, env, home / "app.err", &said, first.path()), 1);
+                EXPECT_NE(said.find(ours.string() + " belongs to UID 65534"), std::string::npos) << said;
+                EXPECT_NE(said.find("XDG_RUNTIME_DIR"), std::string::npos) << said;
+            } else {
+                const pid_t app = test::spawnChild(kApp, {"quaymark"}, env, "", first.path());
+                EXPECT_TRUE(test::appearsWithin(ours / (name + ".socket"), 30s));
+                EXPECT_EQ(permissionsOf(ours), fs::perms::owner_all);
+                EXPECT_EQ(startEnding({"quaymark", "--toggle-panel"}, env, home / "toggle.err", &said,
+                                      second.path()),
+                          0)
+                    << said;
+                kill(app, SIGTERM);
+                test::waitChild(app);
+            }
+            EXPECT_TRUE(fs::is_empty(first.path()));
+            EXPECT_TRUE(fs::is_empty(second.path()));
+        });
+    }
+}
+
+// Without XDG_RUNTIME_DIR, starts whose temporary folders differ (a session that sets one apart
+// for each program) find the one app: a toggle from another reaches it, and ends.
+TEST(HandOverUnderFaults, StartsWithDifferentTemporaryFoldersFindOneApp) {
+    test::inPrivateTmp([] {
+        test::TempDir home, appTemporary, toggleTemporary;
+        const auto env = withoutRuntimeFolder(home.path(), appTemporary.path());
+        const fs::path err = home / "app.err";
+        const pid_t app = test::spawnChild(kApp, {"quaymark"}, env, err.string());
+        const fs::path socket =
+            fs::path("/tmp") / ("quaymark-" + std::to_string(geteuid())) / (instanceNameIn(env) + ".socket");
+        EXPECT_TRUE(test::appearsWithin(socket, 30s)) << test::readFile(err);
+        auto toggling = withoutRuntimeFolder(home.path(), toggleTemporary.path());
         std::string said;
-        if (oursTaken) {
-            EXPECT_EQ(startEnding({"quaymark"}, env, home / "app.err", &said, first.path()), 1);
-            EXPECT_NE(said.find(ours.string() + " belongs to UID 65534"), std::string::npos) << said;
-            EXPECT_NE(said.find("XDG_RUNTIME_DIR"), std::string::npos) << said;
-        } else {
-            const pid_t app = test::spawnChild(kApp, {"quaymark"}, env, "", first.path());
-            EXPECT_TRUE(test::appearsWithin(ours / "org.quaymark.Quaymark.socket", 30s));
-            EXPECT_EQ(permissionsOf(ours), fs::perms::owner_all);
-            EXPECT_EQ(
-                startEnding({"quaymark", "--toggle-panel"}, env, home / "toggle.err", &said, second.path()),
-                0)
-                << said;
-            kill(app, SIGTERM);
-            test::waitChild(app);
+        EXPECT_EQ(startEnding({"quaymark", "--toggle-panel"}, toggling, home / "toggle.err", &said), 0)
+            << "a second app: " << said;
+        EXPECT_FALSE(test::exited(app)) << test::readFile(err);
+        kill(app, SIGTERM);
+        test::waitChild(app);
+    });
+}
+
+namespace {
+// A process of another user (nobody) that holds the app's socket name, in one of the ways that
+// answer no request, until it is stopped.
+struct Squatter {
+    enum class Shape { bindOnly, fullQueue, acceptSilent, acceptGarbage };
+    pid_t pid = -1;
+    Squatter(const std::string& name, Shape shape) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            run(name, shape, ready[1]);
         }
-        EXPECT_TRUE(fs::is_empty(first.path()));
-        EXPECT_TRUE(fs::is_empty(second.path()));
+        ::close(ready[1]);
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) != 1) ADD_FAILURE() << "the squatter did not take the name";
+        ::close(ready[0]);
+    }
+    ~Squatter() {
+        kill(pid, SIGKILL);
+        test::waitChild(pid);
+    }
+    [[noreturn]] static void run(const std::string& name, Shape shape, int ready);
+};
+
+void Squatter::run(const std::string& name, Shape shape, int ready) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    name.copy(address.sun_path + 1, name.size());
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const auto* at = reinterpret_cast<const sockaddr*>(&address);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::bind(fd, at, size) != 0) ::_exit(1);
+    if (shape != Shape::bindOnly) ::listen(fd, 0);
+    if (shape == Shape::fullQueue) // connections of its own that it never takes fill the queue
+        for (int n = 0; n < 64; ++n) {
+            const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (::connect(client, at, size) != 0) break;
+        }
+    const char byte = 1;
+    (void)::write(ready, &byte, 1);
+    for (;;) {
+        if (shape != Shape::acceptSilent && shape != Shape::acceptGarbage) {
+            ::pause();
+            continue;
+        }
+        const int client = ::accept(fd, nullptr, nullptr);
+        if (shape == Shape::acceptGarbage) (void)::send(client, "no\n", 3, MSG_NOSIGNAL);
+    }
+}
+} // namespace
+
+// Another user's process that holds the socket name first, however it answers (it never takes
+// the connection, its queue is full, it takes it and says nothing or nonsense): the app still
+// starts, a later start still reaches it, and the app says what is true of the name.
+TEST(HandOverUnderFaults, AnotherUsersProcessOnTheSocketNameHoldsOffNoStart) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+    using Shape = Squatter::Shape;
+    for (const auto& [shape, label] :
+         std::vector<std::pair<Shape, std::string>>{{Shape::bindOnly, "bound, not listening"},
+                                                    {Shape::fullQueue, "a full queue"},
+                                                    {Shape::acceptSilent, "takes and says nothing"},
+                                                    {Shape::acceptGarbage, "takes and answers nonsense"}}) {
+        SCOPED_TRACE(label);
+        test::TempDir home;
+        const fs::path runtime = madePrivate(home / "run");
+        const auto env =
+            withRuntimeFolder(test::withoutBus(test::appEnvironment(home.path()), home.path()), runtime);
+        const fs::path socket = runtime / "org.quaymark.Quaymark.socket";
+        Squatter squatter(socket.string(), shape);
+        const fs::path err = home / "app.err";
+        const pid_t app = test::spawnChild(kApp, {"quaymark"}, env, err.string());
+        EXPECT_TRUE(test::appearsWithin(socket, 30s)) << test::readFile(err);
+        std::string said;
+        EXPECT_EQ(startEnding({"quaymark", "--toggle-panel"}, env, home / "toggle.err", &said), 0) << said;
+        EXPECT_FALSE(test::exited(app)) << "the first instance ended: " << test::readFile(err);
+        EXPECT_TRUE(test::eventually(
+            [&] { return test::readFile(err).find("another user (UID 65534)") != std::string::npos; }, 30s))
+            << test::readFile(err);
+        EXPECT_EQ(test::readFile(err).find("holds " + (runtime / "org.quaymark.Quaymark.lock").string()),
+                  std::string::npos)
+            << test::readFile(err);
+        kill(app, SIGTERM);
+        test::waitChild(app);
     }
 }

@@ -155,13 +155,26 @@ TEST_P(CapturedLaunch, RunsInItsOwnSession) {
 INSTANTIATE_TEST_SUITE_P(Shells, CapturedLaunch, testing::Values("/bin/zsh", "/bin/bash"),
                          [](const auto& info) { return fs::path(info.param).filename().string(); });
 
-TEST(CapturedLaunchShell, ZshFirstThenTheUsersBashOrZsh) {
-    EXPECT_EQ(PA::chooseLoginShell(true, "/bin/bash"), "/bin/zsh");
-    EXPECT_EQ(PA::chooseLoginShell(false, "/usr/local/bin/zsh"), "/usr/local/bin/zsh");
-    EXPECT_EQ(PA::chooseLoginShell(false, "/usr/bin/bash"), "/usr/bin/bash");
-    EXPECT_EQ(PA::chooseLoginShell(false, "/usr/bin/fish"), "/bin/bash");
-    EXPECT_EQ(PA::chooseLoginShell(false, ""), "/bin/bash");
-    EXPECT_EQ(PA::loginShell(), "/bin/zsh"); // zsh is installed here
+// The user's own shell reads the start-up files that set up their PATH: zsh only where it is
+// theirs, not because it is installed; a shell that cannot run "exec …" gives way to bash, or sh.
+TEST(CapturedLaunchShell, TheUsersOwnPosixShellElseBashElseSh) {
+    const struct {
+        std::string user;
+        bool bash;
+        std::string chosen;
+    } cases[] = {
+        {"/bin/bash", true, "/bin/bash"},
+        {"/usr/local/bin/zsh", true, "/usr/local/bin/zsh"},
+        {"/usr/bin/dash", true, "/usr/bin/dash"},
+        {"/bin/sh", false, "/bin/sh"},
+        {"/usr/bin/ksh", true, "/usr/bin/ksh"},
+        {"/usr/bin/fish", true, "/bin/bash"},
+        {"/bin/tcsh", false, "/bin/sh"},
+        {"", true, "/bin/bash"},
+        {"", false, "/bin/sh"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PA::chooseLoginShell(c.user, c.bash), c.chosen) << c.user << " " << c.bash;
 }
 
 TEST(CapturedLaunchShell, LaunchedCommandOutlivesTheApp) {

@@ -65,6 +65,26 @@ TEST(LaunchFailure, DiagnosesLogTails) {
         {portTaken("python-http-server.log"), LaunchFailure::portConflict(std::nullopt)},
         {portTaken("flask-run.log"), LaunchFailure::portConflict(std::nullopt)},
         {portTaken("django-runserver.log"), LaunchFailure::portConflict(std::nullopt)},
+        // What npm and node print after the failure says nothing of it: node's error is its
+        // headline, above the stack and the footer; npm's notices are passed over.
+        {"/srv/shop/server.js:1\nthrow new Error('boom')\n^\n\nError: boom\n"
+         "    at Object.<anonymous> (/srv/shop/server.js:1:7)\n"
+         "    at node:internal/main/run_main_module:28:49\n\nNode.js v20.20.2\n",
+         LaunchFailure::failed("Error: boom")},
+        {"Error: Cannot find module './missing'\nRequire stack:\n- /srv/shop/a.js\n"
+         "    at Module._load (node:internal/modules/cjs/loader:1038:27) {\n"
+         "  code: 'MODULE_NOT_FOUND',\n  requireStack: [ '/srv/shop/a.js' ]\n}\n\nNode.js v20.20.2\n",
+         LaunchFailure::failed("Error: Cannot find module './missing'")},
+        {"Error [ERR_MODULE_NOT_FOUND]: Cannot find package 'x'\n    at f (node:a:1:2)\n\nNode.js v22.1.0",
+         LaunchFailure::failed("Error [ERR_MODULE_NOT_FOUND]: Cannot find package 'x'")},
+        {"sh: 1: vite: not found\nnpm notice\nnpm notice New major version of npm available! 10.8.2 -> "
+         "11.6.0\n"
+         "npm notice To update run: npm install -g npm@11.6.0\nnpm notice\n",
+         LaunchFailure::failed("sh: 1: vite: not found")},
+        // Nothing but those: the last still says more than nothing; "Node.js" alone is no footer.
+        {"npm notice\nnpm notice Changelog: https://example.com\n",
+         LaunchFailure::failed("npm notice Changelog: https://example.com")},
+        {"Error: old\nstarting Node.js v2 beta\n", LaunchFailure::failed("starting Node.js v2 beta")},
         {portTaken("vite-strict-port.log"),
          LaunchFailure::failed(
              "at async CAC.<anonymous> (file:///tmp/vitecap/node_modules/vite/dist/node/cli.js:989:3)")},

@@ -115,7 +115,7 @@ TEST(ShortcutSettingsModel, KeysTheDesktopDidNotTakeAreNeverShown) {
          false,
          shortcut_texts::kNoService,
          "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
-         "command quaymark --toggle-panel in the desktop's keyboard settings instead."},
+         "command quaymark\u00A0\u2011\u2011toggle\u2011panel in the desktop's keyboard settings instead."},
     };
     for (const auto& c : cases) {
         ManualExecutor executor;

@@ -109,9 +109,10 @@ TEST(ShortcutSettingsPage, WithoutAShortcutServiceTheTabSaysWhatToDo) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(view->model().isRecording());
-    EXPECT_EQ(view->footerText(),
-              "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
-              "command quaymark --toggle-panel in the desktop's keyboard settings instead.");
+    EXPECT_EQ(
+        view->footerText(),
+        "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
+        "command quaymark\u00A0\u2011\u2011toggle\u2011panel in the desktop's keyboard settings instead.");
 }
 
 // A desktop service that takes the keys after the tab was built (the session bus answered late):

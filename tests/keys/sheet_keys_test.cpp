@@ -294,6 +294,19 @@ TEST(SettingsKeys, EscAndCtrlWCloseTheWindowOnceNoShortcutIsBeingRecorded) {
     }
 }
 
+// One size on every tab: a switch of tabs never has the desktop place or size the window again.
+TEST(SettingsKeys, TheWindowKeepsOneSizeOnEveryTab) {
+    OpenSettings s;
+    ASSERT_TRUE(s.active);
+    const QSize first = s.settings.window()->size();
+    for (int tab : {1, 2, 0, 2}) {
+        s.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(s.settings.window()->size(), first) << "tab " << tab;
+        EXPECT_EQ(s.settings.window()->minimumSize(), first) << "tab " << tab;
+    }
+}
+
 // The window has no default action: Return after a click presses nothing again.
 TEST(SettingsKeys, ReturnPressesNoFocusedSwitchOrButton) {
     OpenSettings s;

@@ -102,6 +102,27 @@ TEST_F(DBusNotifierTest, ResponsesCountOnlyFromTheServerForOurIdsAndOfferedActio
                           }));
 }
 
+// A server that tells an activation token for a press hands it to the window the answer opens, so
+// that window comes forward from another workspace; a token for another id or from another
+// sender is not taken.
+TEST_F(DBusNotifierTest, ThePressesActivationTokenGoesToTheWindowItOpens) {
+    FakeServer server(false);
+    ASSERT_TRUE(server.ready());
+    const uint id = postAndWait(server, {"t", "b", true, "watchedPortStopped", json()});
+    std::vector<QString> tokens;
+    notifier_.setResponseHandler([&](const std::string&, const json&) {
+        tokens.push_back(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    });
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    server.invokeWithToken(id + 100, "default", "not-ours");
+    server.invoke(id, "default");
+    server.invokeWithToken(id, "default", "token-1");
+    server.invoke(id, "default"); // a token is good for one press
+    ASSERT_TRUE(waitFor([&] { return tokens.size() >= 3; }));
+    EXPECT_EQ(tokens, (std::vector<QString>{"", "token-1", ""}));
+}
+
 // Buttons wait for the user: never expiring, and kept by a server that keeps notifications until one
 // is pressed, when the app takes it back. Without buttons the server's own timeout holds.
 TEST_F(DBusNotifierTest, ANotificationWithButtonsWaitsForTheUser) {

@@ -20,6 +20,9 @@ class FakeServer : public FakeBusService {
     void invoke(uint id, const QString& key) const {
         control(kNotificationsPath, kControl, "Invoke", {id, key});
     }
+    void invokeWithToken(uint id, const QString& key, const QString& token) const {
+        control(kNotificationsPath, kControl, "InvokeWithToken", {id, key, token});
+    }
     void close_(uint id, uint reason) const { control(kNotificationsPath, kControl, "Close", {id, reason}); }
 
   private:

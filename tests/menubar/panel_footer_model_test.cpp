@@ -119,7 +119,7 @@ TEST(PanelFooterHotKey, ShowsTheKeysOnlyWhereTheDesktopTookThem) {
          "This desktop has no service for global shortcuts. To open the panel with a key, add a shortcut "
          "for the command quaymark --\u2060toggle-\u2060panel in the desktop's keyboard settings.",
          "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
-         "command quaymark --toggle-panel in the desktop's keyboard settings instead."},
+         "command quaymark\u00A0\u2011\u2011toggle\u2011panel in the desktop's keyboard settings instead."},
     };
     for (const auto& c : cases) {
         FooterFixtureCase f;

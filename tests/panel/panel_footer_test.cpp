@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -231,9 +232,28 @@ TEST(PanelFooterInTheList, WithoutAShortcutServiceTheFooterSaysSoAndTheRecorderS
     auto* error = view.findChild<QLabel*>("errorText");
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->isVisible());
-    EXPECT_EQ(error->text(),
-              "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
-              "command quaymark --toggle-panel in the desktop's keyboard settings instead.");
+    EXPECT_EQ(
+        error->text(),
+        "Ctrl+Alt+J can't be set: this desktop has no service for global shortcuts. Add it for the "
+        "command quaymark\u00A0\u2011\u2011toggle\u2011panel in the desktop's keyboard settings instead.");
+    // However narrow the banner, no line ends inside the command.
+    const QString command = QString::fromUtf8("quaymark\u00A0\u2011\u2011toggle\u2011panel");
+    const int start = int(error->text().indexOf(command)), end = start + int(command.size());
+    ASSERT_GE(start, 0);
+    for (int width = 60; width <= 400; width += 2) {
+        QTextLayout layout(error->text(), error->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const int lineEnd = line.textStart() + line.textLength();
+            EXPECT_FALSE(lineEnd > start && lineEnd < end)
+                << "at " << width << ": a line ends at " << error->text().mid(lineEnd - 8, 16).toStdString();
+        }
+        layout.endLayout();
+    }
     EXPECT_EQ(text->text(), "No global shortcut");
     fixture.executor.runReady();
 }

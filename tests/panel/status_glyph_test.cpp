@@ -169,9 +169,9 @@ TEST(StatusGlyph, SymbolicIconFilesMatchTheDrawnGlyph) {
     }
 }
 
-// A tray item has no pressed look: while the panel is open the icon itself shows it, a faint square
-// behind the glyph that stands apart from the bar, in the bar's text colour, for every tray (no theme
-// icon that a tray would draw without it).
+// A tray item has no pressed look: while the panel is open the icon itself shows it, a square behind
+// the glyph that stands apart from the bar, for every tray (no theme icon that a tray would draw
+// without it).
 TEST(StatusGlyph, HighlightedWhileThePanelIsOpen) {
     for (const Look bar : {Look::light, Look::dark}) {
         for (const bool alert : {false, true}) {
@@ -190,4 +190,27 @@ TEST(StatusGlyph, HighlightedWhileThePanelIsOpen) {
             EXPECT_GT(lighted, lit.width()) << int(bar) << alert;
         }
     }
+}
+
+// The highlight is seen on the bar whatever the desktop told of it: on waybar's dark bar under a
+// light colour scheme (drawn for a light bar) as on a light bar told dark. Measured as the share of
+// the icon's pixels that the highlight changes by 1.5:1 or more, composited over the bar.
+TEST(StatusGlyph, TheHighlightShowsOnABarOfEitherLookWhateverTheDesktopSays) {
+    const StatusIconModel closed = StatusIconModel::forPanel({}, false);
+    const StatusIconModel open = StatusIconModel::forPanel({}, true);
+    for (const Look told : {Look::light, Look::dark})
+        for (const Rgba bar : {kLightBar, kDarkBar})
+            for (int scale : {1, 2}) {
+                const QImage plain = iconImage(statusIcon(closed, told), closed, scale);
+                const QImage lit = iconImage(statusIcon(open, told), open, scale);
+                int changed = 0;
+                for (int y = 0; y < lit.height(); ++y)
+                    for (int x = 0; x < lit.width(); ++x)
+                        if (contrastRatio(compositeOver(rgbaOf(lit.pixelColor(x, y)), bar),
+                                          compositeOver(rgbaOf(plain.pixelColor(x, y)), bar)) >= 1.5)
+                            ++changed;
+                EXPECT_GE(double(changed) / (lit.width() * lit.height()), 0.15)
+                    << (told == Look::dark ? "told dark" : "told light")
+                    << (bar == kDarkBar ? ", dark bar" : ", light bar") << ", scale " << scale;
+            }
 }

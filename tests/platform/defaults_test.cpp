@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 #include "platform/base64.h"
 #include "platform/json_file_defaults.h"
+#include "platform/pending_changes.h"
 #include "platform/stored_items.h"
 #include "platform/write_lock.h"
 #include "support/child_process.h"
@@ -14,9 +15,13 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -659,7 +664,8 @@ TEST(JsonFileDefaults, ItemEditsReadBackAtOnceAndReachTheFile) {
                                                       for (auto& [id, n] : items)
                                                           out.push_back(n);
                                                       return out;
-                                                  }});
+                                                  },
+                                                  {}});
     const auto put = [&](int n) { return ItemEdits::of(numbers, {{std::to_string(n), json(n)}}); };
     test::TempDir dir;
     const fs::path file = dir.write("defaults.json", "{\"ports\": [1]}");
@@ -778,4 +784,170 @@ TEST(InMemoryDefaults, TypedReadersAnswerOnlyTheirKind) {
     EXPECT_EQ(d.data("events"), (Defaults::Data{'[', ']'}));
     d.remove("events");
     EXPECT_EQ(d.object("events"), std::nullopt);
+}
+
+namespace {
+// The one file of changes beside the settings file.
+fs::path onlyChangeFile(const fs::path& file) {
+    const auto names = PendingChanges::list(file);
+    EXPECT_EQ(names.size(), 1u);
+    return names.empty() ? fs::path() : file.parent_path() / names.front();
+}
+
+// Runs the body in a child process, as nobody when this one is root (so that a file of mode 0
+// cannot be read), its standard error in `said`; whether the body said yes.
+bool asUser(const fs::path& folder, std::string& said, const std::function<bool()>& body) {
+    const fs::path err = folder.parent_path() / "child.err";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 2);
+        if (::geteuid() == 0 &&
+            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    const int status = test::waitChild(pid);
+    said = test::readFile(err);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+} // namespace
+
+// A file of changes that cannot be read (cut short, or not the user's to read) is never removed
+// by the write that puts the others into the settings file: it is kept aside, under a name no
+// reader takes for changes, and named on standard error.
+TEST(JsonFileDefaults, AChangeFileThatCannotBeReadIsKeptAsideAndNamed) {
+    for (const bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "unreadable");
+        test::TempDir top;
+        const fs::path folder = top / "config";
+        fs::create_directory(folder);
+        const fs::path file = folder / "defaults.json";
+        std::ofstream(file) << "{\"kept\": 1}";
+        SettingsFile::Changes change;
+        change["watchedPorts"].value = json{3000};
+        ASSERT_FALSE(PendingChanges::add(file, change, json::object()));
+        const fs::path changes = onlyChangeFile(file);
+        std::string bytes = test::readFile(changes);
+        if (cutShort) {
+            bytes.resize(bytes.size() / 2);
+            std::ofstream(changes, std::ios::trunc) << bytes;
+        } else {
+            fs::permissions(changes, fs::perms::none);
+        }
+        fs::permissions(top.path(), fs::perms(0755));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+            }
+        }
+        std::string said;
+        EXPECT_TRUE(asUser(folder, said, [&] {
+            JsonFileDefaults d(file);
+            d.set("after", 1);
+            return d.flush(test::kPatience) && !d.lastWriteError();
+        })) << said;
+        EXPECT_FALSE(fs::exists(changes));
+        const fs::path aside = onlyEntryStartingWith(folder, "defaults.json.pending-");
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(aside.filename().string().rfind(changes.filename().string().substr(1) + ".corrupt-", 0), 0u)
+            << aside;
+        EXPECT_EQ(test::readFile(aside), bytes) << "nothing of it lost";
+        EXPECT_NE(said.find(changes.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(aside.string()), std::string::npos) << said;
+        EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"kept", 1}, {"after", 1}}));
+    }
+}
+
+// With the lock unavailable, a change made after another is applied after it even where the clock
+// was set back between the two: the first writer's clock said an hour later than the second's.
+// The later value and the later removal win, as read and once put into the file.
+TEST(JsonFileDefaults, AClockSetBackBetweenTwoWritersKeepsTheLaterChange) {
+    test::TempDir dir;
+    const fs::path file = dir / "defaults.json";
+    auto holder = std::make_optional<StoppedHolder>(file);
+    testing::internal::CaptureStderr();
+    {
+        JsonFileDefaults first(file);
+        first.set("watched", json{3000});
+        first.set("stopped", "yes");
+        ASSERT_TRUE(first.flush(test::kPatience));
+    }
+    const fs::path written = onlyChangeFile(file);
+    const std::string name = written.filename().string();
+    const size_t at = PendingChanges::prefix(file).size();
+    const long long order = std::stoll(name.substr(at, 20));
+    char ahead[32];
+    std::snprintf(ahead, sizeof ahead, "%020lld", order + 3600LL * 1000 * 1000 * 1000);
+    fs::rename(written, dir / (name.substr(0, at) + ahead + name.substr(at + 20)));
+    {
+        JsonFileDefaults second(file);
+        ASSERT_EQ(second.object("stopped"), json("yes"));
+        second.set("watched", json{4000});
+        second.remove("stopped");
+        ASSERT_TRUE(second.flush(test::kPatience));
+    }
+    {
+        JsonFileDefaults reader(file);
+        EXPECT_EQ(reader.object("watched"), json{4000});
+        EXPECT_FALSE(reader.object("stopped"));
+    }
+    holder.reset();
+    {
+        JsonFileDefaults folding(file);
+        folding.set("after", 1);
+        ASSERT_TRUE(folding.flush(test::kPatience));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(PendingChanges::list(file).empty());
+    EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"watched", {4000}}, {"after", 1}}));
+}
+
+namespace {
+// Sets or clears the immutable attribute (neither removed nor renamed, even by root); whether it could.
+bool setImmutable(const fs::path& path, bool on) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+} // namespace
+
+// An entry named like a file of changes that cannot be removed (a folder, one that cannot even be
+// moved) costs one write and one message, not a rewrite of the whole settings file every second.
+TEST(JsonFileDefaults, AChangeEntryThatCannotBeRemovedCostsOneWrite) {
+    for (const bool immovable : {false, true}) {
+        SCOPED_TRACE(immovable ? "an immovable folder" : "a folder");
+        test::TempDir dir;
+        const fs::path file = dir.write("defaults.json", "{\"kept\": 1}");
+        const fs::path entry = dir / (PendingChanges::prefix(file) + "00000000000000000001-1-1");
+        fs::create_directory(entry);
+        if (immovable && !setImmutable(entry, true)) {
+            std::printf("no immutable attribute here; only the plain folder is tried\n");
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        {
+            JsonFileDefaults d(file);
+            d.set("after", 1);
+            ASSERT_TRUE(d.flush(test::kPatience));
+            const auto settled = [&] { return PendingChanges::list(file).size() == (immovable ? 1u : 0u); };
+            EXPECT_TRUE(test::eventually(settled, test::kPatience));
+            const uint64_t writes = WriteLock::peekWrites(file);
+            std::this_thread::sleep_for(std::chrono::seconds(4)); // the loop wrote once a second
+            EXPECT_EQ(WriteLock::peekWrites(file), writes) << "the file was written again while idle";
+            EXPECT_EQ(d.integer("after"), 1);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (immovable) setImmutable(entry, false);
+        EXPECT_NE(said.find(entry.string()), std::string::npos) << said;
+        std::istringstream lines(said);
+        int told = 0;
+        for (std::string line; std::getline(lines, line);)
+            told += line.find(entry.string()) != std::string::npos;
+        EXPECT_EQ(told, 1) << "said once: " << said;
+        EXPECT_EQ(JsonFileDefaults::decode(test::readFile(file)), (json{{"kept", 1}, {"after", 1}}));
+    }
 }

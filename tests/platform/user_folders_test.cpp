@@ -2,6 +2,7 @@
 #include "os/user_folders.h"
 #include "platform/json_file_defaults.h"
 #include "platform/xdg_autostart.h"
+#include "support/private_tmp.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -57,49 +58,49 @@ mode_t modeOf(const fs::path& path) {
     return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-// The user's folder for sockets and locks, the same for every copy of the app, and never one
-// where another user may take our names.
+// The user's folder for sockets and locks, the same for every copy of the app whatever its
+// temporary folder ($TMPDIR, which a session may set apart for each program), and never one where
+// another user may take our names. In a /tmp of its own, which the fallback is made in.
 TEST(UserFolders, ThePrivateRuntimeFolder) {
-    test::TempDir dir;
-    const fs::path open = dir / "open", missing = dir / "missing", temporary = dir / "tmp";
-    fs::create_directories(open);
-    fs::permissions(open, fs::perms::all);
-    fs::create_directories(temporary);
-    const fs::path fallback = temporary / ("quaymark-" + std::to_string(::geteuid()));
-    const std::string unreachable = (dir / "gone/run").string();
-    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = savedRuntime ? savedRuntime : "";
-    setenv("TMPDIR", temporary.c_str(), 1);
-    struct Case {
-        const char* runtime;
-        std::optional<fs::path> folder;
-        const char* why;
-    } cases[] = {
-        {dir.path().c_str(), dir.path(), ""},
-        {missing.c_str(), missing, ""}, // made again, as a copy that lost it needs
-        {nullptr, fallback, ""},        // made, 0700
-        {"relative", fallback, ""},     // as unset
-        {open.c_str(), fallback, ""},   // others may write in it: refused, as unset
-        {unreachable.c_str(), std::nullopt, "No such file or directory"}, // a copy may hold it still
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
-        setOrUnset("XDG_RUNTIME_DIR", c.runtime);
-        std::string why;
-        EXPECT_EQ(runtimeFolder(&why), c.folder);
-        EXPECT_NE(why.find(c.why), std::string::npos) << why;
-        if (c.folder && *c.folder != dir.path()) {
-            EXPECT_EQ(modeOf(*c.folder), 0700u);
+    test::inPrivateTmp([] {
+        test::TempDir dir;
+        const fs::path open = dir / "open", missing = dir / "missing", temporary = dir / "tmp";
+        fs::create_directories(open);
+        fs::permissions(open, fs::perms::all);
+        fs::create_directories(temporary);
+        const fs::path fallback = fs::path("/tmp") / ("quaymark-" + std::to_string(::geteuid()));
+        const std::string unreachable = (dir / "gone/run").string();
+        setenv("TMPDIR", temporary.c_str(), 1);
+        struct Case {
+            const char* runtime;
+            std::optional<fs::path> folder;
+            const char* why;
+        } cases[] = {
+            {dir.path().c_str(), dir.path(), ""},
+            {missing.c_str(), missing, ""}, // made again, as a copy that lost it needs
+            {nullptr, fallback, ""},        // made, 0700
+            {"relative", fallback, ""},     // as unset
+            {open.c_str(), fallback, ""},   // others may write in it: refused, as unset
+            {unreachable.c_str(), std::nullopt, "No such file or directory"}, // a copy may hold it still
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
+            setOrUnset("XDG_RUNTIME_DIR", c.runtime);
+            std::string why;
+            EXPECT_EQ(runtimeFolder(&why), c.folder);
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            if (c.folder && *c.folder != dir.path()) {
+                EXPECT_EQ(modeOf(*c.folder), 0700u);
+            }
         }
-    }
-    // The fallback taken first by someone who lets anyone write in it.
-    unsetenv("XDG_RUNTIME_DIR");
-    fs::permissions(fallback, fs::perms::all);
-    std::string why;
-    EXPECT_EQ(runtimeFolder(&why), std::nullopt);
-    EXPECT_EQ(why, fallback.string() + " may be written by other users (mode 0777)");
-    unsetenv("TMPDIR");
-    setOrUnset("XDG_RUNTIME_DIR", savedRuntime ? saved.c_str() : nullptr);
+        EXPECT_TRUE(fs::is_empty(temporary));
+        // The fallback taken first by someone who lets anyone write in it.
+        unsetenv("XDG_RUNTIME_DIR");
+        fs::permissions(fallback, fs::perms::all);
+        std::string why;
+        EXPECT_EQ(runtimeFolder(&why), std::nullopt);
+        EXPECT_EQ(why, fallback.string() + " may be written by other users (mode 0777)");
+    });
 }
 
 // A command's log, the autostart entry and the stops journal are the user's alone, as are the

@@ -3,13 +3,18 @@
 #include "store/port_store.h"
 #include "store_fixture.h"
 #include "support/fake_platform.h"
+#include "support/fake_run_log.h"
 #include "support/fake_tool.h"
+#include "support/listener_process.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <csignal>
 
 namespace quaymark {
 
@@ -36,16 +41,41 @@ TEST(LogSources, ContainerThenCapturedLaunchLogThenLaravel) {
     const auto laravel = project.write("shop/storage/logs/laravel.log", "");
     EXPECT_EQ(PortStore::logSource(port), LogSource::file(laravel.string()));
 
-    // A captured launch log wins over the Laravel log, even empty.
+    // The log its run writes wins over the Laravel log, even empty.
     const auto captured = ProcessArguments::logFileURL(*port.cwd, *port.args);
     fs::create_directories(captured.parent_path());
     { std::ofstream(captured.string()); }
+    test::FakeRunLog run(port.pid, captured);
     EXPECT_EQ(PortStore::logSource(port), LogSource::file(captured.string()));
 
     // With the engine's tool installed, the container's own log.
     const auto docker = tools.add("docker", "");
     EXPECT_EQ(PortStore::logSource(port), LogSource::docker(docker, "web"));
     setToolPaths(saved);
+}
+
+// A log is the run's own: a server the app did not start shows none, though an older run's log
+// bears its command line; the same server started by the app shows the log it writes.
+TEST(LogSources, OnlyTheLogTheRunWrites) {
+    TempHome home;
+    TempDir project;
+    test::ListenerProcess byHand({"127.0.0.1:0"}, project.path());
+    ListeningPort port =
+        devPort(byHand.pid(), byHand.ports().at(0), "test_listener", project.path().string());
+    port.args = QUAYMARK_OUT_DIR "/test_listener 127.0.0.1:0";
+    const auto older = ProcessArguments::logFileURL(*port.cwd, *port.args);
+    fs::create_directories(older.parent_path());
+    std::ofstream(older.string()) << "an older run\n";
+    EXPECT_EQ(PortStore::logSource(port), std::nullopt);
+
+    const auto started = ProcessArguments::launchCapturingLogs(
+        "PORT=1 " + *port.args, *port.cwd, std::nullopt, std::nullopt, nullptr, "/bin/sh");
+    port.pid = started.pid();
+    const auto own = ProcessArguments::logFileURL(*port.cwd, "PORT=1 " + *port.args);
+    EXPECT_TRUE(
+        test::eventually([&] { return PortStore::logSource(port) == LogSource::file(own.string()); }));
+    ::kill(started.pid(), SIGKILL);
+    started.waitUntilExit();
 }
 
 TEST(LogSources, LaravelLogInTheFolderOrItsParentAndOnlyARegularFile) {

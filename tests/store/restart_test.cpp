@@ -1,4 +1,8 @@
+#include "cli/command_line.h"
+#include "discovery/login_environment.h"
 #include "discovery/port_scanner.h"
+#include "discovery/process_arguments.h"
+#include "discovery/process_runner.h"
 #include "os/proc_root.h"
 #include "os/process_signal.h"
 #include "store/port_store_test_access.h"
@@ -13,6 +17,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -259,6 +264,26 @@ TEST_F(Restart, WatchedPortDownAfterARestartIsToldOnceItHadItsTime) {
     EXPECT_EQ(notifier.posts.size(), 1u);
 }
 
+// Once the restarted server listens, the restart's quiet time is over: a stop after that is told
+// at once, not when the time would have run out.
+TEST_F(Restart, WatchedPortStoppedAfterItCameBackIsToldAtOnce) {
+    ListeningPort port = devPort(46, 3000, "node", folder("shop"));
+    live(port);
+    scan({port});
+    store->toggleWatch(port);
+
+    run(store->restart(port));
+    waitForLaunched();
+    after(1000ms);
+    ListeningPort back = devPort(47, 3000, "node", folder("shop"));
+    scan({back});
+    EXPECT_TRUE(notifier.posts.empty());
+    scan({});
+    ASSERT_EQ(notifier.posts.size(), 1u);
+    EXPECT_EQ(notifier.posts[0].content.title, "Port 3000 stopped");
+    EXPECT_EQ(store->downWatchedPorts.get(), std::set<int64_t>{3000});
+}
+
 TEST_F(Restart, RelaunchStartsAndRescans) {
     EXPECT_EQ(run(store->relaunch("npm run dev", folder("shop"))), 0);
     waitForLaunched();
@@ -327,6 +352,32 @@ struct RestartEndToEnd : ::testing::Test, ServicesFixture {
         return false;
     }
     std::string error() { return store->error.get().value_or(""); }
+
+    // The port's record once it takes connections.
+    std::optional<ListeningPort> listening() {
+        if (!test::eventually([&] { return accepts(number) && scanned(); })) return std::nullopt;
+        return scanned();
+    }
+
+    // The last line of the log the port's row shows, once the server printed its port there (a
+    // runner may print its own lines first).
+    std::string shownLog(const ListeningPort& row) {
+        const auto source = PortStore::logSource(row);
+        const auto* file = source ? std::get_if<LogSource::File>(&source->value) : nullptr;
+        if (!file) return "(no log)";
+        const std::string expected = std::to_string(number) + "\n";
+        test::eventually([&] { return readFile(file->path).ends_with(expected); });
+        const std::string text = readFile(file->path);
+        const size_t last = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
+        return last == std::string::npos || text.size() < 2 ? text : text.substr(last + 1);
+    }
+
+    // An older run's log under a command line, as an earlier Restart leaves it.
+    void olderLogOf(const std::string& line) {
+        const std::filesystem::path log = ProcessArguments::logFileURL(shop, line);
+        std::filesystem::create_directories(log.parent_path());
+        std::ofstream(log) << "an older run\n";
+    }
 
     // The port's record once it takes connections again, after the restart's rescan pause.
     std::optional<ListeningPort> backOnItsPort() {
@@ -672,6 +723,174 @@ TEST_F(RestartEndToEnd, TwinsOfOneCommandStartAgainEachOnItsPort) {
     executor.settle();
     EXPECT_TRUE(test::eventually([&] { return accepts(number) && accepts(other); })) << error();
 }
+
+// What the port's row shows of the logs of the commands the app starts.
+namespace {
+
+const std::string kNodeServer = "const port = Number(process.argv[2]);\n"
+                                "require('http').createServer((q, r) => r.end('ok'))\n"
+                                "    .listen(port, '127.0.0.1', () => console.log(port));\n";
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::optional<std::string> onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    return programPath(name, "/", path ? path : "");
+}
+
+// A process that ended counts as gone once its parent collected it, or while it waits for that.
+bool ended(int32_t pid) {
+    const auto stat = readProcFile(pid, "stat");
+    const size_t name = stat ? stat->rfind(')') : std::string::npos;
+    return name == std::string::npos || name + 2 >= stat->size() || (*stat)[name + 2] == 'Z';
+}
+
+} // namespace
+
+// A stack's line carries a variable: its server listens under another command line, and its row
+// shows the log of this run, not the older one named after that command line.
+TEST_F(RestartEndToEnd, StackWithAVariableShowsItsOwnRunsLog) {
+    writeFile(std::filesystem::path(shop) / "server.py", kPythonServer);
+    olderLogOf("/usr/bin/python3 server.py");
+    Stack stack;
+    stack.commands = {{"PORT=" + std::to_string(number) + " /usr/bin/python3 server.py", shop}};
+    spawn(executor, store->startStack(stack));
+    executor.settle();
+
+    const auto row = listening();
+    ASSERT_TRUE(row) << error();
+    ASSERT_EQ(row->args, "/usr/bin/python3 server.py");
+    EXPECT_EQ(shownLog(*row), std::to_string(number) + "\n");
+}
+
+// "Start Again" of a job a package runner leads starts the runner; the server under it shows the
+// runner's log, not an older one of its own command line.
+TEST_F(RestartEndToEnd, StartAgainOfARunnersJobShowsItsOwnRunsLog) {
+    const auto npm = onPath("npm");
+    if (!npm || !onPath("node"))
+        GTEST_SKIP() << "npm and node are not installed, so npm run cannot be tried here";
+    const std::string server = "node server.js " + std::to_string(number);
+    writeFile(std::filesystem::path(shop) / "server.js", kNodeServer);
+    writeFile(std::filesystem::path(shop) / "package.json",
+              R"({"name": "shop", "scripts": {"dev": ")" + server + R"("}})");
+    olderLogOf(server);
+    auto job =
+        std::make_unique<test::ListenerProcess>(std::vector<std::string>{"run", "-s", "dev"}, shop, *npm);
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->args, server);
+    store->toggleWatch(*row);
+
+    job.reset(); // ended and collected: the next scan finds its port free
+    ASSERT_TRUE(test::eventually([&] {
+        scanned();
+        return startAgainFromNotice();
+    }));
+    const auto back = listening();
+    ASSERT_TRUE(back) << error();
+    ASSERT_EQ(back->args, server);
+    EXPECT_EQ(shownLog(*back), std::to_string(number) + "\n");
+}
+
+// The user's login shell is bash, and zsh is installed: a stack saved from a job started in that
+// shell keeps only what the job was given beyond what its start-up files give every command.
+TEST_F(RestartEndToEnd, StackSavedUnderBashKeepsOnlyTheVariablesThatDiffer) {
+    const passwd* user = getpwuid(getuid());
+    if (!user || std::filesystem::path(user->pw_shell).filename() != "bash")
+        GTEST_SKIP() << "the user's login shell is not bash here";
+    // The user's start-up file, which bash reads for a login shell and zsh does not.
+    writeFile(home->path() / ".profile", "export GREETING=hello\nPATH=\"$HOME/bin:$PATH\"\n");
+    writeFile(std::filesystem::path(shop) / "server.py", kPythonServer);
+    loginEnvironment = readLoginEnvironment(ProcessArguments::loginShell());
+    ASSERT_TRUE(loginEnvironment);
+    const std::string line = "PORT=" + std::to_string(number) + " exec /usr/bin/python3 server.py";
+    test::ListenerProcess job({"-ilc", line}, shop, "/bin/bash");
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+
+    store->stackFromFolder(*row);
+    ASSERT_EQ(store->stacks.get().size(), 1u) << error();
+    EXPECT_EQ(store->stacks.get()[0].commands,
+              (std::vector<Stack::Command>{
+                  {"PORT=" + std::to_string(number) + " /usr/bin/python3 server.py", shop}}));
+}
+
+namespace {
+
+// A watcher in the project folder, running server.js on the fixture's port.
+struct Watched {
+    const char* name;
+    bool byCommandLine; // berthctl kill, else the app's Stop
+};
+
+class WatchedServerStop : public RestartEndToEnd, public ::testing::WithParamInterface<Watched> {
+  protected:
+    // nodemon from the package registry into a folder of the test's, or none where npm cannot.
+    std::optional<std::string> installNodemon() {
+        const auto npm = onPath("npm");
+        if (!npm) return std::nullopt;
+        const std::string prefix = folder("tools");
+        const RunResult run = runCommand(
+            *npm, {"install", "--silent", "--no-audit", "--no-fund", "--prefix", prefix, "nodemon"},
+            {.mergeStderr = true, .timeout = 180s});
+        const std::filesystem::path bin = std::filesystem::path(prefix) / "node_modules" / ".bin" / "nodemon";
+        if (!run.succeeded() || !std::filesystem::exists(bin)) return std::nullopt;
+        return bin.string();
+    }
+};
+
+} // namespace
+
+// Stopped, a server a watcher runs stays stopped: its watcher goes with it, so a saved file
+// brings nothing back.
+TEST_P(WatchedServerStop, NothingComesBackAfterASave) {
+    const auto node = onPath("node");
+    if (!node) GTEST_SKIP() << "node is not installed here";
+    writeFile(std::filesystem::path(shop) / "server.js", kNodeServer);
+    const std::string port = std::to_string(number);
+    std::unique_ptr<test::ListenerProcess> watcher;
+    if (std::string(GetParam().name) == "nodemon") {
+        const auto nodemon = installNodemon();
+        if (!nodemon) GTEST_SKIP() << "npm could not install nodemon here";
+        watcher = std::make_unique<test::ListenerProcess>(std::vector<std::string>{"-q", "server.js", port},
+                                                          shop, *nodemon);
+    } else {
+        watcher = std::make_unique<test::ListenerProcess>(
+            std::vector<std::string>{"--watch", "server.js", port}, shop, *node);
+    }
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_NE(row->pid, watcher->pid()) << "the server is the watcher's child";
+
+    if (GetParam().byCommandLine) {
+        ::testing::internal::CaptureStdout();
+        const int32_t status = killPort(number);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(out.find(" with its watcher "), std::string::npos) << out;
+        EXPECT_NE(out.find("(PID " + std::to_string(watcher->pid()) + ")"), std::string::npos) << out;
+    } else {
+        run(store->stop(*row));
+        EXPECT_EQ(error(), "");
+    }
+    EXPECT_TRUE(test::eventually([&] { return ended(watcher->pid()); })) << "the watcher goes too";
+    std::ofstream(std::filesystem::path(shop) / "server.js", std::ios::app) << "// saved\n";
+    EXPECT_FALSE(accepts(number));
+    for (const int32_t pid : procPids())
+        EXPECT_FALSE(!ended(pid) && readProcLink(pid, "cwd") == shop)
+            << "PID " << pid << " still runs in the folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Watchers, WatchedServerStop,
+                         testing::Values(Watched{"node_watch", false}, Watched{"node_watch", true},
+                                         Watched{"nodemon", false}, Watched{"nodemon", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) +
+                                    (info.param.byCommandLine ? "_berthctl" : "_app");
+                         });
 
 // The app's own restart of a watched port is no stop: no "stopped" while it is down, nor once it
 // is back.

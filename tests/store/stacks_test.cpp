@@ -422,6 +422,25 @@ TEST_F(Stacks, StackFromFolderSavesWhatStartsARetitledServer) {
     EXPECT_EQ(store->stacks.get()[0].commands, (Commands{{"npm run dev", blog}, {"node api.js", blog}}));
 }
 
+// A folder whose servers cannot be saved says why, as a refused restart does, and saves nothing.
+TEST_F(Stacks, StackFromFolderThatCannotSaveSaysWhy) {
+    const std::string app = "/Users/dev/app";
+    const ListeningPort puma = port(1, 3000, app, "puma 6.4.2 (tcp://0.0.0.0:3000) [app]");
+    const ListeningPort gone = port(2, 4000, "/Users/dev/api", "devserver");
+    restartCommands[1] = {RestartCommand::Source::rewritten, 1, {}, std::nullopt};
+    restartCommands[2] = {RestartCommand::Source::gone, 2, {"/Users/dev/api/bin/devserver"}, std::nullopt};
+    scan({puma, gone});
+
+    store->stackFromFolder(puma);
+    EXPECT_TRUE(store->stacks.get().empty());
+    EXPECT_EQ(store->error.get(),
+              "Can't save app as a stack: its command line was rewritten by the process.");
+    store->stackFromFolder(gone);
+    EXPECT_TRUE(store->stacks.get().empty());
+    EXPECT_EQ(store->error.get(),
+              "Can't save api as a stack: its program /Users/dev/api/bin/devserver no longer exists.");
+}
+
 TEST_F(Stacks, ExitAfterTheStoreIsGoneDoesNothing) {
     ASSERT_TRUE(store->startCommand("false", folder("shop")));
     auto started = PortStoreTestAccess::launched(*store);

@@ -1,3 +1,7 @@
+#include "platform/stored_items.h"
+#include "store/record_json.h"
+#include "store/stored_keys.h"
+#include "store/stored_lists.h"
 #include "store_copy.h"
 #include "store_fixture.h"
 #include "support/child_process.h"
@@ -107,7 +111,7 @@ std::optional<nlohmann::json> stored(const fs::path& file, const char* key) {
 // In a process of its own: a store whose settings file cannot be written says so in its error,
 // naming the file and why, once for the cause; once the file can be written again the message
 // goes by itself (another stays) and the file holds every change made meanwhile; a dismissed
-// message is not told again while the cause lasts. 0 when all held.
+// message is told again by the next change that is not saved either. 0 when all held.
 int storeThatCannotSave(const fs::path& folder, const std::function<Obstacle()>& obstruct) {
     const fs::path file = folder / "defaults.json";
     const Obstacle obstacle = obstruct();
@@ -122,7 +126,7 @@ int storeThatCannotSave(const fs::path& folder, const std::function<Obstacle()>&
     };
     const auto whenSaid = [&] {
         return copy.until(
-            [&](const PortStore& s) { return says(s.error.get(), folder.string(), obstacle.why); });
+            [&](const PortStore& s) { return says(s.error.get(), file.string(), obstacle.why); });
     };
 
     obstacle.put();
@@ -146,8 +150,8 @@ int storeThatCannotSave(const fs::path& folder, const std::function<Obstacle()>&
     if (!whenSaid() || told != 2) return 4;
     copy.store->error = std::nullopt;
     watch(5915);
-    if (copy.store->error.get() || told != 2) {
-        std::fprintf(stderr, "told again: %s\n", copy.store->error.get().value_or("").c_str());
+    if (!says(copy.store->error.get(), folder.string(), obstacle.why) || told != 3) {
+        std::fprintf(stderr, "not told again: %s\n", copy.store->error.get().value_or("").c_str());
         return 5;
     }
     copy.store->error = "Couldn't stop node.";
@@ -183,4 +187,34 @@ TEST(UnsavedSettings, TheStoreSaysWhyOnceAndWritesWhenItCan) {
         const int status = test::waitChild(child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
+}
+
+// A quit while the settings cannot be written names what is lost as the user knows it: how many
+// activity events, and which ports they were about.
+TEST(UnsavedSettings, AQuitSaysWhichActivityWasNotSaved) {
+    test::TempDir dir;
+    const fs::path file = dir.write("defaults.json", "{}");
+    fs::permissions(file, fs::perms::owner_read);
+    std::vector<PortEvent> events(2);
+    events[0].port = 3000;
+    events[0].pid = 41;
+    events[1].port = 5173;
+    events[1].otherPorts = std::vector<int64_t>{5174};
+    events[1].pid = 42;
+    const std::string encoded = encodeEvents(events);
+    testing::internal::CaptureStderr();
+    {
+        JsonFileDefaults d(file);
+        d.edit(StoredKeys::kEvents,
+               ItemEdits::between(StoredLists::events(), std::nullopt,
+                                  Defaults::dataValue(Defaults::Data(encoded.begin(), encoded.end()))));
+        d.set("showWebPreviews", false);
+        d.flush();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("not saved (" + file.string() +
+                        " is read-only): 2 activity events, about ports 3000, "
+                        "5173 and 5174, \"showWebPreviews\"\n"),
+              std::string::npos)
+        << said;
 }

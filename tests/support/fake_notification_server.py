@@ -75,12 +75,22 @@ class Server(dbus.service.Object):
     def NotificationClosed(self, nid, reason):
         pass
 
+    @dbus.service.signal(IFACE, signature="us")
+    def ActivationToken(self, nid, token):
+        pass
+
     @dbus.service.method(CONTROL, in_signature="", out_signature="s")
     def Calls(self):
         return json.dumps(self.calls)
 
     @dbus.service.method(CONTROL, in_signature="us", out_signature="")
     def Invoke(self, nid, key):
+        self.ActionInvoked(dbus.UInt32(nid), key)
+
+    # A server that lets the app take the keyboard tells a token for the press first.
+    @dbus.service.method(CONTROL, in_signature="uss", out_signature="")
+    def InvokeWithToken(self, nid, key, token):
+        self.ActivationToken(dbus.UInt32(nid), token)
         self.ActionInvoked(dbus.UInt32(nid), key)
 
     @dbus.service.method(CONTROL, in_signature="uu", out_signature="")

@@ -3,8 +3,10 @@
 
 Answers Introspect and the watcher's properties, accepts RegisterStatusNotifierItem, and offers
 a control interface (org.quaymark.test.FakeWatcher, same object path): Items() lists the
-registered items as "bus-name/path", Activate(i) clicks the item at that index, ToolTip(i)
-returns the item's tooltip title. Prints "ready" once the name is owned.
+registered items as "bus-name/path", Activate(i) clicks the item at that index, Press(i, method)
+calls another of its buttons ("SecondaryActivate", "ContextMenu"), ToolTip(i) returns the item's
+tooltip title, MenuPath(i) its Menu property ("" when it has none). Prints "ready" once the name is
+owned.
 """
 import sys
 
@@ -87,6 +89,15 @@ class Watcher(dbus.service.Object):
     @dbus.service.method(CONTROL, in_signature="i", out_signature="")
     def Activate(self, index):
         self._item(index).Activate(dbus.Int32(10), dbus.Int32(10), dbus_interface=ITEM)
+
+    @dbus.service.method(CONTROL, in_signature="is", out_signature="")
+    def Press(self, index, method):
+        getattr(self._item(index), method)(dbus.Int32(10), dbus.Int32(10), dbus_interface=ITEM)
+
+    @dbus.service.method(CONTROL, in_signature="i", out_signature="s")
+    def MenuPath(self, index):
+        properties = self._item(index).GetAll(ITEM, dbus_interface=dbus.PROPERTIES_IFACE)
+        return str(properties.get("Menu", ""))
 
     @dbus.service.method(CONTROL, in_signature="i", out_signature="s")
     def ToolTip(self, index):

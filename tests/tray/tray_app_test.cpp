@@ -52,6 +52,23 @@ TEST(TrayApp, IconOpensThePanelAndASecondActivationOrAClickOutsideClosesIt) {
     }
 }
 
+// A tray's other buttons toggle the panel as the first does, and the icon offers no menu, which a
+// tray such as waybar would open empty on a right click.
+TEST(TrayApp, EveryButtonOfTheTrayTogglesThePanelAndNoMenuIsOffered) {
+    REQUIRE_DESKTOP();
+    FakeWatcher watcher;
+    TrayApp app({}, kNoWindowAtLaunch);
+    ASSERT_TRUE(iconRegistered(watcher));
+    EXPECT_EQ(watcher.menuPath(), "");
+    for (const QString& method : {QStringLiteral("SecondaryActivate"), QStringLiteral("ContextMenu")}) {
+        watcher.press(method);
+        EXPECT_TRUE(waitUntil(panelShown)) << method.toStdString() << " did not open the panel";
+        watcher.press(method);
+        EXPECT_TRUE(waitUntil([] { return !panelShown(); })) << method.toStdString() << " did not close it";
+    }
+    EXPECT_EQ(watcher.toolTip(), "Quaymark");
+}
+
 // waybar tells of one click twice, a few milliseconds apart: the panel that click opens stays open.
 TEST(TrayApp, ATrayThatTellsOfOneClickTwiceOpensThePanelOnce) {
     REQUIRE_DESKTOP();

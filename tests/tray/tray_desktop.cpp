@@ -164,6 +164,16 @@ void FakeWatcher::activate(int index) const {
     QDBusConnection::sessionBus().call(control("Activate") << index);
 }
 
+void FakeWatcher::press(const QString& method, int index) const {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    QDBusConnection::sessionBus().call(control("Press") << index << method);
+}
+
+QString FakeWatcher::menuPath(int index) const {
+    QDBusReply<QString> reply = QDBusConnection::sessionBus().call(control("MenuPath") << index);
+    return reply.isValid() ? reply.value() : QStringLiteral("(no answer)");
+}
+
 void FakeWatcher::activateTwiceForOneClick(int index) const {
     QDBusConnection::sessionBus().call(control("Activate") << index);
     QDBusConnection::sessionBus().call(control("Activate") << index);

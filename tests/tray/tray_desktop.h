@@ -50,9 +50,14 @@ class FakeWatcher {
     // A click of its own on the icon: it comes a moment after whatever came before, as a hand's
     // next click does, so the app never takes it for the same click told twice.
     void activate(int index = 0) const;
+    // The same for the tray's other buttons: a middle click ("SecondaryActivate") and a right click
+    // on an item with no menu ("ContextMenu").
+    void press(const QString& method, int index = 0) const;
     // One click told twice at once, as waybar tells of some.
     void activateTwiceForOneClick(int index = 0) const;
     QString toolTip(int index = 0) const;
+    // The item's Menu property, what a tray opens on a right click; empty when it has none.
+    QString menuPath(int index = 0) const;
 
   private:
     pid_t pid_ = -1;

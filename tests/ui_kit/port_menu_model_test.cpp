@@ -1,6 +1,5 @@
 #include "ui/kit/port_menu_model.h"
 
-#include "discovery/process_arguments.h"
 #include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "support/fake_platform.h"
@@ -27,7 +26,7 @@ struct IdleProcess : TunnelProcess {
 
 // What the file system and the installed tools say, for one menu.
 struct World {
-    bool logExists = false;
+    bool logExists = false; // the port's run writes a log of the app's
     std::optional<std::string> frameworkLog = std::nullopt;
     std::optional<TunnelTool> tool = TunnelTool::cloudflared;
     std::vector<LocalSites::Site> sites = {};
@@ -88,13 +87,12 @@ class PortMenu : public ::testing::Test {
             all.clear();
             if (c.tunnel) all[port.port] = *c.tunnel;
         });
-        const std::optional<std::string> log =
-            port.args && port.cwd
-                ? std::optional(ProcessArguments::logFileURL(*port.cwd, *port.args).string())
-                : std::nullopt;
         const World world = c.world;
         PortMenuChecks checks{
-            [world, log](const std::string& path) { return world.logExists && path == log; },
+            [world](const ListeningPort&) {
+                return world.logExists ? std::optional<std::string>("/logs/shop-npm-run-dev.log")
+                                       : std::nullopt;
+            },
             [world](const ListeningPort&) { return world.frameworkLog; },
             [world] { return world.tool; },
             [world](const ListeningPort&) { return world.sites; },

@@ -88,6 +88,33 @@ TEST(PortMenuWidget, AmpersandsAreShownAsWrittenNotAsMnemonics) {
     EXPECT_EQ(menu.actions()[6]->menu()->actions()[1]->text(), "r&&d.test");
 }
 
+// A long name from outside loses its middle, not the menu its width: both ends stay readable and
+// the item's tooltip gives the whole title. Short titles are left as they are.
+TEST(PortMenuWidget, ALongNameIsElidedInTheMiddle) {
+    const std::string name = "customer-portal-" + std::string(60, 'x') + "-storefront&api";
+    PortMenuElement sites;
+    sites.kind = PortMenuElement::submenu;
+    sites.title = "Sites (1)";
+    sites.children = {item(name + ".test", PortMenuAction::openSite, true, "http://a.test")};
+    QMenu menu;
+    fillPortMenu(menu,
+                 {item("Copy PID", PortMenuAction::copyPID),
+                  item("Save " + name + " as Stack", PortMenuAction::saveAsStack), sites},
+                 {});
+    menu.ensurePolished();
+    EXPECT_LE(menu.sizeHint().width(), 480);
+    const QString save = menu.actions()[1]->text();
+    EXPECT_TRUE(save.startsWith("Save customer-")) << save.toStdString();
+    EXPECT_TRUE(save.endsWith("&&api as Stack")) << save.toStdString();
+    EXPECT_TRUE(save.contains(QChar(0x2026)));
+    EXPECT_EQ(menu.actions()[1]->toolTip().toStdString(), "Save " + name + " as Stack");
+    EXPECT_EQ(menu.actions()[0]->text(), "Copy PID");
+    QMenu* sub = menu.actions()[2]->menu();
+    ASSERT_TRUE(sub);
+    EXPECT_LE(sub->sizeHint().width(), 480);
+    EXPECT_TRUE(sub->actions()[0]->text().endsWith("api.test"));
+}
+
 TEST(PortMenuWidget, TriggeringAnItemRunsItsAction) {
     QMenu menu;
     std::vector<PortMenuAction> ran;

@@ -2,6 +2,7 @@
 #include "os/tool_paths.h"
 #include "store/log_tail.h"
 #include "store/store_fixture.h"
+#include "support/fake_run_log.h"
 #include "support/fake_tool.h"
 #include "support/temp_dir.h"
 #include "ui/kit/widgets/card_frame.h"
@@ -31,6 +32,7 @@ struct LogsBlockView : ::testing::Test {
     std::shared_ptr<PortStore> store = fixture.makeStore();
     ListeningPort port = test::devPort(10, 3000, "node", (project / "shop").string());
     ToolPaths saved = toolPaths();
+    std::optional<test::FakeRunLog> run; // the port's process writes the log
 
     void SetUp() override {
         port.args = "npm run dev";
@@ -44,6 +46,7 @@ struct LogsBlockView : ::testing::Test {
         const auto log = ProcessArguments::logFileURL(*port.cwd, *port.args);
         fs::create_directories(log.parent_path());
         std::ofstream(log.string()) << text;
+        if (!run) run.emplace(port.pid, log);
         return log;
     }
 };

@@ -1,3 +1,4 @@
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "support/animations.h"
 #include "support/patience.h"
@@ -246,6 +247,61 @@ TEST_F(Window, TheBannerClearsItselfOnlyWhileTheWindowIsOnScreen) {
     window->showNormal();
     after(8s);
     EXPECT_EQ(store->error.get(), std::nullopt);
+}
+
+// A closed window keeps no message of its own: it opens on what the store holds, and its × takes
+// away whatever it shows.
+TEST_F(Window, TheWindowOpensOnTheStoresMessageNowAndDismissAlwaysClearsTheBanner) {
+    ErrorBanner* banner = window->banner();
+    store->error = std::string("Couldn't stop node.");
+    ASSERT_TRUE(banner->isVisible());
+    window->close();
+    // An outage starts and ends while the window is closed; the panel told it meanwhile.
+    PortStoreTestAccess::settingsNotSaved(*store, "Read-only file system");
+    PortStoreTestAccess::settingsNotSaved(*store, std::nullopt);
+    ASSERT_EQ(store->error.get(), std::nullopt);
+    window->show();
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(banner->message(), "");
+    QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(banner->isVisible());
+
+    // A message that came and changed while it was closed shows as it is now.
+    window->close();
+    store->error = std::string("Couldn't stop node.");
+    store->error = std::string("Couldn't stop vite.");
+    window->show();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->message(), "Couldn't stop vite.");
+}
+
+// Writes that keep failing are said for as long as they fail, not for 8 seconds; dismissed, the
+// message comes back with the next change that is not saved, and leaves once writes work.
+TEST_F(Window, TheBannerShowsAnOutageForAsLongAsItLasts) {
+    using namespace std::chrono_literals;
+    ErrorBanner* banner = window->banner();
+    const QString message = "Settings and history are not saved: Read-only file system.";
+    PortStoreTestAccess::settingsNotSaved(*store, "Read-only file system");
+    for (int second = 0; second <= 60; ++second) {
+        ASSERT_TRUE(banner->isVisible()) << second << " s";
+        ASSERT_EQ(banner->message(), message) << second << " s";
+        fixture.executor.advance(1s);
+        fixture.executor.runReady();
+    }
+    QTest::mouseClick(banner->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(banner->isVisible());
+    store->toggleWatch(store->ports.get().front());
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->message(), message);
+
+    PortStoreTestAccess::settingsNotSaved(*store, std::nullopt);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(store->error.get(), std::nullopt);
+    // An ordinary message still clears itself after its 8 seconds.
+    store->error = std::string("Couldn't stop node.");
+    fixture.executor.advance(8s);
+    fixture.executor.runReady();
+    EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(Window, ShowSystemProcessesSwitchesTheStoreAndRefreshRunsOneScanAtATime) {

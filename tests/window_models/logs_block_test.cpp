@@ -1,6 +1,7 @@
 #include "discovery/process_arguments.h"
 #include "store/log_tail.h"
 #include "store/store_fixture.h"
+#include "support/fake_run_log.h"
 #include "support/temp_dir.h"
 #include "ui/window/inspector/logs_block_model.h"
 
@@ -136,6 +137,7 @@ TEST(LogsBlock, FollowsTheLogFileThatAppearsAndStopsWhenHidden) {
     const auto log = ProcessArguments::logFileURL(*port.cwd, *port.args);
     fs::create_directories(log.parent_path());
     std::ofstream(log.string()) << "ready on 3000\nGET / 200\n";
+    test::FakeRunLog run(port.pid, log); // the restart's server writes it
     block.evaluate();
     EXPECT_EQ(block.tail().source.get(), LogSource::file(log.string()));
     EXPECT_EQ(block.state().placeholder, "Waiting for output\u2026");

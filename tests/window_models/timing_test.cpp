@@ -1,5 +1,6 @@
 #include "async/manual_executor.h"
 #include "discovery/local_sites.h"
+#include "store/port_store_test_access.h"
 #include "store/store_fixture.h"
 #include "ui/kit/appear_in_model.h"
 #include "ui/window/shell/error_banner_model.h"
@@ -87,6 +88,37 @@ TEST_F(Banner, TimeRunsOnlyWhileTheWindowIsShown) {
     after(60s);
     EXPECT_EQ(banner.message(), "M2");
     EXPECT_EQ(fixture.executor.timerCount(), 0u);
+}
+
+// Writes that keep failing are not an ordinary message: it stays while they fail, not 8 seconds;
+// dismissed, the next change that is not saved says it again; it leaves when writes work, and an
+// ordinary message meanwhile keeps its 8 seconds.
+TEST_F(Banner, AnOutageIsShownUntilWritesWorkAgain) {
+    const std::string notSaved = "Settings and history are not saved: Read-only file system.";
+    PortStoreTestAccess::settingsNotSaved(*store, "Read-only file system");
+    for (int second = 0; second < 60; ++second) {
+        ASSERT_EQ(banner.message(), notSaved) << second << " s";
+        after(1s);
+    }
+    banner.dismiss();
+    EXPECT_EQ(banner.message(), std::nullopt);
+    after(10s);
+    EXPECT_EQ(banner.message(), std::nullopt);
+    store->clearEvents(); // a change, not saved either
+    EXPECT_EQ(banner.message(), notSaved);
+
+    store->error = std::string("Couldn't stop node.");
+    after(8s);
+    EXPECT_EQ(banner.message(), std::nullopt);
+    store->clearEvents();
+    EXPECT_EQ(banner.message(), notSaved);
+    after(60s);
+    EXPECT_EQ(banner.message(), notSaved);
+
+    PortStoreTestAccess::settingsNotSaved(*store, std::nullopt);
+    EXPECT_EQ(banner.message(), std::nullopt);
+    store->clearEvents(); // saved now: nothing to say
+    EXPECT_EQ(banner.message(), std::nullopt);
 }
 
 struct AppearInTiming : ::testing::Test {

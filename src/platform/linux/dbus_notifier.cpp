@@ -1,11 +1,13 @@
 #include "platform/linux/dbus_notifier.h"
 
+#include "platform/linux/activation_token.h"
 #include "platform/linux/bus_names.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
 #include <chrono>
+#include <utility>
 
 namespace quaymark {
 
@@ -39,6 +41,8 @@ void DBusNotifier::attach(QDBusConnection bus) {
                  SLOT(onActionInvoked(QDBusMessage)));
     bus_.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                  SLOT(onNotificationClosed(QDBusMessage)));
+    bus_.connect(QString(), kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                 SLOT(onActivationToken(QDBusMessage)));
 }
 
 DBusNotifier::~DBusNotifier() = default;
@@ -124,7 +128,7 @@ void DBusNotifier::send(const Content& content, const QStringList& capabilities)
     QStringList keys;
     for (int i = 0; i < actions.size(); i += 2)
         keys << actions[i];
-    Posted posted{QString(), keys, content.userInfo, resident};
+    Posted posted{QString(), keys, content.userInfo, resident, QString()};
     auto* watcher =
         new QDBusPendingCallWatcher(bus_.asyncCall(message, static_cast<int>(kCallTimeout.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -161,7 +165,18 @@ void DBusNotifier::onActionInvoked(const QDBusMessage& message) {
     if (it->second.resident)
         bus_.asyncCall(call(QStringLiteral("CloseNotification")) << id,
                        static_cast<int>(kCallTimeout.count()));
+    // The server's token for this press lets the window the answer opens come forward, even from
+    // another workspace; a server that sends none leaves the desktop to decide.
+    useActivationToken(std::exchange(it->second.activationToken, QString())); // good for one use
     if (handler_) handler_(key.toStdString(), userInfo);
+}
+
+void DBusNotifier::onActivationToken(const QDBusMessage& message) {
+    const auto args = message.arguments();
+    if (message.signature() != QStringLiteral("us") || args.size() != 2) return;
+    auto it = posted_.find(args[0].toUInt());
+    if (it == posted_.end() || it->second.server != message.service()) return;
+    it->second.activationToken = args[1].toString();
 }
 
 void DBusNotifier::onNotificationClosed(const QDBusMessage& message) {

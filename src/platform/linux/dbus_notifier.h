@@ -38,6 +38,7 @@ class DBusNotifier : public QObject, public Notifier {
 
   private slots:
     void onActionInvoked(const QDBusMessage& message);
+    void onActivationToken(const QDBusMessage& message);
     void onNotificationClosed(const QDBusMessage& message);
 
   private:
@@ -45,7 +46,8 @@ class DBusNotifier : public QObject, public Notifier {
         QString server; // unique bus name of the server that answered Notify
         QStringList actions;
         nlohmann::json userInfo;
-        bool resident = false; // the server keeps it until we close it
+        bool resident = false;   // the server keeps it until we close it
+        QString activationToken; // told by the server just before a press
     };
 
     void send(const Content& content, const QStringList& capabilities);

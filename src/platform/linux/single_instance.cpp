@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace quaymark {
 
@@ -159,7 +160,8 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
     const auto giveUp = std::chrono::steady_clock::now() + kHandOverWait;
     UniqueFd claim;
     bool useRendezvous = true;
-    InstanceLock::State state = InstanceLock::State::busy;
+    std::string nameTaken; // why the name is left to the files, when it is another user's
+    std::optional<InstanceLock::State> state;
     for (bool first = false; !first;) {
         if (useRendezvous && !claim) {
             switch (LocalRequestServer::bindAbstract(rendezvous, claim)) {
@@ -174,9 +176,21 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
                     return Outcome::handedOver;
                 case Answer::foreign: // taken by another user: the files alone decide
                     useRendezvous = false;
+                    nameTaken = why;
                     break;
                 case Answer::silent:
                 case Answer::notServed:
+                    // Refused, or never answered: a copy of ours may be starting, but a process of
+                    // another user that holds the name (bound and not listening, or never taking
+                    // what connects) would hold off every start: then the files alone decide.
+                    if (const auto holder = LocalRequestServer::holderOf(rendezvous); holder != ::geteuid()) {
+                        useRendezvous = false;
+                        nameTaken =
+                            rendezvous.name + " (a socket name) is held by " +
+                            (holder ? "a process of another user (UID " + std::to_string(*holder) + ")"
+                                    : std::string("a process this start cannot name")) +
+                            " that does not answer: " + why;
+                    }
                     break;
                 }
             }
@@ -202,11 +216,14 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
         if (first) break;
         if (std::chrono::steady_clock::now() >= giveUp) {
             const auto pid = lock->holder();
-            const std::string holder =
-                state == InstanceLock::State::failed
+            std::string holder =
+                !state
+                    ? "a process of yours holds the socket name " + rendezvous.name + " and does not answer"
+                : state == InstanceLock::State::failed
                     ? lock->error()
                     : (pid ? "process " + std::to_string(*pid) : std::string("another process")) + " holds " +
                           lock->path().string();
+            if (!nameTaken.empty()) holder += "; " + nameTaken;
             std::fprintf(stderr,
                          "quaymark: the running instance could not be reached: no session bus; %s; "
                          "asked on the socket for %lld s: %s\n",
@@ -218,6 +235,9 @@ SingleInstance::Outcome SingleInstance::claimLocal(Request request) {
         }
         std::this_thread::sleep_for(kKnockPause);
     }
+    if (!nameTaken.empty())
+        std::fprintf(stderr, "quaymark: %s; later starts find this copy by %s alone\n", nameTaken.c_str(),
+                     socketPath.c_str());
     if (state == InstanceLock::State::failed)
         std::fprintf(
             stderr,

@@ -16,6 +16,7 @@ quaymark_ui_sources(
   quit_signals.cpp
   session_bus_probe.cpp
   single_instance.cpp
+  status_notifier_item.cpp
   tray_host.cpp
   wayland_shell.cpp
   x11_hot_key.cpp

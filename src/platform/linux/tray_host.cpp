@@ -40,11 +40,11 @@ void TrayHost::attachBus(QDBusConnection bus) {
 void TrayHost::start() {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         connect(&xembedPoll_, &QTimer::timeout, this, [this] {
-            if (!ready_ && xembedTrayOwned()) becomeReady(false);
+            if (!ready_ && xembedTrayOwned()) becomeReady(false, false);
         });
         xembedPoll_.start(kXembedPollMs);
         QTimer::singleShot(0, this, [this] {
-            if (!ready_ && xembedTrayOwned()) becomeReady(false);
+            if (!ready_ && xembedTrayOwned()) becomeReady(false, false);
         });
     }
 }
@@ -57,7 +57,7 @@ void TrayHost::checkWatcher() {
     connect(check_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         QDBusPendingReply<QDBusVariant> reply = *w;
-        if (!reply.isError() && reply.value().variant().toBool()) becomeReady(watcherIsGnomeShell());
+        if (!reply.isError() && reply.value().variant().toBool()) becomeReady(true, watcherIsGnomeShell());
         const auto error = reply.isError() ? reply.error().type() : QDBusError::NoError;
         if (error == QDBusError::NoReply || error == QDBusError::Timeout)
             QTimer::singleShot(kRecheckMs, this, &TrayHost::checkWatcher);
@@ -68,11 +68,11 @@ void TrayHost::onHostRegistered() {
     checkWatcher();
 }
 
-void TrayHost::becomeReady(bool needsMenu) {
+void TrayHost::becomeReady(bool statusNotifier, bool needsMenu) {
     if (ready_) return;
     ready_ = true;
     xembedPoll_.stop();
-    emit ready(needsMenu);
+    emit ready(statusNotifier, needsMenu);
 }
 
 bool TrayHost::watcherIsGnomeShell() const {

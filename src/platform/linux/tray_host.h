@@ -26,15 +26,16 @@ class TrayHost : public QObject {
     bool isReady() const { return ready_; }
 
   signals:
-    // needsMenu: the watcher is GNOME's, whose tray hides items that have no menu.
-    void ready(bool needsMenu);
+    // statusNotifier: the tray is a StatusNotifierWatcher's (else an XEmbed tray's); needsMenu: the
+    // watcher is GNOME's, whose tray hides items that have no menu.
+    void ready(bool statusNotifier, bool needsMenu);
 
   private slots:
     void checkWatcher();
     void onHostRegistered();
 
   private:
-    void becomeReady(bool needsMenu);
+    void becomeReady(bool statusNotifier, bool needsMenu);
     bool watcherIsGnomeShell() const;
     static bool xembedTrayOwned();
 

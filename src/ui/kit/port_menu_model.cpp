@@ -1,7 +1,6 @@
 #include "ui/kit/port_menu_model.h"
 
 #include "async/task.h"
-#include "discovery/process_arguments.h"
 #include "discovery/unicode_text.h"
 #include "platform/clipboard.h"
 #include "platform/desktop.h"
@@ -23,12 +22,6 @@ PortMenuElement separator() {
     return {PortMenuElement::separator, {}, true, {}, {}};
 }
 
-// The captured log of a command the store started or relaunched, when the port has one.
-std::optional<std::string> capturedLog(const ListeningPort& port) {
-    if (!port.args || !port.cwd) return std::nullopt;
-    return ProcessArguments::logFileURL(*port.cwd, *port.args).string();
-}
-
 std::optional<PortMenuElement> restartItem(const ListeningPort& port) {
     if (port.containerName()) return item("Restart Container", PortMenuAction::restart, port);
     if (port.service) return item("Restart Service", PortMenuAction::restart, port);
@@ -37,8 +30,7 @@ std::optional<PortMenuElement> restartItem(const ListeningPort& port) {
 }
 
 std::optional<PortMenuElement> logsItem(const ListeningPort& port, const PortMenuChecks& checks) {
-    if (auto log = capturedLog(port); log && checks.fileExists(*log))
-        return item("Show Logs", PortMenuAction::showLogs, port);
+    if (auto log = checks.capturedLog(port)) return item("Show Logs", PortMenuAction::showLogs, port, *log);
     if (!port.service && !port.container && port.args && port.hasProjectFolder())
         return item("Restart to Capture Logs", PortMenuAction::restartToCaptureLogs, port);
     return std::nullopt;
@@ -70,7 +62,7 @@ void appendShareItems(std::vector<PortMenuElement>& out, const PortStore& store,
 
 PortMenuChecks PortMenuChecks::system() {
     return {
-        &PortStore::isRegularFile,
+        &PortStore::capturedLog,
         &PortStore::laravelLog,
         []() -> std::optional<TunnelTool> {
             if (auto found = TunnelTool::locate()) return found->first;
@@ -150,8 +142,6 @@ void perform(const PortMenuAction& action, PortStore& store) {
         spawn(store.executor(), store.restart(port));
         return;
     case PortMenuAction::showLogs:
-        if (auto log = capturedLog(port)) store.openInConsole(*log);
-        return;
     case PortMenuAction::openFrameworkLog:
         store.openInConsole(action.argument);
         return;

@@ -23,7 +23,7 @@ struct PortMenuAction {
         copyPID,
         focusHostApp,
         restart,
-        showLogs,
+        showLogs, // argument: the log file's path
         restartToCaptureLogs,
         openFrameworkLog, // argument: the log file's path
         toggleWatch,
@@ -59,12 +59,13 @@ struct PortMenuElement {
 // The file-system facts the menu depends on, looked at each time the menu is built; tests pass
 // their own.
 struct PortMenuChecks {
-    std::function<bool(const std::string& path)> fileExists;
+    std::function<std::optional<std::string>(const ListeningPort&)> capturedLog;
     std::function<std::optional<std::string>(const ListeningPort&)> frameworkLog;
     std::function<std::optional<TunnelTool>()> tunnelTool;
     std::function<std::vector<LocalSites::Site>(const ListeningPort&)> sites;
 
-    // The real ones: regular files, the Laravel log, the installed tunnel tool, Herd and Valet sites.
+    // The real ones: the log of the port's run, the Laravel log, the installed tunnel tool, Herd and Valet
+    // sites.
     static PortMenuChecks system();
 };
 

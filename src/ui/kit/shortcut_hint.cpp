@@ -49,7 +49,7 @@ std::string refusal(const std::string& keys, HotKeyRegistration why) {
     if (why == HotKeyRegistration::noService)
         return keys +
                " can't be set: this desktop has no service for global shortcuts. Add it for the command "
-               "quaymark --toggle-panel in the desktop's keyboard settings instead.";
+               "quaymark\u00A0\u2011\u2011toggle\u2011panel in the desktop's keyboard settings instead.";
     return heldElsewhere(keys);
 }
 

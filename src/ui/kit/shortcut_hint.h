@@ -35,8 +35,9 @@ inline constexpr const char* kNoService =
     "This desktop has no service for global shortcuts. To open the panel with a key, add a shortcut "
     "for the command quaymark --\u2060toggle-\u2060panel in the desktop's keyboard settings.";
 
-// What a recorder says when the desktop did not take the keys it recorded, by the reason. Plain
-// characters only: the panel shows it in its banner, which writes format characters out.
+// What a recorder says when the desktop did not take the keys it recorded, by the reason. No format
+// characters: the panel shows it in its banner, which writes them out; the command is kept whole by
+// a no-break space and no-break hyphens instead.
 std::string refusal(const std::string& keys, HotKeyRegistration why);
 
 } // namespace shortcut_texts

@@ -2,6 +2,7 @@
 
 #include "platform/linux/appearance_portal.h"
 #include "platform/linux/global_hot_key.h"
+#include "platform/linux/status_notifier_item.h"
 #include "store/port_store.h"
 #include "ui/menubar/panel_model.h"
 #include "ui/menubar/panel_page.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -125,36 +127,52 @@ MenuBarController::~MenuBarController() {
     delete trayMenu_; // a menu without a parent widget
 }
 
-void MenuBarController::createTrayIcon(bool needsMenu) {
-    if (trayIcon_) return;
+void MenuBarController::createTrayIcon(bool statusNotifier, bool needsMenu) {
+    if (trayIcon_ || trayItem_) return;
     presence_->trayFound();
+    // Every button of the tray toggles the panel; no tray is given a menu it would show empty.
+    if (statusNotifier && !needsMenu) {
+        trayItem_ = new StatusNotifierItem(QDBusConnection::sessionBus(), this);
+        connect(trayItem_, &StatusNotifierItem::activated, this, &MenuBarController::iconActivated);
+        updateStatusItem();
+        return;
+    }
     trayIcon_ = new QSystemTrayIcon(this);
     if (needsMenu) {
         trayMenu_ = new QMenu();
         trayMenu_->addAction(QStringLiteral("Open Quaymark"), this, [this] { togglePanel(); });
         trayIcon_->setContextMenu(trayMenu_);
     }
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason) {
-        if (!model_->takeIconActivation()) return;
-        clickedAt_ = QCursor::pos();
-        togglePanel();
-        clickedAt_.reset();
-        model_->iconActivationHandled();
-    });
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, &MenuBarController::iconActivated);
     updateStatusItem();
     trayIcon_->show();
 }
 
+void MenuBarController::iconActivated() {
+    if (!model_->takeIconActivation()) return;
+    clickedAt_ = QCursor::pos();
+    togglePanel();
+    clickedAt_.reset();
+    model_->iconActivationHandled();
+}
+
 void MenuBarController::updateStatusItem() {
-    if (!trayIcon_) return;
+    if (!trayIcon_ && !trayItem_) return;
     auto model = StatusIconModel::forPanel(store_->downWatchedPorts.get(), store_->isMenuOpen.get());
     // Drawn for the bar, whatever the app's own look: the desktop says what the bar is like.
     const TrayDesktop desktop = readTrayDesktop();
     QString themeName;
     if (trayRecolorsSymbolicIcons(desktop.currentDesktop) && symbolicIconInstalled(model.themeIconName))
         themeName = QString::fromStdString(model.themeIconName);
-    trayIcon_->setIcon(statusIcon(model, trayBarLook(desktop), themeName));
-    trayIcon_->setToolTip(QString::fromStdString(model.trayToolTip()));
+    const QIcon icon = statusIcon(model, trayBarLook(desktop), themeName);
+    const QString toolTip = QString::fromStdString(model.trayToolTip());
+    if (trayItem_) {
+        trayItem_->setIcon(icon, themeName);
+        trayItem_->setToolTip(toolTip);
+        return;
+    }
+    trayIcon_->setIcon(icon);
+    trayIcon_->setToolTip(toolTip);
 }
 
 void MenuBarController::attachSessionBus() {

@@ -18,6 +18,7 @@ class QMenu;
 namespace quaymark {
 
 class Executor;
+class StatusNotifierItem;
 class PanelModel;
 class PanelWindow;
 class PanelPage;
@@ -40,7 +41,10 @@ class MenuBarController : public QObject {
 
     PanelWindow* panelWindow() const { return window_; }
     PanelPage* panelPage() const { return list_; }
+    // The icon where the tray is an XEmbed one or GNOME's (which wants a menu); elsewhere the
+    // StatusNotifier item, which offers none.
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    StatusNotifierItem* trayItem() const { return trayItem_; }
     const PanelModel& model() const { return *model_; }
     // No tray host came within the grace after the start: the icon cannot show.
     bool isTrayMissing() const { return presence_->isMissing(); }
@@ -49,7 +53,8 @@ class MenuBarController : public QObject {
     void trayMissingChanged(bool missing);
 
   private:
-    void createTrayIcon(bool needsMenu);
+    void createTrayIcon(bool statusNotifier, bool needsMenu);
+    void iconActivated();
     void updateStatusItem();
 
     std::shared_ptr<PortStore> store_;
@@ -59,6 +64,7 @@ class MenuBarController : public QObject {
     TrayHost trayHost_;
     std::unique_ptr<TrayPresenceModel> presence_;
     QSystemTrayIcon* trayIcon_ = nullptr;
+    StatusNotifierItem* trayItem_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     std::optional<QPoint> clickedAt_;
     Subscription downPorts_;

@@ -255,9 +255,12 @@ void PanelSurface::paintEvent(QPaintEvent*) {
         cut.fillPath(shape, Qt::black);
     }
     painter.drawPixmap(0, 0, material);
-    painter.setPen(QPen(withOpacity(resolveColor(NamedColor::primary, palette()), 0.12), 0.5));
+    // Outlined on every desktop: where the compositor casts no shadow (a layer surface on sway),
+    // the outline alone parts the panel from a window of its colour behind it.
+    const double line = visibleLineWidth(0.5, ratio);
+    painter.setPen(QPen(withOpacity(resolveColor(NamedColor::primary, palette()), 0.12), line));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, 0.5));
+    painter.drawPath(continuousRoundedBorder(QRectF(rect()), kCornerRadius, line));
 }
 
 void PanelWindow::updateMask() {

@@ -19,7 +19,7 @@ namespace {
 constexpr double kOutline = 0.75;
 constexpr double kOutlineOpacity = 0.75;
 // The highlight behind the glyph while the panel is open, as a pressed bar button shows.
-constexpr double kHighlightOpacity = 0.22;
+const QColor kHighlight(128, 128, 128, 128);
 
 // A rectangle given from the lower left, in Qt's top-down coordinates.
 QRectF up(double height, double x, double y, double w, double h) {
@@ -115,9 +115,11 @@ void drawStatusIcon(QPainter& painter, const StatusIconModel& model, Look bar) {
     const QPainterPath glyph = statusGlyphPath(model.height);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // A mid grey stands apart from a light bar and a dark one alike, whatever the desktop told of
+    // the bar (waybar's dark bar under a light colour scheme): the bar's text colour would vanish
+    // on a bar of the other look.
     if (model.highlighted)
-        painter.fillPath(continuousRoundedRect(QRectF(0, 0, model.width, model.height), 4),
-                         withOpacity(inks.glyph, kHighlightOpacity));
+        painter.fillPath(continuousRoundedRect(QRectF(0, 0, model.width, model.height), 4), kHighlight);
     QPainterPath edge = outlined(glyph);
     if (model.alert) edge = edge.united(outlined(alertDotPath(model)));
     painter.fillPath(edge, inks.outline);

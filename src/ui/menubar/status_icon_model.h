@@ -14,7 +14,7 @@ struct StatusIconModel {
     std::string themeIconName;  // the installed symbolic icon of the same look
     double width = 18, height = 18;
     // The icon's highlight while its panel is open: a tray item has no pressed look of its own,
-    // so the icon is drawn on a faint rounded square of the bar's text colour.
+    // so the icon is drawn on a rounded square of mid grey, seen on a light and a dark bar alike.
     bool highlighted = false;
 
     static StatusIconModel forDownPorts(const std::set<int64_t>& down);

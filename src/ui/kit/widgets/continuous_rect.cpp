@@ -38,6 +38,10 @@ QPainterPath continuousRoundedBorder(const QRectF& rect, double radius, double l
     return continuousRoundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half));
 }
 
+double visibleLineWidth(double points, double devicePixelRatio) {
+    return std::max(points, 1.0 / std::max(1.0, devicePixelRatio));
+}
+
 void fillCapsule(QPainter& painter, const QRectF& box, const QColor& color) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(continuousRoundedRect(box, box.height() / 2), color);

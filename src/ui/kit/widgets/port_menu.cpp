@@ -7,6 +7,24 @@
 
 namespace quaymark {
 
+namespace {
+
+// A title longer than this (a project, host app or site name from outside) loses its middle, so a
+// long name never makes the menu wide; its action's tooltip says it in full.
+constexpr int kMaxTitleWidth = 320;
+
+QString fittedTitle(QMenu& menu, const std::string& title, QAction* action = nullptr) {
+    const QString full = QString::fromStdString(title);
+    const QString fitted = menu.fontMetrics().elidedText(full, Qt::ElideMiddle, kMaxTitleWidth);
+    if (fitted != full && action) {
+        action->setToolTip(full);
+        menu.setToolTipsVisible(true);
+    }
+    return mnemonicFree(fitted);
+}
+
+} // namespace
+
 void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, const PortMenuRunner& run) {
     for (const PortMenuElement& element : elements) {
         switch (element.kind) {
@@ -15,12 +33,14 @@ void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, con
             break;
         case PortMenuElement::text: {
             // A line of text, not a command.
-            QAction* line = menu.addAction(mnemonicFree(element.title));
+            QAction* line = menu.addAction(QString());
+            line->setText(fittedTitle(menu, element.title, line));
             line->setEnabled(false);
             break;
         }
         case PortMenuElement::item: {
-            QAction* action = menu.addAction(mnemonicFree(element.title));
+            QAction* action = menu.addAction(QString());
+            action->setText(fittedTitle(menu, element.title, action));
             action->setEnabled(element.enabled);
             const PortMenuAction what = element.action;
             QObject::connect(action, &QAction::triggered, &menu, [run, what] {
@@ -29,7 +49,7 @@ void fillPortMenu(QMenu& menu, const std::vector<PortMenuElement>& elements, con
             break;
         }
         case PortMenuElement::submenu: {
-            QMenu* sub = menu.addMenu(mnemonicFree(element.title));
+            QMenu* sub = menu.addMenu(fittedTitle(menu, element.title));
             sub->setEnabled(element.enabled);
             fillPortMenu(*sub, element.children, run);
             break;

@@ -162,8 +162,9 @@ void PaletteSheet::paintEvent(QPaintEvent*) {
     painter.fillPath(continuousRoundedRect(box, kCornerRadius), fill);
     const QColor primary = resolveColor(NamedColor::primary, QWidget::palette());
     painter.fillRect(QRectF(0, kSearchHeight, width(), 1), withOpacity(primary, 0.1));
-    painter.setPen(QPen(withOpacity(primary, 0.12), 0.5));
-    painter.drawPath(continuousRoundedBorder(box, kCornerRadius, 0.5));
+    const double line = visibleLineWidth(0.5, devicePixelRatioF());
+    painter.setPen(QPen(withOpacity(primary, 0.12), line));
+    painter.drawPath(continuousRoundedBorder(box, kCornerRadius, line));
 }
 
 bool PaletteSheet::eventFilter(QObject* watched, QEvent* event) {

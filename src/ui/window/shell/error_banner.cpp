@@ -72,7 +72,11 @@ ErrorBanner::ErrorBanner(std::shared_ptr<ErrorBannerModel> model, QWidget* paren
     dismiss_->setProperty("symbolName", QString::fromUtf8(ErrorBannerModel::kDismissSymbol));
     dismiss_->setIcon(symbolIcon(ErrorBannerModel::kDismissSymbol, 10, NamedColor::secondary, 14));
     dismiss_->setIconSize(QSize(14, 14));
-    connect(dismiss_, &QToolButton::clicked, this, [this] { model_->dismiss(); });
+    // Leaves whatever the store holds: a message it cleared already must not stay for want of news.
+    connect(dismiss_, &QToolButton::clicked, this, [this] {
+        model_->dismiss();
+        update();
+    });
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -114,8 +118,12 @@ QString ErrorBanner::message() const {
 void ErrorBanner::update() {
     const auto& message = model_->message();
     if (!message) {
-        // Leaves with the message it showed.
-        if (isVisible()) slide(false);
+        // Leaves with the message it showed; in a closed window it goes at once, so the window
+        // never opens on a message the store no longer holds.
+        if (isVisible())
+            slide(false);
+        else
+            settle(false);
         return;
     }
     label_->setText(QString::fromStdString(*message));
@@ -135,12 +143,16 @@ void ErrorBanner::slide(bool in) {
     motion_->setEndValue(in ? 1.0 : 0.0);
     place();
     startOrFinish(motion_);
-    if (motion_->state() != QAbstractAnimation::Running) {
-        shown_ = in ? 1 : 0;
-        shadow_->setOpacity(shown_);
-        place();
-        if (!in) hide();
-    }
+    if (motion_->state() != QAbstractAnimation::Running) settle(in);
+}
+
+void ErrorBanner::settle(bool in) {
+    motion_->stop();
+    setAttribute(Qt::WA_TransparentForMouseEvents, !in);
+    shown_ = in ? 1 : 0;
+    shadow_->setOpacity(shown_);
+    place();
+    if (!in) hide();
 }
 
 void ErrorBanner::place() {
@@ -157,8 +169,11 @@ void ErrorBanner::place() {
 
 bool ErrorBanner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisibleTo(parentWidget())) place();
-    if (watched == parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    if (watched == parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         model_->setWindowShown(event->type() == QEvent::Show);
+        // Opens on the message the store holds now, whatever happened while the window was closed.
+        if (event->type() == QEvent::Show) update();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

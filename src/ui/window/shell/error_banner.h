@@ -39,6 +39,8 @@ class ErrorBanner : public QWidget {
   private:
     void update();
     void slide(bool in);
+    // In place or gone at once, without motion.
+    void settle(bool in);
 
     std::shared_ptr<ErrorBannerModel> model_;
     SymbolView* symbol_;

@@ -39,7 +39,7 @@ void ErrorBannerModel::setWindowShown(bool shown) {
 
 void ErrorBannerModel::startTimer() {
     const auto& message = store_->error.get();
-    if (!message || !windowShown_) return;
+    if (!message || !windowShown_ || store_->errorLasts()) return;
     shown_.start([this, message = *message] {
         if (store_->error.get() == message) store_->error = std::nullopt;
     });

@@ -13,7 +13,8 @@ class PortStore;
 
 // The window's error banner: shows the store's error and clears it 8 seconds after it appeared,
 // unless it changed meanwhile. The 8 seconds run only while the window is on screen: the panel
-// shows the same error and has no timer, so a closed window must not clear it. Main thread only.
+// shows the same error and has no timer, so a closed window must not clear it. A message that lasts
+// (writes of the settings fail) stays until it ends or is dismissed. Main thread only.
 class ErrorBannerModel {
   public:
     static constexpr const char* kSymbol = "exclamationmark.triangle.fill";
