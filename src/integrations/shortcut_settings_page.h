@@ -14,8 +14,8 @@ namespace quaymark {
 class FormSection;
 class Keycaps;
 
-// The Shortcut tab: the recorder button and its footer. While recording, every
-// key press of the app comes here and goes no further.
+// The Shortcut tab: the recorder button and its footer. While recording, every key press of the
+// focused recorder comes here and goes no further.
 class ShortcutSettingsPage : public QWidget {
     Q_OBJECT
   public:

@@ -9,6 +9,7 @@
 #include "integrations/welcome_sheet.h"
 #include "support/fake_hot_key_back_end.h"
 #include "support/other_client_grab.h"
+#include "support/other_client_window.h"
 #include "support/patience.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -344,6 +345,72 @@ TEST(SettingsKeys, ACombinationAnotherProgramHoldsIsToldTakenNotWaitedFor) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->model().isRecording(); }, test::kPatienceMs))
         << "the recorder is still waiting";
     EXPECT_EQ(tab->footerText().toStdString(), "Ctrl+Alt+J is already used by another app.");
+}
+
+// A recording waits for keys typed into the recorder. Typed in another of the app's windows,
+// they go there and are not recorded; back in the recorder, it listens again.
+TEST(SettingsKeys, ARecordingTakesNoKeysTypedInAnotherWindowOfTheApp) {
+    OpenSettings s;
+    ASSERT_TRUE(s.active);
+    ShortcutSettingsPage* tab = s.shortcutTab();
+    QTest::mouseClick(tab->recorderButton(), Qt::LeftButton);
+    ASSERT_TRUE(tab->model().isRecording());
+    const std::vector<std::string> callsBefore = s.hotKey.desktop.calls;
+
+    QWidget other;
+    auto* field = new QLineEdit(&other);
+    new QVBoxLayout(&other);
+    other.layout()->addWidget(field);
+    ASSERT_TRUE(activated(other));
+    field->setFocus();
+    press(Qt::Key_A);
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(field->text().toStdString(), "ak"); // Ctrl+Alt types as AltGr does
+    EXPECT_TRUE(tab->model().isRecording());
+    EXPECT_EQ(s.hotKey.desktop.calls, callsBefore) << "a key of another window was registered";
+
+    ASSERT_TRUE(activated(*s.settings.window()));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(tab->recorderButton()));
+    press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(tab->model().isRecording());
+    EXPECT_EQ(tab->keycaps(), (QStringList{"Ctrl", "Alt", "K"}));
+}
+
+// On X11 the recorder takes the whole keyboard while it listens (above); once another program is
+// the active one, the keys typed there reach it, and none is recorded or registered.
+TEST(SettingsKeys, ARecordingTakesNoKeysFromAnotherProgram) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "about an X server's key grabs";
+    OpenSettings s;
+    ASSERT_TRUE(s.active);
+    ShortcutSettingsPage* tab = s.shortcutTab();
+    QTest::mouseClick(tab->recorderButton(), Qt::LeftButton);
+    ASSERT_TRUE(tab->model().isRecording());
+    const std::vector<std::string> callsBefore = s.hotKey.desktop.calls;
+
+    test::OtherClientWindow other;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.mapped(); }, test::kPatienceMs));
+    // As a window manager gives it the keyboard on a click.
+    const std::string id = std::to_string(other.id());
+    ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id}).exitStatus, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.settings.window()->isActiveWindow(); }, test::kPatienceMs));
+    QApplication::processEvents(); // the event loop runs on, and sends what the deactivation asked of the
+                                   // server
+    ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"key", "a", "ctrl+alt+j", "ctrl+s"}).exitStatus, 0);
+    // Modifiers count: A; Ctrl, Alt, J; Ctrl, S.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.keyPresses() >= 6; }, test::kPatienceMs))
+        << "the other program got " << other.keyPresses() << " of the 6 key presses";
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->model().isRecording());
+    EXPECT_EQ(s.hotKey.desktop.calls, callsBefore) << "a key of another program was registered";
+
+    // Back in the settings window, the recorder has the keys again.
+    const std::string settings = std::to_string(s.settings.window()->winId());
+    ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"windowfocus", "--sync", settings}).exitStatus, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.settings.window(), test::kPatienceMs));
+    ASSERT_EQ(test::runProgram("/usr/bin/xdotool", {"key", "ctrl+alt+k"}).exitStatus, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tab->model().isRecording(); }, test::kPatienceMs));
+    EXPECT_EQ(tab->keycaps(), (QStringList{"Ctrl", "Alt", "K"}));
+    EXPECT_EQ(other.keyPresses(), 6);
 }
 
 } // namespace

@@ -126,11 +126,13 @@ bool clickOutside() {
     return pointer(100, kScreenHeight / 2);
 }
 
-// Opens the panel from the tray icon; a press right after a close may be taken as part of it.
+// Opens the panel from the tray icon; a press right after a close may be taken as part of it. Each
+// press is given the whole patience: a press while a slow first opening is still under way would
+// close the panel as it shows.
 bool openPanel(const FakeWatcher& watcher) {
     for (int tries = 0; tries < 3; ++tries) {
         watcher.activate();
-        if (waitUntil(panelShown, std::chrono::seconds(20))) return true;
+        if (waitUntil(panelShown)) return true;
     }
     return false;
 }
@@ -501,7 +503,9 @@ TEST(LayerShellApp, TheWindowButtonAndCtrl0HandTheKeyboardToTheWindow) {
     const std::vector<Way> ways = {
         {"the window button",
          [] {
-             const int footer = lowestDrawnAt(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
+             // The footer where the panel ends once it has settled: first seen, it may still be
+             // growing.
+             const int footer = settledLowest(kScreenWidth - 20) - 19, left = kScreenWidth - 8 - 400;
              return pointer(left + 52, footer);
          }},
         {"Ctrl+0",

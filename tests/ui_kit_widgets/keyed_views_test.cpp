@@ -1,4 +1,5 @@
 #include "async/observed.h"
+#include "ui/kit/widgets/fading_picture.h"
 #include "ui/kit/widgets/keyed_views.h"
 #include "ui/kit/widgets/widget_lifetime.h"
 
@@ -153,6 +154,27 @@ TEST(KeyedViews, AViewDeletedBehindTheListsBackIsMadeAnew) {
     EXPECT_EQ(column.list.views().size(), 1u);
     EXPECT_EQ(column.set({"a", "b"}).inserted, std::vector<size_t>{0});
     EXPECT_NE(column.list.find("a"), nullptr);
+}
+
+// A view that goes before the event loop runs (a panel closed and dropped at once) takes the rows
+// that left it in a picture along: their hover and timer callbacks reach into the view.
+TEST(PictureOfGoing, TheWidgetGoesNoLaterThanTheViewItLeft) {
+    auto* view = new QWidget;
+    view->resize(200, 100);
+    auto* row = new QWidget(view);
+    row->resize(200, 30);
+    const QPointer<QWidget> left = row;
+    pictureOfGoing(*row);
+    ASSERT_TRUE(left) << "gone at once, while an event may still be on its way to it";
+    delete view;
+    EXPECT_FALSE(left) << "the row outlived the view it left";
+
+    // A view that outlives the picture's stage loses nothing when it goes later.
+    QWidget stays;
+    const QPointer<QWidget> other = new QWidget(&stays);
+    pictureOfGoing(*other);
+    runDeferredDeletes();
+    EXPECT_FALSE(other);
 }
 
 TEST(PlaceInOrder, HoldsExactlyTheWidgetsInOrderAndKeepsTheItemsOfThoseThatStayed) {

@@ -146,7 +146,7 @@ void PanelFooter::capture(const KeyEvent& key) {
 void PanelFooter::toggleRecording() {
     model_.toggleHotKeyRecording();
     if (model_.isRecording()) {
-        monitor_.install(this);
+        monitor_.install(window()); // the keys stay in the panel's search field meanwhile
     } else {
         monitor_.remove();
     }

@@ -17,7 +17,7 @@ class Keycaps;
 class WhenShown;
 
 // The panel's last row: settings menu, window button, name, and the hot-key button that records
-// a new shortcut. While recording, every key press of the app comes here first, shortcuts too.
+// a new shortcut. While recording, every key press of the panel comes here first, shortcuts too.
 class PanelFooter : public QWidget {
     Q_OBJECT
   public:

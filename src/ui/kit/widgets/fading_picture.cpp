@@ -28,6 +28,9 @@ QPixmap pictureOfGoing(QWidget& widget) {
     picture.fill(Qt::transparent);
     widget.render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     stage->deleteLater();
+    // Never past the view it left, whose parts its callbacks (a hover's, a timer's) reach into: a
+    // view may go before control is back in the event loop.
+    QObject::connect(parent, &QObject::destroyed, stage, [stage] { delete stage; });
     return picture;
 }
 

@@ -10,8 +10,8 @@ namespace quaymark {
 // The picture of a widget that is going, as QWidget::grab() takes it, but taken apart from its
 // window: grab() first sends every widget of the whole window its pending moves, which in a window
 // of long lists costs more than the picture. The widget leaves its parent (and its layout) for a
-// hidden window that is deleted later, and the widget with it: only a widget on its way out may be
-// pictured so.
+// hidden window that is deleted later (at the latest with its old parent), and the widget with it:
+// only a widget on its way out may be pictured so.
 QPixmap pictureOfGoing(QWidget& widget);
 
 // The picture of a widget that went, fading out where it was on the list spring, then deleting

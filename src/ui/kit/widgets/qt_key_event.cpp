@@ -1,6 +1,6 @@
 #include "ui/kit/widgets/qt_key_event.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QString>
 
@@ -25,29 +25,46 @@ KeyPressMonitor::~KeyPressMonitor() {
 }
 
 void KeyPressMonitor::install(QWidget* holder) {
-    if (installed_) return;
+    if (holder_ || !holder) return;
+    holder_ = holder;
     QCoreApplication::instance()->installEventFilter(this);
-    installed_ = true;
-    if (holder && holder->window()->windowType() != Qt::Popup) {
-        holder_ = holder;
-        holder->grabKeyboard();
-    }
+    // Losing the active window takes the focus widget with it, so this hears of both.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { follow(); });
+    follow();
 }
 
 void KeyPressMonitor::remove() {
-    if (!installed_) return;
+    if (!holder_ && !grabbed_) return;
     QCoreApplication::instance()->removeEventFilter(this);
-    installed_ = false;
-    if (holder_) std::exchange(holder_, nullptr)->releaseKeyboard();
+    disconnect(std::exchange(focusWatch_, {}));
+    if (grabbed_ && holder_) holder_->releaseKeyboard();
+    grabbed_ = false;
+    holder_ = nullptr;
+}
+
+bool KeyPressMonitor::isListening() const {
+    if (!holder_ || !holder_->isVisible() || !holder_->isActiveWindow()) return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == holder_ || holder_->isAncestorOf(focus));
+}
+
+void KeyPressMonitor::follow() {
+    const bool take = isListening() && holder_->window()->windowType() != Qt::Popup;
+    if (take == grabbed_) return;
+    grabbed_ = take;
+    if (take)
+        holder_->grabKeyboard();
+    else if (holder_)
+        holder_->releaseKeyboard();
 }
 
 bool KeyPressMonitor::eventFilter(QObject*, QEvent* event) {
-    if (!installed_) return false;
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    if (!isListening()) return false;
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;
     }
-    if (event->type() != QEvent::KeyPress) return false;
     handler_(keyEventFrom(*static_cast<QKeyEvent*>(event)));
     return true;
 }
