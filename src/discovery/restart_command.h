@@ -36,7 +36,7 @@ struct RestartCommand {
         std::string path; // the PATH it runs with
         bool operator==(const Step&) const = default;
     };
-    std::vector<Step> below;
+    std::vector<Step> below = {};
 
     // Whether these arguments can be run.
     bool runs() const {

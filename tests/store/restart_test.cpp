@@ -129,7 +129,8 @@ TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
     restartCommands[40] = {RestartCommand::Source::own,
                            40,
                            {"sh", "my server.sh", "--name=it's"},
-                           std::map<std::string, std::string>{{"PORT", "3000"}, {"MARK", "restarted"}}};
+                           std::map<std::string, std::string>{{"PORT", "3000"}, {"MARK", "restarted"}},
+                           {}};
 
     EXPECT_EQ(run(store->restart(port)), 0);
     EXPECT_EQ(processSignals.sent, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
@@ -808,7 +809,7 @@ TEST_F(RestartEndToEnd, GoRunComesBackAsGoRunWithTheEditsBuilt) {
     for (const std::string reply : {"v2", "v3"}) {
         const auto row = scanned();
         ASSERT_TRUE(row) << error();
-        ASSERT_TRUE(runsUnderGoRun(*row)) << row->args;
+        ASSERT_TRUE(runsUnderGoRun(*row)) << row->args.value_or("");
         source(reply);
 
         spawn(executor, store->restart(*row));
@@ -825,7 +826,7 @@ TEST_F(RestartEndToEnd, GoRunComesBackAsGoRunWithTheEditsBuilt) {
     }
     const auto row = scanned();
     ASSERT_TRUE(row);
-    EXPECT_TRUE(runsUnderGoRun(*row)) << row->args;
+    EXPECT_TRUE(runsUnderGoRun(*row)) << row->args.value_or("");
 }
 
 } // namespace quaymark
