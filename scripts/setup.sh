@@ -15,6 +15,8 @@ packages=(
   fonts-dejavu-core
   # tools the app runs and the tests exercise
   lsof procps xdg-utils zbar-tools dbus dbus-x11 xvfb xauth python3 zsh
+  # interpreters and build-and-run tools whose servers the restart tests start and check
+  ruby golang-go
   # real servers some tests restart and scan: PHP's command line (node comes with the machine)
   php-cli
   # the tray tests: a window manager and window lookups on their own X server

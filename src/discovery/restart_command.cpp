@@ -1,10 +1,13 @@
 #include "discovery/restart_command.h"
 
+#include "discovery/build_and_run.h"
 #include "discovery/interpreters.h"
 #include "discovery/job_watchers.h"
 #include "discovery/path_text.h"
 #include "discovery/proc_command_line.h"
 #include "discovery/process_arguments.h"
+#include "discovery/project_detector.h"
+#include "discovery/script_files.h"
 #include "discovery/text_lines.h"
 #include "os/proc_root.h"
 #include "os/text_parsing.h"
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace quaymark {
 
@@ -56,12 +60,6 @@ bool isRunner(std::string_view name) {
     static constexpr std::array<std::string_view, 10> kRunners = {"npm",  "npx", "yarn", "yarnpkg", "pnpm",
                                                                   "pnpx", "bun", "bunx", "make",    "gmake"};
     return std::find(kRunners.begin(), kRunners.end(), name) != kRunners.end();
-}
-
-bool isShell(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> kShells = {"sh",  "bash", "dash", "zsh",
-                                                                "ksh", "mksh", "fish"};
-    return std::find(kShells.begin(), kShells.end(), name) != kShells.end();
 }
 
 // Whether a process run so starts a job's commands: a package runner, make, or a shell running a
@@ -134,11 +132,13 @@ std::optional<RestartCommand> commandOf(int32_t pid, std::vector<std::string> ar
     if (started.size() != arguments.size() && namesProgram(started.front(), cwd, path)) {
         source = RestartCommand::Source::script;
         arguments = std::move(started);
+    } else if (isTemporaryBuild(arguments.front())) {
+        return std::nullopt; // its tool removes it once it ends
     } else if (!namesProgram(arguments.front(), cwd, path)) {
         if (!programDeleted(pid)) return std::nullopt;
         source = RestartCommand::Source::gone;
     }
-    return RestartCommand{source, pid, std::move(arguments), std::move(environment)};
+    return RestartCommand{source, pid, std::move(arguments), std::move(environment), {}};
 }
 
 std::optional<RestartCommand> runnableCommand(int32_t pid, const std::string& cmdline, std::string_view name,
@@ -174,8 +174,9 @@ std::optional<RestartCommand> jobLeaderCommand(int32_t pid, const ProcStat& stat
 }
 
 // The watcher that runs the process as its server, in the same job and folder: the nearest
-// ancestor whose arguments say it watches, or the parent whose mark the process's environment
-// bears. The server alone cannot start again: the watcher goes, and starts it.
+// ancestor whose arguments say it watches or builds and runs it, or the parent whose mark the
+// process's environment bears. The server alone cannot start again (or not with the edits since):
+// the watcher goes, and starts it.
 std::optional<RestartCommand> watcherCommand(int32_t pid, const ProcStat& stat, const std::string& cwd) {
     const auto environ = readProcFile(pid, "environ");
     const bool marked = environ && isWatchersChild(ProcessArguments::parseEnvironment(*environ));
@@ -185,11 +186,12 @@ std::optional<RestartCommand> watcherCommand(int32_t pid, const ProcStat& stat, 
         if (!above || above->processGroup != stat.processGroup) return std::nullopt;
         const auto cmdline = readProcFile(parent, "cmdline");
         auto arguments = cmdline ? argumentsOfCmdline(*cmdline) : std::nullopt;
-        if (arguments && folderOf(parent) == cwd && ((step == 0 && marked) || isWatcher(*arguments))) {
+        if (arguments && folderOf(parent) == cwd &&
+            ((step == 0 && marked) || isWatcher(*arguments) || buildsAndRuns(*arguments))) {
             auto command = commandOf(parent, *arguments, above->comm, cwd);
             // One that cannot start again still is the job: the server is not started without it.
             if (!command)
-                return RestartCommand{RestartCommand::Source::gone, parent, std::move(*arguments), {}};
+                return RestartCommand{RestartCommand::Source::gone, parent, std::move(*arguments), {}, {}};
             if (command->source != RestartCommand::Source::gone)
                 command->source = RestartCommand::Source::ancestor;
             return command;
@@ -197,6 +199,58 @@ std::optional<RestartCommand> watcherCommand(int32_t pid, const ProcStat& stat, 
         parent = above->ppid;
     }
     return std::nullopt;
+}
+
+// Each command of the job from the child of `top` down to `pid`, as each runs now.
+std::vector<RestartCommand::Step> jobBelow(int32_t top, int32_t pid) {
+    std::vector<RestartCommand::Step> steps;
+    int32_t at = pid;
+    for (; at > 1 && at != top && static_cast<int>(steps.size()) < kMostAncestors;) {
+        RestartCommand::Step step;
+        if (const auto cmdline = readProcFile(at, "cmdline")) {
+            auto arguments = argumentsOfCmdline(*cmdline);
+            if (!arguments) arguments = runnerTitle(*cmdline);
+            if (arguments) step.arguments = std::move(*arguments);
+        }
+        step.cwd = folderOf(at).value_or("");
+        const auto environ = readProcFile(at, "environ");
+        step.path =
+            searchPath(environ ? std::optional(ProcessArguments::parseEnvironment(*environ)) : std::nullopt);
+        steps.push_back(std::move(step));
+        const auto stat = readProcStat(at);
+        if (!stat) return {};
+        at = stat->ppid;
+    }
+    if (at != top) return {}; // no longer below it
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+// Whether a command may make the files of the commands it starts before it starts them: make, a
+// tool that builds and runs, a shell running a script or a line of several commands, a package
+// script with a "pre" script. What it starts is then checked by nobody but it.
+bool mayBuildFirst(const std::vector<std::string>& arguments, const std::string& cwd) {
+    if (arguments.empty()) return true;
+    size_t at = 0; // the program, or the runner's script node runs
+    if (arguments.size() > 1 && !isRunner(lastPathComponent(arguments.front())) &&
+        isRunner(lastPathComponent(arguments[1])))
+        at = 1;
+    const std::string program = lastPathComponent(arguments[at]);
+    if (buildsAndRuns(arguments)) return true;
+    if (isShell(program)) {
+        const auto line = std::find(arguments.begin() + 1, arguments.end(), "-c");
+        return line == arguments.end() || line + 1 == arguments.end() ||
+               (line + 1)->find_first_of(";&|\n`$(") != std::string::npos;
+    }
+    if (!isRunner(program)) return false;
+    if (program.starts_with("make") || program.starts_with("gmake")) return true;
+    std::ifstream in(std::filesystem::path(cwd) / "package.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto scripts = ProjectDetector::scriptNames(text.str());
+    for (size_t word = at + 1; word < arguments.size(); ++word)
+        if (scripts.count("pre" + arguments[word])) return true;
+    return false;
 }
 
 // A path as the user finds the file: from `cwd` when relative, without "." and "..".
@@ -223,17 +277,6 @@ std::optional<std::string> missingInterpreter(const std::string& program, const 
         return "its interpreter " + std::string(word) + " can't be found on its PATH";
     }
     return std::nullopt;
-}
-
-// Whether the script an interpreter runs is there: from the folder, or, for a shell given a bare
-// name, on PATH as the shell looks.
-bool scriptExists(const std::string& script, const std::string& cwd, std::string_view path) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(shownPath(script, cwd), error)) return true;
-    if (script.find('/') != std::string::npos) return false;
-    for (std::string_view folder : splitDroppingEmpty(path, ':'))
-        if (std::filesystem::is_regular_file(std::filesystem::path(folder) / script, error)) return true;
-    return false;
 }
 
 } // namespace
@@ -274,9 +317,16 @@ std::optional<std::string> whyNotStartable(const RestartCommand& command, const 
         return "its program " + shownPath(program, cwd) + " no longer exists";
     }
     if (auto missing = missingInterpreter(*found, cwd, path)) return missing;
-    const auto script = interpretedScript(command.arguments);
-    if (script && !scriptExists(*script, cwd, path))
-        return "its script " + shownPath(*script, cwd) + " no longer exists";
+    if (auto script = missingScript(command.arguments, cwd, path))
+        return "its script " + *script + " no longer exists";
+    // The commands it starts again below it, until one may build what the next runs.
+    const RestartCommand::Step* above = nullptr;
+    for (const RestartCommand::Step& step : command.below) {
+        if (mayBuildFirst(above ? above->arguments : command.arguments, above ? above->cwd : cwd)) break;
+        if (auto script = missingScript(step.arguments, step.cwd, step.path))
+            return "its script " + *script + " no longer exists";
+        above = &step;
+    }
     return std::nullopt;
 }
 
@@ -344,8 +394,13 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
     // Empty: a kernel thread, or a process that ended and was not collected yet.
     if (!cmdline || cmdline->empty() || !cwd || !stat) return result;
     if (commandLineFromProc(*cmdline, stat->comm) != recordedArgs) return result;
-    if (auto leader = jobLeaderCommand(pid, *stat, *cwd)) return *leader;
-    if (auto watcher = watcherCommand(pid, *stat, *cwd)) return *watcher;
+    // An ancestor's command comes with the job's commands below it, to check what they need.
+    const auto withJob = [pid](RestartCommand command) {
+        if (command.pid != pid) command.below = jobBelow(command.pid, pid);
+        return command;
+    };
+    if (auto leader = jobLeaderCommand(pid, *stat, *cwd)) return withJob(std::move(*leader));
+    if (auto watcher = watcherCommand(pid, *stat, *cwd)) return withJob(std::move(*watcher));
     if (auto own = runnableCommand(pid, *cmdline, stat->comm, *cwd)) return *own;
 
     // A title: what started it, an ancestor of the same job in the same folder.
@@ -358,7 +413,7 @@ RestartCommand readRestartCommand(int32_t pid, std::string_view recordedArgs) {
             if (auto found = runnableCommand(parent, *parentCmdline, above->comm, *cwd)) {
                 if (found->source != RestartCommand::Source::gone)
                     found->source = RestartCommand::Source::ancestor;
-                return *found;
+                return withJob(std::move(*found));
             }
         }
         parent = above->ppid;

@@ -28,6 +28,15 @@ struct RestartCommand {
     int32_t pid = 0; // the process whose arguments these are
     std::vector<std::string> arguments;
     std::optional<std::map<std::string, std::string>> environment; // absent: unreadable
+    // An ancestor's command starts the whole job again: each command of the job below it, from
+    // its child down to the listener itself, as each runs now.
+    struct Step {
+        std::vector<std::string> arguments; // empty when they do not read back
+        std::string cwd;
+        std::string path; // the PATH it runs with
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> below = {};
 
     // Whether these arguments can be run.
     bool runs() const {
@@ -41,7 +50,8 @@ struct RestartCommand {
 
 // Reads the leader of the process's job (its process group) when that is a package runner, make or
 // a shell in the same working folder; else the watcher that runs it as its server (isWatcher,
-// isWatchersChild) in the same group and folder; else the process itself and, when its own
+// isWatchersChild), or the tool that built it and runs it (buildsAndRuns), in the same group and
+// folder; else the process itself and, when its own
 // command line does not read back as a command, its ancestors in the same group and folder,
 // nearest first. `recordedArgs`
 // is the command line the scan recorded for it: a process that shows another is not the one recorded, and
@@ -56,8 +66,11 @@ std::optional<std::vector<std::string>> argumentsOfCmdline(std::string_view cmdl
 // Why the command cannot be started again in `cwd` by `shell`, as the end of a sentence ("its
 // folder /home/dev/shop no longer exists"); none when nothing known stands in the way: the folder,
 // the shell, the program, the interpreter a script's "#!" line names and the script an
-// interpreter runs are all there. Checked before anything is stopped, so a server that could not
-// come back is left running.
+// interpreter runs are all there, and so is the script of each command of the job below it, down
+// to the first that something above it may build first (make, a build-and-run tool, a shell
+// script or a line of several commands, a package script with a "pre" script). Checked before
+// anything is stopped, so a server that could not come back is left running; what cannot be told
+// is no reason.
 std::optional<std::string> whyNotStartable(const RestartCommand& command, const std::string& cwd,
                                            const std::string& shell);
 

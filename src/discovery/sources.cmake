@@ -1,4 +1,5 @@
 quaymark_core_sources(
+  build_and_run.cpp
   captured_launch.cpp
   health_check.cpp
   health_status_line.cpp
@@ -31,6 +32,7 @@ quaymark_core_sources(
   regex.cpp
   report_name.cpp
   restart_command.cpp
+  script_files.cpp
   row_id.cpp
   service_labels.cpp
   shell_quote.cpp

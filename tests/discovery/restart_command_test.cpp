@@ -116,8 +116,11 @@ TEST(RestartCommand, NamesWhatACommandCannotStartWithout) {
     shop.write("server.js", "");
     const std::string folder = shop.path().string();
     const auto own = [](std::vector<std::string> arguments) {
-        return RestartCommand{Source::own, 1, std::move(arguments),
-                              std::map<std::string, std::string>{{"PATH", "/usr/bin:/bin"}}};
+        return RestartCommand{Source::own,
+                              1,
+                              std::move(arguments),
+                              std::map<std::string, std::string>{{"PATH", "/usr/bin:/bin"}},
+                              {}};
     };
     const struct {
         RestartCommand command;
@@ -137,7 +140,7 @@ TEST(RestartCommand, NamesWhatACommandCannotStartWithout) {
         {own({"bin/envsh"}), folder, std::nullopt},
         {own({"./bin/gone"}), folder, "its program " + folder + "/bin/gone no longer exists"},
         {own({"qm-no-such-program"}), folder, "its program qm-no-such-program can't be found on its PATH"},
-        {RestartCommand{Source::gone, 1, {"/opt/x/serve"}, std::nullopt}, folder,
+        {RestartCommand{Source::gone, 1, {"/opt/x/serve"}, std::nullopt, {}}, folder,
          "its program /opt/x/serve no longer exists"},
         {own({"node", "server.js"}), folder + "/gone", "its folder " + folder + "/gone no longer exists"},
         {RestartCommand{}, folder, std::nullopt}, // unreadable: the recorded line runs
@@ -146,6 +149,62 @@ TEST(RestartCommand, NamesWhatACommandCannotStartWithout) {
         EXPECT_EQ(whyNotStartable(c.command, c.cwd, "/bin/sh"), c.why) << c.command.line();
     EXPECT_EQ(whyNotStartable(own({"node", "server.js"}), folder, "/qm/no/zsh"),
               "the shell /qm/no/zsh can't be run");
+}
+
+// An ancestor starts its whole job again: the script of each command below it is needed too,
+// unless something above that command may make it first.
+TEST(RestartCommand, ChecksTheJobBelowUntilSomethingMayBuild) {
+    test::TempDir shop;
+    for (const char* name : {"bin/npm", "bin/make", "bin/go", "node_modules/.bin/nodemon"}) {
+        shop.write(name, "#!/bin/sh\n");
+        std::filesystem::permissions(shop / name, std::filesystem::perms::owner_all);
+    }
+    shop.write("npm/bin/npm-cli.js", "");
+    shop.write("run.sh", "tsc\nnode server.js\n");
+    shop.write("package.json", R"({"scripts": {"start": "node server.js 28058", "build": "tsc"}})");
+    shop.write("built/package.json", R"({"scripts": {"prestart": "tsc", "start": "node server.js"}})");
+    const std::string folder = shop.path().string();
+    const std::string built = folder + "/built";
+    const std::string path = folder + "/bin:/usr/bin:/bin";
+    using Step = RestartCommand::Step;
+    using Words = std::vector<std::string>;
+    const auto step = [&](Words arguments, const std::string& cwd) {
+        return Step{std::move(arguments), cwd, path};
+    };
+    const Step server = step({"node", "server.js", "28058"}, folder);
+    const std::string gone = "its script " + folder + "/server.js no longer exists";
+    const struct {
+        Words leader;
+        std::string cwd;
+        std::vector<Step> below;
+        std::optional<std::string> why;
+    } cases[] = {
+        {{"npm", "start"}, folder, {step({"sh", "-c", "node server.js 28058"}, folder), server}, gone},
+        {{"node", "npm/bin/npm-cli.js", "start"},
+         folder,
+         {step({"sh", "-c", "node server.js 28058"}, folder), server},
+         gone},
+        {{"node", "node_modules/.bin/nodemon", "server.js"}, folder, {server}, gone},
+        {{"sh", "-c", "PORT=28058 exec node server.js"}, folder, {server}, gone},
+        // What may make server.js first: a pre script, a line of commands, a shell script, make,
+        // a tool that builds; or a command that does not read back.
+        {{"npm", "start"},
+         built,
+         {step({"sh", "-c", "node server.js"}, built), step({"node", "server.js"}, built)},
+         std::nullopt},
+        {{"npm", "start"},
+         folder,
+         {step({"sh", "-c", "tsc && node server.js"}, folder), server},
+         std::nullopt},
+        {{"sh", "run.sh"}, folder, {server}, std::nullopt},
+        {{"make", "run"}, folder, {step({"sh", "-c", "node server.js"}, folder), server}, std::nullopt},
+        {{"go", "run", "."}, folder, {server}, std::nullopt},
+        {{"npm", "start"}, folder, {step({}, folder), server}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RestartCommand command{Source::ancestor, 1, c.leader, Environment{{"PATH", path}}, c.below};
+        EXPECT_EQ(whyNotStartable(command, c.cwd, "/bin/sh"), c.why) << command.line();
+    }
 }
 
 // What a stack keeps of a job: the variables it ran with that the login shell would not give it,
@@ -161,7 +220,7 @@ TEST(RestartCommand, SavedLineKeepsTheJobsOwnVariablesAndProgram) {
         {"PATH", root + "/shared:/usr/bin"}, {"HOME", "/home/dev"}, {"LANG", "C.UTF-8"}};
     const auto job = [&](std::vector<std::string> arguments, Environment variables) {
         variables.merge(Environment(login)); // the login shell's, unless set above
-        return RestartCommand{Source::own, 1, std::move(arguments), std::move(variables)};
+        return RestartCommand{Source::own, 1, std::move(arguments), std::move(variables), {}};
     };
     const struct {
         RestartCommand command;
@@ -197,7 +256,7 @@ TEST(RestartCommand, SavedLineKeepsTheJobsOwnVariablesAndProgram) {
         {job({"devnode", "server.js"}, {{"PATH", root + "/private:/usr/bin"}}),
          {{"PATH", root + "/private"}},
          "PATH=" + root + "/private:/usr/bin devnode server.js"},
-        {RestartCommand{Source::own, 1, {"tool"}, std::nullopt}, {}, "tool"},
+        {RestartCommand{Source::own, 1, {"tool"}, std::nullopt, {}}, {}, "tool"},
     };
     for (const auto& c : cases) {
         Environment shell = c.withLogin;

@@ -3,6 +3,7 @@
 #include "discovery/port_scanner.h"
 #include "discovery/process_arguments.h"
 #include "discovery/process_runner.h"
+#include "discovery/restart_command.h"
 #include "os/proc_root.h"
 #include "os/process_signal.h"
 #include "store/port_store_test_access.h"
@@ -133,7 +134,8 @@ TEST_F(Restart, DevServerStartsAgainWithItsOwnArgumentsAndEnvironment) {
     restartCommands[40] = {RestartCommand::Source::own,
                            40,
                            {"sh", "my server.sh", "--name=it's"},
-                           std::map<std::string, std::string>{{"PORT", "3000"}, {"MARK", "restarted"}}};
+                           std::map<std::string, std::string>{{"PORT", "3000"}, {"MARK", "restarted"}},
+                           {}};
 
     EXPECT_EQ(run(store->restart(port)), 0);
     EXPECT_EQ(processSignals.sent, (std::vector<std::pair<int32_t, int>>{{40, SIGTERM}}));
@@ -302,6 +304,23 @@ bool accepts(int port) {
     const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return ok;
+}
+
+// What a server on the port writes to a connection before it closes it; empty when none answers.
+std::string replyFrom(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        char buffer[256];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+            reply.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return reply;
 }
 
 } // namespace
@@ -940,6 +959,93 @@ TEST_F(RestartEndToEnd, StacksKnowWhatRunsThatTheAppDidNotStart) {
     EXPECT_EQ(running.count({"devserver " + address, api}), 1u);
     EXPECT_EQ(running.count({"devserver " + address, shop}), 0u) << "in its own folder only";
     EXPECT_EQ(running.count({"devserver  " + address, api}), 0u);
+}
+
+} // namespace quaymark
+
+namespace quaymark {
+
+namespace {
+
+// A node server that listens on the port its first argument names, prints it and answers "ok".
+const std::string kNodeServer = "const port = Number(process.argv[2]);\n"
+                                "require('http').createServer((q, r) => r.end('ok'))\n"
+                                "    .listen(port, '127.0.0.1', () => console.log(port));\n";
+
+std::optional<std::string> installed(const char* program) {
+    const char* path = std::getenv("PATH");
+    return programPath(program, "/", path ? path : "");
+}
+
+} // namespace
+
+// npm runs the server's own command through a shell: with its script deleted, npm start would
+// start nothing, though npm's own words name no file. The server is left running and the script
+// named.
+TEST_F(RestartEndToEnd, PackageScriptWhoseServerScriptWasDeletedIsLeftRunning) {
+    const auto npm = installed("npm");
+    if (!npm) GTEST_SKIP() << "npm is not installed, so npm start cannot be tried here";
+    const std::string port = std::to_string(number);
+    std::ofstream(std::filesystem::path(shop) / "package.json")
+        << R"({"name": "shop", "scripts": {"start": "node server.js )" + port + R"("}})";
+    std::ofstream(std::filesystem::path(shop) / "server.js") << kNodeServer;
+    test::ListenerProcess job({"start", "--silent"}, shop, *npm);
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->args, "node server.js " + port);
+    ASSERT_NE(row->pid, job.pid()) << "npm leads the job, the server is below it";
+    std::filesystem::remove(std::filesystem::path(shop) / "server.js");
+
+    expectRefused(*row, row->pid, "Can't restart shop: its script " + shop + "/server.js no longer exists.");
+}
+
+// go run builds the server and runs it as its child from a temporary folder that it removes once
+// the server ends: go run is the job, started again in its folder each time, and builds the edits.
+TEST_F(RestartEndToEnd, GoRunComesBackAsGoRunWithTheEditsBuilt) {
+    const auto go = installed("go");
+    if (!go) GTEST_SKIP() << "go is not installed, so go run cannot be tried here";
+    const auto source = [&](const std::string& reply) {
+        std::ofstream(std::filesystem::path(shop) / "main.go")
+            << "package main\n\nimport (\n\t\"fmt\"\n\t\"net\"\n\t\"os\"\n)\n\n"
+               "func main() {\n"
+               "\tl, err := net.Listen(\"tcp\", \"127.0.0.1:\"+os.Args[1])\n"
+               "\tif err != nil {\n\t\tos.Exit(1)\n\t}\n"
+               "\tfmt.Println(os.Args[1])\n"
+               "\tfor {\n\t\tc, _ := l.Accept()\n\t\tc.Write([]byte(\""
+            << reply << "\"))\n\t\tc.Close()\n\t}\n}\n";
+    };
+    std::ofstream(std::filesystem::path(shop) / "go.mod") << "module gosrv\n\ngo 1.19\n";
+    source("v1");
+    test::ListenerProcess job({"run", ".", std::to_string(number)}, shop, *go);
+    const auto runsUnderGoRun = [&](const ListeningPort& row) {
+        const auto parent = procParentPid(row.pid);
+        const auto arguments =
+            parent ? argumentsOfCmdline(readProcFile(*parent, "cmdline").value_or("")) : std::nullopt;
+        return arguments && arguments->size() == 4 && arguments->front().ends_with("go") &&
+               std::vector<std::string>(arguments->begin() + 1, arguments->end()) ==
+                   std::vector<std::string>{"run", ".", std::to_string(number)};
+    };
+    for (const std::string reply : {"v2", "v3"}) {
+        const auto row = scanned();
+        ASSERT_TRUE(row) << error();
+        ASSERT_TRUE(runsUnderGoRun(*row)) << row->args.value_or("");
+        source(reply);
+
+        spawn(executor, store->restart(*row));
+        executor.settle();
+        ASSERT_EQ(error(), "");
+        ASSERT_TRUE(test::eventually([&] {
+            executor.advance(100ms);
+            executor.settle();
+            return !isProcessRunning(row->pid) && replyFrom(number) == reply;
+        })) << error();
+        executor.advance(1s);
+        executor.settle();
+        EXPECT_EQ(error(), "");
+    }
+    const auto row = scanned();
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(runsUnderGoRun(*row)) << row->args.value_or("");
 }
 
 } // namespace quaymark
