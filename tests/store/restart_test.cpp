@@ -965,25 +965,11 @@ TEST_F(RestartEndToEnd, StacksKnowWhatRunsThatTheAppDidNotStart) {
 
 namespace quaymark {
 
-namespace {
-
-// A node server that listens on the port its first argument names, prints it and answers "ok".
-const std::string kNodeServer = "const port = Number(process.argv[2]);\n"
-                                "require('http').createServer((q, r) => r.end('ok'))\n"
-                                "    .listen(port, '127.0.0.1', () => console.log(port));\n";
-
-std::optional<std::string> installed(const char* program) {
-    const char* path = std::getenv("PATH");
-    return programPath(program, "/", path ? path : "");
-}
-
-} // namespace
-
 // npm runs the server's own command through a shell: with its script deleted, npm start would
 // start nothing, though npm's own words name no file. The server is left running and the script
 // named.
 TEST_F(RestartEndToEnd, PackageScriptWhoseServerScriptWasDeletedIsLeftRunning) {
-    const auto npm = installed("npm");
+    const auto npm = onPath("npm");
     if (!npm) GTEST_SKIP() << "npm is not installed, so npm start cannot be tried here";
     const std::string port = std::to_string(number);
     std::ofstream(std::filesystem::path(shop) / "package.json")
@@ -1002,7 +988,7 @@ TEST_F(RestartEndToEnd, PackageScriptWhoseServerScriptWasDeletedIsLeftRunning) {
 // go run builds the server and runs it as its child from a temporary folder that it removes once
 // the server ends: go run is the job, started again in its folder each time, and builds the edits.
 TEST_F(RestartEndToEnd, GoRunComesBackAsGoRunWithTheEditsBuilt) {
-    const auto go = installed("go");
+    const auto go = onPath("go");
     if (!go) GTEST_SKIP() << "go is not installed, so go run cannot be tried here";
     const auto source = [&](const std::string& reply) {
         std::ofstream(std::filesystem::path(shop) / "main.go")
