@@ -62,13 +62,15 @@ TEST(ShortcutSettingsPage, RecorderSwallowsKeysAndKeepsItsMessageLocal) {
     auto* field = new QLineEdit(&window);
     auto* view = new ShortcutSettingsPage(hotKey, &window);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kPatienceMs));
     field->setFocus();
     EXPECT_EQ(view->footerText(), ShortcutSettingsModel::hint);
 
+    // The recorder listens while it holds the keys.
     QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A);
-    QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    view->recorderButton()->setFocus();
+    QTest::keyClick(view->recorderButton(), Qt::Key_A);
+    QTest::keyClick(view->recorderButton(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(view->footerText(), "Ctrl+Alt+J is already used by another app.");
     EXPECT_EQ(store->error.get(), std::nullopt);
@@ -91,7 +93,7 @@ TEST(ShortcutSettingsPage, WithoutAShortcutServiceTheTabSaysWhatToDo) {
     hotKey.setUp();
 
     QWidget window;
-    auto* field = new QLineEdit(&window);
+    new QLineEdit(&window); // something else that could hold the keys
     auto* view = new ShortcutSettingsPage(hotKey, &window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kPatienceMs));
@@ -106,8 +108,8 @@ TEST(ShortcutSettingsPage, WithoutAShortcutServiceTheTabSaysWhatToDo) {
         "for the command quaymark --\u2060toggle-\u2060panel in the desktop's keyboard settings.");
 
     QTest::mouseClick(view->recorderButton(), Qt::LeftButton);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    view->recorderButton()->setFocus();
+    QTest::keyClick(view->recorderButton(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(view->model().isRecording());
     EXPECT_EQ(
         view->footerText(),
