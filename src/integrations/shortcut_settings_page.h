@@ -27,13 +27,13 @@ class ShortcutSettingsPage : public QWidget {
     QString footerText() const;
     // The caps shown in the button; none while it shows a text.
     QStringList keycaps() const;
+    // One key press while recording: what the recorder's monitor hands on while it listens.
+    void capture(const KeyEvent& key);
 
   protected:
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // One key press while recording.
-    void capture(const KeyEvent& key);
     void refresh();
 
     ShortcutSettingsModel model_;

@@ -124,7 +124,7 @@ TEST(HandOverUnderFaults, ASocketDeletedOrReplacedIsMadeAgain) {
     EXPECT_EQ(app.toggle(), 0) << "after a file took the socket's place";
 }
 
-// A start that finds the lock held by a live process nobody answers for says what it tried.
+// A start that finds its own running copy stopped says what it tried and what holds it up.
 TEST(HandOverUnderFaults, AStartThatCannotReachTheRunningCopySaysWhatItTried) {
     RunningApp app;
     ASSERT_TRUE(test::appearsWithin(app.socket, 30s));
@@ -132,8 +132,8 @@ TEST(HandOverUnderFaults, AStartThatCannotReachTheRunningCopySaysWhatItTried) {
     std::string said;
     EXPECT_EQ(app.toggle(&said), 1);
     kill(app.pid, SIGCONT);
-    for (const std::string& tried :
-         std::vector<std::string>{"no session bus", "org.quaymark.Quaymark.lock", app.socket.string()})
+    for (const std::string& tried : std::vector<std::string>{"no session bus", "a process of yours",
+                                                             "does not answer", app.socket.string()})
         EXPECT_NE(said.find(tried), std::string::npos) << tried << " in: " << said;
 }
 

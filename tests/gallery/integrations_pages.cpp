@@ -11,6 +11,7 @@
 #include "platform/defaults.h"
 #include "store/fixture_store.h"
 #include "support/fake_hot_key_back_end.h"
+#include "ui/kit/widgets/qt_key_event.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -109,7 +110,7 @@ QWidget* shortcuts(bool service) {
         if (recorded) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier,
                             QStringLiteral("j"));
-            QCoreApplication::sendEvent(view->recorderButton(), &press);
+            view->capture(keyEventFrom(press)); // as the focused recorder of an active window takes it
         }
         sheet->addRow(captions[row], {view});
     }
