@@ -898,9 +898,15 @@ TEST_P(WatchedServerStop, NothingComesBackAfterASave) {
     EXPECT_TRUE(test::eventually([&] { return ended(watcher->pid()); })) << "the watcher goes too";
     std::ofstream(std::filesystem::path(shop) / "server.js", std::ios::app) << "// saved\n";
     EXPECT_FALSE(accepts(number));
-    for (const int32_t pid : procPids())
-        EXPECT_FALSE(!ended(pid) && readProcLink(pid, "cwd") == shop)
-            << "PID " << pid << " still runs in the folder";
+    // What was stopped may take a moment to end; nothing in the folder is left running.
+    int32_t left = 0;
+    EXPECT_TRUE(test::eventually([&] {
+        left = 0;
+        for (const int32_t pid : procPids())
+            if (!ended(pid) && readProcLink(pid, "cwd") == shop) left = pid;
+        return left == 0;
+    })) << "PID "
+        << left << " still runs in the folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Watchers, WatchedServerStop,
