@@ -216,7 +216,7 @@ std::optional<uid_t> LocalRequestServer::holderOf(const AbstractName& name) {
         const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
-        int left = static_cast<int>(n);
+        auto left = static_cast<uint32_t>(n);
         for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, left);
              header = NLMSG_NEXT(header, left)) {
             if (header->nlmsg_type == NLMSG_DONE) return holder;

@@ -461,8 +461,10 @@ TEST(JsonFileDefaults, AStoppedHolderOfTheLockHoldsUpNoWrite) {
               0)
         << "of 300";
 
-    JsonFileDefaults d(file);
+    // From the start: the change files the writers left are looked at as soon as d is made, and
+    // that first look may already be the one to say the lock is held.
     testing::internal::CaptureStderr();
+    JsonFileDefaults d(file);
     d.set("one", 1);
     EXPECT_TRUE(d.flush(std::chrono::seconds(30)));
     d.set("two", 2);
